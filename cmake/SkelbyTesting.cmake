@@ -1,0 +1,30 @@
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11] [BUNDLE])
+# One GoogleTest executable per component. Every test case runs in its own
+# process (so each gets a private settings store); X11 tests are labelled "x11"
+# and serialised on the one virtual display. BUNDLE puts the executable inside
+# an application bundle with Skelby's Info property list, so that the main
+# bundle answers as the application's does.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+enable_testing()
+
+function(skelby_test)
+  cmake_parse_arguments(T "X11;BUNDLE" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
+  if(T_BUNDLE)
+    set(bundle ${CMAKE_BINARY_DIR}/test-bundles/${T_NAME}.app)
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bundle})
+    configure_file(${CMAKE_SOURCE_DIR}/bundle/Info-gnustep.plist.in ${bundle}/Resources/Info-gnustep.plist @ONLY)
+  endif()
+  if(T_X11)
+    set(labels x11)
+    set(props RESOURCE_LOCK x11_display LABELS x11 TIMEOUT 120)
+  else()
+    set(props LABELS unit TIMEOUT 60)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,75 @@
+#include "ClassBuilder.h"
+
+#include <stdexcept>
+
+namespace objc {
+
+ClassBuilder::ClassBuilder(const char* name, const char* superclassName) {
+  existing_ = objc_lookUpClass(name);
+  if (existing_ != Nil) return;
+  Class superclass = objc_lookUpClass(superclassName);
+  if (superclass == Nil) {
+    throw std::runtime_error(std::string{"objc::ClassBuilder no superclass "} + superclassName);
+  }
+  pending_ = objc_allocateClassPair(superclass, name, 0);
+  if (pending_ == Nil) throw std::runtime_error(std::string{"objc::ClassBuilder cannot create "} + name);
+}
+
+ClassBuilder::~ClassBuilder() {
+  if (pending_ != Nil) objc_disposeClassPair(pending_);
+}
+
+ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types) {
+  if (pending_ != Nil) class_addMethod(pending_, sel(selector), imp, types);
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const char* types) {
+  if (pending_ != Nil) class_addMethod(object_getClass(reinterpret_cast<id>(pending_)), sel(selector), imp, types);
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::pointerIvar(const char* name) {
+  if (pending_ != Nil) class_addIvar(pending_, name, sizeof(void*), 3, "^v");
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::protocol(const char* protocolName) {
+  if (pending_ == Nil) return *this;
+  if (Protocol* proto = objc_getProtocol(protocolName)) class_addProtocol(pending_, proto);
+  return *this;
+}
+
+Class ClassBuilder::build() {
+  if (existing_ != Nil) return existing_;
+  objc_registerClassPair(pending_);
+  existing_ = pending_;
+  pending_ = Nil;
+  return existing_;
+}
+
+IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types) {
+  SEL s = sel(selector);
+  if (class_addMethod(cls, s, imp, types)) return nullptr;
+  return class_replaceMethod(cls, s, imp, types);
+}
+
+namespace {
+Ivar findIvar(id object, const char* name) {
+  Ivar ivar = object == nil ? nullptr : class_getInstanceVariable(object_getClass(object), name);
+  if (ivar == nullptr) throw std::logic_error(std::string{"objc ivar missing: "} + name);
+  return ivar;
+}
+}  // namespace
+
+void* ivarPointer(id object, const char* name) {
+  Ivar ivar = findIvar(object, name);
+  return *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + ivar_getOffset(ivar));
+}
+
+void setIvarPointer(id object, const char* name, void* value) {
+  Ivar ivar = findIvar(object, name);
+  *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + ivar_getOffset(ivar)) = value;
+}
+
+}  // namespace objc

@@ -1,0 +1,23 @@
+#include "Runtime.h"
+
+namespace objc {
+
+bool respondsTo(id receiver, const char* selector) {
+  return send<BOOL>(receiver, "respondsToSelector:", sel(selector)) != NO;
+}
+
+bool isKindOf(id object, const char* className) {
+  Class cls = classNamed(className);
+  return object != nil && cls != Nil && send<BOOL>(object, "isKindOfClass:", cls) != NO;
+}
+
+std::string classNameOf(id object) {
+  return object == nil ? std::string{} : std::string{object_getClassName(object)};
+}
+
+id allocInit(const char* className) {
+  id allocated = send(classObject(className), "alloc");
+  return send(allocated, "init");
+}
+
+}  // namespace objc

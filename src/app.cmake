@@ -1,0 +1,13 @@
+# The application: Skelby.app with its executable, Info property list and resources.
+set(SKELBY_RESOURCE_DIR ${SKELBY_BUNDLE_DIR}/Resources)
+configure_file(${CMAKE_SOURCE_DIR}/bundle/Info-gnustep.plist.in ${SKELBY_RESOURCE_DIR}/Info-gnustep.plist @ONLY)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  add_executable(Skelby ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
+  target_link_libraries(Skelby PRIVATE shell)
+  # Everything under bundle/Resources is copied into the bundle on every build.
+  add_custom_target(skelby_resources ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${SKELBY_RESOURCE_DIR})
+  add_dependencies(Skelby skelby_resources)
+endif()

@@ -1,0 +1,46 @@
+#include "RunLoop.h"
+
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+namespace skelby::test {
+namespace {
+
+constexpr unsigned long long kNSEventMaskAny = ~0ULL;
+
+// One pass: every queued event is dispatched, then the run loop waits a few
+// milliseconds for timers and input.
+void spinOnce() {
+  objc::AutoreleasePool pool;
+  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  id mode = objc::nsString("NSDefaultRunLoopMode");
+  id soon = objc::send<id, double>(objc::classObject("NSDate"), "dateWithTimeIntervalSinceNow:", 0.005);
+  if (app != nil) {
+    while (id event = objc::send<id, unsigned long long, id, id, signed char>(
+               app, "nextEventMatchingMask:untilDate:inMode:dequeue:", kNSEventMaskAny, soon, mode, YES)) {
+      objc::send<void, id>(app, "sendEvent:", event);
+    }
+    objc::send<void>(app, "updateWindows");
+  } else {
+    id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
+    objc::send<signed char, id, id>(loop, "runMode:beforeDate:", mode, soon);
+  }
+}
+
+}  // namespace
+
+bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    spinOnce();
+  }
+  return true;
+}
+
+void runLoopFor(std::chrono::milliseconds duration) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < deadline) spinOnce();
+}
+
+}  // namespace skelby::test

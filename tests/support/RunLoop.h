@@ -1,0 +1,17 @@
+#pragma once
+// Runs the native event loop until a condition holds or a time-out passes.
+
+#include <chrono>
+#include <functional>
+
+namespace skelby::test {
+
+// Processes native events and timers until `done` answers true; false when
+// `timeout` passed first.
+bool runLoopUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Processes native events and timers for `duration`.
+void runLoopFor(std::chrono::milliseconds duration);
+
+}  // namespace skelby::test
