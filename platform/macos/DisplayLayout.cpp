@@ -1,0 +1,223 @@
+#include "macos/DisplayLayout.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+namespace macos {
+namespace {
+
+using nlohmann::json;
+
+// macOS's menu bar on a display without a camera housing.
+constexpr double kDefaultMenuBarHeight = 24;
+constexpr std::size_t kMaxDisplays = 3;
+
+class Reader {
+ public:
+  explicit Reader(std::string source) : source_(std::move(source)) {}
+
+  [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+    throw DisplayLayoutError("display layout " + source_ + ": " + (where.empty() ? "" : where + ": ") + what);
+  }
+
+  void onlyKeys(const json& object, const std::string& where, std::initializer_list<const char*> allowed) const {
+    if (!object.is_object()) fail(where, "must be an object");
+    for (const auto& item : object.items()) {
+      if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return item.key() == k; })) {
+        fail(where, "unknown key \"" + item.key() + "\"");
+      }
+    }
+  }
+
+  double number(const json& object, const char* key, const std::string& where, std::optional<double> fallback,
+                double minimum, bool minimumIncluded = true) const {
+    const std::string path = where + "." + key;
+    if (!object.contains(key)) {
+      if (fallback) return *fallback;
+      fail(path, "is missing");
+    }
+    const json& value = object.at(key);
+    if (!value.is_number()) fail(path, "must be a number");
+    const double result = value.get<double>();
+    if (!std::isfinite(result)) fail(path, "must be a finite number");
+    if (result < minimum || (!minimumIncluded && result == minimum)) {
+      std::ostringstream limit;
+      limit << minimum;
+      fail(path, std::string("must be ") + (minimumIncluded ? "at least " : "greater than ") + limit.str());
+    }
+    return result;
+  }
+
+  std::uint32_t identity(const json& object, const char* key, const std::string& where) const {
+    if (!object.contains(key)) return 0;
+    const json& value = object.at(key);
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+      fail(where + "." + key, "must be a whole number from 0 to 4294967295");
+    }
+    return static_cast<std::uint32_t>(value.get<std::int64_t>());
+  }
+
+  bool flag(const json& object, const char* key, const std::string& where) const {
+    if (!object.contains(key)) return false;
+    if (!object.at(key).is_boolean()) fail(where + "." + key, "must be true or false");
+    return object.at(key).get<bool>();
+  }
+
+  RootRect rect(const json& object, const std::string& where) const {
+    onlyKeys(object, where, {"left", "top", "width", "height"});
+    return RootRect{number(object, "left", where, std::nullopt, 0), number(object, "top", where, std::nullopt, 0),
+                    number(object, "width", where, std::nullopt, 0, false),
+                    number(object, "height", where, std::nullopt, 0, false)};
+  }
+
+  SizeMM size(const json& object, const std::string& where, double minimum, bool minimumIncluded) const {
+    onlyKeys(object, where, {"width", "height"});
+    return SizeMM{number(object, "width", where, std::nullopt, minimum, minimumIncluded),
+                  number(object, "height", where, std::nullopt, minimum, minimumIncluded)};
+  }
+
+  DisplayInfo display(const json& object, const std::string& where, std::uint32_t id) const {
+    onlyKeys(object, where,
+             {"name", "frame", "backingScaleFactor", "physicalSize", "menuBarHeight", "vendorNumber", "modelNumber",
+              "serialNumber", "builtIn", "main", "workArea", "safeAreaInsets", "auxiliaryTopLeftArea",
+              "auxiliaryTopRightArea"});
+    DisplayInfo d;
+    d.id = id;
+    if (!object.contains("frame")) fail(where + ".frame", "is missing");
+    d.frame = rect(object.at("frame"), where + ".frame");
+    d.backingScaleFactor = number(object, "backingScaleFactor", where, 1.0, 0, false);
+    if (object.contains("physicalSize")) d.physicalSize = size(object.at("physicalSize"), where + ".physicalSize", 0, true);
+    d.main = flag(object, "main", where);
+    d.builtIn = flag(object, "builtIn", where);
+    d.vendorNumber = identity(object, "vendorNumber", where);
+    d.modelNumber = identity(object, "modelNumber", where);
+    d.serialNumber = identity(object, "serialNumber", where);
+    d.workArea = d.frame;
+    if (object.contains("workArea")) {
+      d.workArea = rect(object.at("workArea"), where + ".workArea");
+      if (d.workArea.left < d.frame.left || d.workArea.top < d.frame.top || d.workArea.right() > d.frame.right() ||
+          d.workArea.bottom() > d.frame.bottom()) {
+        fail(where + ".workArea", "must lie within the display's frame");
+      }
+    }
+    if (object.contains("name")) {
+      if (!object.at("name").is_string() || object.at("name").get<std::string>().empty()) {
+        fail(where + ".name", "must be a non-empty text");
+      }
+      d.name = object.at("name").get<std::string>();
+    }
+    if (object.contains("safeAreaInsets")) {
+      const json& insets = object.at("safeAreaInsets");
+      const std::string at = where + ".safeAreaInsets";
+      onlyKeys(insets, at, {"top", "left", "bottom", "right"});
+      d.safeAreaInsets = EdgeInsets{number(insets, "top", at, 0.0, 0), number(insets, "left", at, 0.0, 0),
+                                    number(insets, "bottom", at, 0.0, 0), number(insets, "right", at, 0.0, 0)};
+    }
+    // The housing's side areas hang from the display's top corners.
+    if (object.contains("auxiliaryTopLeftArea")) {
+      const SizeMM s = size(object.at("auxiliaryTopLeftArea"), where + ".auxiliaryTopLeftArea", 0, true);
+      d.auxiliaryTopLeftArea = RootRect{d.frame.left, d.frame.top, s.width, s.height};
+    }
+    if (object.contains("auxiliaryTopRightArea")) {
+      const SizeMM s = size(object.at("auxiliaryTopRightArea"), where + ".auxiliaryTopRightArea", 0, true);
+      d.auxiliaryTopRightArea = RootRect{d.frame.right() - s.width, d.frame.top, s.width, s.height};
+    }
+    return d;
+  }
+
+ private:
+  std::string source_;
+};
+
+bool overlap(const RootRect& a, const RootRect& b) {
+  return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
+}
+
+}  // namespace
+
+double DisplayInfo::pixelsWide() const { return std::round(frame.width * backingScaleFactor); }
+double DisplayInfo::pixelsHigh() const { return std::round(frame.height * backingScaleFactor); }
+
+RootRect DisplayInfo::visibleArea() const {
+  RootRect area = workArea;
+  const double menuBarBottom = frame.top + menuBarHeight;
+  if (area.top < menuBarBottom) {
+    area.height = std::max(0.0, area.bottom() - menuBarBottom);
+    area.top = menuBarBottom;
+  }
+  return area;
+}
+
+const DisplayInfo* DisplayLayout::find(std::uint32_t id) const {
+  for (const DisplayInfo& d : displays) {
+    if (d.id == id) return &d;
+  }
+  return nullptr;
+}
+
+const DisplayInfo* DisplayLayout::main() const { return displays.empty() ? nullptr : &displays.front(); }
+
+DisplayLayout parseDisplayLayout(std::string_view text, const std::string& source) {
+  const Reader reader(source);
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& error) {
+    reader.fail("", std::string("is not valid JSON (") + error.what() + ")");
+  }
+  reader.onlyKeys(document, "", {"displays"});
+  if (!document.contains("displays") || !document.at("displays").is_array()) {
+    reader.fail("displays", "must be a list of displays");
+  }
+  const json& list = document.at("displays");
+  if (list.empty() || list.size() > kMaxDisplays) reader.fail("displays", "must hold one to three displays");
+
+  DisplayLayout layout;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string where = "displays[" + std::to_string(i) + "]";
+    DisplayInfo d = reader.display(list[i], where, static_cast<std::uint32_t>(i + 1));
+    for (const DisplayInfo& other : layout.displays) {
+      if (overlap(d.frame, other.frame)) {
+        reader.fail(where + ".frame", "overlaps displays[" + std::to_string(other.id - 1) + "]");
+      }
+    }
+    layout.displays.push_back(std::move(d));
+  }
+
+  const auto mains = std::count_if(layout.displays.begin(), layout.displays.end(), [](auto& d) { return d.main; });
+  if (mains > 1) reader.fail("displays", "only one display can be the main display");
+  auto main = std::find_if(layout.displays.begin(), layout.displays.end(), [](auto& d) { return d.main; });
+  if (main == layout.displays.end()) main = layout.displays.begin();
+  main->main = true;
+  std::rotate(layout.displays.begin(), main, main + 1);
+
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    DisplayInfo& d = *std::find_if(layout.displays.begin(), layout.displays.end(),
+                                   [&](auto& x) { return x.id == i + 1; });
+    const std::string where = "displays[" + std::to_string(i) + "]";
+    d.menuBarHeight = reader.number(list[i], "menuBarHeight", where, d.main ? kDefaultMenuBarHeight : 0.0, 0);
+    if (d.menuBarHeight >= d.frame.height) reader.fail(where + ".menuBarHeight", "must be less than the display's height");
+    layout.rootWidth = std::max(layout.rootWidth, d.frame.right());
+    layout.rootHeight = std::max(layout.rootHeight, d.frame.bottom());
+  }
+  return layout;
+}
+
+DisplayLayout loadDisplayLayoutFile(const std::filesystem::path& path) {
+  const std::string source = "file \"" + path.string() + "\"";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw DisplayLayoutError("display layout " + source + ": cannot be read (missing or not permitted)");
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) throw DisplayLayoutError("display layout " + source + ": cannot be read");
+  return parseDisplayLayout(text.str(), source);
+}
+
+}  // namespace macos

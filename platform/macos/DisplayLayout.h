@@ -1,0 +1,89 @@
+#pragma once
+// The display list as data: what each display is, where it lies on the X root,
+// and the display-layout file that describes one to three displays for tests
+// and demonstrations. Pure logic: no platform header.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace macos {
+
+// A rectangle in X-root points: origin at the root's top-left corner, y down.
+struct RootRect {
+  double left = 0, top = 0, width = 0, height = 0;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const RootRect&, const RootRect&) = default;
+};
+
+struct EdgeInsets {
+  double top = 0, left = 0, bottom = 0, right = 0;
+  friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+struct SizeMM {
+  double width = 0, height = 0;
+  friend bool operator==(const SizeMM&, const SizeMM&) = default;
+};
+
+// One display as the display services and NSScreen report it.
+struct DisplayInfo {
+  std::uint32_t id = 0;              // stable small number, never 0
+  RootRect frame;                    // the whole display
+  RootRect workArea;                 // usable area before the menu bar is taken off
+  double backingScaleFactor = 1;     // pixels per point reported for the display
+  SizeMM physicalSize;               // millimetres; 0 = unknown
+  double menuBarHeight = 0;          // points; 0 = no menu bar on this display
+  std::uint32_t vendorNumber = 0, modelNumber = 0, serialNumber = 0;
+  bool builtIn = false;
+  bool main = false;                 // the display with the menu bar
+  // Present only when the display declares them; NSScreen answers the
+  // matching selectors only then.
+  std::optional<std::string> name;
+  std::optional<EdgeInsets> safeAreaInsets;
+  std::optional<RootRect> auxiliaryTopLeftArea, auxiliaryTopRightArea;
+
+  double pixelsWide() const;
+  double pixelsHigh() const;
+  // The work area without the menu bar: what windows may use.
+  RootRect visibleArea() const;
+  friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
+};
+
+// The displays, main display first, and the size of the X root they lie on.
+struct DisplayLayout {
+  std::vector<DisplayInfo> displays;
+  double rootWidth = 0, rootHeight = 0;
+
+  const DisplayInfo* find(std::uint32_t id) const;
+  const DisplayInfo* main() const;
+  // Bottom-left coordinates of the same root, as GNUstep's screens use them.
+  RootRect toBottomLeft(const RootRect& r) const { return {r.left, rootHeight - r.top - r.height, r.width, r.height}; }
+  friend bool operator==(const DisplayLayout&, const DisplayLayout&) = default;
+};
+
+// A display-layout file that cannot be used: says which file and what is wrong.
+class DisplayLayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses a display-layout document. `source` names it in error messages.
+// Displays get ids 1, 2, 3 in file order; the main display moves to the front.
+// The root size is the bounding box of the displays (callers on a live X
+// server replace it with the root's real size). Throws DisplayLayoutError.
+DisplayLayout parseDisplayLayout(std::string_view json, const std::string& source);
+
+// Reads and parses a display-layout file. Throws DisplayLayoutError.
+DisplayLayout loadDisplayLayoutFile(const std::filesystem::path& path);
+
+// The environment variable that names a display-layout file.
+inline constexpr const char* kDisplayLayoutVariable = "SKELBY_DISPLAY_LAYOUT";
+
+}  // namespace macos
