@@ -1,0 +1,34 @@
+#pragma once
+// The stored form of a display's calibration (the user's own panel size):
+// its user-defaults key and what a write of a new size must do.
+
+#include "ShellTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace shell {
+
+inline constexpr const char* kCalibrationChangedMessage = "TKScreenInfo.customPhysicalSizeInmm.changed";
+inline constexpr const char* kCalibrationWidthKey = "width";
+inline constexpr const char* kCalibrationHeightKey = "height";
+
+// Lower-case hexadecimal digits without leading zeros ("610", "a012"): the
+// form of the calibration key and of the display database's keys.
+std::string hexText(std::uint32_t number);
+
+// "displayCalibration-" + vendor + "-" + model, both in hexText.
+std::string calibrationID(std::uint32_t vendorNumber, std::uint32_t modelNumber);
+
+// Why a size cannot be stored as a calibration, or nothing when it can.
+// (0, 0) clears; a single zero side is a size like any other.
+std::optional<std::string> calibrationError(Size millimetres);
+
+enum class CalibrationWrite { Nothing, Remove, Store };
+
+// What writing `requested` does to a display whose calibration in force
+// (stored entry included) is `current`.
+CalibrationWrite calibrationWriteFor(Size current, Size requested);
+
+}  // namespace shell

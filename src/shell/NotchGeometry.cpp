@@ -1,0 +1,68 @@
+#include "NotchGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace shell {
+
+double effectiveNotchWidthInMM(double stored) { return stored == 0 ? kDefaultNotchWidthInMM : stored; }
+double effectiveNotchHeightInMM(double stored) { return stored == 0 ? kDefaultNotchHeightInMM : stored; }
+
+int truncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
+}
+
+std::string doubleText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+bool isUsableRatio(Size ratio) { return std::isfinite(ratio.width) && std::isfinite(ratio.height); }
+
+NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
+  NotchGeometry out;
+  out.ratio = in.ratio;
+  if (!isUsableRatio(in.ratio)) {
+    if (isUsableRatio(in.systemRatio)) {
+      out.fit = NotchFit::FellBackToSystemSize;
+      out.ratio = in.systemRatio;
+      out.log.push_back("notchWindow.updateNotch the calibration gives no finite points per mm; using the size the display reports");
+    } else {
+      out.fit = NotchFit::Unfittable;
+      out.log.push_back("notchWindow.updateNotch the display reports no physical size and has no usable calibration; the notch stays where it is");
+      return out;
+    }
+  }
+  const Size ratio = out.ratio;
+
+  out.bodyWidth = std::max(in.notchWidthInMM * ratio.width, kMinimumNotchPoints);
+  out.indent = out.bodyWidth * kShoulderFraction;
+  const int width = truncateToInt(out.bodyWidth + out.indent + out.indent);
+  const double height = in.lockToMenuBarHeight ? in.menubarHeight
+                                               : std::max(in.notchHeightInMM * ratio.height, kMinimumNotchPoints);
+  out.cameraPointSize = {std::max(kCameraSizeInMM * ratio.width, kMinimumCameraPoints),
+                         std::max(kCameraSizeInMM * ratio.height, kMinimumCameraPoints)};
+
+  const Rect& f = in.frame;
+  out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width;
+  out.slideX = (out.span - width) / 2 + f.x;
+
+  int left = truncateToInt(out.slideX);
+  if (left < f.x) {
+    left = truncateToInt(f.x);
+    out.log.push_back("notchWindow.updateNotch too small! " + doubleText(in.screenWidthInMM));
+  } else if (static_cast<double>(left) + width > f.x + f.width) {
+    left = truncateToInt(f.x + f.width - width);
+    out.log.push_back("notchWindow.updateNotch too large! " + doubleText(in.screenWidthInMM));
+  }
+  out.window = IntRect{left, truncateToInt(f.y), width, truncateToInt(height)};
+  return out;
+}
+
+}  // namespace shell

@@ -1,0 +1,68 @@
+#pragma once
+// Where and how large the notch window is on its display: the refit's whole
+// computation as a function of every input, so that it can be pinned in tests.
+
+#include "ShellTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The defaults that a stored 0 stands for.
+inline constexpr double kDefaultNotchWidthInMM = 35.0;
+inline constexpr double kDefaultNotchHeightInMM = 5.0;
+// Nothing on screen gets smaller than this many points.
+inline constexpr double kMinimumNotchPoints = 3.0;
+// Each shoulder is this fraction of the body's width.
+inline constexpr double kShoulderFraction = 0.0265;
+inline constexpr double kCameraSizeInMM = 3.0;
+inline constexpr double kMinimumCameraPoints = 1.0;
+
+// A stored width or height of exactly 0 means the default.
+double effectiveNotchWidthInMM(double stored);
+double effectiveNotchHeightInMM(double stored);
+
+struct NotchGeometryInputs {
+  double notchWidthInMM = kDefaultNotchWidthInMM;    // as the getter answers it (default applied)
+  double notchHeightInMM = kDefaultNotchHeightInMM;  // likewise
+  Size ratio;        // points per millimetre from the size in force (calibration or system)
+  Size systemRatio;  // points per millimetre from the size the display reports
+  bool lockToMenuBarHeight = false;
+  double menubarHeight = 0;
+  Rect frame;                 // the display, top-left points
+  double screenWidthInMM = 0; // simulated screen width; 0 is the display's own
+};
+
+enum class NotchFit {
+  Fitted,              // from the ratio in force
+  FellBackToSystemSize,  // the ratio in force was not finite; the reported size served
+  Unfittable,          // no finite ratio at all: leave the window where it is
+};
+
+struct NotchGeometry {
+  NotchFit fit = NotchFit::Fitted;
+  Size ratio;                // the ratio that was used
+  double bodyWidth = 0;      // points, not truncated
+  double indent = 0;         // width of each shoulder, points
+  Size cameraPointSize;      // the camera dot, points
+  double span = 0;           // the width the notch is centred on, points
+  double slideX = 0;         // left edge for an animated move, not truncated
+  IntRect window;            // the window's final whole-point frame
+  std::vector<std::string> log;  // system-log lines of this refit
+};
+
+NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in);
+
+// The class library drops the fraction of a Double given to a window's
+// position or size; out-of-range and undefined values are held to int's range
+// (NaN becomes 0) so that a wild setting can never overflow.
+int truncateToInt(double value);
+
+// The platform's default text of a Double ("286", "0.1", "1e+20").
+std::string doubleText(double value);
+
+// Whether a points-per-millimetre ratio can size anything.
+bool isUsableRatio(Size ratio);
+
+}  // namespace shell

@@ -1,0 +1,54 @@
+#pragma once
+// The notch's stored settings and the small decisions made from them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace shell {
+
+namespace keys {
+inline constexpr const char* kHide = "fakeNotch.hide";
+inline constexpr const char* kScreenIndex = "fakeNotch.screenIndex";
+inline constexpr const char* kColor = "fakeNotch.color";
+inline constexpr const char* kWidthInMM = "fakeNotch.widthInMM";
+inline constexpr const char* kHeightInMM = "fakeNotch.heightInMM";
+inline constexpr const char* kCameraHidden = "fakeNotch.cameraHidden";
+inline constexpr const char* kLockToMenuBarHeight = "fakeNotch.lockToMenuBarHeight";
+inline constexpr const char* kShowInOneSpace = "fakeNotch.showInOneSpace";
+inline constexpr const char* kHiddenInExpose = "fakeNotch.hiddenInExpose";
+inline constexpr const char* kHiddenInFullScreen = "fakeNotch.hiddenInFullScreen";
+inline constexpr const char* kSimulatedScreenWidthInMM = "simulatedScreenWidthInMM";
+inline constexpr const char* kShowPrefsOnLaunch = "showPrefsOnLaunch";
+}  // namespace keys
+
+inline constexpr const char* kNotchChangedScreensMessage = "notchWindow.changedScreens";
+inline constexpr const char* kCameraPictureName = "camera_34w.png";
+
+// Native window collection behaviour flags.
+inline constexpr unsigned long kCanJoinAllSpaces = 1;
+inline constexpr unsigned long kStationary = 16;
+inline constexpr unsigned long kFullScreenAuxiliary = 256;
+
+unsigned long notchCollectionBehavior(bool showInOneSpace, bool hiddenInExpose, bool hiddenInFullScreen);
+
+// The display a new notch opens on: the stored index when it names a display
+// other than the main one, else 0 (the main display).
+long notchOpeningScreen(long storedIndex, long screenCount);
+
+// A drag starts only after more than this many points of horizontal motion.
+inline constexpr double kDragThreshold = 5;
+bool dragShouldStart(double x, double pressX);
+
+// A colour as the class library packs it: transparency in the top byte (0
+// opaque), then red, green and blue.
+using PackedColor = std::uint32_t;
+inline constexpr PackedColor kOpaqueBlack = 0;
+
+// The text form of a colour, "&h" and eight hexadecimal digits (transparency,
+// red, green, blue); six digits mean an opaque colour. A leading "#" is taken
+// as well. Anything else stands for no colour.
+std::optional<PackedColor> parseColorText(const std::string& text);
+std::string colorText(PackedColor color);
+
+}  // namespace shell

@@ -1,0 +1,151 @@
+#include "NotchGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace shell;
+
+namespace {
+
+// A display 600 mm wide and 1920 points wide: 3.2 points per mm both ways.
+NotchGeometryInputs exampleDisplay() {
+  NotchGeometryInputs in;
+  in.ratio = {3.2, 3.2};
+  in.systemRatio = {3.2, 3.2};
+  in.menubarHeight = 24;
+  in.frame = {0, 0, 1920, 1080};
+  return in;
+}
+
+struct GeometryCase {
+  const char* what;
+  double widthMM, heightMM;
+  bool lock;
+  double screenWidthMM;
+  Rect frame;
+  IntRect expected;
+  const char* logLine;  // nullptr: nothing logged
+};
+
+}  // namespace
+
+TEST(notch_geometry, worked_example) {
+  const NotchGeometry g = computeNotchGeometry(exampleDisplay());
+  EXPECT_EQ(g.fit, NotchFit::Fitted);
+  EXPECT_DOUBLE_EQ(g.bodyWidth, 112);
+  EXPECT_DOUBLE_EQ(g.indent, 2.968);
+  EXPECT_EQ(g.window, (IntRect{901, 0, 117, 16}));
+  EXPECT_DOUBLE_EQ(g.cameraPointSize.width, 9.6);
+  EXPECT_DOUBLE_EQ(g.cameraPointSize.height, 9.6);
+  EXPECT_DOUBLE_EQ(g.slideX, 901.5);
+  EXPECT_TRUE(g.log.empty());
+}
+
+TEST(notch_geometry, table_of_sizes_places_and_clamps) {
+  const Rect display{0, 0, 1920, 1080};
+  const Rect second{1920, 0, 2560, 1440};
+  const GeometryCase cases[] = {
+      {"defaults", 35, 5, false, 0, display, {901, 0, 117, 16}, nullptr},
+      {"0.1 mm wide hits the 3-point minimum", 0.1, 5, false, 0, display, {958, 0, 3, 16}, nullptr},
+      {"negative width is not the default", -10, 5, false, 0, display, {958, 0, 3, 16}, nullptr},
+      {"negative height ends at 3 points", 35, -1, false, 0, display, {901, 0, 117, 3}, nullptr},
+      {"lock uses the menu bar, whatever the height", 35, 40, true, 0, display, {901, 0, 117, 24}, nullptr},
+      {"span of 286 mm centres on the left 286 mm", 35, 5, false, 286, display, {399, 0, 117, 16}, nullptr},
+      {"span narrower than the notch sits flush left", 35, 5, false, 10, display, {0, 0, 117, 16},
+       "notchWindow.updateNotch too small! 10"},
+      {"span so wide the notch passes the right edge", 35, 5, false, 1200, display, {1803, 0, 117, 16},
+       "notchWindow.updateNotch too large! 1200"},
+      {"fractional span text", 35, 5, false, 0.5, display, {0, 0, 117, 16},
+       "notchWindow.updateNotch too small! 0.5"},
+      {"second display keeps its own origin", 35, 5, false, 0, second, {3141, 0, 117, 16}, nullptr},
+      {"notch wider than its display", 700, 5, false, 0, display, {0, 0, 2358, 16},
+       "notchWindow.updateNotch too small! 0"},
+  };
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NotchGeometryInputs in = exampleDisplay();
+    in.notchWidthInMM = c.widthMM;
+    in.notchHeightInMM = c.heightMM;
+    in.lockToMenuBarHeight = c.lock;
+    in.screenWidthInMM = c.screenWidthMM;
+    in.frame = c.frame;
+    const NotchGeometry g = computeNotchGeometry(in);
+    EXPECT_EQ(g.window, c.expected);
+    if (c.logLine == nullptr) {
+      EXPECT_TRUE(g.log.empty());
+    } else {
+      ASSERT_EQ(g.log.size(), 1u);
+      EXPECT_EQ(g.log[0], c.logLine);
+    }
+  }
+}
+
+TEST(notch_geometry, minimum_width_keeps_its_fractional_indent) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.notchWidthInMM = 0.1;
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_DOUBLE_EQ(g.bodyWidth, 3);
+  EXPECT_DOUBLE_EQ(g.indent, 0.0795);
+}
+
+TEST(notch_geometry, lock_keeps_a_three_mm_camera_and_has_no_minimum) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.lockToMenuBarHeight = true;
+  in.menubarHeight = 1.9;
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_EQ(g.window.height, 1);
+  EXPECT_DOUBLE_EQ(g.cameraPointSize.width, 9.6);
+}
+
+TEST(notch_geometry, camera_dot_is_at_least_one_point) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.ratio = {0.1, 0.2};
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_DOUBLE_EQ(g.cameraPointSize.width, 1);
+  EXPECT_DOUBLE_EQ(g.cameraPointSize.height, 1);
+}
+
+TEST(notch_geometry, stored_zero_means_the_defaults) {
+  EXPECT_EQ(effectiveNotchWidthInMM(0), 35);
+  EXPECT_EQ(effectiveNotchHeightInMM(0), 5);
+  EXPECT_EQ(effectiveNotchWidthInMM(35), 35);
+  EXPECT_EQ(effectiveNotchWidthInMM(-3), -3);
+}
+
+TEST(notch_geometry, ratio_that_is_not_finite_falls_back_to_the_reported_size) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.ratio = {3.2, std::numeric_limits<double>::infinity()};  // calibration (600, 0)
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_EQ(g.fit, NotchFit::FellBackToSystemSize);
+  EXPECT_EQ(g.window, (IntRect{901, 0, 117, 16}));
+  ASSERT_EQ(g.log.size(), 1u);
+}
+
+TEST(notch_geometry, no_finite_ratio_at_all_leaves_the_window_alone) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.ratio = {std::nan(""), std::nan("")};
+  in.systemRatio = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_EQ(g.fit, NotchFit::Unfittable);
+  ASSERT_EQ(g.log.size(), 1u);
+  EXPECT_NE(g.log[0].find("no physical size"), std::string::npos);
+}
+
+TEST(notch_geometry, truncation_drops_fractions_and_stays_in_range) {
+  EXPECT_EQ(truncateToInt(901.5), 901);
+  EXPECT_EQ(truncateToInt(-2.5), -2);
+  EXPECT_EQ(truncateToInt(std::nan("")), 0);
+  EXPECT_EQ(truncateToInt(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(truncateToInt(-1e300), std::numeric_limits<int>::min());
+}
+
+TEST(notch_geometry, huge_settings_stay_finite_whole_numbers) {
+  NotchGeometryInputs in = exampleDisplay();
+  in.notchWidthInMM = 1e300;
+  in.screenWidthInMM = 1e305;
+  const NotchGeometry g = computeNotchGeometry(in);
+  EXPECT_EQ(g.window.width, std::numeric_limits<int>::max());
+  EXPECT_EQ(g.window.top, 0);
+}

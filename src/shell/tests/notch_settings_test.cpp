@@ -1,0 +1,56 @@
+#include "NotchSettings.h"
+#include "NotchShape.h"
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+TEST(notch_settings, collection_behavior_from_the_three_options) {
+  EXPECT_EQ(notchCollectionBehavior(false, false, false), 273u);
+  EXPECT_EQ(notchCollectionBehavior(true, false, false), 272u);
+  EXPECT_EQ(notchCollectionBehavior(false, true, false), 257u);
+  EXPECT_EQ(notchCollectionBehavior(true, true, true), 0u);
+}
+
+TEST(notch_settings, opening_display_from_the_stored_index) {
+  EXPECT_EQ(notchOpeningScreen(0, 2), 0);
+  EXPECT_EQ(notchOpeningScreen(1, 2), 1);
+  EXPECT_EQ(notchOpeningScreen(2, 2), 0);
+  EXPECT_EQ(notchOpeningScreen(-1, 2), 0);
+  EXPECT_EQ(notchOpeningScreen(1, 1), 0);
+}
+
+TEST(notch_settings, drag_starts_past_five_points_horizontally) {
+  EXPECT_FALSE(dragShouldStart(15, 10));
+  EXPECT_TRUE(dragShouldStart(16, 10));
+  EXPECT_TRUE(dragShouldStart(3.5, 10));
+  EXPECT_FALSE(dragShouldStart(10, 10));
+}
+
+TEST(notch_settings, colour_text_round_trip_and_rejects) {
+  EXPECT_EQ(parseColorText("&h00FF0000"), 0x00FF0000u);
+  EXPECT_EQ(parseColorText("&hff8000"), 0x00FF8000u);
+  EXPECT_EQ(parseColorText("#00112233"), 0x00112233u);
+  EXPECT_EQ(parseColorText(colorText(0x80123456)), 0x80123456u);
+  EXPECT_EQ(colorText(0x00FF0000), "&h00FF0000");
+  for (const char* bad : {"", "red", "&h", "&h12345", "&hGG0000", "#1234567890"}) {
+    EXPECT_FALSE(parseColorText(bad).has_value()) << bad;
+  }
+}
+
+TEST(notch_shape, body_bar_and_shoulders) {
+  const NotchShape shape = notchShape(100, 20, 2.2);
+  EXPECT_EQ(shape.body.rect, (Rect{2.2, 0, 95.6, 20}));
+  EXPECT_DOUBLE_EQ(shape.body.cornerWidth, 14);
+  EXPECT_EQ(shape.bar, (Rect{0, 0, 100, 10}));
+  EXPECT_EQ(shape.leftEraser.rect, (Rect{-2.2, 0, 4.4, 20}));
+  EXPECT_EQ(shape.rightEraser.rect, (Rect{97.8, 0, 4.4, 20}));
+  // A corner is never larger than its rectangle.
+  EXPECT_DOUBLE_EQ(shape.leftEraser.cornerWidth, 4.4);
+  EXPECT_DOUBLE_EQ(shape.leftEraser.cornerHeight, 14);
+}
+
+TEST(notch_shape, low_notch_has_no_bar_and_centred_camera) {
+  EXPECT_LE(notchShape(100, 8, 2).bar.height, 0);
+  EXPECT_EQ(cameraRect(117, {9.6, 9.6}), (Rect{53.7, 0, 9.6, 9.6}));
+}
