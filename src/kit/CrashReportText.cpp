@@ -1,0 +1,241 @@
+#include "CrashReportText.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Pelkit {
+namespace {
+
+// Frames of the class library itself and of its older namespace say nothing
+// about the program's own fault; both prefixes have fixed lengths.
+constexpr std::string_view kClassLibraryFramePrefix = "libcorvane.so";  // 13 characters
+constexpr std::string_view kLegacyNamespacePrefix = "Corvane_1.";       // 10 characters
+static_assert(kClassLibraryFramePrefix.size() == 13 && kLegacyNamespacePrefix.size() == 10);
+
+constexpr std::string_view kWhitespace = " \t\r\n\v\f";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(kLineEnd, start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kWhitespace);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(kWhitespace);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string replaceFirst(std::string_view text, std::string_view placeholder, std::string_view value) {
+  std::string result(text);
+  if (placeholder.empty()) return result;
+  if (const std::size_t at = result.find(placeholder); at != std::string::npos) {
+    result.replace(at, placeholder.size(), value);
+  }
+  return result;
+}
+
+std::string reportText(const ExceptionSummary& exception) {
+  std::string text = exception.className + ": " + std::to_string(exception.errorNumber);
+  if (!exception.reason.empty()) text += " reason:" + exception.reason;
+  if (!exception.message.empty()) text += " message:" + exception.message;
+  text += kLineEnd;
+  for (std::size_t i = 0; i < exception.stack.size(); ++i) {
+    if (i > 0) text += kLineEnd;
+    text += exception.stack[i];
+  }
+  return text;
+}
+
+bool stackLineKept(std::string_view line) {
+  const std::string bare = trimmed(line);
+  if (equalsIgnoringCase(bare, "RuntimeRaiseException") ||
+      equalsIgnoringCase(bare, "RaiseNilObjectException")) {
+    return false;
+  }
+  if (bare.empty()) return false;
+  if (startsWithIgnoringCase(line, kClassLibraryFramePrefix)) return false;
+  if (startsWithIgnoringCase(line, kLegacyNamespacePrefix)) return false;
+  if (line.front() == '_' || line.front() == '-') return false;
+  for (std::string_view entry :
+       {"RuntimeRun", "main", "start", "Application._CallFunctionWithExceptionHandling%%o<Application>p"}) {
+    if (equalsIgnoringCase(line, entry)) return false;
+  }
+  return true;
+}
+
+std::string crashAlertExplanation(std::string_view reportText, std::string_view versionString,
+                                  std::string_view osVersion) {
+  std::string explanation;
+  bool first = true;
+  for (std::string_view line : splitLines(reportText)) {
+    if (!stackLineKept(line)) continue;
+    if (!first) explanation += kLineEnd;
+    explanation += line;
+    first = false;
+  }
+  explanation += std::string(2, kLineEnd);
+  explanation += versionString;
+  explanation += kLineEnd;
+  explanation += osVersion;
+  return explanation;
+}
+
+std::string fileNameSafe(std::string_view text) {
+  std::string safe;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.') safe += static_cast<char>(c);
+  }
+  // A name made only of dots would read as a folder reference.
+  if (safe.find_first_not_of('.') == std::string::npos) safe.clear();
+  return safe;
+}
+
+std::string reportFileName(std::string_view executableName, std::string_view sqlDateTime,
+                           std::string_view computerName) {
+  std::string stamp(sqlDateTime);
+  std::replace(stamp.begin(), stamp.end(), ':', '-');
+  return fileNameSafe(executableName) + "_" + stamp + "_" + fileNameSafe(computerName) + ".error";
+}
+
+std::string reportBanner(std::string_view sqlDateTime, long gmtOffsetSeconds) {
+  const std::string rule(58, '/');
+  const long hours = std::lround(static_cast<double>(gmtOffsetSeconds) / 3600.0);
+  std::string banner = rule + kLineEnd;
+  banner += "/// Error Report written @ ";
+  banner += sqlDateTime;
+  banner += " (";
+  banner += hours < 0 ? "-" : "+";
+  banner += std::to_string(std::labs(hours));
+  banner += ")";
+  banner += kLineEnd;
+  banner += rule + kLineEnd + kLineEnd;
+  return banner;
+}
+
+std::string reportFileContent(std::string_view banner, std::string_view reportText,
+                              std::string_view applicationLine, std::string_view systemLine,
+                              std::string_view hardwareLine) {
+  std::string content(banner);
+  content += reportText;
+  content += std::string(2, kLineEnd);
+  for (std::string_view line : {applicationLine, systemLine, hardwareLine}) {
+    content += line;
+    content += kLineEnd;
+  }
+  return content;
+}
+
+std::optional<std::string> uptimeField(std::string_view output) {
+  // "10:07 up 5 days, 23:19, 2 users, ..." -> the first two comma fields,
+  // then what follows "up" and one separating character, up to ", ".
+  const std::size_t firstComma = output.find(',');
+  std::string fields(output.substr(0, firstComma));
+  if (firstComma != std::string_view::npos) {
+    const std::string_view rest = output.substr(firstComma + 1);
+    fields += ", ";
+    fields += rest.substr(0, rest.find(','));
+  }
+  const std::size_t up = fields.find("up");
+  if (up == std::string::npos || up + 3 > fields.size()) return std::nullopt;
+  const std::string afterUp = fields.substr(up + 3);
+  std::string field = afterUp.substr(0, afterUp.find(", "));
+  field = trimmed(field);
+  if (field.empty()) return std::nullopt;
+  return field;
+}
+
+std::string mailSubjectTag(std::uint64_t tickCount) {
+  const std::string digits = std::to_string(tickCount).substr(0, 4);
+  std::string tag;
+  for (unsigned char c : digits) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    tag += hex;
+  }
+  return tag;
+}
+
+std::string urlComponentEncode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 0x0F];
+    }
+  }
+  return encoded;
+}
+
+std::string mailtoURL(std::string_view recipient, std::string_view subject, std::string_view body) {
+  return "mailto:" + std::string(recipient) + "?subject=" + urlComponentEncode(subject) +
+         "&body=" + urlComponentEncode(body);
+}
+
+std::string mailBodyWithInformation(std::string_view body, bool includeInformation,
+                                    bool informationAfterBody, std::string_view applicationLine,
+                                    std::string_view systemLine, std::string_view hardwareLine) {
+  if (!includeInformation) return std::string(body);
+  std::string information(applicationLine);
+  information += kLineEnd;
+  information += systemLine;
+  information += kLineEnd;
+  information += hardwareLine;
+  const std::string twoLineEnds(2, kLineEnd);
+  if (informationAfterBody) return std::string(body) + twoLineEnds + information + kLineEnd;
+  return information + twoLineEnds + std::string(body);
+}
+
+std::string crashMailBody(std::string_view digestHex, std::string_view reportText) {
+  return std::string(2, kLineEnd) + "errorID: " + std::string(digestHex) + kLineEnd + trimmed(reportText);
+}
+
+std::string md5Hex(std::string_view text) {
+  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+    throw std::runtime_error("MD5 digest failed");
+  }
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
+}  // namespace Pelkit

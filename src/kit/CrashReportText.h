@@ -1,0 +1,84 @@
+#pragma once
+// The crash report as text: the report itself, the lines the alert shows, the
+// report file's name and banner, the uptime field of the system line, and the
+// e-mail that carries the report to the publisher. Pure: no platform here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Pelkit {
+
+inline constexpr char kLineEnd = '\n';
+
+// What the report needs to know of an exception nobody caught.
+struct ExceptionSummary {
+  std::string className;
+  std::int64_t errorNumber = 0;
+  std::string reason;
+  std::string message;
+  std::vector<std::string> stack;  // one frame name per entry
+};
+
+// Header line ("Class: number reason:... message:..."), a line end, then the
+// stack's frames one per line.
+std::string reportText(const ExceptionSummary& exception);
+
+// Whether a line of the report is worth showing the user: runtime plumbing,
+// the class library's own frames and the program's entry frames are not.
+bool stackLineKept(std::string_view line);
+
+// The alert's explanation: the kept lines, then the version and system texts.
+std::string crashAlertExplanation(std::string_view reportText, std::string_view versionString,
+                                  std::string_view osVersion);
+
+// A computer name reduced to characters that are safe inside a file name.
+std::string fileNameSafe(std::string_view text);
+
+// "<executable>_<date time with '-' for ':'>_<computer>.error".
+std::string reportFileName(std::string_view executableName, std::string_view sqlDateTime,
+                           std::string_view computerName);
+
+// The banner that opens each report in the file, ending in an empty line.
+// The offset is the local time's distance from GMT in seconds.
+std::string reportBanner(std::string_view sqlDateTime, long gmtOffsetSeconds);
+
+// Everything one report appends to the file.
+std::string reportFileContent(std::string_view banner, std::string_view reportText,
+                              std::string_view applicationLine, std::string_view systemLine,
+                              std::string_view hardwareLine);
+
+// The uptime field from the output of `uptime` ("5 days", "23:19"), or none
+// when the output does not have the expected shape.
+std::optional<std::string> uptimeField(std::string_view uptimeOutput);
+
+// The subject's tag: the hexadecimal bytes of the tick count's first four
+// decimal digits (123456789 gives "31323334").
+std::string mailSubjectTag(std::uint64_t tickCount);
+
+// Percent-encoding of a URL component: only unreserved characters stay.
+std::string urlComponentEncode(std::string_view text);
+
+// "mailto:<recipient>?subject=<encoded>&body=<encoded>". The recipient is
+// the application's own support address and goes in as it stands.
+std::string mailtoURL(std::string_view recipient, std::string_view subject, std::string_view body);
+
+// The body with the three diagnostic lines before or after it.
+std::string mailBodyWithInformation(std::string_view body, bool includeInformation,
+                                    bool informationAfterBody, std::string_view applicationLine,
+                                    std::string_view systemLine, std::string_view hardwareLine);
+
+// The crash report's e-mail body: its error identifier, then the report.
+std::string crashMailBody(std::string_view digestHex, std::string_view reportText);
+
+// The MD5 digest of the text as 32 lower-case hexadecimal digits.
+std::string md5Hex(std::string_view text);
+
+std::string trimmed(std::string_view text);
+
+// `text` with its first `placeholder` replaced by `value`; unchanged without one.
+std::string replaceFirst(std::string_view text, std::string_view placeholder, std::string_view value);
+
+}  // namespace Pelkit

@@ -1,0 +1,50 @@
+#include "FileErrorExplanations.h"
+
+#include "CrashReportText.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace Pelkit {
+namespace {
+
+std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
+
+std::string explanationByErrorNumber(const FileErrorFacts& facts, const FileErrorTexts& texts,
+                                     const std::function<bool()>& isCodeSigned,
+                                     const WritabilityProbe& probe) {
+  switch (facts.errorNumber) {
+    case EPERM: {
+      if (!isCodeSigned()) return texts.appNeedsCodeSigning;
+      if (!facts.hasFile) return "macOS Security intervention";
+      // Only the probe's own failure says why the file is refused; an
+      // attribute that could be written tells nothing more.
+      const std::optional<int> probeError = probe();
+      if (!probeError) return texts.unknownReasonErrNoNil;
+      if (*probeError == EPERM) return texts.privacySecurity;
+      return replaceFirst(texts.unknownReasonUnknownCode, "<errorCode>", std::to_string(*probeError));
+    }
+    case EACCES:
+      return texts.incorrectFilePermissions;
+    default:
+      return std::strerror(static_cast<int>(facts.errorNumber));
+  }
+}
+
+}  // namespace
+
+std::string fileErrorExplanation(const FileErrorFacts& facts, const FileErrorTexts& texts,
+                                 std::string_view appName, const std::function<bool()>& isCodeSigned,
+                                 const WritabilityProbe& probe) {
+  std::string explanation = facts.message.empty()
+                                ? explanationByErrorNumber(facts, texts, isCodeSigned, probe)
+                                : facts.message;
+  return replaceAll(explanation, "<appName>", appName) + " errorCode: " + std::to_string(facts.errorNumber);
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,140 @@
+#include "kit/CrashReportText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pelkit::ExceptionSummary;
+
+TEST(crash_report_text, header_carries_reason_and_message_only_when_present) {
+  struct Case {
+    std::string reason, message, header;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "NilObjectException: 0"},
+      {"bad", "", "NilObjectException: 0 reason:bad"},
+      {"", "gone", "NilObjectException: 0 message:gone"},
+      {"bad", "gone", "NilObjectException: 0 reason:bad message:gone"},
+  };
+  for (const Case& c : cases) {
+    ExceptionSummary e{"NilObjectException", 0, c.reason, c.message, {}};
+    EXPECT_EQ(Pelkit::reportText(e), c.header + "\n") << c.reason << "/" << c.message;
+  }
+  ExceptionSummary withStack{"IOException", 13, "", "", {"Window.Open", "App.Event_Open"}};
+  EXPECT_EQ(Pelkit::reportText(withStack), "IOException: 13\nWindow.Open\nApp.Event_Open");
+}
+
+TEST(crash_report_text, stack_filter_rules) {
+  struct Case {
+    const char* line;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"notchWindow.updateNotch", true},
+      {"  RaiseNilObjectException  ", false},
+      {"RuntimeRaiseException", false},
+      {"", false},
+      {"   ", false},
+      {"libcorvane.so crv::Window::show", false},
+      {"Corvane_1.Application.Run", false},
+      {"_objc_msgSend", false},
+      {"-[NSApplication run]", false},
+      {"main", false},
+      {" main", true},  // compared untrimmed
+      {"start", false},
+      {"RuntimeRun", false},
+      {"Application._CallFunctionWithExceptionHandling%%o<Application>p", false},
+      {"mainWindow.Open", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pelkit::stackLineKept(c.line), c.kept) << '"' << c.line << '"';
+}
+
+TEST(crash_report_text, alert_explanation_keeps_filtered_lines_then_versions) {
+  const std::string report = "RuntimeException: 1 reason:x\nRaiseNilObjectException\nprefs.Open\nmain";
+  EXPECT_EQ(Pelkit::crashAlertExplanation(report, "1.0 (1)", "Version 12 (Build x)"),
+            "RuntimeException: 1 reason:x\nprefs.Open\n\n1.0 (1)\nVersion 12 (Build x)");
+  // A stack whose every line is filtered away: two line ends, then the version.
+  EXPECT_EQ(Pelkit::crashAlertExplanation("_x\nmain", "1.0 (1)", "OS"), "\n\n1.0 (1)\nOS");
+}
+
+TEST(crash_report_text, file_name_uses_dashes_in_time_and_a_safe_computer_name) {
+  struct Case {
+    const char* computer;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {"studio-7", "Skelby_2024-03-05 09-08-07_studio-7.error"},
+      {"Ann's Mac", "Skelby_2024-03-05 09-08-07_Anns Mac.error"},
+      {"../../etc/x", "Skelby_2024-03-05 09-08-07_....etcx.error"},
+      {"a/b\\c:d\n", "Skelby_2024-03-05 09-08-07_abcd.error"},
+      {"..", "Skelby_2024-03-05 09-08-07_.error"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = Pelkit::reportFileName("Skelby", "2024-03-05 09:08:07", c.computer);
+    EXPECT_EQ(name, c.name) << c.computer;
+    EXPECT_EQ(name.find('/'), std::string::npos);
+  }
+}
+
+TEST(crash_report_text, file_content_banner_report_and_three_lines) {
+  const std::string banner = Pelkit::reportBanner("2024-03-05 09:08:07", 3600);
+  const std::string rule(58, '/');
+  EXPECT_EQ(banner, rule + "\n/// Error Report written @ 2024-03-05 09:08:07 (+1)\n" + rule + "\n\n");
+  EXPECT_NE(Pelkit::reportBanner("t", -5 * 3600).find("(-5)"), std::string::npos);
+  EXPECT_NE(Pelkit::reportBanner("t", 0).find("(+0)"), std::string::npos);
+  EXPECT_EQ(Pelkit::reportFileContent("B\n", "E: 1\nframe", "app", "os", "hw"), "B\nE: 1\nframe\n\napp\nos\nhw\n");
+}
+
+TEST(crash_report_text, uptime_field_samples) {
+  struct Case {
+    const char* output;
+    std::optional<std::string> field;
+  };
+  const std::vector<Case> cases = {
+      {"10:07 up 5 days, 23:19, 2 users, load averages: 2.17 2.36 2.43", "5 days"},
+      {"10:07 up 23:19, 2 users, load averages: 2.17 2.36 2.43", "23:19"},
+      {" 13:21:15 up 8 min,  0 user,  load average: 0.49, 0.20, 0.09\n", "8 min"},
+      {" 13:21:15 up 3 days,  2:04,  1 user,  load average: 0.49, 0.20, 0.09\n", "3 days"},
+      {"", std::nullopt},
+      {"up", std::nullopt},
+      {"no such shape", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pelkit::uptimeField(c.output), c.field) << c.output;
+}
+
+TEST(crash_report_text, mail_tag_encodes_the_first_four_digits) {
+  EXPECT_EQ(Pelkit::mailSubjectTag(123456789), "31323334");
+  EXPECT_EQ(Pelkit::mailSubjectTag(42), "3432");
+  EXPECT_EQ(Pelkit::mailSubjectTag(0), "30");
+}
+
+TEST(crash_report_text, mailto_url_encodes_subject_and_body_but_not_the_recipient) {
+  EXPECT_EQ(Pelkit::mailtoURL("help+crash@example.com", "Skelby Error Report [3132]", "a&b=c\n?ü"),
+            "mailto:help+crash@example.com?subject=Skelby%20Error%20Report%20%5B3132%5D"
+            "&body=a%26b%3Dc%0A%3F%C3%BC");
+  EXPECT_EQ(Pelkit::urlComponentEncode("AZaz09-_.~"), "AZaz09-_.~");
+  EXPECT_EQ(Pelkit::urlComponentEncode("%#/ "), "%25%23%2F%20");
+}
+
+TEST(crash_report_text, mail_body_places_the_information_lines) {
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", false, true, "a", "o", "h"), "hi");
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", true, true, "a", "o", "h"), "hi\n\na\no\nh\n");
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", true, false, "a", "o", "h"), "a\no\nh\n\nhi");
+  EXPECT_EQ(Pelkit::crashMailBody("abc", "  E: 1\nframe \n"), "\n\nerrorID: abc\nE: 1\nframe");
+}
+
+TEST(crash_report_text, md5_digest_of_the_report) {
+  EXPECT_EQ(Pelkit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Pelkit::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
+}
+
+TEST(crash_report_text, placeholder_replaced_once_or_left_as_is) {
+  EXPECT_EQ(Pelkit::replaceFirst("About <appName> <appName>", "<appName>", "Skelby"), "About Skelby <appName>");
+  EXPECT_EQ(Pelkit::replaceFirst("Über", "<appName>", "Skelby"), "Über");
+}
+
+}  // namespace
