@@ -1,0 +1,48 @@
+#pragma once
+// The class library's list box: rows of text in one column, shown by a table
+// view of its native class CRVListboxView inside a scroll view.
+
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+
+#include <string>
+#include <vector>
+
+namespace crv {
+
+class Listbox {
+ public:
+  explicit Listbox(objc::NSRect frame);
+  Listbox(const Listbox&) = delete;
+  Listbox& operator=(const Listbox&) = delete;
+  ~Listbox();
+
+  void addRow(const std::string& text);
+  void removeRow(std::size_t index);
+  void removeAllRows();
+  std::size_t rowCount() const { return rows_.size(); }
+  const std::string& cell(std::size_t row) const { return rows_.at(row); }
+  // The selected row, or -1 when none is selected.
+  long selectedRow() const;
+  void setSelectedRow(long row);
+
+  // Adds the list box to a native view (a window's content view); nil
+  // removes it.
+  void placeIn(id superview);
+
+  id scrollView() const { return scrollView_.get(); }
+  id listView() const { return listView_.get(); }
+
+ private:
+  void reload();
+
+  std::vector<std::string> rows_;
+  objc::Ref scrollView_;
+  objc::Ref listView_;
+  objc::Ref column_;
+};
+
+// The native class CRVListboxView, registered on first use.
+Class listboxViewClass();
+
+}  // namespace crv

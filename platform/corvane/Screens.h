@@ -1,0 +1,28 @@
+#pragma once
+// The displays, in the order of NSScreen.screens (0 is the main display, the
+// one with the menu bar), in top-left screen coordinates.
+
+#include "Geometry.h"
+#include "objc/Runtime.h"
+
+namespace crv {
+
+struct Screen {
+  int index = 0;
+  Rect bounds;     // Left, Top, Width, Height
+  Rect available;  // the usable area (without menu bar and panels)
+  double scaleFactor = 1;
+  id native = nil;  // the NSScreen (not retained)
+};
+
+int ScreenCount();
+Screen ScreenAt(int index);  // OutOfBoundsException outside 0..count-1
+
+// The height of the X root in points: what converts between top-left
+// coordinates and native bottom-left frames.
+double rootHeight();
+
+NativeFrame toNative(const Rect& rect);
+Rect fromNative(const NativeFrame& frame);
+
+}  // namespace crv

@@ -1,0 +1,105 @@
+#include "Toolbar.h"
+
+#include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
+
+#include <algorithm>
+
+namespace crv {
+namespace {
+
+constexpr const char* kOwnerIvar = "crvToolbar";
+
+const Toolbar* ownerOf(id delegate) {
+  return static_cast<const Toolbar*>(objc::ivarPointer(delegate, kOwnerIvar));
+}
+
+id identifierArray(const std::vector<std::string>& identifiers) {
+  id array = objc::send(objc::classObject("NSMutableArray"), "arrayWithCapacity:",
+                        static_cast<unsigned long>(identifiers.size()));
+  for (const std::string& identifier : identifiers) {
+    objc::send<void>(array, "addObject:", objc::nsString(identifier));
+  }
+  return array;
+}
+
+// toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar: an autoreleased
+// item for a declared identifier, nil for any other.
+id itemForIdentifier(id self, SEL, id, id identifier, signed char) {
+  const Toolbar* owner = ownerOf(self);
+  const ToolbarItem* item = owner == nullptr ? nullptr : owner->item(objc::toString(identifier));
+  if (item == nullptr) return nil;
+  id nativeItem = objc::send(objc::send(objc::classObject("NSToolbarItem"), "alloc"),
+                             "initWithItemIdentifier:", identifier);
+  objc::send<void>(nativeItem, "setLabel:", objc::nsString(item->label));
+  objc::send<void>(nativeItem, "setPaletteLabel:", objc::nsString(item->label));
+  if (!item->toolTip.empty()) objc::send<void>(nativeItem, "setToolTip:", objc::nsString(item->toolTip));
+  return objc::send(nativeItem, "autorelease");
+}
+
+id allowedIdentifiers(id self, SEL, id) {
+  std::vector<std::string> identifiers;
+  if (const Toolbar* owner = ownerOf(self)) {
+    for (const ToolbarItem& item : owner->items()) identifiers.push_back(item.identifier);
+  }
+  return identifierArray(identifiers);
+}
+
+id defaultIdentifiers(id self, SEL, id) {
+  const Toolbar* owner = ownerOf(self);
+  return identifierArray(owner == nullptr ? std::vector<std::string>{} : owner->defaultIdentifiers());
+}
+
+// The delegate answers toolbarWillAddItem: so that the toolbar subscribes it
+// to the will-add notice when it becomes the delegate; the notice needs
+// nothing from the class library itself.
+void willAddItem(id, SEL, id) {}
+
+}  // namespace
+
+Class toolbarDelegateClass() {
+  static Class cls = objc::ClassBuilder("CRVToolbarDelegate", "NSObject")
+                         .pointerIvar(kOwnerIvar)
+                         .method("toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:",
+                                 &itemForIdentifier, "@@:@@c")
+                         .method("toolbarAllowedItemIdentifiers:", &allowedIdentifiers, "@@:@")
+                         .method("toolbarDefaultItemIdentifiers:", &defaultIdentifiers, "@@:@")
+                         .method("toolbarWillAddItem:", &willAddItem, "v@:@")
+                         .protocol("NSToolbarDelegate")
+                         .build();
+  return cls;
+}
+
+Toolbar::Toolbar(std::string identifier) : identifier_{std::move(identifier)} {}
+
+Toolbar::~Toolbar() {
+  if (window_) objc::send<void>(window_.get(), "setToolbar:", id{nil});
+  if (toolbar_) objc::send<void>(toolbar_.get(), "setDelegate:", id{nil});
+  if (delegate_) objc::setIvarPointer(delegate_.get(), kOwnerIvar, nullptr);
+}
+
+void Toolbar::addItem(ToolbarItem item, bool shownByDefault) {
+  if (shownByDefault) defaults_.push_back(item.identifier);
+  items_.push_back(std::move(item));
+}
+
+const ToolbarItem* Toolbar::item(const std::string& identifier) const {
+  auto found = std::find_if(items_.begin(), items_.end(),
+                            [&](const ToolbarItem& candidate) { return candidate.identifier == identifier; });
+  return found == items_.end() ? nullptr : &*found;
+}
+
+void Toolbar::attachTo(id nativeWindow) {
+  if (!toolbar_) {
+    delegate_ = objc::Ref::adopt(objc::send(objc::send(toolbarDelegateClass(), "alloc"), "init"));
+    objc::setIvarPointer(delegate_.get(), kOwnerIvar, this);
+    toolbar_ = objc::Ref::adopt(objc::send(objc::send(objc::classObject("NSToolbar"), "alloc"),
+                                           "initWithIdentifier:", objc::nsString(identifier_)));
+    objc::send<void>(toolbar_.get(), "setDelegate:", delegate_.get());
+  }
+  if (window_ && window_.get() != nativeWindow) objc::send<void>(window_.get(), "setToolbar:", id{nil});
+  window_ = objc::Ref::retain(nativeWindow);
+  if (nativeWindow != nil) objc::send<void>(nativeWindow, "setToolbar:", toolbar_.get());
+}
+
+}  // namespace crv

@@ -1,0 +1,189 @@
+#pragma once
+// A window: its native window of class CRVWindow with a CRVWindowController as
+// delegate, integer geometry in top-left screen coordinates (fractions of
+// Doubles dropped), its events and the controls it owns.
+//
+// Windows are shared objects: make them with makeWindow<W>(...), which keeps
+// an open window alive until it closes and raises Opening once the object is
+// complete. Native objects reach their window through an instance variable
+// that the window clears when it goes.
+
+#include "Color.h"
+#include "Geometry.h"
+#include "objc/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace crv {
+
+class Control;
+class Graphics;
+class MenuItem;
+
+class Window : public std::enable_shared_from_this<Window> {
+ public:
+  enum class Kind {
+    Document = 0,
+    MovableModal = 1,
+    ModalDialog = 2,
+    Floating = 3,
+    PlainBox = 4,     // borderless
+    ShadowedBox = 5,  // borderless with a shadow
+    Rounded = 6,
+    GlobalFloating = 7,  // borderless, above other applications' windows
+    Sheet = 8,
+    ModelessDialog = 9,
+  };
+
+  struct Options {
+    Kind kind = Kind::Document;
+    Rect bounds{100, 100, 400, 300};  // content rectangle, top-left coordinates
+    std::string title;
+    bool hasCloseButton = true;
+    bool hasMinimizeButton = true;
+    bool hasMaximizeButton = true;
+    bool resizeable = true;
+  };
+
+  explicit Window(const Options& options);
+  Window() : Window(Options{}) {}
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  virtual ~Window();
+
+  // Events.
+  std::function<void()> Opening;
+  std::function<void(Graphics&)> Paint;
+  std::function<void()> Moved;
+  std::function<void()> Resized;
+  std::function<void()> Activated;
+  std::function<void()> Deactivated;
+  std::function<bool(bool appQuitting)> CancelClose;  // true keeps the window open
+  std::function<void()> Closing;
+  // Mouse positions are in the window's content, top-left origin. MouseDown
+  // answers true to receive the drag and release that follow.
+  std::function<bool(int x, int y)> MouseDown;
+  std::function<void(int x, int y)> MouseDrag;
+  std::function<void(int x, int y)> MouseUp;
+  std::function<void(int x, int y)> DoubleClick;
+  std::function<bool(const std::string& key)> KeyDown;  // true: handled
+  // Raised in each menu-enabling pass while this window is in front.
+  std::function<void()> EnableMenuItems;
+
+  Kind FrameType() const { return kind_; }
+
+  // Geometry of the content area (top-left screen coordinates).
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  Rect Bounds() const;
+  void setLeft(double left);
+  void setTop(double top);
+  void setWidth(double width);
+  void setHeight(double height);
+  void setBounds(const Rect& bounds);
+
+  void Show();      // brings the window to the front and makes it key where it can be
+  void ShowModal(); // runs it modally until it closes
+  void Hide();
+  // Asks CancelClose (false: not quitting), raises Closing and closes the
+  // native window. Answers false when CancelClose kept it open.
+  bool Close();
+  bool Visible() const;
+  bool IsClosed() const { return closed_; }
+  // Asks for a Paint of the whole content (erasing the background first).
+  void Invalidate(bool eraseBackground = true);
+  void Refresh() { Invalidate(true); }
+
+  std::string Title() const;
+  void setTitle(const std::string& title);
+  bool HasShadow() const;
+  void setHasShadow(bool shadow);
+  // Opaque windows fill their background with BackgroundColor; a non-opaque
+  // window starts clear and shows only what Paint draws.
+  bool Opaque() const;
+  void setOpaque(bool opaque);
+  Color BackgroundColor() const { return background_; }
+  void setBackgroundColor(Color color);
+  long Level() const;
+  void setLevel(long level);
+  bool HasMinimizeButton() const;
+  bool HasMaximizeButton() const;
+  void Minimize();
+  void Maximize();
+  bool IsFrontmost() const;
+
+  // The window's menu bar (none: the application's).
+  std::shared_ptr<MenuItem> MenuBar() const { return menuBar_; }
+  void setMenuBar(std::shared_ptr<MenuItem> bar);
+  // Menu handlers of this window by item name (case-free), tried before the
+  // application's while the window is in front.
+  void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  bool HandleMenuName(const std::string& itemName);
+
+  // Controls are owned by their window.
+  template <typename C, typename... Args>
+  std::shared_ptr<C> add(Args&&... args) {
+    auto control = std::make_shared<C>(*this, std::forward<Args>(args)...);
+    adopt(control);
+    return control;
+  }
+  const std::vector<std::shared_ptr<Control>>& Controls() const { return controls_; }
+  void removeControl(Control& control);
+
+  // The native window (CRVWindow), its delegate (CRVWindowController) and its
+  // content view.
+  id native() const { return native_.get(); }
+  objc::Handle Handle() const { return native_.handle(); }
+  id nativeController() const { return controller_.get(); }
+  id contentView() const;
+
+  // The program window of a native window (none for other windows).
+  static Window* fromNative(id nativeWindow);
+
+  // Raises Opening once; makeWindow calls it, Show calls it when nobody has.
+  void open();
+
+ protected:
+  void adopt(std::shared_ptr<Control> control);
+
+ private:
+  friend class WindowNative;
+  void nativeMoved();
+  void nativeResized();
+  void nativeClosed();
+  void paintContent(Graphics& g);
+  void placeNativeFrame(const Rect& bounds);
+
+  Kind kind_;
+  objc::Ref native_;
+  objc::Ref controller_;
+  std::vector<std::shared_ptr<Control>> controls_;
+  std::shared_ptr<MenuItem> menuBar_;
+  std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
+  Color background_ = Color::rgb(236, 236, 236);
+  Rect lastFrame_{};
+  id lastScreen_ = nil;
+  bool opened_ = false;
+  bool closed_ = false;
+  bool closing_ = false;
+};
+
+// Keeps a window alive until it closes (makeWindow does this).
+void keepOpenWindow(std::shared_ptr<Window> window);
+
+// Makes a window of class W, keeps it alive while it is open and raises its
+// Opening event.
+template <typename W, typename... Args>
+std::shared_ptr<W> makeWindow(Args&&... args) {
+  auto window = std::make_shared<W>(std::forward<Args>(args)...);
+  keepOpenWindow(window);
+  window->open();
+  return window;
+}
+
+}  // namespace crv
