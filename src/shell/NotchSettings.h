@@ -1,9 +1,6 @@
 #pragma once
 // The notch's stored settings and the small decisions made from them.
 
-#include <cstdint>
-#include <optional>
-#include <string>
 
 namespace shell {
 
@@ -39,16 +36,5 @@ long notchOpeningScreen(long storedIndex, long screenCount);
 // A drag starts only after more than this many points of horizontal motion.
 inline constexpr double kDragThreshold = 5;
 bool dragShouldStart(double x, double pressX);
-
-// A colour as the class library packs it: transparency in the top byte (0
-// opaque), then red, green and blue.
-using PackedColor = std::uint32_t;
-inline constexpr PackedColor kOpaqueBlack = 0;
-
-// The text form of a colour, "&h" and eight hexadecimal digits (transparency,
-// red, green, blue); six digits mean an opaque colour. A leading "#" is taken
-// as well. Anything else stands for no colour.
-std::optional<PackedColor> parseColorText(const std::string& text);
-std::string colorText(PackedColor color);
 
 }  // namespace shell

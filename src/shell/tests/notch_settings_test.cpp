@@ -27,17 +27,6 @@ TEST(notch_settings, drag_starts_past_five_points_horizontally) {
   EXPECT_FALSE(dragShouldStart(10, 10));
 }
 
-TEST(notch_settings, colour_text_round_trip_and_rejects) {
-  EXPECT_EQ(parseColorText("&h00FF0000"), 0x00FF0000u);
-  EXPECT_EQ(parseColorText("&hff8000"), 0x00FF8000u);
-  EXPECT_EQ(parseColorText("#00112233"), 0x00112233u);
-  EXPECT_EQ(parseColorText(colorText(0x80123456)), 0x80123456u);
-  EXPECT_EQ(colorText(0x00FF0000), "&h00FF0000");
-  for (const char* bad : {"", "red", "&h", "&h12345", "&hGG0000", "#1234567890"}) {
-    EXPECT_FALSE(parseColorText(bad).has_value()) << bad;
-  }
-}
-
 TEST(notch_shape, body_bar_and_shoulders) {
   const NotchShape shape = notchShape(100, 20, 2.2);
   EXPECT_EQ(shape.body.rect, (Rect{2.2, 0, 95.6, 20}));
