@@ -1,0 +1,93 @@
+#include "FileNames.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace Pelkit {
+
+std::string nameExtension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return std::string(name.substr(dot + 1));
+}
+
+std::string nameWithoutExtension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::string(name);
+  return std::string(name.substr(0, dot));
+}
+
+std::string backupItemName(std::string_view newItemName) {
+  return nameWithoutExtension(newItemName) + "(backup)." + nameExtension(newItemName);
+}
+
+std::string shortpath(std::string_view path, std::string_view home) {
+  if (home.empty()) return std::string(path);
+  std::string result(path);
+  if (auto at = result.find(home); at != std::string::npos) result.replace(at, home.size(), "~");
+  return result;
+}
+
+std::string trashPathEncode(std::string_view path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+std::string trashPathDecode(std::string_view encoded) {
+  std::string out;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] == '%' && i + 2 < encoded.size() && std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(encoded.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += encoded[i];
+    }
+  }
+  return out;
+}
+
+std::string trashInfoText(std::string_view originalPath, std::string_view deletionDate) {
+  return "[Trash Info]\nPath=" + trashPathEncode(originalPath) + "\nDeletionDate=" + std::string(deletionDate) + "\n";
+}
+
+std::string trashCandidateName(std::string_view name, int attempt) {
+  if (attempt <= 1) return std::string(name);
+  const auto dot = name.rfind('.');
+  // A leading dot (".profile") is part of the name, not an extension.
+  if (dot == std::string_view::npos || dot == 0) return std::string(name) + " " + std::to_string(attempt);
+  return std::string(name.substr(0, dot)) + " " + std::to_string(attempt) + std::string(name.substr(dot));
+}
+
+std::string scriptQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string finderTrashScript(std::string_view path, std::string_view applicationName) {
+  const char* lineEnd = "\r";
+  return std::string("Tell Application \"Finder\"") + lineEnd + "activate" + lineEnd + "move posix file " +
+         scriptQuoted(path) + " to the Trash" + lineEnd + "End Tell" + lineEnd + lineEnd + "Tell application " +
+         scriptQuoted(applicationName) + lineEnd + "activate" + lineEnd + "End Tell";
+}
+
+}  // namespace Pelkit
