@@ -1,0 +1,23 @@
+#pragma once
+// Shared inside the display services: the screen objects and the watcher.
+
+#include "macos/DisplayLayout.h"
+
+#include <X11/Xlib.h>
+
+namespace macos::detail {
+
+// The X connection the display list is read through; null without X.
+::Display* xConnection();
+
+// NSScreen: installs the runtime methods once; (re)builds the screen objects
+// for a new display list, keeping the object of every display that did not change.
+void installScreenMethods();
+void rebuildScreenObjects(const DisplayLayout& layout);
+
+// A run-loop timer that looks for X screen changes and layout-file edits.
+void startDisplayWatcher();
+// True when the layout file is no longer the one last read.
+bool layoutFileChanged();
+
+}  // namespace macos::detail

@@ -1,0 +1,156 @@
+#include "macos/Displays.h"
+
+#include "macos/DisplayState.h"
+#include "macos/XDisplays.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <X11/extensions/Xrandr.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+extern "C" {
+extern id NSApp;
+}
+
+namespace macos {
+namespace {
+
+// What identifies one version of the layout file on disk.
+struct FileStamp {
+  bool exists = false;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  friend bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+  }
+};
+
+FileStamp stampOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return FileStamp{true, info.st_ino, info.st_size, info.st_mtim};
+}
+
+struct State {
+  std::optional<DisplayLayout> layout;
+  std::filesystem::path file;  // the layout file, or empty for the X server's displays
+  FileStamp stamp;
+  XConnection x;
+  bool xOpened = false;
+  bool installed = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::filesystem::path layoutFileFromEnvironment() {
+  const char* value = std::getenv(kDisplayLayoutVariable);
+  return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+// A layout file describes displays on the real X root: they must lie on it.
+void fitToRoot(DisplayLayout& layout, const std::filesystem::path& file, ::Display* x) {
+  double width = 0, height = 0;
+  readRootSize(x, width, height);
+  for (std::size_t i = 0; i < layout.displays.size(); ++i) {
+    const DisplayInfo& d = layout.displays[i];
+    if (d.frame.right() > width || d.frame.bottom() > height) {
+      std::ostringstream message;
+      message << "display layout file \"" << file.string() << "\": display " << d.id
+              << " lies outside the X screen (" << width << "x" << height << ")";
+      throw DisplayLayoutError(message.str());
+    }
+  }
+  layout.rootWidth = width;
+  layout.rootHeight = height;
+}
+
+DisplayLayout readLayout() {
+  State& s = state();
+  s.file = layoutFileFromEnvironment();
+  if (!s.file.empty()) {
+    s.stamp = stampOf(s.file);
+    DisplayLayout layout = loadDisplayLayoutFile(s.file);
+    if (::Display* x = detail::xConnection()) fitToRoot(layout, s.file, x);
+    return layout;
+  }
+  if (::Display* x = detail::xConnection()) return readXDisplays(x);
+  return {};
+}
+
+void postScreenParametersChanged() {
+  objc::AutoreleasePool pool;
+  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  objc::send<void, id, id>(center, "postNotificationName:object:",
+                           objc::nsString("NSApplicationDidChangeScreenParametersNotification"), NSApp);
+}
+
+}  // namespace
+
+namespace detail {
+
+::Display* xConnection() {
+  State& s = state();
+  if (!s.xOpened) {
+    s.xOpened = true;
+    s.x.reset(XOpenDisplay(nullptr));
+    int eventBase = 0, errorBase = 0;
+    if (s.x && XRRQueryExtension(s.x.get(), &eventBase, &errorBase)) {
+      XRRSelectInput(s.x.get(), DefaultRootWindow(s.x.get()),
+                     RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    }
+    // The desktop's work area is a property of the root.
+    if (s.x) XSelectInput(s.x.get(), DefaultRootWindow(s.x.get()), PropertyChangeMask);
+  }
+  return s.x.get();
+}
+
+bool layoutFileChanged() {
+  const State& s = state();
+  return layoutFileFromEnvironment() != s.file || (!s.file.empty() && !(stampOf(s.file) == s.stamp));
+}
+
+}  // namespace detail
+
+const DisplayLayout& currentDisplayLayout() {
+  State& s = state();
+  if (!s.layout) s.layout = readLayout();
+  return *s.layout;
+}
+
+void installDisplayServices() {
+  State& s = state();
+  if (s.installed) return;
+  const DisplayLayout& layout = currentDisplayLayout();  // throws before anything is installed
+  detail::installScreenMethods();
+  detail::rebuildScreenObjects(layout);
+  detail::startDisplayWatcher();
+  s.installed = true;
+}
+
+bool refreshDisplays() {
+  State& s = state();
+  DisplayLayout fresh;
+  try {
+    fresh = readLayout();
+  } catch (const DisplayLayoutError& error) {
+    std::fprintf(stderr, "%s; keeping the previous displays\n", error.what());
+    return false;
+  }
+  if (s.layout && *s.layout == fresh) return false;
+  s.layout = std::move(fresh);
+  if (s.installed) detail::rebuildScreenObjects(*s.layout);
+  postScreenParametersChanged();
+  return true;
+}
+
+}  // namespace macos
