@@ -1,0 +1,33 @@
+#include "corvane/Geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(corvane_geometry, top_left_rect_round_trips_through_native_frames) {
+  const double root = 1600;
+  const struct {
+    crv::Rect rect;
+    crv::NativeFrame native;
+  } cases[] = {
+      {{0, 0, 1920, 1080}, {0, 520, 1920, 1080}},
+      {{2400, 0, 180, 32}, {2400, 1568, 180, 32}},
+      {{10, 1500, 100, 100}, {10, 0, 100, 100}},
+      {{-50, 20, 30, 40}, {-50, 1540, 30, 40}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(crv::toNativeFrame(c.rect, root), c.native);
+    EXPECT_EQ(crv::fromNativeFrame(c.native, root), c.rect);
+  }
+}
+
+TEST(corvane_geometry, fractions_are_dropped_towards_zero) {
+  EXPECT_EQ(crv::truncateCoordinate(10.9), 10);
+  EXPECT_EQ(crv::truncateCoordinate(-10.9), -10);
+  EXPECT_EQ(crv::truncateCoordinate(0.4), 0);
+  EXPECT_EQ(crv::truncateCoordinate(1e300), std::numeric_limits<int>::max());
+  // Native y 1567.5 with height 32.25 in a 1600 root: top 0.25 -> 0, height 32.
+  EXPECT_EQ(crv::fromNativeFrame({2400.75, 1567.5, 180.9, 32.25}, 1600), (crv::Rect{2400, 0, 180, 32}));
+}
+
+}  // namespace
