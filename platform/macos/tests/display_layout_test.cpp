@@ -1,0 +1,194 @@
+#include "macos/DisplayLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+namespace macos {
+namespace {
+
+std::string oneDisplay(const std::string& extra) {
+  return R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200})" + extra + "}]}";
+}
+
+TEST(display_layout, reads_every_field_of_a_display) {
+  const DisplayLayout layout = parseDisplayLayout(R"({"displays": [
+    {"name": "Studio", "frame": {"left": 0, "top": 0, "width": 1512, "height": 982}, "backingScaleFactor": 2,
+     "physicalSize": {"width": 302.5, "height": 196}, "menuBarHeight": 37, "vendorNumber": 1552,
+     "modelNumber": 41178, "serialNumber": 4294967295, "builtIn": true,
+     "workArea": {"left": 0, "top": 0, "width": 1512, "height": 900},
+     "safeAreaInsets": {"top": 32}, "auxiliaryTopLeftArea": {"width": 662, "height": 32},
+     "auxiliaryTopRightArea": {"width": 660, "height": 32}}]})",
+                                                  "test");
+  ASSERT_EQ(layout.displays.size(), 1u);
+  const DisplayInfo& d = layout.displays[0];
+  EXPECT_EQ(d.id, 1u);
+  EXPECT_EQ(d.name, "Studio");
+  EXPECT_EQ(d.frame, (RootRect{0, 0, 1512, 982}));
+  EXPECT_EQ(d.backingScaleFactor, 2);
+  EXPECT_EQ(d.pixelsWide(), 3024);
+  EXPECT_EQ(d.pixelsHigh(), 1964);
+  EXPECT_EQ(d.physicalSize, (SizeMM{302.5, 196}));
+  EXPECT_EQ(d.menuBarHeight, 37);
+  EXPECT_EQ(d.vendorNumber, 1552u);
+  EXPECT_EQ(d.modelNumber, 41178u);
+  EXPECT_EQ(d.serialNumber, 4294967295u);
+  EXPECT_TRUE(d.builtIn);
+  EXPECT_TRUE(d.main);
+  EXPECT_EQ(d.visibleArea(), (RootRect{0, 37, 1512, 863}));
+  EXPECT_EQ(d.safeAreaInsets, (EdgeInsets{32, 0, 0, 0}));
+  EXPECT_EQ(d.auxiliaryTopLeftArea, (RootRect{0, 0, 662, 32}));
+  EXPECT_EQ(d.auxiliaryTopRightArea, (RootRect{852, 0, 660, 32}));
+  EXPECT_EQ(layout.rootWidth, 1512);
+  EXPECT_EQ(layout.rootHeight, 982);
+}
+
+TEST(display_layout, fills_defaults_and_declares_no_optional_answers) {
+  const DisplayLayout layout = parseDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 100, "width": 1920, "height": 1080}},
+    {"frame": {"left": 1920, "top": 0, "width": 1280, "height": 800}}]})",
+                                                  "test");
+  const DisplayInfo& main = layout.displays[0];
+  const DisplayInfo& second = layout.displays[1];
+  EXPECT_EQ(main.backingScaleFactor, 1);
+  EXPECT_EQ(main.physicalSize, (SizeMM{0, 0}));
+  EXPECT_EQ(main.menuBarHeight, 24) << "the main display carries the standard menu bar";
+  EXPECT_EQ(second.menuBarHeight, 0);
+  EXPECT_EQ(second.visibleArea(), second.frame);
+  EXPECT_EQ(main.workArea, main.frame);
+  EXPECT_FALSE(main.name || main.safeAreaInsets || main.auxiliaryTopLeftArea || main.auxiliaryTopRightArea);
+  EXPECT_EQ(layout.rootWidth, 3200);
+  EXPECT_EQ(layout.rootHeight, 1180);
+}
+
+TEST(display_layout, puts_the_main_display_first_and_keeps_file_order_ids) {
+  const DisplayLayout layout = parseDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 800, "height": 600}},
+    {"frame": {"left": 800, "top": 0, "width": 800, "height": 600}},
+    {"frame": {"left": 1600, "top": 0, "width": 800, "height": 600}, "main": true}]})",
+                                                  "test");
+  ASSERT_EQ(layout.displays.size(), 3u);
+  EXPECT_EQ(layout.displays[0].id, 3u);
+  EXPECT_TRUE(layout.displays[0].main);
+  EXPECT_EQ(layout.displays[0].menuBarHeight, 24);
+  EXPECT_EQ(layout.displays[1].id, 1u);
+  EXPECT_EQ(layout.displays[1].menuBarHeight, 0) << "only the main display gets a menu bar by default";
+  EXPECT_EQ(layout.displays[2].id, 2u);
+  EXPECT_EQ(layout.main()->id, 3u);
+  EXPECT_EQ(layout.find(2)->frame.left, 800);
+  EXPECT_EQ(layout.find(4), nullptr);
+}
+
+TEST(display_layout, converts_to_bottom_left_coordinates_of_the_root) {
+  DisplayLayout layout;
+  layout.rootHeight = 1600;
+  EXPECT_EQ(layout.toBottomLeft(RootRect{1920, 0, 2560, 1440}), (RootRect{1920, 160, 2560, 1440}));
+  EXPECT_EQ(layout.toBottomLeft(RootRect{10, 1500, 20, 100}), (RootRect{10, 0, 20, 100}));
+}
+
+TEST(display_layout, visible_area_takes_the_menu_bar_from_the_work_area) {
+  DisplayInfo d;
+  d.frame = RootRect{0, 0, 1000, 800};
+  d.menuBarHeight = 24;
+  d.workArea = RootRect{0, 0, 1000, 740};  // a dock of 60 at the bottom
+  EXPECT_EQ(d.visibleArea(), (RootRect{0, 24, 1000, 716}));
+  d.workArea = RootRect{0, 30, 1000, 770};  // a desktop panel already below the menu bar
+  EXPECT_EQ(d.visibleArea(), (RootRect{0, 30, 1000, 770}));
+}
+
+struct BadLayout {
+  const char* what;
+  std::string json;
+  const char* message;  // part of the error message
+  friend void PrintTo(const BadLayout& bad, std::ostream* out) { *out << bad.what; }
+};
+
+class display_layout_errors : public ::testing::TestWithParam<BadLayout> {};
+
+TEST_P(display_layout_errors, names_the_source_and_what_is_wrong) {
+  try {
+    parseDisplayLayout(GetParam().json, "file \"/tmp/layout.json\"");
+    FAIL() << "accepted: " << GetParam().what;
+  } catch (const DisplayLayoutError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("/tmp/layout.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, display_layout_errors,
+    ::testing::Values(
+        BadLayout{"not json", "{\"displays\": [", "is not valid JSON"},
+        BadLayout{"empty document", "", "is not valid JSON"},
+        BadLayout{"not an object", "[]", "must be an object"},
+        BadLayout{"no displays", "{}", "displays: must be a list"},
+        BadLayout{"zero displays", R"({"displays": []})", "one to three displays"},
+        BadLayout{"four displays", R"({"displays": [
+          {"frame": {"left": 0, "top": 0, "width": 10, "height": 10}},
+          {"frame": {"left": 10, "top": 0, "width": 10, "height": 10}},
+          {"frame": {"left": 20, "top": 0, "width": 10, "height": 10}},
+          {"frame": {"left": 30, "top": 0, "width": 10, "height": 10}}]})", "one to three displays"},
+        BadLayout{"unknown top key", R"({"displays": [], "screens": []})", "unknown key \"screens\""},
+        BadLayout{"misspelt key", oneDisplay(R"(, "menubarHeight": 24)"), "displays[0]: unknown key \"menubarHeight\""},
+        BadLayout{"no frame", R"({"displays": [{"backingScaleFactor": 2}]})", "displays[0].frame: is missing"},
+        BadLayout{"frame without height", R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 5}}]})",
+                  "displays[0].frame.height: is missing"},
+        BadLayout{"zero width", R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 0, "height": 5}}]})",
+                  "displays[0].frame.width: must be greater than 0"},
+        BadLayout{"negative left", R"({"displays": [{"frame": {"left": -10, "top": 0, "width": 5, "height": 5}}]})",
+                  "displays[0].frame.left: must be at least 0"},
+        BadLayout{"text for a number", oneDisplay(R"(, "backingScaleFactor": "2")"),
+                  "displays[0].backingScaleFactor: must be a number"},
+        BadLayout{"zero scale", oneDisplay(R"(, "backingScaleFactor": 0)"), "must be greater than 0"},
+        BadLayout{"negative millimetres", oneDisplay(R"(, "physicalSize": {"width": -1, "height": 2})"),
+                  "displays[0].physicalSize.width: must be at least 0"},
+        BadLayout{"menu bar as high as the display", oneDisplay(R"(, "menuBarHeight": 1200)"),
+                  "displays[0].menuBarHeight: must be less than the display's height"},
+        BadLayout{"fractional vendor", oneDisplay(R"(, "vendorNumber": 1.5)"), "displays[0].vendorNumber: must be a whole"},
+        BadLayout{"vendor too large", oneDisplay(R"(, "vendorNumber": 4294967296)"), "must be a whole number"},
+        BadLayout{"builtIn as text", oneDisplay(R"(, "builtIn": "yes")"), "displays[0].builtIn: must be true or false"},
+        BadLayout{"empty name", oneDisplay(R"(, "name": "")"), "displays[0].name: must be a non-empty text"},
+        BadLayout{"work area off the display",
+                  oneDisplay(R"(, "workArea": {"left": 0, "top": 0, "width": 2000, "height": 100})"),
+                  "displays[0].workArea: must lie within"},
+        BadLayout{"overlapping displays", R"({"displays": [
+          {"frame": {"left": 0, "top": 0, "width": 100, "height": 100}},
+          {"frame": {"left": 99, "top": 0, "width": 100, "height": 100}}]})",
+                  "displays[1].frame: overlaps displays[0]"},
+        BadLayout{"two main displays", R"({"displays": [
+          {"frame": {"left": 0, "top": 0, "width": 100, "height": 100}, "main": true},
+          {"frame": {"left": 100, "top": 0, "width": 100, "height": 100}, "main": true}]})",
+                  "only one display can be the main display"},
+        BadLayout{"unknown inset", oneDisplay(R"(, "safeAreaInsets": {"upper": 3})"), "unknown key \"upper\""}),
+    [](const auto& param) {
+      std::string name = param.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST(display_layout, reports_a_missing_file_by_its_path) {
+  const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no-such-layout.json";
+  try {
+    loadDisplayLayoutFile(missing);
+    FAIL();
+  } catch (const DisplayLayoutError& error) {
+    EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("cannot be read"), std::string::npos) << error.what();
+  }
+}
+
+TEST(display_layout, loads_a_file) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "layout.json";
+  std::ofstream(path) << oneDisplay(R"(, "menuBarHeight": 30)");
+  EXPECT_EQ(loadDisplayLayoutFile(path).displays.at(0).menuBarHeight, 30);
+}
+
+}  // namespace
+}  // namespace macos
