@@ -5,6 +5,7 @@
 // any other control.
 
 #include "Control.h"
+#include "Window.h"
 
 namespace crv {
 

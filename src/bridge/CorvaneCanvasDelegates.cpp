@@ -1,0 +1,112 @@
+#include "bridge/CorvaneCanvasDelegates.h"
+
+#include "bridge/Diagnostics.h"
+
+#include "corvane/Canvas.h"
+#include "corvane/Exceptions.h"
+#include "corvane/TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
+
+#include <optional>
+#include <unordered_map>
+
+extern "C" void NSRectFill(objc::NSRect rect);
+
+namespace CorvaneCanvasDelegates {
+namespace {
+
+using Registry = std::unordered_map<objc::Handle, std::weak_ptr<CorvaneCanvasDelegate>>;
+
+Class canvasClass = Nil;
+bool installed = false;
+std::optional<Registry> forwardingDictionary;
+
+std::shared_ptr<CorvaneCanvasDelegate> delegateFor(id view) {
+  if (!forwardingDictionary) return nullptr;
+  auto entry = forwardingDictionary->find(objc::handleOf(view));
+  return entry == forwardingDictionary->end() ? nullptr : entry->second.lock();
+}
+
+template <void (CorvaneCanvasDelegate::*Gesture)(objc::Handle, objc::Handle)>
+void gestureHandler(id self, SEL, id event) {
+  crv::runGuarded([&] {
+    if (auto delegate = delegateFor(self)) ((*delegate).*Gesture)(objc::handleOf(self), objc::handleOf(event));
+  });
+}
+
+template <void (CorvaneCanvasDelegate::*Notice)(objc::Handle)>
+void noticeHandler(id self, SEL) {
+  crv::runGuarded([&] {
+    if (auto delegate = delegateFor(self)) ((*delegate).*Notice)(objc::handleOf(self));
+  });
+}
+
+// The native method returns nothing; the delegate's answer only matters to
+// program code that calls the operation itself.
+void handleDrawFocusRingMask(id self, SEL) {
+  crv::runGuarded([&] {
+    if (auto delegate = delegateFor(self)) {
+      delegate->drawFocusRingMask(objc::handleOf(self));
+    } else {
+      NSRectFill(objc::send<objc::NSRect>(self, "bounds"));
+    }
+  });
+}
+
+signed char handleWantsDefaultClipping(id self, SEL) {
+  // A delegate that fails answers NO, as the failed call's default.
+  return crv::runGuardedOr<signed char>(0, [&]() -> signed char {
+    auto delegate = delegateFor(self);
+    if (!delegate) return 1;
+    return delegate->disableBoundsClipping(objc::handleOf(self)) ? 0 : 1;
+  });
+}
+
+objc::Handle canvasHandle(crv::Canvas* canvas) { return objc::handleOf(canvas->native()); }
+
+}  // namespace
+
+Class CrvCanvasClass() { return canvasClass; }
+
+void init() {
+  if (installed) return;
+  canvasClass = objc::classNamed("CRVCanvasView");
+  if (canvasClass == Nil) throw crv::NilObjectException("CorvaneCanvasDelegates.init no class CRVCanvasView");
+  objc::addOrReplaceMethod(canvasClass, "rotateWithEvent:", &gestureHandler<&CorvaneCanvasDelegate::gesture_rotate>,
+                           "v@:@");
+  objc::addOrReplaceMethod(canvasClass, "magnifyWithEvent:",
+                           &gestureHandler<&CorvaneCanvasDelegate::gesture_magnify>, "v@:@");
+  objc::addOrReplaceMethod(canvasClass, "smartMagnifyWithEvent:",
+                           &gestureHandler<&CorvaneCanvasDelegate::gesture_smartMagnify>, "v@:@");
+  objc::addOrReplaceMethod(canvasClass, "drawFocusRingMask", &handleDrawFocusRingMask, "v@:");
+  objc::addOrReplaceMethod(canvasClass, "wantsDefaultClipping", &handleWantsDefaultClipping, "c@:");
+  objc::addOrReplaceMethod(canvasClass, "viewDidChangeEffectiveAppearance",
+                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeEffectiveAppearance>, "v@:");
+  objc::addOrReplaceMethod(canvasClass, "viewDidChangeBackingProperties",
+                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeBackingProperties>, "v@:");
+  installed = true;
+  forwardingDictionary.emplace();
+}
+
+void registerDelegateForCanvas(const std::shared_ptr<CorvaneCanvasDelegate>& delegate, crv::Canvas* canvas) {
+  if (!forwardingDictionary) {
+    throw crv::NilObjectException("CorvaneCanvasDelegates.registerDelegateForCanvas: not installed");
+  }
+  if (canvas == nullptr) throw crv::NilObjectException("CorvaneCanvasDelegates.registerDelegateForCanvas: no canvas");
+  (*forwardingDictionary)[canvasHandle(canvas)] = delegate;
+}
+
+void unregisterCanvas(crv::Canvas* canvas) {
+  if (canvas == nullptr) {
+    bridge::logDiagnostic(
+        "CorvaneCanvasDelegates.unregisterCanvas trying to unregister a canvas that's already been closed");
+    return;
+  }
+  if (!forwardingDictionary) throw crv::NilObjectException("CorvaneCanvasDelegates.unregisterCanvas: not installed");
+  if (forwardingDictionary->erase(canvasHandle(canvas)) == 0) {
+    throw crv::KeyNotFoundException("CorvaneCanvasDelegates.unregisterCanvas: canvas not registered");
+  }
+}
+
+}  // namespace CorvaneCanvasDelegates

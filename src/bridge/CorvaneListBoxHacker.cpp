@@ -1,0 +1,13 @@
+#include "bridge/CorvaneListBoxHacker.h"
+
+#include "corvane/Listbox.h"
+#include "objc/ClassBuilder.h"
+
+namespace CorvaneListBoxHacker {
+namespace {
+signed char isOpaque(id, SEL) { return 0; }
+}  // namespace
+
+void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque, "c@:"); }
+
+}  // namespace CorvaneListBoxHacker

@@ -1,0 +1,87 @@
+#include "bridge/NSViewNotificationsHandler.h"
+
+#include "bridge/Diagnostics.h"
+
+#include "corvane/Exceptions.h"
+#include "corvane/TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
+
+namespace {
+
+using Map = bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>;
+
+std::unique_ptr<Map> map;
+
+// Routed by the object that posted the notification, not by the observer
+// that received it.
+void NSNotificationObserverReceivedMessage(id, SEL, id notification) {
+  crv::runGuarded([notification] {
+    if (!map) return;
+    id object = objc::send(notification, "object");
+    if (auto control = map->lookup(objc::handleOf(object)).lock()) {
+      control->handleNotification(objc::handleOf(notification));
+    }
+  });
+}
+
+Class observerClass() {
+  static Class cls = [] {
+    Class made = objc::ClassBuilder("TKViewNotificationClass", "NSObject")
+                     .method("receivedMessage:", &NSNotificationObserverReceivedMessage, "v@:@")
+                     .build();
+    if (class_getInstanceMethod(made, objc::sel("receivedMessage:")) == nullptr) {
+      bridge::logDiagnostic(
+          "NSViewNotificationsHandler.Open Failed to add the method \"receivedMessage:\" to the class "
+          "\"TKViewNotificationClass\"");
+    }
+    return made;
+  }();
+  return cls;
+}
+
+id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
+
+}  // namespace
+
+NSViewNotificationsHandler::NSViewNotificationsHandler(crv::Window& window) : crv::NonVisualControl(window) {}
+
+NSViewNotificationsHandler::~NSViewNotificationsHandler() { stopObserving(); }
+
+bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>* NSViewNotificationsHandler::forwardingMap() {
+  return map.get();
+}
+
+void NSViewNotificationsHandler::Event_Open() {
+  observer_ = objc::Ref::adopt(objc::send(objc::send(observerClass(), "alloc"), "init"));
+  if (!map) map = std::make_unique<Map>();
+}
+
+void NSViewNotificationsHandler::addNotificationForObject(const std::string& name, objc::Handle object) {
+  if (!map) throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: no control has opened");
+  if (!observer_) throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: not open");
+  map->registerObject(object, std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+  objc::send<void>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(), objc::sel("receivedMessage:"),
+                   objc::nsString(name), objc::objectOf(object));
+}
+
+void NSViewNotificationsHandler::handleNotification(objc::Handle notification) {
+  if (!notificationArrived) return;
+  id native = objc::objectOf(notification);
+  notificationArrived(objc::toString(objc::send(native, "name")), objc::handleOf(objc::send(native, "object")),
+                      notification);
+}
+
+// The observer leaves the notification centre before it is released, so that
+// no later notification reaches a freed object.
+void NSViewNotificationsHandler::stopObserving() {
+  if (!observer_) return;
+  objc::send<void>(defaultCenter(), "removeObserver:", observer_.get());
+  observer_.reset();
+}
+
+void NSViewNotificationsHandler::Event_Close() {
+  stopObserving();
+  if (!map) throw crv::NilObjectException("NSViewNotificationsHandler.Close: no control has opened");
+  map->unregisterViaWeakRef(std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+}

@@ -1,0 +1,129 @@
+#include "bridge/NSWindowDelegates.h"
+
+#include "corvane/Exceptions.h"
+#include "corvane/TopLevelGuard.h"
+#include "corvane/Window.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
+
+#include <string>
+
+namespace NSWindowDelegates {
+namespace {
+
+bool hacked = false;
+std::unique_ptr<bridge::NSObjectToCorvaneMap<NSWindowDelegate>> map;
+
+std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
+  return map ? map->lookup(objc::handleOf(window)).lock() : nullptr;
+}
+
+void windowEventWithNotification(id, SEL, id notification) {
+  crv::runGuarded([notification] {
+    id window = objc::send(notification, "object");
+    std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window);
+    if (!delegate) return;
+    const objc::Handle handle = objc::handleOf(window);
+    const std::string name = objc::toString(objc::send(notification, "name"));
+    if (name == "NSWindowDidChangeOcclusionStateNotification") {
+      delegate->NSWindow_didChangeOcclusionState(handle);
+    } else if (name == "NSWindowDidChangeScreenNotification") {
+      delegate->NSWindow_didChangeScreen(handle);
+    } else if (name == "NSWindowWillEnterFullScreenNotification") {
+      delegate->NSWindow_willEnterFullScreen(handle);
+    } else if (name == "NSWindowWillExitFullScreenNotification") {
+      delegate->NSWindow_willExitFullScreen(handle);
+    } else if (name == "NSWindowWillMoveNotification") {
+      delegate->NSWindow_willMove(handle);
+    } else if (name == "NSWindowWillStartLiveResizeNotification") {
+      delegate->NSWindow_willStartLiveResize(handle);
+    } else {
+      bridge::logDiagnostic("NSWindowDelegates.windowEventWithNotification unhandled notification: \"" + name +
+                          "\".");
+    }
+  });
+}
+
+objc::NSRect windowWillPositionSheetUsingRect(id, SEL, id window, id sheet, objc::NSRect proposed) {
+  return crv::runGuardedOr(proposed, [&] {
+    objc::NSRect rect = proposed;
+    if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {
+      delegate->NSWindow_willPositionSheetUsingRect(objc::handleOf(window), objc::handleOf(sheet), rect);
+    }
+    return rect;
+  });
+}
+
+unsigned long windowWillUseFullScreenPresentationOptions(id, SEL, id window, unsigned long proposed) {
+  return crv::runGuardedOr(proposed, [&] {
+    std::uint64_t options = proposed;
+    if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {
+      delegate->NSWindow_willUseFullScreenPresentationOptions(objc::handleOf(window), options);
+    }
+    return static_cast<unsigned long>(options);
+  });
+}
+
+void windowNewWindowForTab(id receiver, SEL, id) {
+  crv::runGuarded([receiver] {
+    id window = nil;
+    if (objc::isKindOf(receiver, "NSWindow")) {
+      window = receiver;
+    } else if (objc::isKindOf(receiver, "NSView")) {
+      window = objc::send(receiver, "window");
+    } else {
+      bridge::logDiagnostic("NSWindowDelegates.windowNewWindowForTab unknown object type: " +
+                          objc::toString(objc::send(receiver, "debugDescription")));
+      return;
+    }
+    if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {
+      delegate->NSWindow_newWindowForTab(objc::handleOf(window));
+    }
+  });
+}
+
+const std::string kRectEncoding = objc::kNSRectEncoding;
+const std::string kSheetEncoding = kRectEncoding + "@:@@" + kRectEncoding;
+
+objc::Handle nativeHandleOf(crv::Window* window) {
+  if (window == nullptr) throw crv::NilObjectException("NSWindowDelegates: no window");
+  return objc::handleOf(window->native());
+}
+
+}  // namespace
+
+bridge::NSObjectToCorvaneMap<NSWindowDelegate>* forwardingMap() { return map.get(); }
+
+void init() {
+  if (hacked) return;
+  Class windowClass = objc::classNamed("CRVWindow");
+  Class controllerClass = objc::classNamed("CRVWindowController");
+  if (windowClass == Nil || controllerClass == Nil) {
+    throw crv::NilObjectException("NSWindowDelegates.init the window classes are not registered");
+  }
+  if (objc::respondsTo(reinterpret_cast<id>(windowClass), "setAllowsAutomaticWindowTabbing:")) {
+    objc::addOrReplaceMethod(windowClass, "newWindowForTab:", &windowNewWindowForTab, "v@:@");
+  }
+  for (const char* selector : {"windowWillEnterFullScreen:", "windowWillExitFullScreen:", "windowDidChangeScreen:",
+                               "windowDidChangeOcclusionState:", "windowWillMove:", "windowWillStartLiveResize:"}) {
+    objc::addOrReplaceMethod(controllerClass, selector, &windowEventWithNotification, "v@:@");
+  }
+  objc::addOrReplaceMethod(controllerClass, "window:willPositionSheet:usingRect:", &windowWillPositionSheetUsingRect,
+                           kSheetEncoding.c_str());
+  objc::addOrReplaceMethod(controllerClass, "window:willUseFullScreenPresentationOptions:",
+                           &windowWillUseFullScreenPresentationOptions, "Q@:@Q");
+  hacked = true;
+  map = std::make_unique<bridge::NSObjectToCorvaneMap<NSWindowDelegate>>();
+}
+
+void registerDelegateForWindow(const std::shared_ptr<NSWindowDelegate>& delegate, crv::Window* window) {
+  if (!map) init();
+  map->registerObject(nativeHandleOf(window), delegate);
+}
+
+void unregisterWindow(crv::Window* window) {
+  if (!map) throw crv::NilObjectException("NSWindowDelegates.unregisterWindow: not installed");
+  map->unregister(nativeHandleOf(window));
+}
+
+}  // namespace NSWindowDelegates

@@ -1,0 +1,146 @@
+#include "bridge/TKQLPreviewController.h"
+
+#include "bridge/Diagnostics.h"
+
+#include "corvane/Exceptions.h"
+#include "corvane/TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+
+namespace TKQLPreviewController {
+namespace {
+
+using Map = bridge::NSObjectToCorvaneMap<ForwardingTarget>;
+
+bool hacked = false;
+Class dataSourceClass = Nil;
+std::unique_ptr<Map> map;
+
+Map& requireMap() {
+  if (!map) throw crv::NilObjectException("TKQLPreviewController: not installed");
+  return *map;
+}
+
+template <typename Target>
+std::shared_ptr<Target> targetFor(id receiver) {
+  return std::dynamic_pointer_cast<Target>(requireMap().lookup(objc::handleOf(receiver)).lock());
+}
+
+signed char redirectAcceptsPreviewPanelControl(id self, SEL, id panel) {
+  return crv::runGuardedOr<signed char>(0, [&]() -> signed char {
+    auto delegate = targetFor<TKQLPreviewControllerDelegate>(self);
+    return delegate && delegate->Quicklook_acceptsPanelControl(objc::handleOf(panel)) ? 1 : 0;
+  });
+}
+
+void redirectBeginPanelControl(id self, SEL, id panel) {
+  crv::runGuarded([&] {
+    if (auto delegate = targetFor<TKQLPreviewControllerDelegate>(self)) {
+      delegate->Quicklook_beginPanelControl(objc::handleOf(panel));
+    }
+  });
+}
+
+void redirectEndPanelControl(id self, SEL, id panel) {
+  crv::runGuarded([&] {
+    if (auto delegate = targetFor<TKQLPreviewControllerDelegate>(self)) {
+      delegate->Quicklook_endPanelControl(objc::handleOf(panel));
+    }
+  });
+}
+
+long redirectNumberOfItems(id self, SEL, id panel) {
+  return crv::runGuardedOr<long>(0, [&]() -> long {
+    auto source = targetFor<TKQLPreviewPanelDataSource>(self);
+    return source ? static_cast<long>(source->handleNumberOfItems(objc::handleOf(panel))) : 0;
+  });
+}
+
+id redirectItemAtIndex(id self, SEL, id panel, long index) {
+  return crv::runGuardedOr<id>(nil, [&]() -> id {
+    auto source = targetFor<TKQLPreviewPanelDataSource>(self);
+    return source ? objc::objectOf(source->handleItemAtIndex(index, objc::handleOf(panel))) : nil;
+  });
+}
+
+}  // namespace
+
+Map* forwardingMap() { return map.get(); }
+bool mHacked() { return hacked; }
+Class TKQLPreviewPanelDataSourceClass() { return dataSourceClass; }
+
+void hack() {
+  if (hacked) {
+    bridge::logDiagnostic("TKQLPreviewController.hack we're already hacked in");
+    return;
+  }
+  for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
+    Class cls = objc::classNamed(className);
+    if (cls == Nil) {
+      bridge::logDiagnostic(std::string{"TKQLPreviewController.hack no class "} + className);
+      continue;
+    }
+    // Adding leaves a class's own implementation in place.
+    class_addMethod(cls, objc::sel("acceptsPreviewPanelControl:"),
+                    objc::functionCast<IMP>(&redirectAcceptsPreviewPanelControl), "c@:@");
+    class_addMethod(cls, objc::sel("beginPreviewPanelControl:"), objc::functionCast<IMP>(&redirectBeginPanelControl),
+                    "v@:@");
+    class_addMethod(cls, objc::sel("endPreviewPanelControl:"), objc::functionCast<IMP>(&redirectEndPanelControl),
+                    "v@:@");
+  }
+
+  // The panel's protocol exists only where a Quick Look panel does; without
+  // it the class is made all the same and simply declares no conformance.
+  if (objc_getProtocol("QLPreviewPanelDataSource") == nullptr) {
+    bridge::logDiagnostic("TKQLPreviewController.hack no protocol QLPreviewPanelDataSource on this system");
+  }
+  dataSourceClass = objc::ClassBuilder("TKQLPreviewPanelDataSource", "NSObject")
+                        .protocol("QLPreviewPanelDataSource")
+                        .method("numberOfPreviewItemsInPreviewPanel:", &redirectNumberOfItems, "q@:@")
+                        .method("previewPanel:previewItemAtIndex:", &redirectItemAtIndex, "@@:@q")
+                        .build();
+  if (!map) map = std::make_unique<Map>();
+  hacked = true;
+}
+
+TKQLPreviewPanelDataSource::TKQLPreviewPanelDataSource(crv::Window& window) : crv::NonVisualControl(window) {}
+
+TKQLPreviewPanelDataSource::~TKQLPreviewPanelDataSource() {
+  crv::runGuarded([this] { destroy(); });
+}
+
+std::int64_t TKQLPreviewPanelDataSource::handleNumberOfItems(objc::Handle panel) {
+  return numberOfItems ? numberOfItems(panel) : 0;
+}
+
+objc::Handle TKQLPreviewPanelDataSource::handleItemAtIndex(std::int64_t index, objc::Handle panel) {
+  return itemAtIndex ? itemAtIndex(index, panel) : 0;
+}
+
+void TKQLPreviewPanelDataSource::create() {
+  if (!hacked) {
+    bridge::logDiagnostic(
+        "TKQLPreviewController.TKQLPreviewPanelDataSource.create We've not hacked into the Corvane Window or "
+        "TextView yet");
+    return;
+  }
+  dataSource_ = objc::Ref::adopt(objc::send(objc::send(dataSourceClass, "alloc"), "init"));
+  if (!dataSource_) {
+    bridge::logDiagnostic("TKQLPreviewController.TKQLPreviewPanelDataSource.create Failed to create a instance");
+  }
+  auto self = std::static_pointer_cast<TKQLPreviewPanelDataSource>(shared_from_this());
+  requireMap().registerObject(dataSource_.handle(), std::weak_ptr<ForwardingTarget>(self));
+}
+
+void TKQLPreviewPanelDataSource::destroy() {
+  if (!dataSource_) return;
+  requireMap().unregister(dataSource_.handle());
+  dataSource_.reset();
+}
+
+void TKQLPreviewPanelDataSource::Event_Open() {
+  if (!dataSource_) create();
+}
+
+void TKQLPreviewPanelDataSource::Event_Close() { destroy(); }
+
+}  // namespace TKQLPreviewController
