@@ -1,0 +1,221 @@
+#include "ViewAnimation.h"
+
+#include "AnimationRunner.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
+
+#include <memory>
+#include <vector>
+
+namespace macos {
+
+namespace {
+
+// One open grouping: the native context object the program talks to and
+// the values it sets on it.
+struct Context {
+  objc::Ref native;
+  double duration = 0.25;
+  objc::Ref timingFunction;
+  objc::Ref completion;
+  std::shared_ptr<GroupProgress> group;  // none for the implicit context
+};
+
+struct ContextStack {
+  Context implicit;
+  std::vector<Context> open;
+
+  Context& current() { return open.empty() ? implicit : open.back(); }
+  Context* find(id native) {
+    for (auto& c : open)
+      if (c.native.get() == native) return &c;
+    return implicit.native.get() == native ? &implicit : nullptr;
+  }
+};
+
+ContextStack& contexts() {
+  static ContextStack stack;
+  return stack;
+}
+
+objc::Ref newContextObject() {
+  return objc::Ref::adopt(objc::send(objc::send(objc::classNamed("NSAnimationContext"), "alloc"), "init"));
+}
+
+void beginGrouping(id, SEL) {
+  ContextStack& stack = contexts();
+  const Context& below = stack.current();
+  Context opened;
+  opened.native = newContextObject();
+  opened.duration = below.duration;
+  opened.timingFunction = below.timingFunction;
+  opened.group = std::make_shared<GroupProgress>();
+  stack.open.push_back(std::move(opened));
+}
+
+void endGrouping(id, SEL) {
+  ContextStack& stack = contexts();
+  if (stack.open.empty()) return;
+  Context closed = std::move(stack.open.back());
+  stack.open.pop_back();
+  closed.group->completion = closed.completion;
+  animationRunner().groupEnded(closed.group);
+}
+
+id currentContext(id, SEL) {
+  ContextStack& stack = contexts();
+  if (!stack.implicit.native) stack.implicit.native = newContextObject();
+  return stack.current().native.get();
+}
+
+void setDuration(id self, SEL, double duration) {
+  if (Context* c = contexts().find(self)) c->duration = duration;
+}
+double duration(id self, SEL) {
+  const Context* c = contexts().find(self);
+  return c != nullptr ? c->duration : 0.0;
+}
+void setTimingFunction(id self, SEL, id function) {
+  if (Context* c = contexts().find(self)) c->timingFunction = objc::Ref::retain(function);
+}
+id timingFunction(id self, SEL) {
+  const Context* c = contexts().find(self);
+  return c != nullptr ? c->timingFunction.get() : nil;
+}
+void setCompletionHandler(id self, SEL, id handler) {
+  if (Context* c = contexts().find(self)) c->completion = objc::Ref::retain(handler);
+}
+id completionHandler(id self, SEL) {
+  const Context* c = contexts().find(self);
+  return c != nullptr ? c->completion.get() : nil;
+}
+
+// changes: a block taking the context; completion: a block without arguments.
+void runAnimationGroup(id cls, SEL, id changes, id completion) {
+  beginGrouping(cls, nullptr);
+  id context = contexts().current().native.get();
+  if (changes != nil) {
+    struct ChangesBlock {
+      void* isa;
+      int flags;
+      int reserved;
+      void (*invoke)(void*, id);
+    };
+    auto* layout = reinterpret_cast<ChangesBlock*>(changes);
+    if (layout->invoke != nullptr) layout->invoke(changes, context);
+  }
+  setCompletionHandler(context, nullptr, completion);
+  endGrouping(cls, nullptr);
+}
+
+// --- the animator proxy ---------------------------------------------------
+
+constexpr const char* kProxyTarget = "target";
+
+id proxyTarget(id proxy) { return static_cast<id>(objc::ivarPointer(proxy, kProxyTarget)); }
+
+void animateTo(id proxy, AnimatedProperty property, const PropertyValue& to) {
+  Context& context = contexts().current();
+  std::vector<std::shared_ptr<GroupProgress>> groups;
+  for (const auto& c : contexts().open) groups.push_back(c.group);
+  animationRunner().animate(proxyTarget(proxy), property, to, context.duration,
+                            curveOf(context.timingFunction.get()), std::move(groups));
+}
+
+void proxySetFrame(id self, SEL, objc::NSRect frame) {
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+}
+void proxySetWindowFrame(id self, SEL, objc::NSRect frame, signed char) {
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+}
+void proxySetFrameOrigin(id self, SEL, objc::NSPoint origin) {
+  objc::NSRect frame = objc::send<objc::NSRect>(proxyTarget(self), "frame");
+  frame.origin = origin;
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+}
+void proxySetFrameSize(id self, SEL, objc::NSSize size) {
+  objc::NSRect frame = objc::send<objc::NSRect>(proxyTarget(self), "frame");
+  frame.size = size;
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+}
+void proxySetBounds(id self, SEL, objc::NSRect bounds) {
+  animateTo(self, AnimatedProperty::Bounds, PropertyValue{bounds, 0});
+}
+void proxySetAlphaValue(id self, SEL, double alpha) {
+  animateTo(self, AnimatedProperty::Alpha, PropertyValue{{}, alpha});
+}
+objc::NSRect proxyFrame(id self, SEL) { return objc::send<objc::NSRect>(proxyTarget(self), "frame"); }
+objc::NSRect proxyBounds(id self, SEL) { return objc::send<objc::NSRect>(proxyTarget(self), "bounds"); }
+double proxyAlphaValue(id self, SEL) { return objc::send<double>(proxyTarget(self), "alphaValue"); }
+id proxyForwardingTarget(id self, SEL, SEL) { return proxyTarget(self); }
+
+void proxyDealloc(id self, SEL) {
+  if (id target = proxyTarget(self)) objc::send<void>(target, "release");
+  objc::setIvarPointer(self, kProxyTarget, nullptr);
+  objc::sendSuper<void>(self, objc::classNamed("NSObject"), objc::sel("dealloc"));
+}
+
+Class proxyClass() {
+  static const Class cls =
+      objc::ClassBuilder("MacAnimatorProxy", "NSObject")
+          .pointerIvar(kProxyTarget)
+          .method("setFrame:", &proxySetFrame, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}")
+          .method("setFrame:display:", &proxySetWindowFrame, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}c")
+          .method("setFrameOrigin:", &proxySetFrameOrigin, "v@:{_NSPoint=dd}")
+          .method("setFrameSize:", &proxySetFrameSize, "v@:{_NSSize=dd}")
+          .method("setBounds:", &proxySetBounds, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}")
+          .method("setAlphaValue:", &proxySetAlphaValue, "v@:d")
+          .method("frame", &proxyFrame, "{_NSRect={_NSPoint=dd}{_NSSize=dd}}@:")
+          .method("bounds", &proxyBounds, "{_NSRect={_NSPoint=dd}{_NSSize=dd}}@:")
+          .method("alphaValue", &proxyAlphaValue, "d@:")
+          .method("forwardingTargetForSelector:", &proxyForwardingTarget, "@@::")
+          .method("dealloc", &proxyDealloc, "v@:")
+          .build();
+  return cls;
+}
+
+id animator(id self, SEL) {
+  id proxy = objc::send(objc::send(proxyClass(), "alloc"), "init");
+  objc::setIvarPointer(proxy, kProxyTarget, objc::send(self, "retain"));
+  return objc::send(proxy, "autorelease");
+}
+
+void replaceClassMethod(Class cls, const char* selector, IMP imp, const char* types) {
+  objc::addOrReplaceMethod(object_getClass(reinterpret_cast<id>(cls)), selector, imp, types);
+}
+
+}  // namespace
+
+void installViewAnimation() {
+  static const bool installed = [] {
+    installTimingFunctionClass();
+    Class context = objc::classNamed("NSAnimationContext");
+    replaceClassMethod(context, "beginGrouping", objc::functionCast<IMP>(&beginGrouping), "v@:");
+    replaceClassMethod(context, "endGrouping", objc::functionCast<IMP>(&endGrouping), "v@:");
+    replaceClassMethod(context, "currentContext", objc::functionCast<IMP>(&currentContext), "@@:");
+    replaceClassMethod(context, "runAnimationGroup:completionHandler:",
+                       objc::functionCast<IMP>(&runAnimationGroup), "v@:@@");
+    objc::addOrReplaceMethod(context, "setDuration:", &setDuration, "v@:d");
+    objc::addOrReplaceMethod(context, "duration", &duration, "d@:");
+    objc::addOrReplaceMethod(context, "setTimingFunction:", &setTimingFunction, "v@:@");
+    objc::addOrReplaceMethod(context, "timingFunction", &timingFunction, "@@:");
+    objc::addOrReplaceMethod(context, "setCompletionHandler:", &setCompletionHandler, "v@:@");
+    objc::addOrReplaceMethod(context, "completionHandler", &completionHandler, "@@:");
+    for (const char* name : {"NSView", "NSWindow"}) {
+      objc::addOrReplaceMethod(objc::classNamed(name), "animator", &animator, "@@:");
+    }
+    proxyClass();
+    return true;
+  }();
+  (void)installed;
+}
+
+void removeViewAnimations(id target) { animationRunner().remove(target); }
+
+std::size_t runningViewAnimationCount() { return animationRunner().runningCount(); }
+
+void setViewAnimationFailureHandler(std::function<void(std::exception_ptr)> handler) {
+  animationRunner().setFailureHandler(std::move(handler));
+}
+
+}  // namespace macos

@@ -1,0 +1,124 @@
+// NSScreen answering from the display layout, on a live X server.
+#include "DisplayLayoutFixture.h"
+#include "RunLoop.h"
+#include "macos/Displays.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace macos {
+namespace {
+
+using objc::NSRect;
+using objc::send;
+
+id nsScreens() { return send(objc::classObject("NSScreen"), "screens"); }
+id screenAt(unsigned long index) { return send<id, unsigned long>(nsScreens(), "objectAtIndex:", index); }
+unsigned long screenCount() { return send<unsigned long>(nsScreens(), "count"); }
+
+double rootHeight() {
+  ::Display* x = XOpenDisplay(nullptr);
+  const double height = DisplayHeight(x, DefaultScreen(x));
+  XCloseDisplay(x);
+  return height;
+}
+
+id description(id screen, const char* key) {
+  return send<id, id>(send(screen, "deviceDescription"), "objectForKey:", objc::nsString(key));
+}
+
+class ns_screen : public skelby::test::DisplayLayoutTest {
+ protected:
+  void SetUp() override {
+    send(objc::classObject("NSApplication"), "sharedApplication");
+    DisplayLayoutTest::SetUp();
+  }
+  objc::AutoreleasePool pool_;
+};
+
+TEST_F(ns_screen, lists_the_main_display_first_with_frames_in_root_coordinates) {
+  ASSERT_EQ(screenCount(), 2u);
+  const double root = rootHeight();
+  EXPECT_EQ(send<NSRect>(screenAt(0), "frame"), objc::makeRect(0, root - 1200, 1920, 1200));
+  EXPECT_EQ(send<NSRect>(screenAt(1), "frame"), objc::makeRect(1920, root - 1440, 2560, 1440));
+  EXPECT_EQ(send<NSRect>(screenAt(0), "visibleFrame"), objc::makeRect(0, root - 1200, 1920, 1176))
+      << "the menu bar is not usable";
+  EXPECT_EQ(send<NSRect>(screenAt(1), "visibleFrame"), send<NSRect>(screenAt(1), "frame"));
+  EXPECT_EQ(send(objc::classObject("NSScreen"), "mainScreen"), screenAt(0));
+}
+
+TEST_F(ns_screen, describes_each_display_by_number_and_point_size) {
+  EXPECT_EQ(send<unsigned long>(description(screenAt(0), "NSScreenNumber"), "unsignedIntegerValue"), 1u);
+  EXPECT_EQ(send<unsigned long>(description(screenAt(1), "NSScreenNumber"), "unsignedIntegerValue"), 2u);
+  EXPECT_EQ(send<objc::NSSize>(description(screenAt(1), "NSDeviceSize"), "sizeValue"), (objc::NSSize{2560, 1440}));
+  EXPECT_EQ(send<double>(screenAt(0), "backingScaleFactor"), 1);
+  EXPECT_EQ(send<double>(screenAt(1), "backingScaleFactor"), 2);
+}
+
+TEST_F(ns_screen, keeps_the_same_objects_while_the_layout_is_unchanged) {
+  id first = screenAt(0), second = screenAt(1);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE((send<signed char, id>(first, "isEqual:", second)));
+  EXPECT_FALSE(refreshDisplays());
+  EXPECT_EQ(screenAt(0), first);
+  EXPECT_EQ(screenAt(1), second);
+}
+
+TEST_F(ns_screen, leaves_optional_selectors_out_unless_declared) {
+  for (const char* selector : {"localizedName", "safeAreaInsets", "auxiliaryTopLeftArea", "auxiliaryTopRightArea"}) {
+    EXPECT_FALSE(objc::respondsTo(screenAt(0), selector)) << selector;
+  }
+  skelby::test::useDisplayLayout(skelby::test::kNotchedLaptopLayout);
+  ASSERT_EQ(screenCount(), 1u);
+  id notched = screenAt(0);
+  for (const char* selector : {"localizedName", "safeAreaInsets", "auxiliaryTopLeftArea", "auxiliaryTopRightArea"}) {
+    EXPECT_TRUE(objc::respondsTo(notched, selector)) << selector;
+  }
+  EXPECT_EQ(objc::toString(send(notched, "localizedName")), "Built-in Liquid Retina XDR Display");
+  EXPECT_EQ(send<objc::NSEdgeInsets>(notched, "safeAreaInsets"), (objc::NSEdgeInsets{32, 0, 0, 0}));
+  const double root = rootHeight();
+  EXPECT_EQ(send<NSRect>(notched, "auxiliaryTopLeftArea"), objc::makeRect(0, root - 32, 662, 32));
+  EXPECT_EQ(send<NSRect>(notched, "auxiliaryTopRightArea"), objc::makeRect(850, root - 32, 662, 32));
+}
+
+int changeCount = 0;
+void countChange(id, SEL, id) { ++changeCount; }
+
+TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
+  Class observerClass = objc::ClassBuilder("SKScreenChangeCounter", "NSObject")
+                            .method("screensChanged:", &countChange, "v@:@")
+                            .build();
+  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
+  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("screensChanged:"),
+                              objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
+  id oldSecond = screenAt(1);
+  objc::Ref keptFirst = objc::Ref::retain(screenAt(0));
+
+  skelby::test::writeDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200},
+     "backingScaleFactor": 1, "physicalSize": {"width": 600, "height": 375}, "menuBarHeight": 24,
+     "vendorNumber": 4268, "modelNumber": 41154, "serialNumber": 808534604, "builtIn": false},
+    {"frame": {"left": 1920, "top": 0, "width": 1280, "height": 800}}]})");
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return changeCount > 0; })) << "no notification from the watcher";
+  EXPECT_EQ(changeCount, 1);
+  EXPECT_EQ(screenAt(0), keptFirst.get()) << "an unchanged display keeps its screen object";
+  EXPECT_NE(screenAt(1), oldSecond);
+  EXPECT_EQ(send<NSRect>(screenAt(1), "frame").size, (objc::NSSize{1280, 800}));
+
+  // A broken edit keeps the displays as they were and posts nothing.
+  skelby::test::writeDisplayLayout("{\"displays\": [");
+  skelby::test::runLoopFor(std::chrono::milliseconds(800));
+  EXPECT_EQ(changeCount, 1);
+  EXPECT_EQ(screenCount(), 2u);
+  send<void, id>(center, "removeObserver:", observer.get());
+}
+
+}  // namespace
+}  // namespace macos
