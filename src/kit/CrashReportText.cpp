@@ -1,5 +1,7 @@
 #include "CrashReportText.h"
 
+#include "Formatting.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace Pelkit {
@@ -172,6 +175,68 @@ std::optional<std::string> uptimeField(std::string_view output) {
   field = trimmed(field);
   if (field.empty()) return std::nullopt;
   return field;
+}
+
+std::string applicationLine(const ApplicationFacts& facts) {
+  std::string line = facts.versionString + ", " + facts.runningFor + ", " + facts.memoryInUse + " (" +
+                     facts.liveObjects + " obj), ";
+  line += replaceMultiple(facts.signingIdentity, {{"Developer ID Application: ", "Dev.ID: "},
+                                                  {"Apple Mac OS Application Signing", "\uF8FF Mac App Store"}});
+  line += ", ";
+  if (facts.executablePath.compare(0, 9, "/private/") == 0) line += "\u26A0\uFE0F Translocated";
+  return line;
+}
+
+std::string systemLine(std::string_view osVersion, std::string_view uptime, std::string_view architecture,
+                       std::string_view language) {
+  return replaceFirst(osVersion, "Version", "macOS") + ", " + std::string(uptime) + ", " +
+         std::string(architecture) + ", " + std::string(language);
+}
+
+std::string hardwareLine(std::string_view model, std::string_view frequency, std::string_view memory,
+                         std::string_view graphics) {
+  return std::string(model) + " @ " + std::string(frequency) + ", " + std::string(memory) + ", " +
+         std::string(graphics);
+}
+
+std::string frequencyText(std::uint64_t hertz) {
+  return formatNumber(static_cast<double>(hertz) / 1e9, "0.0") + " Ghz";
+}
+
+std::string zeroTerminatedText(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
+
+std::optional<std::uint64_t> unsignedValue(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof value));
+  return value;
+}
+
+std::optional<double> processStartTime(std::string_view selfStat, std::string_view procStat, long ticksPerSecond) {
+  // The command name in parentheses may hold blanks: count fields after it.
+  const std::size_t close = selfStat.rfind(')');
+  if (close == std::string_view::npos || ticksPerSecond <= 0) return std::nullopt;
+  std::string_view rest = selfStat.substr(close + 1);
+  // Fields from the state (3rd) on; the start time is the 22nd.
+  std::string_view field;
+  for (int index = 3; index <= 22; ++index) {
+    const std::size_t begin = rest.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return std::nullopt;
+    rest = rest.substr(begin);
+    const std::size_t end = rest.find(' ');
+    field = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+  }
+  const std::size_t btimeAt = procStat.find("\nbtime ");
+  if (btimeAt == std::string_view::npos) return std::nullopt;
+  char* parsedEnd = nullptr;
+  const std::string startTicks(field);
+  const std::string bootText(procStat.substr(btimeAt + 7, procStat.find('\n', btimeAt + 1) - btimeAt - 7));
+  const unsigned long long ticks = std::strtoull(startTicks.c_str(), &parsedEnd, 10);
+  if (parsedEnd == startTicks.c_str() || *parsedEnd != '\0') return std::nullopt;
+  const unsigned long long boot = std::strtoull(bootText.c_str(), &parsedEnd, 10);
+  if (parsedEnd == bootText.c_str()) return std::nullopt;
+  return static_cast<double>(boot) + static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
 }
 
 std::string mailSubjectTag(std::uint64_t tickCount) {

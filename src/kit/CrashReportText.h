@@ -54,6 +54,36 @@ std::string reportFileContent(std::string_view banner, std::string_view reportTe
 // when the output does not have the expected shape.
 std::optional<std::string> uptimeField(std::string_view uptimeOutput);
 
+// The pieces of the three diagnostic lines.
+struct ApplicationFacts {
+  std::string versionString;
+  std::string runningFor;      // the time since launch, compact
+  std::string memoryInUse;     // a memory byte count
+  std::string liveObjects;     // a grouped count, or "?" when unknown
+  std::string signingIdentity;
+  std::string executablePath;
+};
+std::string applicationLine(const ApplicationFacts& facts);
+
+// OS version with "Version" read as "macOS", uptime, architecture, language.
+std::string systemLine(std::string_view osVersion, std::string_view uptime, std::string_view architecture,
+                       std::string_view language);
+
+// "<model> @ <frequency>, <memory>, <graphics>".
+std::string hardwareLine(std::string_view model, std::string_view frequency, std::string_view memory,
+                         std::string_view graphics);
+// A frequency in hertz as "2.6 Ghz".
+std::string frequencyText(std::uint64_t hertz);
+// The zero-terminated text at the start of a value's bytes.
+std::string zeroTerminatedText(std::string_view bytes);
+// A native-endian unsigned integer from up to eight bytes; none when empty.
+std::optional<std::uint64_t> unsignedValue(std::string_view bytes);
+
+// The process's start as seconds since 1970, from the text of
+// /proc/self/stat, the boot time ("btime" of /proc/stat) and the kernel's
+// clock ticks per second; none when the texts have another shape.
+std::optional<double> processStartTime(std::string_view selfStat, std::string_view procStat, long ticksPerSecond);
+
 // The subject's tag: the hexadecimal bytes of the tick count's first four
 // decimal digits (123456789 gives "31323334").
 std::string mailSubjectTag(std::uint64_t tickCount);

@@ -1,19 +1,13 @@
 #include "FileErrorExplanations.h"
 
 #include "CrashReportText.h"
+#include "Formatting.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace Pelkit {
 namespace {
-
-std::string replaceAll(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-  return text;
-}
 
 std::string explanationByErrorNumber(const FileErrorFacts& facts, const FileErrorTexts& texts,
                                      const std::function<bool()>& isCodeSigned,
@@ -44,7 +38,7 @@ std::string fileErrorExplanation(const FileErrorFacts& facts, const FileErrorTex
   std::string explanation = facts.message.empty()
                                 ? explanationByErrorNumber(facts, texts, isCodeSigned, probe)
                                 : facts.message;
-  return replaceAll(explanation, "<appName>", appName) + " errorCode: " + std::to_string(facts.errorNumber);
+  return replaceMultiple(explanation, {{"<appName>", appName}}) + " errorCode: " + std::to_string(facts.errorNumber);
 }
 
 }  // namespace Pelkit

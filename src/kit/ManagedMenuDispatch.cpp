@@ -1,13 +1,15 @@
 #include "ManagedMenuDispatch.h"
 
 #include "CrashReportText.h"
+#include "Formatting.h"
+#include "UserFacingTexts.h"
 
 namespace Pelkit {
 
-bool styleMaskIsFullScreen(std::uint64_t styleMask) { return (styleMask & kFullScreenStyleMask) != 0; }
+bool styleMaskIsFullScreen(std::uint64_t styleMask) { return hasBitSet(styleMask, kFullScreenStyleMask); }
 
 bool collectionBehaviorAllowsFullScreen(std::uint64_t collectionBehavior) {
-  return (collectionBehavior & kFullScreenNotAllowedBehavior) == 0;
+  return !hasBitSet(collectionBehavior, kFullScreenNotAllowedBehavior);
 }
 
 ManagedItemEnabling managedItemEnabling(std::string_view name,
@@ -43,15 +45,15 @@ ManagedAction managedItemAction(std::string_view name, const std::optional<Docum
 }
 
 std::vector<WindowMenuEntry> windowMenuEntries(bool withStandard) {
-  const WindowMenuEntry separator{"", "", ""};
+  const WindowMenuEntry separator{"-", "", ""};
   std::vector<WindowMenuEntry> entries;
   if (withStandard) {
-    entries.push_back({"kMenuCaptionWindowMinimize", std::string(itemName::WindowMinimize), "command-M"});
-    entries.push_back({"kMenuCaptonWindowZoom", std::string(itemName::WindowZoom), "command-shift-M"});
-    entries.push_back({"kMenuCaptonWindowCenter", std::string(itemName::windowCenter), "alt-shift-command-M"});
+    entries.push_back({kMenuCaptionWindowMinimize(), std::string(itemName::WindowMinimize), "command-M"});
+    entries.push_back({kMenuCaptonWindowZoom(), std::string(itemName::WindowZoom), "command-shift-M"});
+    entries.push_back({kMenuCaptonWindowCenter(), std::string(itemName::windowCenter), "alt-shift-command-M"});
     entries.push_back(separator);
   }
-  entries.push_back({"kMenuCaptionWindowBringAllToFront", std::string(itemName::WindowBringAllToFront), ""});
+  entries.push_back({kMenuCaptionWindowBringAllToFront(), std::string(itemName::WindowBringAllToFront), ""});
   entries.push_back(separator);
   entries.push_back(separator);
   return entries;

@@ -64,10 +64,10 @@ enum class ManagedAction {
 // What choosing the item does now; none as window means no document window.
 ManagedAction managedItemAction(std::string_view name, const std::optional<DocumentWindowState>& window);
 
-// One entry of the Window menu: a caption key, a name and a shortcut; a
-// separator has the caption "-" and nothing else.
+// One entry of the Window menu: a localized caption, a name and a shortcut;
+// a separator has the caption "-" and nothing else.
 struct WindowMenuEntry {
-  std::string captionConstant;  // the constant's name, empty for separators
+  std::string caption;
   std::string name;
   std::string shortcut;
   bool isSeparator() const { return name.empty(); }

@@ -1,3 +1,4 @@
+#include "kit/CrashAlertQueue.h"
 #include "kit/CrashReportText.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,66 @@ TEST(crash_report_text, md5_digest_of_the_report) {
 TEST(crash_report_text, placeholder_replaced_once_or_left_as_is) {
   EXPECT_EQ(Pelkit::replaceFirst("About <appName> <appName>", "<appName>", "Skelby"), "About Skelby <appName>");
   EXPECT_EQ(Pelkit::replaceFirst("Über", "<appName>", "Skelby"), "Über");
+}
+
+}  // namespace
+
+namespace {
+
+// While one crash alert is open, a second report must not open a second
+// modal alert over it: it waits, and a repeat of a waiting report is dropped.
+TEST(crash_alert_queue, a_report_during_an_open_alert_waits_for_it) {
+  Pelkit::CrashAlertQueue queue;
+  EXPECT_TRUE(queue.offer({"first", "Vendor", "a@b"}));
+  EXPECT_FALSE(queue.offer({"second", "Vendor", "a@b"}));
+  EXPECT_FALSE(queue.offer({"second", "Vendor", "a@b"}));
+  EXPECT_FALSE(queue.offer({"third", "Vendor", "a@b"}));
+  EXPECT_EQ(queue.waitingCount(), 2u);
+
+  auto next = queue.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->reportText, "second");
+  EXPECT_TRUE(queue.showing());
+  next = queue.next();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->reportText, "third");
+  EXPECT_FALSE(queue.next());
+  EXPECT_FALSE(queue.showing());
+  EXPECT_TRUE(queue.offer({"fourth", "Vendor", "a@b"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(crash_report_text, application_line_pieces) {
+  Pelkit::ApplicationFacts facts{"1.0 (1)", "2h 3m", "118 MB", "1,234", "Developer ID Application: Tarnwick",
+                                 "/opt/Skelby.app/Skelby"};
+  EXPECT_EQ(Pelkit::applicationLine(facts), "1.0 (1), 2h 3m, 118 MB (1,234 obj), Dev.ID: Tarnwick, ");
+  facts.signingIdentity = "Apple Mac OS Application Signing";
+  facts.executablePath = "/private/var/folders/x/Skelby";
+  EXPECT_EQ(Pelkit::applicationLine(facts),
+            "1.0 (1), 2h 3m, 118 MB (1,234 obj), \uF8FF Mac App Store, \u26A0\uFE0F Translocated");
+}
+
+TEST(crash_report_text, system_and_hardware_lines) {
+  EXPECT_EQ(Pelkit::systemLine("Version 12.1 (Build 1)", "5 days", "x86_64", "English"),
+            "macOS 12.1 (Build 1), 5 days, x86_64, English");
+  EXPECT_EQ(Pelkit::hardwareLine("Standard PC", "2.6 Ghz", "16 GB", ""), "Standard PC @ 2.6 Ghz, 16 GB, ");
+  EXPECT_EQ(Pelkit::frequencyText(2600000000ULL), "2.6 Ghz");
+  EXPECT_EQ(Pelkit::zeroTerminatedText(std::string("Model\0junk", 10)), "Model");
+  const std::uint64_t memory = 17179869184ULL;
+  EXPECT_EQ(Pelkit::unsignedValue(std::string(reinterpret_cast<const char*>(&memory), 8)), memory);
+  EXPECT_FALSE(Pelkit::unsignedValue(""));
+}
+
+TEST(crash_report_text, process_start_from_proc_texts) {
+  const std::string selfStat =
+      "4242 (my (odd) app) S 1 4242 4242 0 -1 4194560 100 0 0 0 1 2 0 0 20 0 1 0 12345 1000 10";
+  const std::string procStat = "cpu  1 2 3\nintr 5\nbtime 1700000000\nprocesses 9\n";
+  EXPECT_EQ(Pelkit::processStartTime(selfStat, procStat, 100), 1700000000.0 + 123.45);
+  EXPECT_FALSE(Pelkit::processStartTime("garbage", procStat, 100));
+  EXPECT_FALSE(Pelkit::processStartTime(selfStat, "cpu 1\n", 100));
 }
 
 }  // namespace

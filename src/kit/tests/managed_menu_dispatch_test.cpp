@@ -81,14 +81,15 @@ TEST(managed_menu_dispatch, window_menu_entries) {
   auto names = [](bool withStandard) {
     std::vector<std::string> result;
     for (const auto& entry : Pelkit::windowMenuEntries(withStandard)) {
-      result.push_back(entry.isSeparator() ? "-" : entry.name + "|" + entry.shortcut);
+      result.push_back(entry.isSeparator() ? entry.caption : entry.caption + "|" + entry.name + "|" + entry.shortcut);
     }
     return result;
   };
-  EXPECT_EQ(names(true), (std::vector<std::string>{"WindowMinimize|command-M", "WindowZoom|command-shift-M",
-                                                   "windowCenter|alt-shift-command-M", "-",
-                                                   "WindowBringAllToFront|", "-", "-"}));
-  EXPECT_EQ(names(false), (std::vector<std::string>{"WindowBringAllToFront|", "-", "-"}));
+  EXPECT_EQ(names(true), (std::vector<std::string>{"Minimize|WindowMinimize|command-M",
+                                                   "Zoom|WindowZoom|command-shift-M",
+                                                   "Center|windowCenter|alt-shift-command-M", "-",
+                                                   "Bring All to Front|WindowBringAllToFront|", "-", "-"}));
+  EXPECT_EQ(names(false), (std::vector<std::string>{"Bring All to Front|WindowBringAllToFront|", "-", "-"}));
 }
 
 TEST(managed_menu_dispatch, about_version_text) {
