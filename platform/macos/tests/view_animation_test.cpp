@@ -1,0 +1,116 @@
+#include "RunLoop.h"
+#include "macos/TimingCurve.h"
+#include "macos/ViewAnimation.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace macos {
+namespace {
+
+using namespace std::chrono_literals;
+using skelby::test::runLoopUntil;
+
+TEST(timing_curve, named_curves_start_at_0_end_at_1_and_bend_their_way) {
+  for (const char* name : {"linear", "easeIn", "easeOut", "easeInEaseOut", "default"}) {
+    auto curve = namedTimingCurve(name);
+    ASSERT_TRUE(curve) << name;
+    EXPECT_DOUBLE_EQ(curve->valueAt(0), 0) << name;
+    EXPECT_DOUBLE_EQ(curve->valueAt(1), 1) << name;
+  }
+  EXPECT_NEAR(namedTimingCurve("linear")->valueAt(0.3), 0.3, 1e-6);
+  EXPECT_LT(namedTimingCurve("easeIn")->valueAt(0.5), 0.5);
+  EXPECT_GT(namedTimingCurve("easeOut")->valueAt(0.5), 0.5);
+  EXPECT_NEAR(namedTimingCurve("easeInEaseOut")->valueAt(0.5), 0.5, 1e-6);
+  EXPECT_FALSE(namedTimingCurve("bouncy"));
+  // A curve whose control point overshoots goes past its end value.
+  EXPECT_GT((TimingCurve{0.34, 1.56, 0.64, 1.0}.valueAt(0.6)), 1.0);
+}
+
+class view_animation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    objc::send(objc::classNamed("NSApplication"), "sharedApplication");
+    installViewAnimation();
+    view = objc::Ref::adopt(objc::send(objc::send(objc::classNamed("NSView"), "alloc"), "initWithFrame:",
+                                       objc::makeRect(0, 0, 100, 50)));
+  }
+  objc::AutoreleasePool pool;
+  objc::Ref view;
+  id contextClass = objc::classObject("NSAnimationContext");
+};
+
+TEST_F(view_animation, timing_function_class_answers_named_and_custom_curves) {
+  id tf = objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("easeIn"));
+  ASSERT_NE(tf, nil);
+  float point[2] = {0, 0};
+  objc::send<void>(tf, "getControlPointAtIndex:values:", 1ul, point);
+  EXPECT_FLOAT_EQ(point[0], 0.42f);
+  id custom = objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithControlPoints::::", 0.34f, 1.56f,
+                         0.64f, 1.0f);
+  EXPECT_NEAR(curveOf(custom).y1, 1.56, 1e-6);
+  EXPECT_EQ(objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("nope")), nil);
+}
+
+TEST_F(view_animation, grouped_frame_and_alpha_change_moves_over_the_duration_then_completes) {
+  bool completed = false;
+  objc::Ref block = makeCompletionBlock([&] { completed = true; });
+  const auto began = std::chrono::steady_clock::now();
+  objc::send<void>(contextClass, "beginGrouping");
+  id context = objc::send(contextClass, "currentContext");
+  objc::send<void>(context, "setDuration:", 0.3);
+  EXPECT_DOUBLE_EQ(objc::send<double>(context, "duration"), 0.3);
+  objc::send<void>(context, "setTimingFunction:",
+                   objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("linear")));
+  objc::send<void>(context, "setCompletionHandler:", block.get());
+  id proxy = objc::send(view.get(), "animator");
+  objc::send<void>(proxy, "setFrame:", objc::makeRect(100, 0, 100, 50));
+  objc::send<void>(proxy, "setAlphaValue:", 0.0);
+  objc::send<void>(contextClass, "endGrouping");
+
+  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 0) << "the proxy does not jump";
+  EXPECT_FALSE(completed) << "completion never runs inside endGrouping";
+  ASSERT_TRUE(runLoopUntil([&] {
+    const double x = objc::send<objc::NSRect>(view.get(), "frame").origin.x;
+    return x > 0 && x < 100;
+  }));
+  EXPECT_FALSE(completed);
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - began, 300ms);
+  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
+  EXPECT_DOUBLE_EQ(objc::send<double>(view.get(), "alphaValue"), 0.0);
+  EXPECT_EQ(runningViewAnimationCount(), 0u);
+}
+
+TEST_F(view_animation, grouping_without_animations_completes_from_the_run_loop) {
+  int completions = 0;
+  objc::Ref block = makeCompletionBlock([&] { ++completions; });
+  objc::send<void>(contextClass, "beginGrouping");
+  objc::send<void>(objc::send(contextClass, "currentContext"), "setCompletionHandler:", block.get());
+  objc::send<void>(contextClass, "endGrouping");
+  EXPECT_EQ(completions, 0);
+  ASSERT_TRUE(runLoopUntil([&] { return completions == 1; }));
+  skelby::test::runLoopFor(50ms);
+  EXPECT_EQ(completions, 1);
+}
+
+TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_group) {
+  bool completed = false;
+  objc::Ref block = makeCompletionBlock([&] { completed = true; });
+  objc::send<void>(contextClass, "beginGrouping");
+  id context = objc::send(contextClass, "currentContext");
+  objc::send<void>(context, "setDuration:", 10.0);
+  objc::send<void>(context, "setCompletionHandler:", block.get());
+  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
+  objc::send<void>(contextClass, "endGrouping");
+  removeViewAnimations(view.get());
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }, 2s));
+  EXPECT_LT(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 500);
+}
+
+}  // namespace
+}  // namespace macos
