@@ -1,0 +1,62 @@
+// Skelby's entry point: checks that it can reach its display and read the
+// display layout, then builds the application object and runs its loop.
+#include "shell/App.h"
+#include "shell/MainMenuBar.h"
+#include "macos/DisplayLayout.h"
+#include "macos/Displays.h"
+#include "objc/Ref.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+// GNUstep aborts with a back-trace when it cannot reach the X server, so the
+// display is tried first and a missing one reported in one line.
+bool xDisplayReachable() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XCloseDisplay(display);
+  return true;
+}
+
+crv::VersionInfo versionData() {
+  crv::VersionInfo version;
+  version.majorVersion = 1;
+  version.minorVersion = 0;
+  version.bugVersion = 0;
+  version.nonReleaseVersion = 10;
+  version.stageCode = 3;
+  version.versionText = "1.0";
+  version.copyright = "Copyright 2026 Tarnwick Co., Ltd. All rights reserved.";
+  version.packageInfo = "";
+  return version;
+}
+
+}  // namespace
+
+int main() {
+  if (!xDisplayReachable()) {
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",
+                 name != nullptr && *name != '\0' ? name : "(DISPLAY is not set)");
+    return 1;
+  }
+  objc::AutoreleasePool pool;
+  try {
+    macos::installDisplayServices();
+  } catch (const macos::DisplayLayoutError& error) {
+    std::fprintf(stderr, "Skelby: %s\n", error.what());
+    return 1;
+  }
+
+  FileTypeGroup1::declareFileTypes();
+  App app;
+  app.version = versionData();
+  app.setMenuBar(shell::MainMenuBar());
+  app.registerMenuHandlers();
+  return app.run();
+}

@@ -1,0 +1,156 @@
+#include "App.h"
+
+#include "MenuDefinitions.h"
+#include "NotchSettings.h"
+#include "ShellDefaults.h"
+#include "bridge/CorvaneCanvasDelegates.h"
+#include "bridge/CorvaneListBoxHacker.h"
+#include "bridge/CorvaneToolbarDelegate.h"
+#include "bridge/NSWindowDelegates.h"
+#include "bridge/TKQLPreviewController.h"
+#include "corvane/Exceptions.h"
+#include "corvane/MenuItem.h"
+#include "corvane/Window.h"
+#include "kit/AppInfo.h"
+#include "kit/CrashReport.h"
+#include "kit/HardReset.h"
+#include "kit/LaunchSetup.h"
+#include "notchWindow.h"
+#include "objc/Strings.h"
+
+using objc::send;
+
+namespace {
+
+constexpr const char* kVendorName = "Tarnwick Co., Ltd.";
+constexpr const char* kSupportAddress = "support@tarnwick.example";
+constexpr const char* kTwitterPage = "https://twitter.com/tarnwick";
+constexpr const char* kFacebookPage = "https://www.facebook.com/tarnwick";
+constexpr const char* kPublisherPlaceholder = "<publisher>";
+constexpr const char* kFeedbackSubjectSuffix = " Feedback";
+constexpr const char* kFeedbackBody = "Please enter your message below:";
+
+constexpr const char* kEvents[] = {"Open", "EnableMenuItems", "UnhandledException", "CancelClose",
+                                   "Deactivate", "HandleAppleEvent", "AppearanceChanged"};
+
+// The item of that name anywhere in the menu bar; NilObjectException when the
+// bar has none, as the next use of a missing item would raise.
+std::shared_ptr<crv::MenuItem> menuItem(const crv::Application& app, const std::string& name) {
+  std::shared_ptr<crv::MenuItem> bar = app.MenuBar();
+  std::shared_ptr<crv::MenuItem> item = bar ? bar->Child(name) : nullptr;
+  if (!item) throw crv::NilObjectException("The menu bar has no item named " + name);
+  return item;
+}
+
+void openInBrowser(const std::string& url) {
+  id nsUrl = send<id, id>(objc::classObject("NSURL"), "URLWithString:", objc::nsString(url));
+  if (nsUrl == nil) throw crv::InvalidArgumentException("Not a web address: " + url);
+  id workspace = send(objc::classObject("NSWorkspace"), "sharedWorkspace");
+  send<signed char, id>(workspace, "openURL:", nsUrl);
+}
+
+}  // namespace
+
+App::App() {
+  Open = [this] { OpenEvent(); };
+  EnableMenuItems = [this] { EnableMenuItemsEvent(); };
+  UnhandledException = [this](const std::exception_ptr& error) { return UnhandledExceptionEvent(error); };
+  CancelClose = [this] { return CancelCloseEvent(); };
+  Deactivate = [this] { DeactivateEvent(); };
+  AppearanceChanged = [this] { AppearanceChangedEvent(); };
+  ScreensChanged = [this] { ScreensChangedEvent(); };
+}
+
+App::~App() { mcurrentNotch.reset(); }
+
+::App* shell::App() { return dynamic_cast<::App*>(crv::Application::current()); }
+
+bool App::IsEventImplemented(const std::string& eventName) const {
+  for (const char* event : kEvents) {
+    if (eventName == event) return true;
+  }
+  return false;
+}
+
+void App::registerMenuHandlers() {
+  AddMenuHandler("HelpVisitpublishersWebsite", [this] { return HelpVisitpublishersWebsite(); });
+  AddMenuHandler("HelpContactpublisher", [this] { return HelpContactpublisher(); });
+  AddMenuHandler("helpFollowTarnwickonTwitter", [this] { return helpFollowTarnwickonTwitter(); });
+  AddMenuHandler("HelpLikeTarnwickonFacebook", [this] { return HelpLikeTarnwickonFacebook(); });
+}
+
+void App::OpenEvent() {
+  Pelkit::checkForHardReset();
+  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Pelkit::Value(true)}});
+
+  TKQLPreviewController::hack();
+  CorvaneListBoxHacker::hack();
+  CorvaneCanvasDelegates::init();
+  NSWindowDelegates::init();
+  if (Pelkit::operatingSystemisAtLeastBigSur) CorvaneToolbarDelegate::hack();
+
+  const std::string publisher = Pelkit::infoPublisherName();
+  for (const char* name : {"HelpContactpublisher", "HelpVisitpublishersWebsite"}) {
+    const auto item = menuItem(*this, name);
+    item->setText(shell::replaceFirst(item->Text(), kPublisherPlaceholder, publisher));
+  }
+
+  if (!Pelkit::supportsTabbing()) {
+    for (const char* name : {"ViewMergeAllWindows", "ViewNextTab", "ViewPreviousTab", "ViewMoveTabtoWindow"}) {
+      MenuBar()->RemoveByName(name);
+    }
+  }
+
+  if (!shell::defaults::boolFor(shell::keys::kHide)) {
+    setCurrentNotch(notchWindow::create());
+    if (auto notch = currentNotch()) notch->showWithAnimation();
+  }
+}
+
+void App::EnableMenuItemsEvent() {
+  if (!Pelkit::supportsTabbing()) return;
+  if (WindowCount() >= 2) {
+    if (auto item = MenuBar() ? MenuBar()->Child("ViewMergeAllWindows") : nullptr) item->setEnabled(true);
+  }
+}
+
+bool App::UnhandledExceptionEvent(const std::exception_ptr& error) {
+  Pelkit::reportCorvaneException(error, kVendorName, kSupportAddress);
+  return true;
+}
+
+bool App::CancelCloseEvent() { return false; }
+
+void App::DeactivateEvent() {}
+
+void App::AppearanceChangedEvent() {
+  const int count = WindowCount();
+  for (int index = 0; index < count; ++index) {
+    if (crv::Window* window = WindowAt(index)) send<void, signed char>(window->contentView(), "setNeedsDisplay:", YES);
+  }
+}
+
+void App::ScreensChangedEvent() {
+  if (auto notch = currentNotch()) notch->screensChanged();
+}
+
+bool App::HelpVisitpublishersWebsite() {
+  openInBrowser(Pelkit::infoPublisherURL());
+  return true;
+}
+
+bool App::HelpContactpublisher() {
+  Pelkit::createEmailToVendor(Pelkit::infoLocalizedAppName() + kFeedbackSubjectSuffix, std::string(kFeedbackBody) + "\n",
+                              Pelkit::infoPublisherSupportEmail(), true, true);
+  return true;
+}
+
+bool App::helpFollowTarnwickonTwitter() {
+  openInBrowser(kTwitterPage);
+  return true;
+}
+
+bool App::HelpLikeTarnwickonFacebook() {
+  openInBrowser(kFacebookPage);
+  return true;
+}

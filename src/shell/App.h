@@ -1,0 +1,49 @@
+#pragma once
+// The application object: the program's start-up in Open, the application
+// events and the Help and Edit menu handlers; it keeps the one reference
+// through which the program finds the notch window.
+
+#include "corvane/Application.h"
+
+#include <memory>
+#include <string>
+
+class notchWindow;
+
+class App : public crv::Application {
+ public:
+  App();
+  ~App() override;
+
+  // The notch window, or none when it is hidden or has gone.
+  std::shared_ptr<notchWindow> currentNotch() const { return mcurrentNotch.lock(); }
+  void setCurrentNotch(const std::shared_ptr<notchWindow>& window) { mcurrentNotch = window; }
+
+  // Whether App implements the event of that name.
+  bool IsEventImplemented(const std::string& eventName) const;
+
+  // Menu handlers, each answering true once its action is done.
+  bool HelpVisitpublishersWebsite();
+  bool HelpContactpublisher();
+  bool helpFollowTarnwickonTwitter();
+  bool HelpLikeTarnwickonFacebook();
+
+  // Registers the menu handlers by item name (start-up step 4).
+  void registerMenuHandlers();
+
+ private:
+  void OpenEvent();
+  void EnableMenuItemsEvent();
+  bool UnhandledExceptionEvent(const std::exception_ptr& error);
+  bool CancelCloseEvent();
+  void DeactivateEvent();
+  void AppearanceChangedEvent();
+  void ScreensChangedEvent();
+
+  std::weak_ptr<notchWindow> mcurrentNotch;
+};
+
+namespace shell {
+// The application object; none before start-up has created it.
+::App* App();
+}  // namespace shell

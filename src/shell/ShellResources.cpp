@@ -1,0 +1,56 @@
+#include "ShellResources.h"
+
+#include "NotchSettings.h"
+#include "corvane/Exceptions.h"
+#include "corvane/Picture.h"
+#include "corvane/SystemLog.h"
+#include "objc/Strings.h"
+
+#include <filesystem>
+
+using objc::send;
+
+namespace shell::resources {
+namespace {
+
+constexpr const char* kDatabase = "Displays/Icons.plist";
+constexpr const char* kIconFolder = "DisplayIcons";
+constexpr const char* kIconType = ".png";
+
+}  // namespace
+
+std::string resourceFolder() {
+  return objc::toString(send(send(objc::classObject("NSBundle"), "mainBundle"), "resourcePath"));
+}
+
+std::shared_ptr<crv::Picture> cameraPicture() {
+  const std::filesystem::path path = std::filesystem::path(resourceFolder()) / kCameraPictureName;
+  try {
+    return crv::Picture::Open(path.string());
+  } catch (const crv::RuntimeException& error) {
+    crv::systemDebugLog(std::string("notchWindow.Open no camera picture: ") + error.what());
+    return nullptr;
+  }
+}
+
+std::string displayDatabasePath() { return (std::filesystem::path(resourceFolder()) / kDatabase).string(); }
+
+std::string picturePath(const std::string& value) {
+  if (!value.empty() && value.front() == '/') return value;
+  return (std::filesystem::path(displayDatabasePath()).parent_path() / value).string();
+}
+
+std::string iconResourcePath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  const std::filesystem::path path = std::filesystem::path(resourceFolder()) / kIconFolder / (name + kIconType);
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored) ? path.string() : "";
+}
+
+id imageAtPath(const std::string& path) {
+  if (path.empty()) return nil;
+  id image = send<id, id>(send(objc::classObject("NSImage"), "alloc"), "initWithContentsOfFile:", objc::nsString(path));
+  return send(image, "autorelease");
+}
+
+}  // namespace shell::resources

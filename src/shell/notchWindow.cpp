@@ -1,0 +1,228 @@
+#include "notchWindow.h"
+
+#include "Calibration.h"
+#include "NotchGeometry.h"
+#include "NotchSettings.h"
+#include "ShellBus.h"
+#include "ShellDefaults.h"
+#include "ShellResources.h"
+#include "TKScreenInfo.h"
+#include "corvane/Canvas.h"
+#include "corvane/Graphics.h"
+#include "corvane/Picture.h"
+#include "corvane/Screens.h"
+#include "corvane/SystemLog.h"
+#include "kit/AppInfo.h"
+#include "kit/LaunchSetup.h"
+#include "macos/DisplayServices.h"
+#include "objc/Geometry.h"
+
+using objc::send;
+
+namespace {
+
+bool notchOpen = false;
+
+constexpr int kDesignWidth = 600;
+constexpr int kDesignHeight = 400;
+
+crv::Window::Options notchOptions() {
+  crv::Window::Options options;
+  options.kind = crv::Window::Kind::GlobalFloating;
+  // Centred on the main display at the design size; the first refit replaces it.
+  crv::Rect place{0, 0, kDesignWidth, kDesignHeight};
+  if (crv::ScreenCount() > 0) {
+    const crv::Rect main = crv::ScreenAt(0).bounds;
+    place.left = main.left + (main.width - kDesignWidth) / 2;
+    place.top = main.top + (main.height - kDesignHeight) / 2;
+  }
+  options.bounds = place;
+  options.hasCloseButton = options.hasMinimizeButton = options.hasMaximizeButton = false;
+  options.resizeable = false;
+  return options;
+}
+
+// Raises the updating counter for the life of the scope, so that the window's
+// own moves never trigger a second refit; lowered again whatever happens.
+class UpdatingScope {
+ public:
+  UpdatingScope(notchWindow& window, std::string from) : window_(window), from_(std::move(from)) {
+    window_.setUpdating(true, from_);
+  }
+  UpdatingScope(const UpdatingScope&) = delete;
+  UpdatingScope& operator=(const UpdatingScope&) = delete;
+  ~UpdatingScope() { window_.setUpdating(false, from_); }
+
+ private:
+  notchWindow& window_;
+  std::string from_;
+};
+
+objc::NSRect nativeFrameOf(id window) { return send<objc::NSRect>(window, "frame"); }
+
+}  // namespace
+
+std::shared_ptr<notchWindow> notchWindow::create() { return crv::makeWindow<notchWindow>(); }
+
+notchWindow::notchWindow() : crv::Window(notchOptions()) {
+  canvas_ = add<crv::Canvas>(crv::Rect{0, 0, kDesignWidth, kDesignHeight});
+  canvas_->setTransparent(true);
+  canvas_->Paint = [this](crv::Graphics& g) { Paint(g); };
+  canvas_->DoubleClick = [this](int x, int y) { Canvas1_DoubleClick(x, y); };
+  canvas_->MouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
+  canvas_->MouseDrag = [this](int x, int y) { Canvas1_MouseDrag(x, y); };
+  canvas_->MouseUp = [this](int x, int y) { Canvas1_MouseUp(x, y); };
+  Opening = [this] { Open(); };
+  Resized = [this] { canvas_->setBounds(crv::Rect{0, 0, Width(), Height()}); };
+  CancelClose = [this](bool) { return CancelCloseEvent(); };
+}
+
+notchWindow::~notchWindow() = default;
+
+std::shared_ptr<notchWindow> notchWindow::self() {
+  return std::static_pointer_cast<notchWindow>(shared_from_this());
+}
+
+double notchWindow::notchWidthInMM() const { return shell::effectiveNotchWidthInMM(mnotchWidthInMM); }
+double notchWindow::notchHeightinMM() const { return shell::effectiveNotchHeightInMM(mnotchHeightinMM); }
+bool notchWindow::open() { return notchOpen; }
+void notchWindow::setOpen(bool value) { notchOpen = value; }
+
+void notchWindow::Open() {
+  setOpen(true);
+  id window = native();
+  send<void, signed char>(window, "setOpaque:", NO);
+  setOpaque(false);
+  send<void, id>(window, "setBackgroundColor:", send(objc::classObject("NSColor"), "clearColor"));
+  send<void, signed char>(window, "setHasShadow:", NO);
+  send<void, long>(window, "setLevel:", macos::CGShieldingWindowLevel());
+  send<void, signed char>(window, "setCanHide:", NO);
+  send<void, signed char>(window, "setHidesOnDeactivate:", NO);
+  setTitle(Pelkit::infoLocalizedAppName());
+  const unsigned long behavior = shell::notchCollectionBehavior(shell::defaults::boolFor(shell::keys::kShowInOneSpace),
+                                                                shell::defaults::boolFor(shell::keys::kHiddenInExpose),
+                                                                shell::defaults::boolFor(shell::keys::kHiddenInFullScreen));
+  send<void, unsigned long>(window, "setCollectionBehavior:", behavior);
+  NSWindowDelegates::registerDelegateForWindow(self(), this);
+
+  applyLoadedSettings();
+
+  const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::ScreenCount());
+  if (index < 1) {
+    updateNotch(false, "notchWindow.Open");
+  } else {
+    UpdatingScope opening(*this, "notchWindow.Open");
+    moveToScreen(crv::ScreenAt(static_cast<int>(index)));
+  }
+  shell::bus::listenForCalibration(self());
+}
+
+void notchWindow::applyLoadedSettings() {
+  crv::Color color;
+  if (const std::string text = shell::defaults::stringFor(shell::keys::kColor);
+      !text.empty() && crv::fromText(text, color)) {
+    mnotchColor = color;
+  }
+  mnotchWidthInMM = shell::defaults::doubleFor(shell::keys::kWidthInMM);
+  mnotchHeightinMM = shell::defaults::doubleFor(shell::keys::kHeightInMM);
+  screenWidthInMM = shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM);
+  mCameraVisible = !shell::defaults::boolFor(shell::keys::kCameraHidden);
+  cameraimage = shell::resources::cameraPicture();
+}
+
+void notchWindow::setUpdating(bool value, const std::string&) { mupdating += value ? 1 : -1; }
+
+void notchWindow::updateNotch(bool animate, const std::string& from) {
+  theScreen = TKScreenInfo::createWithWindow(this);
+  if (!theScreen) return;
+
+  shell::NotchGeometryInputs in;
+  in.ratio = theScreen->mmToPointRatio();
+  in.systemRatio = theScreen->systemMmToPointRatio();
+  UpdatingScope updating(*this, "notchWindow.updateNotch/start from:" + from);
+  in.notchWidthInMM = notchWidthInMM();
+  in.notchHeightInMM = notchHeightinMM();
+  in.lockToMenuBarHeight = shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight);
+  if (in.lockToMenuBarHeight) in.menubarHeight = theScreen->menubarHeight();
+  in.frame = theScreen->frame();
+  in.screenWidthInMM = screenWidthInMM;
+
+  const shell::NotchGeometry g = shell::computeNotchGeometry(in);
+  for (const std::string& line : g.log) crv::systemDebugLog(line);
+  if (g.fit == shell::NotchFit::Unfittable) return;
+
+  indent_ = g.indent;
+  cameraPointSize_ = g.cameraPointSize;
+  setWidth(g.window.width);
+  setHeight(g.window.height);
+  setTop(g.window.top);
+  if (animate && Pelkit::animationUse()) {
+    objc::NSRect frame = nativeFrameOf(native());
+    frame.origin.x = g.slideX;
+    slideNativeFrame(frame);
+  }
+  setLeft(g.window.left);
+  Invalidate(true);
+}
+
+void notchWindow::moveToScreen(const crv::Screen& s) {
+  setLeft((s.bounds.width - Width()) / 2.0 + s.bounds.left);
+  setTop(s.bounds.top);
+  updateNotch(false, "notchWindow.moveToScreen");
+}
+
+void notchWindow::slideNativeFrame(objc::NSRect frame) {
+  send<void, objc::NSRect, signed char, signed char>(native(), "setFrame:display:animate:", frame, YES, YES);
+}
+
+void notchWindow::showWithAnimation() {
+  setOpen(true);
+  updateNotch(false, "notchWindow.showWithAnimation");
+  send<void, id>(native(), "orderFront:", nil);
+  if (!Pelkit::animationUse()) return;
+  const int top = Top();
+  const objc::NSRect place = nativeFrameOf(native());
+  UpdatingScope sliding(*this, "notchWindow.showWithAnimation");
+  setTop(top - Height());
+  slideNativeFrame(place);
+  setTop(top);
+}
+
+void notchWindow::hideWithAnimation() {
+  setOpen(false);
+  if (Pelkit::animationUse()) {
+    objc::NSRect frame = nativeFrameOf(native());
+    frame.origin.y += frame.size.height;
+    UpdatingScope sliding(*this, "notchWindow.hideWithAnimation");
+    slideNativeFrame(frame);
+  }
+  Close();
+}
+
+void notchWindow::screensChanged() {
+  if (send(native(), "screen") == nil && crv::ScreenCount() > 0) {
+    UpdatingScope moving(*this, "notchWindow.screensChanged");
+    moveToScreen(crv::ScreenAt(0));
+    return;
+  }
+  updateNotch(false, "notchWindow.screensChanged");
+}
+
+void notchWindow::NSWindow_didChangeScreen(objc::Handle) {
+  Invalidate(true);
+  if (send(native(), "screen") != nil) shell::bus::postNotchChangedScreens();
+  if (mupdating == 0) updateNotch(false, "notchWindow.NSWindow_didChangeScreen");
+}
+
+void notchWindow::notificationReceived(const std::string& name, const services::Variant&,
+                                       const services::Variant& value2) {
+  if (name != shell::kCalibrationChangedMessage) return;
+  const std::shared_ptr<TKScreenInfo> changed = shell::bus::calibratedScreen(value2);
+  if (!changed || !theScreen || changed->NSScreenInstance() != theScreen->NSScreenInstance()) return;
+  updateNotch(false, "notchWindow.notificationReceived");
+}
+
+bool notchWindow::CancelCloseEvent() {
+  shell::bus::stopListening(this);
+  return false;
+}

@@ -1,0 +1,109 @@
+// The notch window's drawing and mouse handling.
+#include "NotchSettings.h"
+#include "NotchShape.h"
+#include "ShellDefaults.h"
+#include "corvane/Canvas.h"
+#include "corvane/Graphics.h"
+#include "corvane/Picture.h"
+#include "corvane/Screens.h"
+#include "kit/LaunchSetup.h"
+#include "macos/AlphaShape.h"
+#include "notchWindow.h"
+#include "objc/Strings.h"
+
+#include <cmath>
+
+using objc::send;
+
+namespace {
+
+constexpr double kPressedTintTransparency = 60;
+
+// The display whose rectangle holds the window's centre; 0 when none does.
+long screenIndexAtCentreOf(const crv::Window& window) {
+  const int x = window.Left() + window.Width() / 2;
+  const int y = window.Top() + window.Height() / 2;
+  for (int index = 0; index < crv::ScreenCount(); ++index) {
+    if (crv::ScreenAt(index).bounds.contains(x, y)) return index;
+  }
+  return 0;
+}
+
+// The system's accent colour (the older selection colour before it existed).
+crv::Color accentColor() {
+  id colorClass = objc::classObject("NSColor");
+  const char* selector = Pelkit::operatingSystemisAtLeastMojave && objc::respondsTo(colorClass, "controlAccentColor")
+                             ? "controlAccentColor"
+                             : "alternateSelectedControlColor";
+  id rgb = send<id, id>(send(colorClass, selector), "colorUsingColorSpaceName:",
+                        objc::nsString("NSCalibratedRGBColorSpace"));
+  if (rgb == nil) return crv::Color::rgb(0, 99, 225);
+  const auto channel = [rgb](const char* component) {
+    return static_cast<std::uint8_t>(std::lround(send<double>(rgb, component) * 255));
+  };
+  return crv::Color::rgb(channel("redComponent"), channel("greenComponent"), channel("blueComponent"));
+}
+
+}  // namespace
+
+void notchWindow::drawNotch(crv::Graphics& g, crv::Color c, double indent) {
+  const shell::NotchShape shape = shell::notchShape(g.Width(), g.Height(), indent);
+  g.setDrawingColor(c);
+  const auto fill = [&g](const shell::RoundedRect& r) {
+    g.FillRoundRectangle(r.rect.x, r.rect.y, r.rect.width, r.rect.height, r.cornerWidth, r.cornerHeight);
+  };
+  fill(shape.body);
+  if (shape.bar.height > 0) g.FillRectangle(shape.bar.x, shape.bar.y, shape.bar.width, shape.bar.height);
+  g.setBlendMode(crv::BlendMode::Clear);
+  fill(shape.leftEraser);
+  fill(shape.rightEraser);
+  g.setBlendMode(crv::BlendMode::Normal);
+}
+
+void notchWindow::Paint(crv::Graphics& g) {
+  drawNotch(g, notchColor(), indent_);
+  if (cameraimage && mCameraVisible && cameraPointSize_.width > 0 && cameraPointSize_.height > 0) {
+    const shell::Rect camera = shell::cameraRect(Width(), cameraPointSize_);
+    g.SaveState();
+    g.ClipToOval(camera.x, camera.y, camera.width, camera.height);
+    g.DrawPicture(*cameraimage, camera.x, camera.y, camera.width, camera.height, 0, 0, cameraimage->Width(),
+                  cameraimage->Height());
+    g.RestoreState();
+  }
+  if (lastX != 0) {
+    g.setBlendMode(crv::BlendMode::SourceAtop);
+    g.setTransparency(kPressedTintTransparency);
+    g.setDrawingColor(accentColor());
+    g.FillRectangle(0, 0, g.Width(), g.Height());
+    g.setBlendMode(crv::BlendMode::Normal);
+    g.setTransparency(0);
+  }
+}
+
+void notchWindow::Canvas1_DoubleClick(int, int) {
+  send<void, signed char>(send(objc::classObject("NSApplication"), "sharedApplication"), "activateIgnoringOtherApps:",
+                          YES);
+}
+
+bool notchWindow::Canvas1_MouseDown(int x, int) {
+  lastX = x;
+  Invalidate(true);
+  return true;
+}
+
+void notchWindow::Canvas1_MouseDrag(int x, int) {
+  if (isDragging || !shell::dragShouldStart(x, lastX)) return;
+  isDragging = true;
+  id app = send(objc::classObject("NSApplication"), "sharedApplication");
+  send<void, id>(native(), "performWindowDragWithEvent:", send(app, "currentEvent"));
+}
+
+void notchWindow::Canvas1_MouseUp(int, int) {
+  if (isDragging) {
+    isDragging = false;
+    shell::defaults::setInteger(shell::keys::kScreenIndex, screenIndexAtCentreOf(*this));
+    updateNotch(true, "notchWindow.Canvas1.MouseUp");
+  }
+  lastX = 0;
+  Invalidate(true);
+}
