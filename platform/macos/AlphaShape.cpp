@@ -9,6 +9,7 @@
 #include <X11/extensions/shape.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 extern "C" id GSCurrentServer(void);
@@ -17,6 +18,7 @@ namespace macos {
 namespace {
 
 constexpr unsigned long kAlphaFirstBitmapFormat = 1;  // NSAlphaFirstBitmapFormat
+constexpr std::uintptr_t kLargestXId = 0x20000000;
 
 struct XTarget {
   ::Display* display = nullptr;
@@ -30,9 +32,14 @@ XTarget xWindowOf(id nsWindow) {
   const long number = objc::send<long>(nsWindow, "windowNumber");
   if (number <= 0) return {};
   auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
-  auto* window = static_cast<Window*>(objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number)));
-  if (display == nullptr || window == nullptr || *window == 0) return {};
-  return XTarget{display, *window};
+  void* device = objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number));
+  if (display == nullptr || device == nullptr) return {};
+  // The X back end answers the window's id itself; some versions answer the
+  // address of a variable holding it. X ids use at most 29 bits.
+  const auto value = reinterpret_cast<std::uintptr_t>(device);
+  const Window window = value < kLargestXId ? static_cast<Window>(value) : *static_cast<const Window*>(device);
+  if (window == 0) return {};
+  return XTarget{display, window};
 }
 
 bool hasShapeExtension(::Display* display) {
