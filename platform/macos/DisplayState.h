@@ -4,6 +4,9 @@
 #include "macos/DisplayLayout.h"
 
 #include <X11/Xlib.h>
+#include <objc/runtime.h>
+
+#include <cstdint>
 
 namespace macos::detail {
 
@@ -14,6 +17,11 @@ namespace macos::detail {
 // for a new display list, keeping the object of every display that did not change.
 void installScreenMethods();
 void rebuildScreenObjects(const DisplayLayout& layout);
+// The display id of one of our screen objects; 0 for nil or another object.
+std::uint32_t displayIdOfScreen(id screen);
+
+// Posts NSWindowDidChangeScreenNotification when a window lands on another display.
+void startWindowScreenTracking();
 
 // A run-loop timer that looks for X screen changes and layout-file edits.
 void startDisplayWatcher();

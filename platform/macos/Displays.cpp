@@ -134,6 +134,7 @@ void installDisplayServices() {
   detail::installScreenMethods();
   detail::rebuildScreenObjects(layout);
   detail::startDisplayWatcher();
+  detail::startWindowScreenTracking();
   s.installed = true;
 }
 

@@ -9,7 +9,8 @@ namespace macos {
 // Loads the display list (once) and teaches NSScreen to answer from it:
 // +screens, +mainScreen, -frame, -visibleFrame, -backingScaleFactor,
 // -deviceDescription, and the optional selectors that a display declares;
-// -[NSWindow screen] answers the screen that holds most of the window.
+// -[NSWindow screen] answers the screen that holds most of the window, and a
+// window that lands on another display posts NSWindowDidChangeScreenNotification.
 // Starts watching for layout changes. Safe to call again. Throws
 // DisplayLayoutError when the layout file is missing or malformed, before
 // anything is installed.

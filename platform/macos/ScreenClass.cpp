@@ -200,6 +200,12 @@ Class screenClass() {
 
 }  // namespace
 
+std::uint32_t displayIdOfScreen(id screen) {
+  if (screen == nil || object_getClass(screen) != screenClass()) return 0;
+  const ScreenRecord* r = recordOf(screen);
+  return r ? r->display.id : 0;
+}
+
 void installScreenMethods() {
   static bool installed = false;
   if (installed) return;

@@ -10,6 +10,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
+#include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,49 @@ TEST_F(window_on_display, black_shape_appears_at_the_top_centre_of_display_two_o
   EXPECT_EQ(image.count(left - static_cast<int>(first.frame.width), top, kWidth, kHeight, &skelby::test::isBlack), 0)
       << "nothing at the same place on the first display";
   if (::testing::Test::HasFailure()) image.writePpm((skelby::test::testRoot().string() + "/../window_on_display.ppm").c_str());
+}
+
+}  // namespace
+}  // namespace macos
+
+namespace macos {
+namespace {
+
+int screenChanges = 0;
+id changedWindow = nil;
+void noteScreenChange(id, SEL, id notification) {
+  ++screenChanges;
+  changedWindow = objc::send(notification, "object");
+}
+
+TEST_F(window_on_display, moving_to_another_display_changes_its_screen_and_says_so) {
+  Class observerClass = objc::ClassBuilder("SKScreenChangeWatcher", "NSObject")
+                            .method("screenChanged:", &noteScreenChange, "v@:@")
+                            .build();
+  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
+  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("screenChanged:"),
+                              objc::nsString("NSWindowDidChangeScreenNotification"), nil);
+  id screens = send(objc::classObject("NSScreen"), "screens");
+  const NSRect first = send<NSRect>(send<id, unsigned long>(screens, "objectAtIndex:", 0ul), "frame");
+  const NSRect second = send<NSRect>(send<id, unsigned long>(screens, "objectAtIndex:", 1ul), "frame");
+
+  objc::Ref window = makeWindow(objc::makeRect(second.origin.x + 100, second.origin.y + 100, 300, 200), "SKWhiteView", 0, true);
+  skelby::test::runLoopFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(screenChanges, 0) << "a new window has not changed screens";
+
+  send<void, NSRect, signed char>(window.get(), "setFrame:display:",
+                                  objc::makeRect(first.origin.x + 100, first.origin.y + 100, 300, 200), YES);
+  EXPECT_TRUE(skelby::test::runLoopUntil([] { return screenChanges > 0; }, std::chrono::seconds(3)));
+  EXPECT_EQ(changedWindow, window.get());
+  id firstScreen = send<id, unsigned long>(screens, "objectAtIndex:", 0ul);
+  EXPECT_EQ(send(window.get(), "screen"), firstScreen);
+
+  send<void, NSRect, signed char>(window.get(), "setFrame:display:",
+                                  objc::makeRect(first.origin.x + 200, first.origin.y + 100, 300, 200), YES);
+  skelby::test::runLoopFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(screenChanges, 1) << "a move within the display is no change of screen";
+  send<void, id>(center, "removeObserver:", observer.get());
 }
 
 }  // namespace
