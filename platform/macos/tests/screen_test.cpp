@@ -7,6 +7,7 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,81 @@ TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
   skelby::test::runLoopFor(std::chrono::milliseconds(800));
   EXPECT_EQ(changeCount, 1);
   EXPECT_EQ(screenCount(), 2u);
+  send<void, id>(center, "removeObserver:", observer.get());
+}
+
+}  // namespace
+}  // namespace macos
+
+namespace macos {
+namespace {
+
+// Publishes a desktop work area on the root for the length of a test.
+class PublishedWorkArea {
+ public:
+  PublishedWorkArea(long left, long top, long width, long height) : x_(XOpenDisplay(nullptr)) {
+    const long area[4] = {left, top, width, height};
+    XChangeProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(x_, False);
+  }
+  PublishedWorkArea(const PublishedWorkArea&) = delete;
+  PublishedWorkArea& operator=(const PublishedWorkArea&) = delete;
+  ~PublishedWorkArea() {
+    XDeleteProperty(x_, DefaultRootWindow(x_), XInternAtom(x_, "_NET_WORKAREA", False));
+    XCloseDisplay(x_);
+  }
+
+ private:
+  ::Display* x_;
+};
+
+int workAreaChanges = 0;
+void countWorkAreaChange(id, SEL, id) { ++workAreaChanges; }
+
+TEST(x_displays, come_from_the_x_server_without_a_layout_file) {
+  ::unsetenv(kDisplayLayoutVariable);
+  objc::AutoreleasePool pool;
+  send(objc::classObject("NSApplication"), "sharedApplication");
+  installDisplayServices();
+  const DisplayLayout& layout = currentDisplayLayout();
+  ASSERT_FALSE(layout.displays.empty());
+  EXPECT_TRUE(layout.displays.front().main);
+  EXPECT_EQ(layout.rootHeight, rootHeight());
+  for (const DisplayInfo& d : layout.displays) {
+    EXPECT_NE(d.id, 0u);
+    EXPECT_LE(d.frame.right(), layout.rootWidth);
+    EXPECT_LE(d.frame.bottom(), layout.rootHeight);
+    EXPECT_EQ(d.menuBarHeight, 0) << "an X desktop's panels show in its work area instead";
+  }
+  ASSERT_EQ(screenCount(), layout.displays.size());
+  EXPECT_EQ(send<unsigned long>(description(screenAt(0), "NSScreenNumber"), "unsignedIntegerValue"),
+            layout.displays.front().id);
+}
+
+TEST(x_displays, follow_the_desktop_work_area) {
+  ::unsetenv(kDisplayLayoutVariable);
+  objc::AutoreleasePool pool;
+  send(objc::classObject("NSApplication"), "sharedApplication");
+  installDisplayServices();
+  Class observerClass = objc::ClassBuilder("SKWorkAreaChangeCounter", "NSObject")
+                            .method("changed:", &countWorkAreaChange, "v@:@")
+                            .build();
+  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
+  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("changed:"),
+                              objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
+  const RootRect whole = currentDisplayLayout().displays.front().frame;
+  {
+    PublishedWorkArea panel(long(whole.left), long(whole.top) + 30, long(whole.width), long(whole.height) - 30);
+    ASSERT_TRUE(skelby::test::runLoopUntil([] { return workAreaChanges > 0; })) << "the work area change went unseen";
+    const NSRect visible = send<NSRect>(screenAt(0), "visibleFrame");
+    const NSRect frame = send<NSRect>(screenAt(0), "frame");
+    EXPECT_EQ(visible.size.height, frame.size.height - 30);
+    EXPECT_EQ(visible.origin.y, frame.origin.y) << "a panel at the top takes from the top";
+  }
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return workAreaChanges > 1; }));
+  EXPECT_EQ(send<NSRect>(screenAt(0), "visibleFrame"), send<NSRect>(screenAt(0), "frame"));
   send<void, id>(center, "removeObserver:", observer.get());
 }
 
