@@ -1,0 +1,38 @@
+#pragma once
+// What the run-time extension tests share: a started application, a window
+// to place controls in, and the bridge's diagnostic lines captured.
+
+#include "bridge/Diagnostics.h"
+
+#include "corvane/Application.h"
+#include "corvane/Window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bridge::test {
+
+// Starts the one application object of this test process (once).
+crv::Application& startedApplication();
+
+// A shown document window with its content at `bounds` (top-left screen
+// coordinates); closed when the test's pointer goes.
+std::shared_ptr<crv::Window> shownWindow(const crv::Rect& bounds = {200, 200, 400, 300},
+                                         const std::string& title = "bridge test window");
+
+// Collects the bridge's diagnostic lines while it lives.
+class CapturedDiagnostics {
+ public:
+  CapturedDiagnostics();
+  CapturedDiagnostics(const CapturedDiagnostics&) = delete;
+  CapturedDiagnostics& operator=(const CapturedDiagnostics&) = delete;
+  ~CapturedDiagnostics();
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  DiagnosticSink previous_;
+};
+
+}  // namespace bridge::test

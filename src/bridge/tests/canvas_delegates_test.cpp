@@ -1,0 +1,166 @@
+// The canvas hooks: a canvas registered for its view receives the forwarded
+// calls, any other canvas gets the defaults; installation happens once.
+
+#include "ExtensionTestSupport.h"
+
+#include "bridge/CorvaneCanvasDelegates.h"
+
+#include "RunLoop.h"
+#include "corvane/Canvas.h"
+#include "corvane/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingCanvasDelegate : public CorvaneCanvasDelegate {
+ public:
+  std::vector<std::pair<std::string, objc::Handle>> calls;
+  bool noClipping = false;
+
+  int count(const std::string& name) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.first == name; }));
+  }
+  void gesture_rotate(objc::Handle v, objc::Handle) override { calls.emplace_back("rotate", v); }
+  void gesture_magnify(objc::Handle v, objc::Handle) override { calls.emplace_back("magnify", v); }
+  void gesture_smartMagnify(objc::Handle v, objc::Handle) override { calls.emplace_back("smartMagnify", v); }
+  bool drawFocusRingMask(objc::Handle v) override {
+    calls.emplace_back("focusRing", v);
+    return true;
+  }
+  bool disableBoundsClipping(objc::Handle v) override {
+    calls.emplace_back("clipping", v);
+    return noClipping;
+  }
+  void viewDidChangeEffectiveAppearance(objc::Handle v) override { calls.emplace_back("appearance", v); }
+  void viewDidChangeBackingProperties(objc::Handle v) override { calls.emplace_back("backing", v); }
+};
+
+struct CanvasPair {
+  std::shared_ptr<crv::Window> window = bridge::test::shownWindow();
+  std::shared_ptr<crv::Canvas> registered = window->add<crv::Canvas>(crv::Rect{10, 10, 100, 80});
+  std::shared_ptr<crv::Canvas> other = window->add<crv::Canvas>(crv::Rect{150, 10, 100, 80});
+};
+
+void sendEveryHook(id view) {
+  id event = objc::classObject("NSEvent");  // any object stands for the event
+  objc::send<void>(view, "rotateWithEvent:", event);
+  objc::send<void>(view, "magnifyWithEvent:", event);
+  objc::send<void>(view, "smartMagnifyWithEvent:", event);
+  objc::send<void>(view, "lockFocus");
+  objc::send<void>(view, "drawFocusRingMask");
+  objc::send<void>(view, "unlockFocus");
+  objc::send<void>(view, "viewDidChangeEffectiveAppearance");
+  objc::send<void>(view, "viewDidChangeBackingProperties");
+}
+
+bool wantsDefaultClipping(const crv::Canvas& canvas) {
+  return objc::send<signed char>(canvas.native(), "wantsDefaultClipping") != 0;
+}
+
+}  // namespace
+
+TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_others_the_defaults) {
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+
+  sendEveryHook(canvases.other->native());
+  EXPECT_TRUE(wantsDefaultClipping(*canvases.other));
+  EXPECT_TRUE(delegate->calls.empty());
+
+  sendEveryHook(canvases.registered->native());
+  const std::vector<std::string> expected{"rotate", "magnify", "smartMagnify", "focusRing", "appearance", "backing"};
+  ASSERT_EQ(delegate->calls.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(delegate->calls[i].first, expected[i]);
+    EXPECT_EQ(delegate->calls[i].second, canvases.registered->Handle());
+  }
+}
+
+TEST(canvas_delegate_bridge, default_clipping_answers_the_negation_of_the_delegate) {
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  EXPECT_TRUE(wantsDefaultClipping(*canvases.registered));
+  delegate->noClipping = true;
+  EXPECT_FALSE(wantsDefaultClipping(*canvases.registered));
+}
+
+TEST(canvas_delegate_bridge, drawing_the_window_asks_the_registered_delegate_about_clipping) {
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  canvases.window->Invalidate();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("clipping") > 0; }));
+}
+
+TEST(canvas_delegate_bridge, dead_replaced_and_removed_registrations) {
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  {
+    auto gone = std::make_shared<RecordingCanvasDelegate>();
+    gone->noClipping = true;
+    CorvaneCanvasDelegates::registerDelegateForCanvas(gone, canvases.registered.get());
+  }
+  EXPECT_TRUE(wantsDefaultClipping(*canvases.registered));  // a dead delegate counts as none
+
+  auto first = std::make_shared<RecordingCanvasDelegate>();
+  auto second = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(first, canvases.registered.get());
+  CorvaneCanvasDelegates::registerDelegateForCanvas(second, canvases.registered.get());
+  objc::send<void>(canvases.registered->native(), "viewDidChangeBackingProperties");
+  EXPECT_TRUE(first->calls.empty());
+  EXPECT_EQ(second->count("backing"), 1);
+
+  CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get());
+  objc::send<void>(canvases.registered->native(), "viewDidChangeBackingProperties");
+  EXPECT_EQ(second->count("backing"), 1);
+  EXPECT_THROW(CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get()), crv::KeyNotFoundException);
+}
+
+TEST(canvas_delegate_bridge, failing_delegate_is_reported_and_clipping_answers_no) {
+  class FailingDelegate : public RecordingCanvasDelegate {
+    bool disableBoundsClipping(objc::Handle) override { throw std::runtime_error("clipping failed"); }
+  };
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<FailingDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  int reported = 0;
+  bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
+  EXPECT_FALSE(wantsDefaultClipping(*canvases.registered));
+  EXPECT_EQ(reported, 1);
+  bridge::test::startedApplication().UnhandledException = nullptr;
+}
+
+TEST(canvas_delegate_bridge_install, registration_needs_init_and_init_runs_once) {
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  EXPECT_THROW(CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get()),
+               crv::NilObjectException);
+  EXPECT_THROW(CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get()), crv::NilObjectException);
+
+  CorvaneCanvasDelegates::init();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  const IMP installed = class_getMethodImplementation(CorvaneCanvasDelegates::CrvCanvasClass(), objc::sel("wantsDefaultClipping"));
+  CorvaneCanvasDelegates::init();
+  EXPECT_EQ(class_getMethodImplementation(CorvaneCanvasDelegates::CrvCanvasClass(), objc::sel("wantsDefaultClipping")),
+            installed);
+  objc::send<void>(canvases.registered->native(), "viewDidChangeEffectiveAppearance");
+  EXPECT_EQ(delegate->count("appearance"), 1);  // the registry survived
+
+  EXPECT_THROW(CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, nullptr), crv::NilObjectException);
+  bridge::test::CapturedDiagnostics diagnostics;
+  CorvaneCanvasDelegates::unregisterCanvas(nullptr);
+  ASSERT_EQ(diagnostics.lines().size(), 1u);
+  EXPECT_EQ(diagnostics.lines()[0],
+            "CorvaneCanvasDelegates.unregisterCanvas trying to unregister a canvas that's already been closed");
+}

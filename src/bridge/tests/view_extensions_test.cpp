@@ -1,0 +1,160 @@
+// List boxes draw non-opaque; the Quick Look panel methods and data-source
+// class forward to registered program objects, with the panel's protocol
+// absent on this system.
+
+#include "ExtensionTestSupport.h"
+
+#include "bridge/CorvaneListBoxHacker.h"
+#include "bridge/TKQLPreviewController.h"
+
+#include "corvane/Canvas.h"
+#include "corvane/Listbox.h"
+#include "corvane/NonVisualControl.h"
+#include "corvane/TextArea.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool answersOpaque(id view) { return objc::send<signed char>(view, "isOpaque") != 0; }
+
+class RecordingPanelDelegate : public TKQLPreviewController::TKQLPreviewControllerDelegate {
+ public:
+  std::vector<std::string> calls;
+  bool accepts = true;
+  bool Quicklook_acceptsPanelControl(objc::Handle) override {
+    calls.emplace_back("accepts");
+    return accepts;
+  }
+  void Quicklook_beginPanelControl(objc::Handle) override { calls.emplace_back("begin"); }
+  void Quicklook_endPanelControl(objc::Handle) override { calls.emplace_back("end"); }
+};
+
+bool acceptsPanel(id receiver) {
+  return objc::send<signed char>(receiver, "acceptsPreviewPanelControl:", id{nil}) != 0;
+}
+
+long itemCount(id source) { return objc::send<long>(source, "numberOfPreviewItemsInPreviewPanel:", id{nil}); }
+
+id itemAt(id source, long index) {
+  return objc::send<id>(source, "previewPanel:previewItemAtIndex:", id{nil}, index);
+}
+
+}  // namespace
+
+TEST(list_box_opacity, every_list_box_view_answers_not_opaque_also_after_a_second_hack) {
+  bridge::test::startedApplication();
+  crv::Listbox before({{0, 0}, {100, 100}});
+  CorvaneListBoxHacker::hack();
+  crv::Listbox after({{0, 0}, {120, 100}});
+  EXPECT_FALSE(answersOpaque(before.listView()));
+  EXPECT_FALSE(answersOpaque(after.listView()));
+  CorvaneListBoxHacker::hack();
+  EXPECT_FALSE(answersOpaque(after.listView()));
+}
+
+TEST(quick_look_bridge, without_a_registration_views_and_windows_decline_the_panel) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 50, 50});
+  crv::TextArea area({{0, 0}, {100, 100}});
+  crv::Listbox list({{0, 0}, {100, 100}});
+  for (id receiver : {window->native(), canvas->native(), area.textView(), area.scrollView(), list.listView()}) {
+    EXPECT_FALSE(acceptsPanel(receiver)) << objc::classNameOf(receiver);
+    objc::send<void>(receiver, "beginPreviewPanelControl:", id{nil});
+    objc::send<void>(receiver, "endPreviewPanelControl:", id{nil});
+  }
+}
+
+TEST(quick_look_bridge, registered_delegate_takes_control_of_the_panel) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto delegate = std::make_shared<RecordingPanelDelegate>();
+  TKQLPreviewController::forwardingMap()->registerObject(window->Handle(), delegate);
+  EXPECT_TRUE(acceptsPanel(window->native()));
+  objc::send<void>(window->native(), "beginPreviewPanelControl:", id{nil});
+  objc::send<void>(window->native(), "endPreviewPanelControl:", id{nil});
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"accepts", "begin", "end"}));
+}
+
+TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
+  bridge::test::startedApplication();
+  Class listClass = crv::listboxViewClass();
+  auto own = +[](id, SEL, id) -> signed char { return 1; };
+  class_addMethod(listClass, objc::sel("acceptsPreviewPanelControl:"), objc::functionCast<IMP>(own), "c@:@");
+  TKQLPreviewController::hack();
+  crv::Listbox list({{0, 0}, {100, 100}});
+  EXPECT_TRUE(acceptsPanel(list.listView()));
+  EXPECT_TRUE(objc::respondsTo(list.listView(), "beginPreviewPanelControl:"));
+}
+
+TEST(quick_look_bridge, second_hack_only_logs_and_protocol_absence_is_handled) {
+  bridge::test::startedApplication();
+  bridge::test::CapturedDiagnostics diagnostics;
+  TKQLPreviewController::hack();
+  Class dataSource = TKQLPreviewController::TKQLPreviewPanelDataSourceClass();
+  ASSERT_NE(dataSource, Nil);
+  auto* map = TKQLPreviewController::forwardingMap();
+  TKQLPreviewController::hack();
+  EXPECT_EQ(TKQLPreviewController::forwardingMap(), map);
+  EXPECT_EQ(TKQLPreviewController::TKQLPreviewPanelDataSourceClass(), dataSource);
+  EXPECT_EQ(diagnostics.lines().back(), "TKQLPreviewController.hack we're already hacked in");
+  if (objc_getProtocol("QLPreviewPanelDataSource") == nullptr) {
+    EXPECT_NE(std::find(diagnostics.lines().begin(), diagnostics.lines().end(),
+                        "TKQLPreviewController.hack no protocol QLPreviewPanelDataSource on this system"),
+              diagnostics.lines().end());
+  }
+}
+
+TEST(quick_look_data_source, answers_through_its_events_and_zero_without_them) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
+  id native = objc::objectOf(source->dataSourceHandle());
+  ASSERT_NE(native, nil);
+  EXPECT_EQ(itemCount(native), 0);
+  EXPECT_EQ(itemAt(native, 0), nil);
+
+  id item = objc::nsString("item");
+  std::vector<std::int64_t> indexes;
+  source->numberOfItems = [](objc::Handle) { return std::int64_t{3}; };
+  source->itemAtIndex = [&](std::int64_t index, objc::Handle) {
+    indexes.push_back(index);
+    return objc::handleOf(item);
+  };
+  EXPECT_EQ(itemCount(native), 3);
+  EXPECT_EQ(itemAt(native, 2), item);
+  EXPECT_EQ(indexes, std::vector<std::int64_t>{2});
+}
+
+TEST(quick_look_data_source, close_then_destruction_releases_the_instance_once) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
+  id native = objc::objectOf(source->dataSourceHandle());
+  objc::send(native, "retain");  // the test's own hold, to watch the count
+  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 2u);
+  source->Close();
+  EXPECT_EQ(source->dataSourceHandle(), 0u);
+  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 1u);
+  window->removeControl(*source);
+  source.reset();
+  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 1u);
+  EXPECT_EQ(itemCount(native), 0);  // its control is gone: no items
+  objc::send<void>(native, "release");
+}
+
+TEST(quick_look_data_source, before_the_hack_it_logs_and_has_no_instance) {
+  auto window = bridge::test::shownWindow();
+  bridge::test::CapturedDiagnostics diagnostics;
+  auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
+  EXPECT_EQ(source->dataSourceHandle(), 0u);
+  ASSERT_FALSE(diagnostics.lines().empty());
+  EXPECT_EQ(diagnostics.lines()[0],
+            "TKQLPreviewController.TKQLPreviewPanelDataSource.create We've not hacked into the Corvane Window or "
+            "TextView yet");
+}

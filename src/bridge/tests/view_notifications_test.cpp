@@ -1,0 +1,130 @@
+// The view-notification control: notifications of observed objects arrive as
+// its event, routed by the posting object; after Close none reaches it, and
+// its observer is gone from the notification centre before it is released.
+
+#include "ExtensionTestSupport.h"
+
+#include "bridge/NSViewNotificationsHandler.h"
+
+#include "RunLoop.h"
+#include "corvane/Exceptions.h"
+#include "corvane/TextArea.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Arrival {
+  std::string name;
+  objc::Handle object;
+  objc::Handle notification;
+};
+
+id center() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
+
+void post(const char* name, id object) {
+  objc::send<void>(center(), "postNotificationName:object:", objc::nsString(name), object);
+}
+
+std::shared_ptr<NSViewNotificationsHandler> recordingHandler(crv::Window& window, std::vector<Arrival>& arrivals) {
+  auto handler = crv::placeNonVisual<NSViewNotificationsHandler>(window);
+  handler->notificationArrived = [&arrivals](const std::string& name, objc::Handle object, objc::Handle notification) {
+    arrivals.push_back({name, object, notification});
+  };
+  return handler;
+}
+
+}  // namespace
+
+TEST(view_notification_control, scrolling_a_text_area_raises_bounds_changes_of_its_clip_view) {
+  auto window = bridge::test::shownWindow({100, 100, 300, 200});
+  crv::TextArea area({{0, 0}, {300, 200}});
+  area.placeIn(window->contentView());
+  std::string text;
+  for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + "\n";
+  area.setText(text);
+  std::vector<Arrival> arrivals;
+  auto handler = recordingHandler(*window, arrivals);
+  objc::send<void>(area.clipView(), "setPostsBoundsChangedNotifications:", static_cast<signed char>(1));
+  handler->addNotificationForObject("NSViewBoundsDidChangeNotification", objc::handleOf(area.clipView()));
+
+  objc::send<void>(area.textView(), "scrollRangeToVisible:", objc::NSRange{text.size() - 1, 0});
+  ASSERT_FALSE(arrivals.empty());
+  EXPECT_EQ(arrivals[0].name, "NSViewBoundsDidChangeNotification");
+  EXPECT_EQ(arrivals[0].object, objc::handleOf(area.clipView()));
+  EXPECT_NE(arrivals[0].notification, 0u);
+  handler->Close();
+  area.placeIn(nil);
+}
+
+TEST(view_notification_control, one_object_under_two_names_and_other_objects_ignored) {
+  auto window = bridge::test::shownWindow();
+  std::vector<Arrival> arrivals;
+  auto handler = recordingHandler(*window, arrivals);
+  id observed = objc::nsString("observed");
+  id other = objc::nsString("other");
+  handler->addNotificationForObject("FirstName", objc::handleOf(observed));
+  handler->addNotificationForObject("SecondName", objc::handleOf(observed));
+
+  post("FirstName", observed);
+  post("SecondName", observed);
+  post("FirstName", other);
+  ASSERT_EQ(arrivals.size(), 2u);
+  EXPECT_EQ(arrivals[0].name, "FirstName");
+  EXPECT_EQ(arrivals[1].name, "SecondName");
+  handler->Close();
+}
+
+TEST(view_notification_control, survives_a_notification_after_close) {
+  auto window = bridge::test::shownWindow();
+  std::vector<Arrival> arrivals;
+  auto handler = recordingHandler(*window, arrivals);
+  id observed = objc::nsString("observed");
+  handler->addNotificationForObject("SomeName", objc::handleOf(observed));
+  id observer = objc::objectOf(handler->myObserver());
+  objc::send(observer, "retain");  // watch the observer's count
+  handler->Close();
+
+  EXPECT_EQ(objc::send<unsigned long>(observer, "retainCount"), 1u);  // released by the control
+  objc::send<void>(observer, "release");                               // now truly freed
+  post("SomeName", observed);  // must not reach the freed observer
+  EXPECT_TRUE(arrivals.empty());
+  EXPECT_EQ(NSViewNotificationsHandler::forwardingMap()->lookup(objc::handleOf(observed)).lock(), nullptr);
+}
+
+TEST(view_notification_control, swallowed_without_a_handler_and_each_control_has_its_own_observer) {
+  auto window = bridge::test::shownWindow();
+  auto silent = crv::placeNonVisual<NSViewNotificationsHandler>(*window);
+  auto second = crv::placeNonVisual<NSViewNotificationsHandler>(*window);
+  EXPECT_NE(silent->myObserver(), second->myObserver());
+  EXPECT_EQ(objc::classNameOf(objc::objectOf(silent->myObserver())), "TKViewNotificationClass");
+  id observed = objc::nsString("observed");
+  silent->addNotificationForObject("SomeName", objc::handleOf(observed));
+  post("SomeName", observed);  // nothing to raise, nothing breaks
+  silent->Close();
+  second->Close();
+}
+
+TEST(view_notification_control, failing_handler_is_reported_and_posting_goes_on) {
+  auto window = bridge::test::shownWindow();
+  auto handler = crv::placeNonVisual<NSViewNotificationsHandler>(*window);
+  handler->notificationArrived = [](const std::string&, objc::Handle, objc::Handle) {
+    throw std::runtime_error("handler failed");
+  };
+  int reported = 0;
+  bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
+  id observed = objc::nsString("observed");
+  handler->addNotificationForObject("SomeName", objc::handleOf(observed));
+  post("SomeName", observed);
+  EXPECT_EQ(reported, 1);
+  bridge::test::startedApplication().UnhandledException = nullptr;
+  handler->Close();
+}
+
+TEST(view_notification_control_install, subscribing_before_any_control_opened_raises) {
+  auto window = bridge::test::shownWindow();
+  auto handler = window->add<NSViewNotificationsHandler>();
+  EXPECT_EQ(NSViewNotificationsHandler::forwardingMap(), nullptr);
+  EXPECT_THROW(handler->addNotificationForObject("SomeName", 1), crv::NilObjectException);
+}

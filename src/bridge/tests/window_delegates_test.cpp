@@ -1,0 +1,253 @@
+// The window-delegate bridge against real windows: display changes and moves
+// arrive from the native callbacks; the other callbacks answer the proposed
+// values unless a delegate changes them; failures stay inside the callback.
+
+#include "ExtensionTestSupport.h"
+
+#include "bridge/NSWindowDelegates.h"
+
+#include "DisplayLayoutFixture.h"
+#include "RunLoop.h"
+#include "corvane/Exceptions.h"
+#include "objc/Strings.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingDelegate : public NSWindowDelegates::NSWindowDelegate {
+ public:
+  std::vector<std::pair<std::string, objc::Handle>> calls;
+  bool fail = false;
+  objc::NSRect sheetRect{};
+  bool changeSheet = false;
+  std::uint64_t extraOptions = 0;
+
+  int count(const std::string& name) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.first == name; }));
+  }
+
+  void NSWindow_didChangeOcclusionState(objc::Handle w) override { note("occlusion", w); }
+  void NSWindow_didChangeScreen(objc::Handle w) override { note("screen", w); }
+  void NSWindow_willEnterFullScreen(objc::Handle w) override { note("enterFullScreen", w); }
+  void NSWindow_willExitFullScreen(objc::Handle w) override { note("exitFullScreen", w); }
+  void NSWindow_willMove(objc::Handle w) override { note("move", w); }
+  void NSWindow_willStartLiveResize(objc::Handle w) override { note("liveResize", w); }
+  void NSWindow_willPositionSheetUsingRect(objc::Handle w, objc::Handle, objc::NSRect& rect) override {
+    note("sheet", w);
+    if (changeSheet) rect = sheetRect;
+  }
+  void NSWindow_willUseFullScreenPresentationOptions(objc::Handle w, std::uint64_t& options) override {
+    note("options", w);
+    options |= extraOptions;
+  }
+  void NSWindow_newWindowForTab(objc::Handle w) override { note("tab", w); }
+
+ private:
+  void note(const char* name, objc::Handle window) {
+    calls.emplace_back(name, window);
+    if (fail) throw std::runtime_error("delegate failed");
+  }
+};
+
+// A notification as AppKit would post it for the window.
+id notificationFor(const char* name, id window) {
+  return objc::send(objc::classObject("NSNotification"), "notificationWithName:object:", objc::nsString(name), window);
+}
+
+objc::NSRect sheetRectFrom(id controller, id window, objc::NSRect proposed) {
+  return objc::send<objc::NSRect>(controller, "window:willPositionSheet:usingRect:", window, id{nil}, proposed);
+}
+
+unsigned long optionsFrom(id controller, id window, unsigned long proposed) {
+  return objc::send<unsigned long>(controller, "window:willUseFullScreenPresentationOptions:", window, proposed);
+}
+
+// Moves a top-level X window named `title` as a window manager does when the
+// user drags it: behind GNUstep's back, through the X server.
+bool moveXWindowTitled(const std::string& title, int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  bool moved = false;
+  if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && !moved; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+        if (title == name) {
+          XMoveWindow(display, children[i], x, y);
+          moved = true;
+        }
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return moved;
+}
+
+class window_delegate_bridge : public skelby::test::DisplayLayoutTest {};
+
+}  // namespace
+
+TEST_F(window_delegate_bridge, window_moved_to_the_other_display_reaches_its_delegate_once) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow({200, 200, 400, 300});
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+
+  window->setLeft(2400);  // onto the second display
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("screen") > 0; }));
+  skelby::test::runLoopFor(300ms);
+  EXPECT_EQ(delegate->count("screen"), 1);
+  EXPECT_EQ(delegate->calls.front().second, window->Handle());
+  EXPECT_GE(delegate->count("move"), 1);
+
+  window->setLeft(2600);  // a move within the same display
+  skelby::test::runLoopFor(300ms);
+  EXPECT_EQ(delegate->count("screen"), 1);
+}
+
+TEST_F(window_delegate_bridge, window_dragged_to_the_other_display_from_outside_reaches_its_delegate) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow({300, 300, 400, 300}, "bridge drag test");
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+
+  ASSERT_TRUE(moveXWindowTitled("bridge drag test", 2300, 300));
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("screen") > 0; }));
+  EXPECT_EQ(delegate->count("screen"), 1);
+  EXPECT_EQ(delegate->calls.back().second, window->Handle());
+}
+
+TEST_F(window_delegate_bridge, destroyed_or_unregistered_delegate_hears_nothing) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto kept = std::make_shared<RecordingDelegate>();
+  {
+    auto gone = std::make_shared<RecordingDelegate>();
+    NSWindowDelegates::registerDelegateForWindow(gone, window.get());
+  }
+  window->setLeft(2400);
+  skelby::test::runLoopFor(300ms);  // the dead entry: nothing to call, nothing breaks
+
+  NSWindowDelegates::registerDelegateForWindow(kept, window.get());
+  NSWindowDelegates::unregisterWindow(window.get());
+  window->setLeft(300);
+  skelby::test::runLoopFor(300ms);
+  EXPECT_TRUE(kept->calls.empty());
+}
+
+TEST(window_delegate_bridge_callbacks, unregistered_window_gets_the_proposed_sheet_rect_and_options) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  const objc::NSRect proposed{{10, 20}, {300, 200}};
+  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), proposed);
+  EXPECT_EQ(answered.origin.x, 10);
+  EXPECT_EQ(answered.size.height, 200);
+  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x405), 0x405u);
+}
+
+TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  delegate->changeSheet = true;
+  delegate->sheetRect = {{1, 2}, {3, 4}};
+  delegate->extraOptions = 0x10;
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+
+  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {300, 200}});
+  EXPECT_EQ(answered.origin.y, 2);
+  EXPECT_EQ(answered.size.width, 3);
+  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x4), 0x14u);
+}
+
+TEST(window_delegate_bridge_callbacks, notifications_are_dispatched_by_name_and_unknown_ones_logged) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  bridge::test::CapturedDiagnostics diagnostics;
+
+  const struct {
+    const char* notification;
+    const char* call;
+  } cases[] = {
+      {"NSWindowDidChangeOcclusionStateNotification", "occlusion"},
+      {"NSWindowDidChangeScreenNotification", "screen"},
+      {"NSWindowWillEnterFullScreenNotification", "enterFullScreen"},
+      {"NSWindowWillExitFullScreenNotification", "exitFullScreen"},
+      {"NSWindowWillMoveNotification", "move"},
+      {"NSWindowWillStartLiveResizeNotification", "liveResize"},
+  };
+  for (const auto& c : cases) {
+    delegate->calls.clear();
+    objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor(c.notification, window->native()));
+    ASSERT_EQ(delegate->calls.size(), 1u) << c.notification;
+    EXPECT_EQ(delegate->calls[0].first, c.call);
+    EXPECT_EQ(delegate->calls[0].second, window->Handle());
+  }
+
+  delegate->calls.clear();
+  objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor("SomethingElse", window->native()));
+  EXPECT_TRUE(delegate->calls.empty());
+  EXPECT_NE(std::find(diagnostics.lines().begin(), diagnostics.lines().end(),
+                      "NSWindowDelegates.windowEventWithNotification unhandled notification: \"SomethingElse\"."),
+            diagnostics.lines().end());
+}
+
+TEST(window_delegate_bridge_callbacks, failing_delegate_is_reported_and_the_callback_answers_its_default) {
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  delegate->fail = true;
+  delegate->changeSheet = true;
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  int reported = 0;
+  bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
+
+  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {30, 40}});
+  EXPECT_EQ(answered.origin.x, 10);
+  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 7), 7u);
+  objc::send<void>(window->nativeController(), "windowWillMove:",
+                   notificationFor("NSWindowWillMoveNotification", window->native()));
+  EXPECT_EQ(reported, 3);
+  bridge::test::startedApplication().UnhandledException = nullptr;
+}
+
+TEST(window_delegate_bridge_install, second_init_keeps_the_map_and_its_registrations) {
+  NSWindowDelegates::init();
+  auto* map = NSWindowDelegates::forwardingMap();
+  ASSERT_NE(map, nullptr);
+  auto window = bridge::test::shownWindow();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  NSWindowDelegates::init();
+  EXPECT_EQ(NSWindowDelegates::forwardingMap(), map);
+  EXPECT_EQ(map->lookup(window->Handle()).lock(), delegate);
+}
+
+TEST(window_delegate_bridge_install, registering_installs_and_tab_method_waits_for_window_tabbing) {
+  auto window = bridge::test::shownWindow();
+  EXPECT_EQ(NSWindowDelegates::forwardingMap(), nullptr);
+  EXPECT_THROW(NSWindowDelegates::unregisterWindow(window.get()), crv::NilObjectException);
+  NSWindowDelegates::registerDelegateForWindow(std::make_shared<RecordingDelegate>(), window.get());
+  EXPECT_NE(NSWindowDelegates::forwardingMap(), nullptr);
+  EXPECT_THROW(NSWindowDelegates::registerDelegateForWindow(std::make_shared<RecordingDelegate>(), nullptr),
+               crv::NilObjectException);
+  // This platform has no window tabbing, so the new-tab action is not added.
+  const bool tabbing = objc::respondsTo(objc::classObject("CRVWindow"), "setAllowsAutomaticWindowTabbing:");
+  EXPECT_EQ(objc::respondsTo(window->native(), "newWindowForTab:"), tabbing);
+  EXPECT_TRUE(objc::respondsTo(window->nativeController(), "window:willPositionSheet:usingRect:"));
+}
