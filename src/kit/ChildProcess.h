@@ -1,0 +1,20 @@
+#pragma once
+// Other programs run without a shell: each argument reaches the program as
+// one argument, whatever characters it holds.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Pelkit {
+
+// Runs `program` (found on PATH when it has no "/") with `arguments`, waits
+// for it and answers what it wrote to standard output; none when it could
+// not be started or did not exit with status 0.
+std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments);
+
+// Starts `program` with `arguments` and does not wait for it (it is reaped
+// in the background). Answers 0, or the error number when it could not start.
+int launchDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace Pelkit

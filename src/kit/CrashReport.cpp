@@ -1,0 +1,188 @@
+#include "CrashReport.h"
+
+#include "AppInfo.h"
+#include "CrashAlertQueue.h"
+#include "ErrorMessageBox.h"
+#include "Formatting.h"
+#include "NativeAccess.h"
+#include "UserFacingTexts.h"
+
+#include "corvane/Exceptions.h"
+#include "corvane/MessageDialog.h"
+#include "corvane/SystemLog.h"
+#include "corvane/TopLevelGuard.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace Pelkit {
+namespace {
+
+constexpr long kCriticalRequest = 0;
+
+struct LocalTime {
+  std::string sqlDateTime;  // "YYYY-MM-DD hh:mm:ss"
+  long gmtOffsetSeconds = 0;
+};
+
+LocalTime localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return {text, local.tm_gmtoff};
+}
+
+std::filesystem::path homeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  throw crv::IOException("The home folder is unknown", ENOENT);
+}
+
+std::string executableName() {
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("unknown") : executable.filename().string();
+}
+
+// Closes the report file when it goes.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void appendToFile(const std::filesystem::path& file, const std::string& content) {
+  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "a"));
+  if (!stream) throw crv::IOException("", errno);
+  if (std::fwrite(content.data(), 1, content.size(), stream.get()) != content.size()) {
+    throw crv::IOException("", errno);
+  }
+  if (std::fclose(stream.release()) != 0) throw crv::IOException("", errno);
+}
+
+CrashAlertQueue& crashAlerts() {
+  static CrashAlertQueue queue;
+  return queue;
+}
+
+void endProcessNow() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+void showCrashAlert(const PendingCrashAlert& report) {
+  const std::string appName = infoLocalizedAppName();
+  crv::MessageDialog dialog;
+  dialog.IconKind = crv::MessageDialog::Icon::Caution;
+  dialog.Message = replaceMultiple(exceptionDialogTitle(), {{"<appName>", appName}, {"<vendorName>", report.vendorName}});
+
+  objc::guarded([] {
+    id app = native::sharedApplication();
+    if (objc::respondsTo(objc::classObject("NSApplication"), "sharedApplication") && app != nil) {
+      objc::send<long, long>(app, "requestUserAttention:", kCriticalRequest);
+    }
+  });
+  std::fputc('\a', stderr);
+
+  dialog.Explanation = crashAlertExplanation(report.reportText, infoVersionString(), infoOSVersion());
+  dialog.ActionButton = {buttonCaptionReportError(), true};
+  dialog.CancelButton.Visible = true;
+  dialog.AlternateActionButton = {buttonCaptionQuitNow(), true};
+
+  switch (dialog.ShowModal()) {
+    case crv::MessageDialog::Result::Action:
+      createEmailToVendor(appName + " Error Report", crashMailBody(md5Hex(report.reportText), report.reportText),
+                          report.supportAddress, true, true);
+      break;
+    case crv::MessageDialog::Result::Alternate:
+      endProcessNow();
+      break;
+    case crv::MessageDialog::Result::Cancel:
+      break;
+  }
+}
+
+}  // namespace
+
+ExceptionSummary summarizeException(const std::exception_ptr& error) {
+  ExceptionSummary summary;
+  summary.className = crv::exceptionTypeName(error);
+  try {
+    std::rethrow_exception(error);
+  } catch (const objc::ObjcException& native) {
+    summary.reason = native.reason();
+  } catch (const crv::RuntimeException& runtime) {
+    summary.errorNumber = runtime.errorNumber();
+    summary.message = runtime.what();
+  } catch (...) {
+    summary.message = crv::exceptionMessage(error);
+  }
+  return summary;
+}
+
+std::filesystem::path diagnosticReportsFolder() {
+  return homeFolder() / "Library" / "Logs" / "DiagnosticReports";
+}
+
+std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText) {
+  constexpr const char* kTag = "Pelkit.reportCorvaneException ";
+  std::filesystem::path folder;
+  std::optional<std::filesystem::path> file;
+  try {
+    folder = diagnosticReportsFolder();
+    // A Mac always has Library/Logs; here the folders are made on first use.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder)) {
+      crv::systemDebugLog(std::string(kTag) +
+                          "report not written because we can't access the \"Logs/DiagnosticReports\" folder.");
+      return std::nullopt;
+    }
+    const LocalTime now = localTimeNow();
+    file = folder / reportFileName(executableName(), now.sqlDateTime, infoComputerName());
+    crv::systemDebugLog(std::string(kTag) + "writing report data to " + file->string());
+    appendToFile(*file, reportFileContent(reportBanner(now.sqlDateTime, now.gmtOffsetSeconds), reportText,
+                                          reportApplicationInfo(), reportOSInformation(),
+                                          reportHardwareInformation()));
+    return file;
+  } catch (const crv::IOException& error) {
+    const std::optional<std::filesystem::path> concerned = file ? file : std::optional(folder);
+    crv::systemDebugLog(std::string(kTag) + "Unable to write the error report to disk, because of a IOException " +
+                        IOExceptionMessageMake(error, concerned));
+    crv::systemDebugLog(std::string(kTag) + reportText);
+    return std::nullopt;
+  }
+}
+
+void reportCorvaneException(const ExceptionSummary& exception, const std::string& vendorName,
+                            const std::string& supportAddress) {
+  const std::string text = reportText(exception);
+  writeCrashReportFile(text);
+  CrashAlertQueue& alerts = crashAlerts();
+  if (!alerts.offer({text, vendorName, supportAddress})) {
+    crv::systemDebugLog("Pelkit.reportCorvaneException another report is open; this one is shown after it.");
+    return;
+  }
+  std::optional<PendingCrashAlert> current = PendingCrashAlert{text, vendorName, supportAddress};
+  while (current) {
+    try {
+      showCrashAlert(*current);
+    } catch (...) {
+      while (alerts.next()) {
+      }
+      throw;
+    }
+    current = alerts.next();
+  }
+}
+
+void reportCorvaneException(const std::exception_ptr& error, const std::string& vendorName,
+                            const std::string& supportAddress) {
+  reportCorvaneException(summarizeException(error), vendorName, supportAddress);
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,116 @@
+// The three diagnostic lines of a crash report and of the feedback e-mail,
+// read from the running process and machine.
+
+#include "AppInfo.h"
+#include "ChildProcess.h"
+#include "CrashReport.h"
+#include "Formatting.h"
+#include "NativeAccess.h"
+
+#include "bridge/macOSSystem.h"
+#include "corvane/SystemLog.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace Pelkit {
+namespace {
+
+constexpr long kMemoryCountStyle = 1;
+
+std::string fileText(const char* path) {
+  std::ifstream stream(path);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+std::string memoryCountText(std::uint64_t bytes) {
+  return objc::guarded([&] {
+    objc::AutoreleasePool pool;
+    return objc::toString(objc::send<id, long long, long>(objc::classObject("NSByteCountFormatter"),
+                                                          "stringFromByteCount:countStyle:",
+                                                          static_cast<long long>(bytes), kMemoryCountStyle));
+  });
+}
+
+// Seconds since 1970 when the application started: the running
+// application's launch date, else the process's start time.
+std::optional<double> launchTime() {
+  const std::optional<double> nativeDate = objc::guarded([]() -> std::optional<double> {
+    objc::AutoreleasePool pool;
+    id current = objc::send(objc::classObject("NSRunningApplication"), "currentApplication");
+    id date = objc::send(current, "launchDate");
+    if (date == nil) return std::nullopt;
+    return objc::send<double>(date, "timeIntervalSince1970");
+  });
+  if (nativeDate) return nativeDate;
+  return processStartTime(fileText("/proc/self/stat"), fileText("/proc/stat"), sysconf(_SC_CLK_TCK));
+}
+
+std::string executablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+}  // namespace
+
+std::string reportApplicationInfo() {
+  const std::optional<double> launched = launchTime();
+  if (!launched) {
+    crv::systemDebugLog("Pelkit.reportApplicationInfo unable to get the launch date of the application.");
+    return {};
+  }
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const struct mallinfo2 heap = mallinfo2();
+  ApplicationFacts facts;
+  facts.versionString = infoVersionString();
+  facts.runningFor = formatTimeDuration(now - *launched, kDurationCompact);
+  facts.memoryInUse = memoryCountText(heap.uordblks + heap.hblkhd);
+  // The class library keeps no count of its live objects.
+  facts.liveObjects = "?";
+  facts.signingIdentity = infoSigningIdentity();
+  facts.executablePath = executablePath();
+  return applicationLine(facts);
+}
+
+std::string reportOSInformation() {
+  const std::optional<std::string> output = runAndCapture("uptime", {});
+  const std::string uptime = output ? uptimeField(*output).value_or("") : "";
+  return systemLine(infoOSVersion(), uptime, infoArchitecture(false), infoUserLanguage("en"));
+}
+
+std::string reportHardwareInformation() {
+  constexpr std::uint64_t kIntelFamily = 7;
+  const std::string frequencyKey =
+      hasBitSet(macOSSystem::systemCPUArchitecture(), kIntelFamily) ? "hw.cpufrequency" : "hw.tbfrequency";
+  std::string model, frequency, memory;
+  for (const std::string& key : {std::string("hw.model"), std::string("hw.memsize"), frequencyKey}) {
+    std::string error;
+    const std::optional<Bytes> value = macOSSystem::sysctl(key, error);
+    if (!value) continue;
+    const std::string_view bytes(reinterpret_cast<const char*>(value->data()), value->size());
+    if (key == "hw.model") {
+      model = zeroTerminatedText(bytes);
+    } else if (const std::optional<std::uint64_t> number = unsignedValue(bytes); !number) {
+      continue;
+    } else if (key == "hw.memsize") {
+      memory = memoryCountText(*number);
+    } else {
+      frequency = frequencyText(*number);
+    }
+  }
+  // No Metal here: the graphics field stays empty.
+  const std::string graphics;
+  return hardwareLine(model, frequency, memory, graphics);
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,68 @@
+#include "ErrorMessageBox.h"
+
+#include "CrashReportText.h"
+#include "FileErrorExplanations.h"
+#include "UserFacingTexts.h"
+#include "AppInfo.h"
+#include "FileUtilities.h"
+
+#include "corvane/MessageDialog.h"
+#include "corvane/SystemLog.h"
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+
+namespace Pelkit {
+namespace {
+
+constexpr const char* kWritableProbeAttribute = "user.com.tarnwick.writableTest";
+constexpr char kWritableProbeValue[] = {'t', 'e', 's', 't'};
+
+}  // namespace
+
+void msgBoxError(const std::string& message, const std::string& reason, const std::string& location,
+                 const std::optional<std::filesystem::path>& file) {
+  crv::systemDebugLog(location + ": " + message + ". " + reason);
+
+  crv::MessageDialog dialog;
+  dialog.Title = infoLocalizedAppName();
+  dialog.IconKind = crv::MessageDialog::Icon::Caution;
+  dialog.Message = message;
+  dialog.Explanation = reason + kLineEnd + location + std::string(2, kLineEnd) + "App Version: " +
+                       infoVersionString() + kLineEnd + replaceFirst(infoOSVersion(), "Version", "macOS");
+
+  std::error_code ignored;
+  const bool offerFile = file && std::filesystem::exists(*file, ignored);
+  if (offerFile) {
+    dialog.ActionButton.Caption = "Show \"" + file->filename().string() + "\"";
+    dialog.CancelButton.Visible = true;
+  } else {
+    dialog.ActionButton.Caption = "Darn It";
+  }
+  dialog.ActionButton.Visible = true;
+  if (dialog.ShowModal() == crv::MessageDialog::Result::Action && offerFile) showInFinder(*file);
+}
+
+std::optional<int> probeFileWritability(const std::filesystem::path& file) {
+  if (setxattr(file.c_str(), kWritableProbeAttribute, kWritableProbeValue, sizeof kWritableProbeValue, 0) != 0) {
+    return errno;  // read right after the failing call, nothing in between
+  }
+  // The probe must not leave a mark on the user's file.
+  removexattr(file.c_str(), kWritableProbeAttribute);
+  return std::nullopt;
+}
+
+std::string IOExceptionMessageMake(const crv::IOException& error, const std::optional<std::filesystem::path>& file) {
+  const FileErrorTexts texts{kIOExceptionDialogExplainationAppNeedsCodeSigning(),
+                             kIOExceptionDialogExplainationIncorrectFilePermissions(),
+                             kIOExceptionDialogExplainationMacOSPrivacySecurity(),
+                             kIOExceptionDialogExplainationUnknownReasonErrNoNil(),
+                             kIOExceptionDialogExplainationUnknownReasonUnkownCode()};
+  const FileErrorFacts facts{error.what(), error.errorNumber(), file.has_value()};
+  return fileErrorExplanation(
+      facts, texts, infoLocalizedAppName(), [] { return infoIsCodeSigned(); },
+      [&] { return probeFileWritability(*file); });
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,84 @@
+#include "HardReset.h"
+
+#include "AppInfo.h"
+#include "CrashReportText.h"
+#include "NativeAccess.h"
+#include "UserFacingTexts.h"
+
+#include "corvane/MessageDialog.h"
+#include "corvane/SystemLog.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <vector>
+
+namespace Pelkit {
+namespace {
+
+using native::standardUserDefaults;
+
+// The standard defaults keep the application's settings under the process's
+// name here; a domain under the bundle identifier is the application's too.
+std::vector<std::string> applicationDomainNames(const std::string& bundleIdentifier) {
+  std::vector<std::string> names;
+  const std::string processName = objc::toString(objc::send(native::processInfo(), "processName"));
+  if (!processName.empty()) names.push_back(processName);
+  if (!bundleIdentifier.empty() && bundleIdentifier != processName) names.push_back(bundleIdentifier);
+  return names;
+}
+
+}  // namespace
+
+bool hardResetRequested(const crv::ModifierState& keys) { return keys.command && keys.option; }
+
+bool deleteApplicationDefaults(const std::string& bundleIdentifier) {
+  bool deleted = true;
+  for (const std::string& name : applicationDomainNames(bundleIdentifier)) {
+    deleted = deleteUserDefaultsDomain(name) && deleted;
+  }
+  return deleted;
+}
+
+bool deleteUserDefaultsDomain(const std::string& domainName) {
+  constexpr const char* kFailure = "Pelkit.checkForHardReset unable to delete the preferences plist file ";
+  if (domainName.empty()) {
+    crv::systemDebugLog(std::string(kFailure) + "(the application has no bundle identifier)");
+    return false;
+  }
+  try {
+    return objc::guarded([&] {
+      objc::AutoreleasePool pool;
+      id defaults = standardUserDefaults();
+      objc::send<void, id>(defaults, "removePersistentDomainForName:", objc::nsString(domainName));
+      if (objc::send<signed char>(defaults, "synchronize") == NO) {
+        crv::systemDebugLog(std::string(kFailure) + domainName + ": the defaults could not be written");
+        return false;
+      }
+      return true;
+    });
+  } catch (const objc::ObjcException& error) {
+    crv::systemDebugLog(std::string(kFailure) + domainName + ": " + error.what());
+    return false;
+  }
+}
+
+bool offerHardReset() {
+  const std::string appName = infoLocalizedAppName();
+  crv::MessageDialog dialog;
+  dialog.Title = appName;
+  dialog.Message = replaceFirst(prefsResetConfirmTitle(), "<appName>", appName);
+  dialog.Explanation = prefsResetExplaination();
+  dialog.CancelButton.Visible = true;
+  dialog.ActionButton.Caption = prefsReset();
+  dialog.ActionButton.Visible = true;
+  if (dialog.ShowModal() != crv::MessageDialog::Result::Action) return false;
+  return deleteApplicationDefaults(infoBundleIdentifier());
+}
+
+void checkForHardReset() {
+  if (hardResetRequested(crv::keyboardModifiers())) offerHardReset();
+  objc::guarded([] { objc::send<signed char>(standardUserDefaults(), "synchronize"); });
+}
+
+}  // namespace Pelkit

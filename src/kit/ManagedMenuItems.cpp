@@ -1,0 +1,140 @@
+#include "ManagedMenuItems.h"
+
+#include "AppInfo.h"
+#include "CrashReportText.h"
+#include "UserFacingTexts.h"
+
+#include "corvane/Exceptions.h"
+#include "objc/ExceptionGuard.h"
+
+namespace Pelkit {
+
+std::vector<std::shared_ptr<crv::MenuItem>> managedMenuItems;
+int menuitemIconSize = 16;
+
+namespace {
+
+void requireItem(const std::shared_ptr<crv::MenuItem>& item, const char* maker) {
+  if (!item) throw crv::NilObjectException(std::string("Pelkit.") + maker + " was given no menu item");
+}
+
+// Shown in place of the item before it while Option is held.
+void markAlternate(const crv::MenuItem& item) {
+  objc::guarded([&] { objc::send<void, signed char>(item.native(), "setAlternate:", YES); });
+}
+
+void attachAction(const std::shared_ptr<crv::MenuItem>& item) {
+  item->Action = [weak = std::weak_ptr(item)] {
+    if (auto self = weak.lock()) return managedMenuitemAction(*self);
+    return false;
+  };
+}
+
+void attachEnabling(const std::shared_ptr<crv::MenuItem>& item) {
+  item->EnableMenu = [weak = std::weak_ptr(item)] {
+    if (auto self = weak.lock()) managedMenuItemEnable(*self);
+  };
+}
+
+}  // namespace
+
+void makeCloseAll(const std::shared_ptr<crv::MenuItem>& item) {
+  requireItem(item, "makeCloseAll");
+  item->setText(kMenuCaptionFileCloseAll());
+  item->setName(std::string(itemName::fileCloseAll));
+  item->setShortcut("option-command-W");
+  item->setAutoEnabled(false);
+  markAlternate(*item);
+  attachAction(item);
+  attachEnabling(item);
+  managedMenuItems.push_back(item);
+}
+
+void makeFullScreenMenuItem(const std::shared_ptr<crv::MenuItem>& item) {
+  requireItem(item, "makeFullScreenMenuItem");
+  item->setText(kMenuCaptionViewFullScreenEnter());
+  item->setName(std::string(itemName::viewFullScreen));
+  item->setShortcut("Ctrl-Cmd-F");
+  item->setAutoEnabled(false);
+  attachAction(item);
+  attachEnabling(item);
+  managedMenuItems.push_back(item);
+}
+
+void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item) {
+  requireItem(item, "makeAboutApplication");
+  item->setName(std::string(itemName::appAboutApp));
+  item->setText(replaceFirst(kMenuCaptionAppAboutAppname(), "<appName>", infoLocalizedAppName()));
+  item->setAutoEnabled(true);
+  managedMenuItems.push_back(item);
+  attachAction(item);
+}
+
+void makeApplicationHelp(const std::shared_ptr<crv::MenuItem>& item) {
+  requireItem(item, "makeApplicationHelp");
+  item->setText(replaceFirst(kMenuCaptionAppNameHelp(), "<appName/>", infoLocalizedAppName()));
+  item->setName(std::string(itemName::helpApplicationHelp));
+  item->setAutoEnabled(true);
+  attachAction(item);
+  managedMenuItems.push_back(item);
+}
+
+void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, bool withStandard) {
+  requireItem(menu, "makeWindowMenu");
+  menu->setName(std::string(itemName::WindowMenu));
+  menu->setText(kMenuCaptionWindowMenu());
+  for (const WindowMenuEntry& entry : windowMenuEntries(withStandard)) {
+    auto item = crv::MenuItem::create(entry.caption);
+    if (!entry.isSeparator()) {
+      item->setName(entry.name);
+      if (!entry.shortcut.empty()) item->setShortcut(entry.shortcut);
+      item->setAutoEnabled(false);
+      attachAction(item);
+      attachEnabling(item);
+      managedMenuItems.push_back(item);
+      if (entry.name == itemName::windowCenter) markAlternate(*item);
+    }
+    menu->AddMenu(item);
+  }
+  objc::guarded([&] {
+    id application = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    objc::send<void, id>(application, "setWindowsMenu:", menu->nativeSubmenu());
+  });
+}
+
+crv::Window* firstDocumentWindow(const crv::Application& application) {
+  const int count = application.WindowCount();
+  for (int index = 0; index < count; ++index) {
+    crv::Window* window = application.WindowAt(index);
+    if (window != nullptr && window->FrameType() == crv::Window::Kind::Document) return window;
+  }
+  return nullptr;
+}
+
+bool isFullScreen(const crv::Window& window) {
+  return styleMaskIsFullScreen(objc::send<unsigned long>(window.native(), "styleMask"));
+}
+
+namespace {
+bool systemOffersFullScreen(const crv::Window& window) { return objc::respondsTo(window.native(), "toggleFullScreen:"); }
+}  // namespace
+
+void toggleFullScreen(crv::Window& window) {
+  if (!collectionBehaviorAllowsFullScreen(objc::send<unsigned long>(window.native(), "collectionBehavior"))) {
+    return;
+  }
+  if (!systemOffersFullScreen(window)) return;
+  objc::guarded([&] { objc::send<void, id>(window.native(), "toggleFullScreen:", nil); });
+}
+
+std::shared_ptr<crv::MenuItem> lastItem(const crv::MenuItem& item) { return item.Item(item.Count() - 1); }
+
+DocumentWindowState documentWindowState(const crv::Window& window) {
+  std::uint64_t behavior = objc::send<unsigned long>(window.native(), "collectionBehavior");
+  // A window system without full screen shows the item disabled.
+  if (!systemOffersFullScreen(window)) behavior |= kFullScreenNotAllowedBehavior;
+  return {window.HasMinimizeButton(), window.HasMaximizeButton(),
+          objc::send<unsigned long>(window.native(), "styleMask"), behavior};
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,97 @@
+#include "SystemNotificationObserver.h"
+
+#include "ErrorMessageBox.h"
+#include "NotificationQueue.h"
+
+#include "corvane/SystemLog.h"
+#include "corvane/Timer.h"
+#include "objc/ClassBuilder.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace Pelkit {
+namespace {
+
+struct ObserverState {
+  Class observerClass = Nil;
+  objc::Ref observer;  // kept for the life of the process
+  NotificationQueue<objc::Ref> received;
+  NotificationDispatchTable<NSNotificationCenterReceivedMessage> dispatch;
+  std::unique_ptr<crv::Timer> deliveryTimer;
+};
+
+ObserverState& state() {
+  static auto* instance = new ObserverState;  // outlives every static destructor
+  return *instance;
+}
+
+// receivedMessage: runs on the posting thread: keep a retain and queue it.
+void receivedMessage(id, SEL, id notification) {
+  try {
+    if (notification != nil) state().received.push(objc::Ref::retain(notification));
+  } catch (...) {
+    crv::systemDebugLog("Pelkit.NSNotificationObserverReceivedMessage could not queue a notification");
+  }
+}
+
+void makeObserver(ObserverState& s) {
+  objc::ClassBuilder builder("TKNotificationObserver", "NSObject");
+  builder.method("receivedMessage:", &receivedMessage, "v@:@");
+  s.observerClass = builder.build();
+  if (class_getInstanceMethod(s.observerClass, objc::sel("receivedMessage:")) == nullptr) {
+    msgBoxError("Failed to add method to class", "TKNotificationObserverClass",
+                "Pelkit.NSNotificationCenterAddObserver");
+  }
+  s.observer = objc::Ref::adopt(objc::allocInit("TKNotificationObserver"));
+}
+
+}  // namespace
+
+void NSNotificationCenterAddObserver(objc::Handle center, const std::string& name,
+                                     NSNotificationCenterReceivedMessage handler, objc::Handle object) {
+  ObserverState& s = state();
+  if (s.observerClass == Nil) makeObserver(s);
+  if (s.dispatch.add(name, std::move(handler))) {
+    objc::guarded([&] {
+      objc::send<void, id, SEL, id, id>(objc::objectOf(center), "addObserver:selector:name:object:",
+                                        s.observer.get(), objc::sel("receivedMessage:"), objc::nsString(name),
+                                        objc::objectOf(object));
+    });
+  }
+  // Every subscription leaves one delivery timer, started afresh. The timer
+  // object itself is kept: a handler may subscribe from inside its firing.
+  if (!s.deliveryTimer) {
+    s.deliveryTimer = std::make_unique<crv::Timer>();
+    s.deliveryTimer->Action = [] { NSNotificationObserverCheckMessages(); };
+    s.deliveryTimer->setPeriod(kNotificationDeliveryPeriodMs);
+  }
+  s.deliveryTimer->setRunMode(crv::Timer::Mode::Off);
+  s.deliveryTimer->setRunMode(crv::Timer::Mode::Multiple);
+}
+
+void NSNotificationObserverCheckMessages() {
+  ObserverState& s = state();
+  s.received.deliverAll([&](const objc::Ref& notification) {
+    objc::AutoreleasePool pool;
+    const std::string name = objc::toString(objc::send(notification.get(), "name"));
+    const auto* handlers = s.dispatch.handlersFor(name);
+    if (handlers == nullptr) {
+      crv::systemDebugLog("Pelkit.NSNotificationObserverCheckMessages no handler for the notifcation \"" + name + "\".");
+      return;
+    }
+    // A handler may subscribe again while it runs: call the list as it was.
+    const std::vector<NSNotificationCenterReceivedMessage> current = *handlers;
+    for (const auto& handler : current) {
+      if (handler) handler(name, notification.handle());
+    }
+  });
+}
+
+objc::Handle NSNotificationCenterMyObserver() { return state().observer.handle(); }
+
+}  // namespace Pelkit
