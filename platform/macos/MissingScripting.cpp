@@ -43,8 +43,6 @@ std::unordered_map<id, Descriptor>& descriptors() {
   return table;
 }
 
-Class superclassOf(id object) { return class_getSuperclass(object_getClass(object)); }
-
 // NSAppleScript
 
 id scriptInitWithSource(id self, SEL, id source) {

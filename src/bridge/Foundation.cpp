@@ -1,0 +1,108 @@
+#include "bridge/Foundation.h"
+
+#include "bridge/CachedLookup.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Strings.h"
+
+#include <string>
+
+namespace Foundation {
+
+using objc::handleOf;
+using objc::objectOf;
+using objc::send;
+
+Handle NSNumberClass = 0;
+Handle NSMutableArrayClass = 0;
+Handle NSURLClass = 0;
+Handle NSNullClass = 0;
+Handle NSMutableDictionaryClass = 0;
+Handle NSUserDefaults_standard = 0;
+
+void init() {
+  NSNumberClass = bridge::classHandle("NSNumber");
+  NSMutableArrayClass = bridge::classHandle("NSMutableArray");
+  NSURLClass = bridge::classHandle("NSURL");
+  NSNullClass = bridge::classHandle("NSNull");
+  NSMutableDictionaryClass = bridge::classHandle("NSMutableDictionary");
+  NSUserDefaults_standard = objc::guarded([] { return bridge::sharedInstance("NSUserDefaults", "standardUserDefaults"); });
+}
+
+BRIDGE_CACHED_GETTER(NSProcessInfoClass, bridge::classHandle("NSProcessInfo"))
+BRIDGE_CACHED_GETTER(NSArrayClass, bridge::classHandle("NSArray"))
+BRIDGE_CACHED_GETTER(NSBooleanClass, bridge::classHandle("NSBoolean"))
+BRIDGE_CACHED_GETTER(NSDataClass, bridge::classHandle("NSData"))
+BRIDGE_CACHED_GETTER(NSDateClass, bridge::classHandle("NSDate"))
+BRIDGE_CACHED_GETTER(NSDictionaryClass, bridge::classHandle("NSDictionary"))
+BRIDGE_CACHED_GETTER(NSStringClass, bridge::classHandle("NSString"))
+BRIDGE_CACHED_GETTER(NSBundleClass, bridge::classHandle("NSBundle"))
+BRIDGE_CACHED_GETTER(NSFileManagerDefaultManager,
+                     objc::guarded([] { return bridge::sharedInstance("NSFileManager", "defaultManager"); }))
+BRIDGE_CACHED_GETTER(NSUserDefaultsStandard,
+                     objc::guarded([] { return bridge::sharedInstance("NSUserDefaults", "standardUserDefaults"); }))
+BRIDGE_CACHED_GETTER(NSProcessInfoCurrent,
+                     handleOf(objc::guarded([] { return send(objectOf(NSProcessInfoClass()), "processInfo"); })))
+
+Handle NSNotificationCenterDefaultCenter() {
+  return objc::guarded([] { return bridge::sharedInstance("NSNotificationCenter", "defaultCenter"); });
+}
+
+Handle NSNotificationCenter_defaultCenter() { return NSNotificationCenterDefaultCenter(); }
+
+Handle NSString(std::string_view text) {
+  // A terminated copy: the native constructor reads up to the first zero byte.
+  std::string terminated(text);
+  return handleOf(objc::guarded([&] {
+    return send<id, const char*>(objectOf(NSStringClass()), "stringWithUTF8String:", terminated.c_str());
+  }));
+}
+
+std::optional<Pelkit::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error) {
+  id errorObject = nil;
+  id data = objc::guarded([&] {
+    return send<id, id, unsigned long, unsigned long, id*>(objc::classObject("NSPropertyListSerialization"),
+                                                           "dataWithPropertyList:format:options:error:",
+                                                           objectOf(plist), format, 0UL, &errorObject);
+  });
+  if (errorObject != nil) error = handleOf(errorObject);
+  if (data == nil) return std::nullopt;
+  auto* bytes = static_cast<const std::uint8_t*>(send<const void*>(data, "bytes"));
+  auto length = send<unsigned long>(data, "length");
+  return Pelkit::Bytes(bytes, bytes + length);
+}
+
+Handle NSDictionaryFromString(std::string_view bytes, bool mutableContainers, unsigned long format, Handle& error) {
+  if (bytes.empty()) return 0;
+  constexpr unsigned long kMutableContainersAndLeaves = 2;
+  unsigned long option = mutableContainers ? kMutableContainersAndLeaves : 0;
+  unsigned long formatRead = format;
+  id errorObject = nil;
+  id plist = objc::guarded([&] {
+    id data = send<id, const void*, unsigned long>(objectOf(NSDataClass()), "dataWithBytes:length:", bytes.data(),
+                                                   static_cast<unsigned long>(bytes.size()));
+    return send<id, id, unsigned long, unsigned long*, id*>(objc::classObject("NSPropertyListSerialization"),
+                                                            "propertyListWithData:options:format:error:", data, option,
+                                                            &formatRead, &errorObject);
+  });
+  if (errorObject != nil) error = handleOf(errorObject);
+  return handleOf(plist);
+}
+
+Handle NSDictionaryWithURL(Handle dictionaryClass, Handle url, Handle& error) {
+  id cls = objectOf(dictionaryClass);
+  return handleOf(objc::guarded([&] {
+    if (objc::respondsTo(cls, "dictionaryWithContentsOfURL:error:")) {
+      id errorObject = nil;
+      id dictionary = send<id, id, id*>(cls, "dictionaryWithContentsOfURL:error:", objectOf(url), &errorObject);
+      if (errorObject != nil) error = handleOf(errorObject);
+      return dictionary;
+    }
+    return send<id, id>(cls, "dictionaryWithContentsOfURL:", objectOf(url));
+  }));
+}
+
+Handle NSDictionary_withURL(Handle dictionaryClass, Handle url, Handle& error) {
+  return NSDictionaryWithURL(dictionaryClass, url, error);
+}
+
+}  // namespace Foundation

@@ -1,0 +1,82 @@
+#include "bridge/NSAppleScript.h"
+
+#include "macos/MissingScripting.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using bridge::NSAppleEventDescriptor;
+using bridge::NSAppleScript;
+using objc::send;
+
+TEST(bridge_apple_script, keeps_its_source_in_ascii) {
+  objc::AutoreleasePool pool;
+  NSAppleScript script("display dialog \"Gr\xC3\xBC\xC3\x9F" "e\"");
+  ASSERT_NE(script.handle(), 0u);
+  EXPECT_EQ(script.source(), "display dialog \"Gr??e\"");
+}
+
+TEST(bridge_apple_script, a_script_that_cannot_run_fails_with_error_information) {
+  objc::AutoreleasePool pool;
+  auto script = NSAppleScript::shellScript("echo \"hi\"");
+  EXPECT_EQ(script->source(), "do shell script \"echo \\\"hi\\\"\"");
+  objc::Handle errorInfo = 0;
+  EXPECT_EQ(script->execute(errorInfo), nullptr);
+  ASSERT_NE(errorInfo, 0u);
+  id info = objc::objectOf(errorInfo);
+  EXPECT_EQ(send<long>(send<id, id>(info, "objectForKey:", objc::nsString(macos::kNSAppleScriptErrorNumber)),
+                       "longValue"),
+            macos::kScriptingUnavailableErrorNumber);
+  EXPECT_FALSE(objc::toString(send<id, id>(info, "objectForKey:", objc::nsString(macos::kNSAppleScriptErrorMessage)))
+                   .empty());
+}
+
+TEST(bridge_apple_script, execute_off_the_main_thread_raises_before_running) {
+  objc::AutoreleasePool pool;
+  NSAppleScript script("beep");
+  objc::Handle errorInfo = 0;
+  script.execute(errorInfo);  // a first call on the main thread
+  std::string message;
+  std::thread worker([&] {
+    objc::AutoreleasePool workerPool;
+    objc::Handle workerError = 0;
+    try {
+      script.execute(workerError);
+    } catch (const objc::ObjcException& failure) {
+      message = failure.name();
+    }
+    EXPECT_EQ(workerError, 0u);
+  });
+  worker.join();
+  EXPECT_EQ(message, "NSAppleScript can not be called from a thread in macOS 10.15");
+}
+
+TEST(bridge_apple_event_descriptor, reads_values_and_list_items) {
+  objc::AutoreleasePool pool;
+  macos::installMissingScripting();
+  id cls = objc::classObject("NSAppleEventDescriptor");
+  id list = send(cls, "listDescriptor");
+  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, id>(cls, "descriptorWithString:", objc::nsString("Trash")), 0L);
+  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, std::int32_t>(cls, "descriptorWithInt32:", 42), 0L);
+  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, BOOL>(cls, "descriptorWithBoolean:", YES), 0L);
+
+  NSAppleEventDescriptor descriptor(objc::handleOf(list));
+  EXPECT_EQ(descriptor.descriptorType(), "list");
+  EXPECT_EQ(descriptor.numberOfItems(), 3);
+  EXPECT_EQ(descriptor.descriptorAtIndex(1)->stringValue(), "Trash");
+  EXPECT_EQ(descriptor.descriptorAtIndex(1)->descriptorType(), "utxt");
+  EXPECT_EQ(descriptor.descriptorAtIndex(2)->int32Value(), 42);
+  EXPECT_EQ(descriptor.descriptorAtIndex(2)->stringValue(), "42");
+  EXPECT_TRUE(descriptor.descriptorAtIndex(3)->booleanValue());
+
+  auto beyond = descriptor.descriptorAtIndex(4);
+  ASSERT_NE(beyond, nullptr);
+  EXPECT_EQ(beyond->Handle(), 0u);
+  EXPECT_EQ(beyond->stringValue(), "");
+  EXPECT_FALSE(beyond->booleanValue());
+  EXPECT_EQ(beyond->int32Value(), 0);
+  EXPECT_EQ(beyond->numberOfItems(), 0);
+}
