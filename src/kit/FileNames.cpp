@@ -68,26 +68,4 @@ std::string trashCandidateName(std::string_view name, int attempt) {
   return std::string(name.substr(0, dot)) + " " + std::to_string(attempt) + std::string(name.substr(dot));
 }
 
-std::string scriptQuoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string finderTrashScript(std::string_view path, std::string_view applicationName) {
-  const char* lineEnd = "\r";
-  return std::string("Tell Application \"Finder\"") + lineEnd + "activate" + lineEnd + "move posix file " +
-         scriptQuoted(path) + " to the Trash" + lineEnd + "End Tell" + lineEnd + lineEnd + "Tell application " +
-         scriptQuoted(applicationName) + lineEnd + "activate" + lineEnd + "End Tell";
-}
-
 }  // namespace Pelkit

@@ -1,6 +1,6 @@
 #pragma once
-// Rules for file names and paths: extensions, backup names, "~" paths, the
-// entries of the user's Trash and the text of the Trash script. Pure.
+// Rules for file names and paths: extensions, backup names, "~" paths and the
+// entries of the user's Trash. Pure.
 
 #include <string>
 #include <string_view>
@@ -31,14 +31,5 @@ std::string trashInfoText(std::string_view originalPath, std::string_view deleti
 // The n-th name tried for an item in the Trash: the name itself first, then
 // "<stem> <n>.<extension>".
 std::string trashCandidateName(std::string_view name, int attempt);
-
-// Text between double quotation marks in a script: quotes and backslashes are
-// escaped, line breaks written as escapes, so the text can never end the quoted
-// string or add a command.
-std::string scriptQuoted(std::string_view text);
-
-// The script that asks the Finder to move the item to the Trash and then
-// brings the application forward again.
-std::string finderTrashScript(std::string_view path, std::string_view applicationName);
 
 }  // namespace Pelkit

@@ -30,3 +30,16 @@ OperatingSystemVersion parseReleaseText(std::string_view release) {
 }
 
 }  // namespace Pelkit
+
+namespace Pelkit {
+
+std::string versionString(std::string_view versionText, int major, int minor, int bug, int nonRelease) {
+  if (!versionText.empty()) {
+    return std::string(versionText) + " (" + std::to_string(static_cast<long long>(buildVersion(major, nonRelease))) + ")";
+  }
+  std::string text = std::to_string(major) + "." + std::to_string(minor);
+  if (bug > 0) text += "." + std::to_string(bug);
+  return text + " (" + std::to_string(nonRelease) + ")";
+}
+
+}  // namespace Pelkit

@@ -2,6 +2,7 @@
 // System versions as the kit compares them: one six-digit number MMmmpp.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Pelkit {
@@ -26,5 +27,15 @@ OperatingSystemVersion parseReleaseText(std::string_view release);
 // The two launch flags made from a version number.
 inline bool isAtLeastBigSur(std::int64_t number) { return number >= 101600; }
 inline bool isAtLeastMojave(std::int64_t number) { return number >= 101400; }
+
+}  // namespace Pelkit
+
+namespace Pelkit {
+
+// The application's version and build as one text: "<version text> (<build>)"
+// where the build is the non-release version, or the major version when that
+// is 0; without a version text "<major>.<minor>[.<bug>] (<non-release>)".
+std::string versionString(std::string_view versionText, int major, int minor, int bug, int nonRelease);
+inline double buildVersion(int major, int nonRelease) { return nonRelease > 0 ? nonRelease : major; }
 
 }  // namespace Pelkit

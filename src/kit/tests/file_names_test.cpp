@@ -39,16 +39,6 @@ TEST(file_names, write_trash_entries) {
   EXPECT_EQ(Pelkit::trashCandidateName("folder", 2), "folder 2");
 }
 
-// A path or an application name must stay data inside the Trash script.
-TEST(file_names, keep_names_out_of_script_commands) {
-  const std::string script = Pelkit::finderTrashScript("/tmp/a\" to the Trash\rdo shell script \"rm -rf ~\\", "Skel\"by");
-  EXPECT_NE(script.find("move posix file \"/tmp/a\\\" to the Trash\\rdo shell script \\\"rm -rf ~\\\\\" to the Trash"),
-            std::string::npos)
-      << script;
-  EXPECT_NE(script.find("Tell application \"Skel\\\"by\""), std::string::npos) << script;
-  EXPECT_EQ(Pelkit::scriptQuoted("plain"), "\"plain\"");
-}
-
 TEST(type_identifiers, name_and_compare_types) {
   EXPECT_EQ(Pelkit::UTIForExtension("pkg"), "com.apple.installer-package-archive");
   EXPECT_EQ(Pelkit::UTIForExtension("Installer.pkg"), Pelkit::UTIForExtension("pkg"));

@@ -1,0 +1,85 @@
+#include "FileUtilities.h"
+
+#include "ChildProcess.h"
+#include "ErrorMessageBox.h"
+#include "FileNames.h"
+#include "TypeIdentifiers.h"
+#include "corvane/SystemLog.h"
+#include "corvane/Window.h"
+#include "objc/Strings.h"
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace Pelkit {
+
+id NSURL(const fs::path& item) {
+  std::error_code ignored;
+  const bool folder = fs::is_directory(item, ignored);
+  return objc::send(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:", objc::nsString(item.string()),
+                    static_cast<signed char>(folder));
+}
+
+bool deleteViaNSWorkspace(const fs::path& item, std::string& error) {
+  std::error_code failed;
+  fs::remove_all(item, failed);
+  if (failed) {
+    error = "\u201c" + item.filename().string() + "\u201d couldn\u2019t be removed: " + failed.message() + ".";
+    return false;
+  }
+  return true;
+}
+
+void showInFinder(const std::optional<fs::path>& item) {
+  if (!item) {
+    msgBoxError("Cannot show the file",
+                "The file reference is null and broken, we don't even know what it is called at this point :(",
+                "Pelkit.showInFinder");
+    return;
+  }
+  std::error_code ignored;
+  const bool exists = fs::exists(*item, ignored);
+  const fs::path shown = exists ? fs::absolute(*item) : fs::absolute(*item).parent_path();
+  id url = exists ? NSURL(shown)
+                  : objc::send(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:",
+                               objc::nsString(shown.string()), static_cast<signed char>(1));
+  const std::string uri = objc::toString(objc::send(url, "absoluteString"));
+  if (uri.empty()) {
+    crv::systemDebugLog("Pelkit.showInFinder failed to get a NSURL for the file at " + item->string());
+    return;
+  }
+  // The desktop's file manager selects the item through its shared interface;
+  // without one, the folder opens in whatever the desktop uses for folders.
+  const auto shownByFileManager =
+      runAndCapture("dbus-send", {"--session", "--print-reply", "--reply-timeout=2000",
+                                  "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                  "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"});
+  if (!shownByFileManager) {
+    const fs::path folder = exists && !fs::is_directory(shown, ignored) ? shown.parent_path() : shown;
+    launchDetached("xdg-open", {folder.string()});
+  }
+}
+
+std::string shortpath(std::string_view path) {
+  // Looked up once, as the home folder does not move while the program runs.
+  static const std::string homepath = [] {
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? std::string(home) : std::string();
+  }();
+  return shortpath(path, homepath);
+}
+
+std::string UTI(const fs::path& item) {
+  std::error_code ignored;
+  if (fs::is_directory(item, ignored)) return "public.folder";
+  return UTIForExtension(nameExtension(item.filename().string()));
+}
+
+std::optional<fs::path> representedFolderitem(const crv::Window& window) {
+  id url = objc::send(window.native(), "representedURL");
+  if (url == nil) return std::nullopt;
+  return fs::path(objc::toString(objc::send(url, "path")));
+}
+
+}  // namespace Pelkit

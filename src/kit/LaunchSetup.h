@@ -1,0 +1,50 @@
+#pragma once
+// What the program reads about its system from launch on: the system-version
+// flags, the appearance selector, the pin-stripe switch, and the checks for
+// window tabbing, animations and toolbar icon style.
+
+#include "kit/Value.h"
+#include "kit/VersionNumber.h"
+#include "objc/Runtime.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+namespace Pelkit {
+
+// Set once by initWithArguments; false and null before.
+extern bool operatingSystemisAtLeastBigSur;
+extern bool operatingSystemisAtLeastMojave;
+extern SEL appearanceFunctionSelector;
+extern bool pinstripesShouldDraw;
+// 0 not asked yet, 1 no tabbing, 2 tabbing.
+extern std::int64_t mAppSupportsTabbing;
+
+using LaunchSetting = std::pair<std::string, Value>;
+
+// Computes the flags, initialises the bridge, applies the settings to the
+// standard user defaults (Nil removes the key, a Boolean or a text is
+// written, any other value is skipped), logs the launch line, reads
+// "drawPinStrips" and chooses the appearance selector.
+void initWithArguments(std::initializer_list<LaunchSetting> settings);
+
+// The running system's version: NSProcessInfo's answer where it has one,
+// else the kernel release (see docs/ARCHITECTURE.md, "Application kit").
+OperatingSystemVersion runningSystemVersion();
+
+// Asked afresh on every call.
+bool operatingSystemIsAtLeastVersion(std::int64_t major, std::int64_t minor, std::int64_t patch);
+
+// Whether the system offers automatic window tabbing; asked of the system once.
+bool supportsTabbing();
+
+// False when the system asks to reduce motion or the user default
+// "animationDisabledForThisApplication" is set.
+bool animationUse();
+
+// True before Big Sur; afterwards the user default "Pelkit.fullColorIconsUse".
+bool fullColorToolbarIconsShouldUse();
+
+}  // namespace Pelkit

@@ -1,0 +1,53 @@
+#include "AppInfo.h"
+
+#include "NativeAccess.h"
+#include "SystemDescription.h"
+#include "objc/Strings.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace Pelkit {
+
+std::int64_t misCodeSigned = 0;
+
+namespace {
+
+std::string fileText(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string infoBundleIdentifier() { return objc::toString(objc::send(native::mainBundle(), "bundleIdentifier")); }
+
+std::string infoOSVersion() {
+  utsname system{};
+  if (uname(&system) != 0) return "Linux";
+  std::string pretty = osReleaseValue(fileText("/etc/os-release"), "PRETTY_NAME");
+  if (pretty.empty()) pretty = osReleaseValue(fileText("/usr/lib/os-release"), "PRETTY_NAME");
+  return systemVersionText(pretty, system.sysname, system.release);
+}
+
+std::string infoComputerName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+}
+
+std::string infoSigningIdentity() {
+  misCodeSigned = 1;
+  return "Not code signed";
+}
+
+bool infoIsCodeSigned() {
+  if (misCodeSigned == 0) misCodeSigned = 1;
+  return misCodeSigned == 2;
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,127 @@
+#include "Trash.h"
+
+#include "AppFolders.h"
+#include "DateFormatting.h"
+#include "FileNames.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Pelkit {
+namespace {
+
+std::string quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
+std::string trashFailure(const fs::path& item, const std::string& reason) {
+  return quoted(item.filename().string()) + " couldn\u2019t be moved to the Trash: " + reason;
+}
+
+bool makePrivateFolder(const fs::path& folder) {
+  std::error_code ignored;
+  if (fs::is_directory(folder, ignored)) return true;
+  if (mkdir(folder.c_str(), 0700) == 0) return true;
+  return errno == EEXIST && fs::is_directory(folder, ignored);
+}
+
+dev_t deviceOf(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_dev : static_cast<dev_t>(-1);
+}
+
+// The top folder of the volume that holds `path`.
+fs::path volumeTop(const fs::path& path) {
+  const dev_t device = deviceOf(path);
+  fs::path top = path;
+  while (top.has_parent_path() && top.parent_path() != top && deviceOf(top.parent_path()) == device) {
+    top = top.parent_path();
+  }
+  return top;
+}
+
+std::string deletionDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+// The Trash for an item: the home Trash when the item is on the home volume,
+// else the volume's own ".Trash-<uid>" folder.
+std::optional<fs::path> trashFor(const fs::path& item, std::string& reason) {
+  const fs::path home = homeTrashFolder();
+  const fs::path homeBase = home.parent_path();
+  std::error_code ignored;
+  fs::create_directories(homeBase, ignored);
+  if (deviceOf(homeBase) == deviceOf(item.parent_path())) {
+    if (makePrivateFolder(home)) return home;
+    reason = std::string("the Trash folder cannot be made (") + std::strerror(errno) + ").";
+    return std::nullopt;
+  }
+  const fs::path volumeTrash = volumeTop(item.parent_path()) / (".Trash-" + std::to_string(getuid()));
+  if (makePrivateFolder(volumeTrash)) return volumeTrash;
+  reason = "its volume has no Trash that this user may use.";
+  return std::nullopt;
+}
+
+}  // namespace
+
+fs::path homeTrashFolder() { return userApplicationSupportFolder() / "Trash"; }
+
+std::optional<fs::path> moveToTrash(const fs::path& itemPath, std::string& error) {
+  const fs::path item = fs::absolute(itemPath).lexically_normal();
+  struct stat info {};
+  if (lstat(item.c_str(), &info) != 0) {
+    error = trashFailure(item, std::string(std::strerror(errno)) + ".");
+    return std::nullopt;
+  }
+  std::string reason;
+  const auto trash = trashFor(item, reason);
+  if (!trash) {
+    error = trashFailure(item, reason);
+    return std::nullopt;
+  }
+  const fs::path files = *trash / "files";
+  const fs::path infos = *trash / "info";
+  if (!makePrivateFolder(files) || !makePrivateFolder(infos)) {
+    error = trashFailure(item, std::string("the Trash folder cannot be made (") + std::strerror(errno) + ").");
+    return std::nullopt;
+  }
+  const std::string name = item.filename().string();
+  const std::string entry = trashInfoText(item.string(), deletionDateNow());
+  for (int attempt = 1; attempt < 10000; ++attempt) {
+    const std::string candidate = trashCandidateName(name, attempt);
+    const fs::path infoFile = infos / (candidate + ".trashinfo");
+    // The information file is made first and exclusively: it reserves the name.
+    const int fd = open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      error = trashFailure(item, std::string(std::strerror(errno)) + ".");
+      return std::nullopt;
+    }
+    const bool written = write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
+    const bool closed = close(fd) == 0;
+    const fs::path target = files / candidate;
+    struct stat existing {};
+    if (written && closed && lstat(target.c_str(), &existing) != 0 && std::rename(item.c_str(), target.c_str()) == 0) {
+      return target;
+    }
+    const int failure = errno;
+    unlink(infoFile.c_str());
+    if (written && closed && lstat(target.c_str(), &existing) == 0) continue;  // a leftover without an entry
+    error = trashFailure(item, std::string(std::strerror(failure)) + ".");
+    return std::nullopt;
+  }
+  error = trashFailure(item, "the Trash holds too many items of that name.");
+  return std::nullopt;
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,168 @@
+#include "kit/AppFolders.h"
+#include "kit/AtomicSave.h"
+
+#include "IsolatedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+fs::path freshFolder(const char* name) {
+  const fs::path folder = skelby::test::testRoot() / name;
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::size_t entriesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(atomic_save, replaces_the_file_and_leaves_nothing_behind) {
+  const fs::path folder = freshFolder("documents");
+  const fs::path file = folder / "state.json";
+  writeText(file, "old");
+  chmod(file.c_str(), 0640);
+  std::string error;
+  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}, {"b", {1, 2}}}, file, error, true)) << error;
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(contentOf(file), R"({"a":1,"b":[1,2]})");
+  EXPECT_EQ(entriesIn(folder), 1u);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}}, file, error, false)) << error;
+  EXPECT_EQ(contentOf(file), "{\n  \"a\": 1\n}");
+}
+
+TEST(atomic_save, makes_a_new_file) {
+  const fs::path file = freshFolder("new") / "made.json";
+  std::string error;
+  ASSERT_TRUE(Pelkit::writeToFile(nlohmann::json::array(), file, error, true)) << error;
+  EXPECT_EQ(contentOf(file), "[]");
+}
+
+TEST(atomic_save, reports_a_missing_folder) {
+  const fs::path file = skelby::test::testRoot() / "no" / "such" / "state.json";
+  std::string error;
+  EXPECT_FALSE(Pelkit::writeToFile({{"a", 1}}, file, error, true));
+  EXPECT_NE(error.find("doesn\u2019t exist"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+// Saves in a child process; the superuser ignores permissions, so the child
+// runs as nobody when the tests run as root. Answers whether it saved and the error.
+std::pair<bool, std::string> saveAsUnprivileged(const fs::path& file) {
+  int channel[2];
+  if (pipe(channel) != 0) return {true, "no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
+    std::string error;
+    const bool saved = Pelkit::writeToFile({{"a", 2}}, file, error, true);
+    if (write(channel[1], error.data(), error.size()) < 0) _exit(2);
+    _exit(saved ? 1 : 0);
+  }
+  close(channel[1]);
+  std::string error;
+  char buffer[512];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {!WIFEXITED(status) || WEXITSTATUS(status) != 0, error};
+}
+
+TEST(atomic_save, keeps_the_old_file_in_a_read_only_folder) {
+  const fs::path folder = freshFolder("locked");
+  const fs::path file = folder / "state.json";
+  writeText(file, "old");
+  chmod(skelby::test::testRoot().c_str(), 0711);
+  chmod(file.c_str(), 0644);
+  chmod(folder.c_str(), 0555);
+  const auto [saved, error] = saveAsUnprivileged(file);
+  chmod(folder.c_str(), 0755);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("permission"), std::string::npos) << error;
+  EXPECT_EQ(contentOf(file), "old");
+  EXPECT_EQ(entriesIn(folder), 1u);
+}
+
+TEST(atomic_save, refused_swap_leaves_both_items) {
+  const fs::path folder = freshFolder("swap");
+  const fs::path destination = folder / "missing-folder" / "x.txt";
+  std::string locationError;
+  const auto temp = Pelkit::atomicSaveLocation(folder / "y.txt", true, locationError);
+  ASSERT_TRUE(temp);
+  const fs::path newFile = *temp / "x.txt";
+  writeText(newFile, "new");
+  std::string error = "untouched";
+  EXPECT_FALSE(Pelkit::atomicSaveReplace(destination, newFile, error, true));
+  EXPECT_NE(error, "untouched");
+  EXPECT_EQ(contentOf(newFile), "new");
+
+  std::string kept = "untouched";
+  EXPECT_FALSE(Pelkit::atomicSaveReplace(folder / "a", folder / "not-there", kept, true));
+  EXPECT_EQ(kept, "Can't resolve withItem \"" + (folder / "not-there").string() + "\".");
+}
+
+// When no folder beside the destination can be had, the save goes through a
+// folder of its own in the temporary folder: only that folder is removed, and
+// a save that succeeds reports no error.
+TEST(atomic_save, fallback_road_removes_only_its_own_folder) {
+  const fs::path file = freshFolder("fallback") / "state.json";
+  writeText(file, "old");
+  const fs::path temp = fs::temp_directory_path();
+  writeText(temp / "someone-elses.txt", "keep");
+  const std::size_t before = entriesIn(temp);
+  std::string error;
+  const bool saved = Pelkit::writeToFile({{"a", 3}}, file, error, true,
+                                         [](const fs::path&, std::string& locationError) {
+                                           locationError = "Temp: no replacement folder";
+                                           return std::optional<fs::path>{};
+                                         });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(contentOf(file), R"({"a":3})");
+  ASSERT_TRUE(fs::is_directory(temp));
+  EXPECT_EQ(contentOf(temp / "someone-elses.txt"), "keep");
+  EXPECT_EQ(entriesIn(temp), before);
+}
+
+TEST(app_folders, live_under_the_users_data_and_cache_folders) {
+  const fs::path home = skelby::test::testRoot() / "home";
+  EXPECT_EQ(Pelkit::userApplicationSupportFolder(), home / ".local" / "share");
+  EXPECT_EQ(Pelkit::userCachesFolder(), home / ".cache");
+  std::string error;
+  const auto caches = Pelkit::folderCaches(error);
+  ASSERT_TRUE(caches) << error;
+  EXPECT_EQ(*caches, home / ".cache" / "com.tarnwick.skelby");
+  EXPECT_TRUE(fs::is_directory(*caches));
+  const auto support = Pelkit::folderAppSupport();
+  ASSERT_TRUE(support);
+  EXPECT_EQ(*support, home / ".local" / "share" / "com.tarnwick.skelby");
+  EXPECT_TRUE(fs::is_directory(*support));
+  // Kept for the process, even when the folder goes away.
+  fs::remove_all(*support);
+  EXPECT_EQ(Pelkit::folderAppSupport(), support);
+}
+
+}  // namespace
