@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include <objc/runtime.h>
+
 namespace bridge::test {
 
 crv::Application& startedApplication() {
@@ -26,6 +28,16 @@ std::shared_ptr<crv::Window> shownWindow(const crv::Rect& bounds, const std::str
   return std::shared_ptr<crv::Window>(window.get(), [window](crv::Window*) mutable {
     if (!window->IsClosed()) window->Close();
   });
+}
+
+std::string typesOf(Class cls, const char* selector) {
+  Method method = class_getInstanceMethod(cls, sel_registerName(selector));
+  if (method == nullptr) return {};
+  std::string types;
+  for (const char* c = method_getTypeEncoding(method); *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') types += *c;
+  }
+  return types;
 }
 
 CapturedDiagnostics::CapturedDiagnostics()

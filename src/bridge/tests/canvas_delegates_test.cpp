@@ -164,3 +164,15 @@ TEST(canvas_delegate_bridge_install, registration_needs_init_and_init_runs_once)
   EXPECT_EQ(diagnostics.lines()[0],
             "CorvaneCanvasDelegates.unregisterCanvas trying to unregister a canvas that's already been closed");
 }
+
+TEST(canvas_delegate_bridge_install, hooks_carry_the_types_gnustep_declares) {
+  bridge::test::startedApplication();
+  CorvaneCanvasDelegates::init();
+  Class canvas = CorvaneCanvasDelegates::CrvCanvasClass();
+  for (const char* selector : {"wantsDefaultClipping", "rotateWithEvent:", "magnifyWithEvent:"}) {
+    EXPECT_EQ(bridge::test::typesOf(canvas, selector), bridge::test::typesOf(objc::classNamed("NSView"), selector))
+        << selector;
+  }
+  EXPECT_EQ(bridge::test::typesOf(canvas, "drawFocusRingMask"), "v@:");
+  EXPECT_EQ(bridge::test::typesOf(canvas, "viewDidChangeBackingProperties"), "v@:");
+}

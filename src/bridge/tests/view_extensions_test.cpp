@@ -158,3 +158,28 @@ TEST(quick_look_data_source, before_the_hack_it_logs_and_has_no_instance) {
             "TKQLPreviewController.TKQLPreviewPanelDataSource.create We've not hacked into the Corvane Window or "
             "TextView yet");
 }
+
+TEST(extension_type_encodings, added_methods_carry_the_types_of_their_real_arguments) {
+  bridge::test::startedApplication();
+  CorvaneListBoxHacker::hack();
+  TKQLPreviewController::hack();
+  const std::string rect = objc::kNSRectEncoding;
+  const struct {
+    Class cls;
+    const char* selector;
+    std::string types;
+  } cases[] = {
+      {crv::listboxViewClass(), "isOpaque", "c@:"},
+      {crv::listboxViewClass(), "acceptsPreviewPanelControl:", "c@:@"},
+      {crv::listboxViewClass(), "beginPreviewPanelControl:", "v@:@"},
+      {crv::listboxViewClass(), "endPreviewPanelControl:", "v@:@"},
+      {TKQLPreviewController::TKQLPreviewPanelDataSourceClass(), "numberOfPreviewItemsInPreviewPanel:", "q@:@"},
+      {TKQLPreviewController::TKQLPreviewPanelDataSourceClass(), "previewPanel:previewItemAtIndex:", "@@:@q"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bridge::test::typesOf(c.cls, c.selector), c.types) << c.selector;
+  }
+  // The same selector as GNUstep itself declares it.
+  EXPECT_EQ(bridge::test::typesOf(crv::listboxViewClass(), "isOpaque"),
+            bridge::test::typesOf(objc::classNamed("NSView"), "isOpaque"));
+}
