@@ -2,6 +2,7 @@
 
 #include "bridge/Diagnostics.h"
 
+#include "corvane/BackingPropertiesNotices.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
 #include "corvane/TopLevelGuard.h"
@@ -87,6 +88,7 @@ void init() {
                            &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeBackingProperties>, "v@:");
   installed = true;
   forwardingDictionary.emplace();
+  crv::startBackingPropertiesNotices();
 }
 
 void registerDelegateForCanvas(const std::shared_ptr<CorvaneCanvasDelegate>& delegate, crv::Canvas* canvas) {

@@ -5,6 +5,7 @@
 
 #include "bridge/CorvaneCanvasDelegates.h"
 
+#include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
@@ -175,4 +176,22 @@ TEST(canvas_delegate_bridge_install, hooks_carry_the_types_gnustep_declares) {
   }
   EXPECT_EQ(bridge::test::typesOf(canvas, "drawFocusRingMask"), "v@:");
   EXPECT_EQ(bridge::test::typesOf(canvas, "viewDidChangeBackingProperties"), "v@:");
+}
+
+namespace {
+class canvas_delegate_bridge_displays : public skelby::test::DisplayLayoutTest {};
+}  // namespace
+
+TEST_F(canvas_delegate_bridge_displays, moving_to_a_display_of_another_scale_changes_backing_properties) {
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  skelby::test::runLoopFor(200ms);
+
+  canvases.window->setLeft(2400);  // display 2 has twice the scale of display 1
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("backing") > 0; }));
+  skelby::test::runLoopFor(200ms);
+  EXPECT_EQ(delegate->count("backing"), 1);
+  EXPECT_EQ(delegate->calls.back().second, canvases.registered->Handle());
 }

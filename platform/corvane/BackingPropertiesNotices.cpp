@@ -1,0 +1,78 @@
+#include "BackingPropertiesNotices.h"
+
+#include "TopLevelGuard.h"
+
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <unordered_map>
+
+namespace crv {
+namespace {
+
+// The scale each window was last seen at.
+std::unordered_map<id, double>& lastScales() {
+  static std::unordered_map<id, double> scales;
+  return scales;
+}
+
+double scaleOf(id window) {
+  const double scale = objc::send<double>(objc::send(window, "screen"), "backingScaleFactor");
+  return scale > 0 ? scale : 1;
+}
+
+void tellViews(id view) {
+  if (objc::respondsTo(view, "viewDidChangeBackingProperties")) {
+    objc::send<void>(view, "viewDidChangeBackingProperties");
+  }
+  id subviews = objc::send(view, "subviews");
+  const unsigned long count = objc::send<unsigned long>(subviews, "count");
+  for (unsigned long i = 0; i < count; ++i) tellViews(objc::send(subviews, "objectAtIndex:", i));
+}
+
+void windowChangedScreen(id, SEL, id notification) {
+  runGuarded([notification] {
+    id window = objc::send(notification, "object");
+    if (window == nil || !objc::isKindOf(window, "NSWindow")) return;
+    const double scale = scaleOf(window);
+    auto [entry, added] = lastScales().try_emplace(window, scale);
+    if (added || entry->second == scale) return;
+    entry->second = scale;
+    if (id content = objc::send(window, "contentView")) tellViews(content);
+  });
+}
+
+// Windows are first seen when they update after a pass of the event loop.
+void windowUpdated(id, SEL, id notification) {
+  runGuarded([notification] {
+    id window = objc::send(notification, "object");
+    if (window != nil && !lastScales().contains(window)) lastScales().emplace(window, scaleOf(window));
+  });
+}
+
+void windowClosing(id, SEL, id notification) { lastScales().erase(objc::send(notification, "object")); }
+
+}  // namespace
+
+void startBackingPropertiesNotices() {
+  static objc::Ref observer;
+  if (observer) return;
+  Class observerClass = objc::ClassBuilder("CRVBackingPropertiesObserver", "NSObject")
+                            .method("windowChangedScreen:", &windowChangedScreen, "v@:@")
+                            .method("windowUpdated:", &windowUpdated, "v@:@")
+                            .method("windowClosing:", &windowClosing, "v@:@")
+                            .build();
+  observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
+  objc::AutoreleasePool pool;
+  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
+                                    objc::sel("windowChangedScreen:"),
+                                    objc::nsString("NSWindowDidChangeScreenNotification"), nil);
+  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
+                                    objc::sel("windowUpdated:"), objc::nsString("NSWindowDidUpdateNotification"), nil);
+  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
+                                    objc::sel("windowClosing:"), objc::nsString("NSWindowWillCloseNotification"), nil);
+}
+
+}  // namespace crv
