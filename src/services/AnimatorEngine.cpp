@@ -8,7 +8,6 @@ namespace services {
 
 namespace {
 constexpr double kMicrosecondsPerSecond = 1'000'000.0;
-constexpr const char* kDisableKey = "corvaneAnimator.disableAnimations";
 
 std::string numberText(double value) {
   std::ostringstream text;

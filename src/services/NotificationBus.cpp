@@ -6,6 +6,27 @@ namespace services {
 
 namespace {
 constexpr std::chrono::milliseconds kDeliveryDelay{1};
+
+std::string failureMessage(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
+}  // namespace
+
+bool NotificationBus::isOutOfBounds(const std::exception_ptr& failure) const {
+  if (hooks_.isOutOfBounds) return hooks_.isOutOfBounds(failure);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::out_of_range&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 NotificationBus::NotificationBus(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -71,14 +92,17 @@ void NotificationBus::deliver(const Message& message) {
 void NotificationBus::deliverTo(tkNotificationListener& listener, const Message& message) {
   try {
     listener.notificationReceived(message.name, message.value1, message.value2);
-  } catch (const std::out_of_range& failure) {
-    if (hooks_.log) {
-      hooks_.log(std::string("tkNotificationCenter.timerFired error while distributing message: ") +
-                 failure.what());
-    }
   } catch (...) {
-    // One listener's failure must not cost the others their message.
-    if (hooks_.unhandled) hooks_.unhandled(std::current_exception());
+    const std::exception_ptr failure = std::current_exception();
+    if (isOutOfBounds(failure)) {
+      if (hooks_.log) {
+        hooks_.log(std::string("tkNotificationCenter.timerFired error while distributing message: ") +
+                   failureMessage(failure));
+      }
+    } else if (hooks_.unhandled) {
+      // One listener's failure must not cost the others their message.
+      hooks_.unhandled(failure);
+    }
   }
 }
 

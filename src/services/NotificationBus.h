@@ -26,6 +26,9 @@ class NotificationBus {
     std::function<void(const std::string& line)> log;
     // A listener's failure; delivery goes on after it.
     std::function<void(std::exception_ptr failure)> unhandled;
+    // Whether a failure is an out-of-bounds one (logged, not reported);
+    // std::out_of_range when not given.
+    std::function<bool(std::exception_ptr failure)> isOutOfBounds;
   };
 
   explicit NotificationBus(Hooks hooks);
@@ -63,6 +66,7 @@ class NotificationBus {
                      const std::weak_ptr<tkNotificationListener>& reference);
   void deliver(const Message& message);
   void deliverTo(tkNotificationListener& listener, const Message& message);
+  bool isOutOfBounds(const std::exception_ptr& failure) const;
 
   Hooks hooks_;
   std::optional<std::map<std::string, Entries>> table_;

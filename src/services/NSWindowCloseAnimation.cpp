@@ -1,0 +1,45 @@
+#include "NSWindowCloseAnimation.h"
+
+#include "corvane/Window.h"
+#include "kit/LaunchSetup.h"
+#include "macos/ViewAnimation.h"
+#include "objc/Strings.h"
+
+namespace services {
+
+bool NSWindowCloseAnimation::shouldAnimate() const {
+  const crv::Window* window = parentWindow();
+  if (window == nullptr || !window->Visible() || animated) return false;
+  return Pelkit::animationUse();
+}
+
+void NSWindowCloseAnimation::animate() {
+  macos::installViewAnimation();
+  crv::Window* window = parentWindow();
+  if (window == nullptr) return;
+  objc::AutoreleasePool pool;
+  id contextClass = objc::classObject("NSAnimationContext");
+  objc::send<void>(contextClass, "beginGrouping");
+  id context = objc::send(contextClass, "currentContext");
+  objc::send<void>(context, "setDuration:", 0.3);
+  objc::send<void>(context, "setTimingFunction:",
+                   objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("default")));
+  // The block keeps the control reachable only weakly: a window closed
+  // meanwhile takes its control with it, and the completion then does nothing.
+  std::weak_ptr<crv::Control> weakSelf = crv::Control::weak_from_this();
+  objc::Ref block = macos::makeCompletionBlock([weakSelf] {
+    if (auto self = std::static_pointer_cast<NSWindowCloseAnimation>(weakSelf.lock())) self->animatinoComplete();
+  });
+  objc::send<void>(context, "setCompletionHandler:", block.get());
+  objc::send<void>(objc::send(window->native(), "animator"), "setAlphaValue:", 0.0);
+  objc::send<void>(contextClass, "endGrouping");
+}
+
+void NSWindowCloseAnimation::animatinoComplete() {
+  crv::Window* window = parentWindow();
+  if (window == nullptr) return;
+  animated = true;
+  window->Close();
+}
+
+}  // namespace services

@@ -1,0 +1,219 @@
+#include "TKControlAnimator.h"
+
+#include "MainLoopTimer.h"
+
+#include "corvane/Exceptions.h"
+#include "corvane/Keyboard.h"
+#include "kit/LaunchSetup.h"
+#include "macos/ViewAnimation.h"
+#include "objc/Geometry.h"
+#include "objc/Strings.h"
+
+#include <chrono>
+#include <vector>
+
+namespace services {
+
+bool TKControlAnimator::debugAnimations = false;
+std::string TKControlAnimator::defaultTimingFunction;
+double TKControlAnimator::defaultAnimationDuration = 0.3;
+
+namespace {
+
+struct SharedState {
+  std::weak_ptr<TKControlAnimator> current;
+  AnimationGroupQueue groups;
+  std::map<std::uint64_t, std::vector<objc::Ref>> retainedViews;  // by group serial
+  std::unique_ptr<LoopTimer> startTimer;
+};
+
+SharedState& shared() {
+  static SharedState state;
+  return state;
+}
+
+id contextClass() { return objc::classObject("NSAnimationContext"); }
+id currentContext() { return objc::send(contextClass(), "currentContext"); }
+
+Rect toRect(const objc::NSRect& r) { return Rect{r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+objc::NSRect toNative(const Rect& r) { return objc::makeRect(r.x, r.y, r.width, r.height); }
+
+id timingFunctionNamed(const std::string& name) {
+  id cls = objc::classObject("CAMediaTimingFunction");
+  if (auto points = customTimingCurve(name)) {
+    return objc::send(cls, "functionWithControlPoints::::", points->x1, points->y1, points->x2, points->y2);
+  }
+  return objc::send(cls, "functionWithName:", objc::nsString(name));
+}
+
+std::int64_t tickCount() {
+  using namespace std::chrono;
+  // Ticks are sixtieths of a second on the main loop's clock.
+  return static_cast<std::int64_t>(mainLoopMicroseconds() * 60.0 / 1'000'000.0);
+}
+
+void animationCallBack(std::uint64_t serial) {
+  auto group = shared().groups.complete(serial);
+  if (!group) return;
+  if (TKControlAnimator::debugAnimations) systemLog("TKControlAnimator.ended \"" + group->identifier + "\".");
+  if (group->completionHandler) group->completionHandler();
+}
+
+void startGroup(const AnimationGroup& group) {
+  objc::AutoreleasePool pool;
+  objc::send<void>(contextClass(), "beginGrouping");
+  id context = currentContext();
+  objc::send<void>(context, "setDuration:", group.duration);
+  const std::uint64_t serial = group.serial;
+  objc::Ref block = macos::makeCompletionBlock([serial] { animationCallBack(serial); });
+  objc::send<void>(context, "setCompletionHandler:", block.get());
+  objc::send<void>(context, "setTimingFunction:", timingFunctionNamed(group.timingFunction));
+  for (const auto& [handle, settings] : group.items) {
+    id view = objc::objectOf(handle);
+    macos::removeViewAnimations(view);
+    id proxy = objc::send(view, "animator");
+    if (settings.changedFlags & kAnimateFrame) objc::send<void>(proxy, "setFrame:", toNative(settings.targetFrame));
+    if (settings.changedFlags & kAnimateAlpha) objc::send<void>(proxy, "setAlphaValue:", settings.targetAlpha);
+    if (settings.changedFlags & kAnimateBounds) objc::send<void>(proxy, "setBounds:", toNative(settings.targetBounds));
+  }
+  shared().retainedViews.erase(serial);  // the calls are issued: the views go
+  if (TKControlAnimator::debugAnimations) {
+    systemLog("TKControlAnimator.start \"" + group.identifier + "\" " + group.timingFunction + " " +
+              std::to_string(group.items.size()) + " items");
+  }
+  objc::send<void>(contextClass(), "endGrouping");
+}
+
+void timerFired() {
+  shared().groups.startQueued(startGroup);
+}
+
+void armStart() {
+  SharedState& state = shared();
+  if (!state.startTimer) state.startTimer = mainLoopTimers()(timerFired);
+  if (!state.startTimer->armed()) state.startTimer->start(std::chrono::milliseconds(1), false);
+}
+
+}  // namespace
+
+TKControlAnimator::TKControlAnimator(std::string name) {
+  macos::installViewAnimation();
+  if (Pelkit::animationUse()) {
+    objc::send<void>(contextClass(), "beginGrouping");
+    mcreatedGroup = true;
+  }
+  if (defaultTimingFunction.empty()) defaultTimingFunction = "default";
+  setTimingFunction(defaultTimingFunction);
+  setDuration(defaultAnimationDuration);
+  identifier = std::move(name);
+}
+
+void TKControlAnimator::setDuration(double seconds) {
+  mduration = crv::Keyboard::AsyncOptionKey() ? seconds * 10.0 : seconds;
+  if (mduration > 0) objc::send<void>(currentContext(), "setDuration:", mduration);
+}
+
+void TKControlAnimator::setTimingFunction(const std::string& name) {
+  mtimingFunction = name;
+  objc::AutoreleasePool pool;
+  objc::send<void>(currentContext(), "setTimingFunction:", timingFunctionNamed(name));
+}
+
+void TKControlAnimator::registerView(objc::Handle view, std::int64_t flags) {
+  if (view == 0) return;
+  if (!hasRegistry_) throw crv::NilObjectException("LocalRegistry is NIL: " + debugInfo);
+  id native = objc::objectOf(view);
+  NSAnimateSettings settings;
+  settings.originalFrame = toRect(objc::send<objc::NSRect>(native, "frame"));
+  settings.originalAlpha = objc::send<double>(native, "alphaValue");
+  settings.originalBounds = toRect(objc::send<objc::NSRect>(native, "bounds"));
+  settings.changedFlags = static_cast<std::uint8_t>(flags & 0xFF);
+  auto found = localRegistry.find(view);
+  if (found == localRegistry.end()) {
+    localRegistry.emplace(view, Registered{objc::Ref::retain(native), settings});
+  } else {
+    found->second.settings = settings;
+  }
+}
+
+void TKControlAnimator::registerControl(const crv::Control* control, std::int64_t flags) {
+  if (control == nullptr) return;
+  registerView(control->Handle(), flags);
+}
+
+void TKControlAnimator::moveRectControl(crv::Control& control, int left, int top) {
+  registerControl(&control, 0);
+  crv::Rect bounds = control.Bounds();
+  bounds.left = left;
+  bounds.top = top;
+  control.setBounds(bounds);
+}
+
+void TKControlAnimator::resizeRectControl(crv::Control& control, int width, int height) {
+  registerControl(&control, 0);
+  crv::Rect bounds = control.Bounds();
+  bounds.width = width;
+  bounds.height = height;
+  control.setBounds(bounds);
+}
+
+TKControlAnimator::~TKControlAnimator() {
+  try {
+    if (mcreatedGroup) objc::send<void>(contextClass(), "endGrouping");
+    SharedState& state = shared();
+    if (Pelkit::animationUse() && !localRegistry.empty()) {
+      AnimationGroup group;
+      std::vector<objc::Ref> keep;
+      for (auto& [handle, entry] : localRegistry) {
+        id view = entry.view.get();
+        NSAnimateSettings& s = entry.settings;
+        s.targetFrame = toRect(objc::send<objc::NSRect>(view, "frame"));
+        s.targetAlpha = objc::send<double>(view, "alphaValue");
+        s.targetBounds = toRect(objc::send<objc::NSRect>(view, "bounds"));
+        settleFlags(s);
+        // Back to the recorded state until the group starts.
+        if (s.changedFlags & kAnimateFrame) objc::send<void>(view, "setFrame:", toNative(s.originalFrame));
+        if (s.changedFlags & kAnimateAlpha) objc::send<void>(view, "setAlphaValue:", s.originalAlpha);
+        if (s.changedFlags & kAnimateBounds) objc::send<void>(view, "setBounds:", toNative(s.originalBounds));
+        if (s.changedFlags != 0) {
+          group.items.emplace_back(handle, s);
+          keep.push_back(entry.view);
+        }
+      }
+      group.identifier = groupIdentifier(identifier, tickCount());
+      if (group.items.empty()) {
+        if (debugAnimations) {
+          systemLog("TKControlAnimator.skip \"" + group.identifier + "\" animation as no items changed");
+        }
+      } else {
+        group.duration = mduration;
+        group.timingFunction = mtimingFunction;
+        group.completionHandler = completionHandler;
+        const auto serial = state.groups.queue(std::move(group));
+        state.retainedViews[serial] = std::move(keep);
+        armStart();
+      }
+    }
+    localRegistry.clear();  // gives back every view not kept by a group
+    hasRegistry_ = false;
+  } catch (...) {
+    reportUnhandled(std::current_exception());
+  }
+}
+
+std::shared_ptr<TKControlAnimator> TKControlAnimator::currentAnimator() {
+  SharedState& state = shared();
+  if (auto live = state.current.lock(); live && live->hasRegistry_) {
+    live->debugInfo = "sharedFromCurrentAnimator";
+    return live;
+  }
+  auto created = std::make_shared<TKControlAnimator>("TKControlAnimator.currentAnimator.Get");
+  state.current = created;
+  created->debugInfo = "createdFromCurrentAnimator";
+  return created;
+}
+
+std::size_t TKControlAnimator::queuedGroupCount() { return shared().groups.queuedCount(); }
+std::size_t TKControlAnimator::runningGroupCount() { return shared().groups.runningCount(); }
+
+}  // namespace services

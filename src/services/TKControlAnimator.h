@@ -1,0 +1,80 @@
+#pragma once
+// A scope-bound transaction that turns direct changes of native views into
+// animations. Register each view before changing it, change it through its
+// ordinary setters (frame, alpha value, bounds), and let go of the
+// transaction: when its last holder releases it, it puts every changed view
+// back to its recorded state and queues one animation group that carries the
+// views to their new state. A 1 ms one-shot main-loop timer starts the queued
+// groups; each group's completion handler runs when that group has finished.
+// With the application's animation switch off, the changes simply stand.
+
+#include "AnimationGroups.h"
+
+#include "corvane/Control.h"
+#include "objc/Ref.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace services {
+
+class TKControlAnimator {
+ public:
+  using completionHandlerDelegate = std::function<void()>;
+
+  explicit TKControlAnimator(std::string identifier);
+  TKControlAnimator(const TKControlAnimator&) = delete;
+  TKControlAnimator& operator=(const TKControlAnimator&) = delete;
+  // The commit.
+  ~TKControlAnimator();
+
+  // Records a view's frame, alpha value and bounds as its start. `flags`
+  // (low 8 bits: 1 frame, 2 alpha, 4 bounds) animate a property in any case.
+  // A handle of 0 is ignored.
+  void registerView(objc::Handle view, std::int64_t flags = 0);
+  void registerControl(const crv::Control* control, std::int64_t flags = 0);
+  [[deprecated("register the control, then set its bounds")]] void moveRectControl(crv::Control& control,
+                                                                                    int left, int top);
+  [[deprecated("register the control, then set its bounds")]] void resizeRectControl(crv::Control& control,
+                                                                                      int width, int height);
+
+  double duration() const { return mduration; }
+  // Seconds; ten times as long while Option is held.
+  void setDuration(double seconds);
+  const std::string& timingFunction() const { return mtimingFunction; }
+  // A platform curve name ("default", "easeIn", ...) or "TKAnimationTimingEaseOutBack".
+  void setTimingFunction(const std::string& name);
+
+  std::string identifier;
+  std::string debugInfo;
+  completionHandlerDelegate completionHandler;
+
+  // The transaction that layout code shares during one pass; it commits when
+  // the last caller lets go.
+  static std::shared_ptr<TKControlAnimator> currentAnimator();
+
+  static bool debugAnimations;
+  static std::string defaultTimingFunction;
+  static double defaultAnimationDuration;
+
+  // Groups committed and not yet started / started and not yet completed.
+  static std::size_t queuedGroupCount();
+  static std::size_t runningGroupCount();
+
+ private:
+  struct Registered {
+    objc::Ref view;
+    NSAnimateSettings settings;
+  };
+
+  double mduration = 0.3;
+  std::string mtimingFunction;
+  std::map<objc::Handle, Registered> localRegistry;
+  bool hasRegistry_ = true;
+  bool mcreatedGroup = false;
+};
+
+}  // namespace services
