@@ -1,18 +1,11 @@
 #include "ValueConversion.h"
 
-#include "NativeDrawing.h"
-#include "corvane/Graphics.h"
-#include "corvane/Picture.h"
 #include "corvane/SystemLog.h"
-#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 #include <dlfcn.h>
 
-#include <memory>
 #include <string>
-
-extern "C" void NSRectFill(objc::NSRect rect);
 
 namespace Pelkit {
 namespace {
@@ -47,6 +40,13 @@ Value numberValue(id number) {
   if (letter == "B") return objc::send<signed char>(number, "boolValue") != 0;
   crv::systemDebugLog("Pelkit.CorvaneValue unknown NSNumber type: \"" + letter + "\".");
   return static_cast<std::uint64_t>(objc::send<unsigned long long>(number, "unsignedLongLongValue"));
+}
+
+// Components of 0 to 1; fractions of a channel are dropped, not rounded.
+crv::Color colorOfComponents(double red, double green, double blue, double alpha) {
+  auto channel = [](double fraction) { return static_cast<std::uint8_t>(static_cast<int>(255 * fraction)); };
+  return crv::Color::rgb(channel(red), channel(green), channel(blue),
+                         static_cast<std::uint8_t>(static_cast<int>(255 - 255 * alpha)));
 }
 
 Value dictionaryValue(id dictionary) {
@@ -127,20 +127,19 @@ crv::Color corvaneColorFromNSColor(id color) {
   if (converted != nil) {
     double red = 0, green = 0, blue = 0, alpha = 0;
     objc::send<void>(converted, "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
-    auto channel = [](double fraction) { return static_cast<std::uint8_t>(static_cast<int>(255 * fraction)); };
-    return crv::Color::rgb(channel(red), channel(green), channel(blue),
-                           static_cast<std::uint8_t>(static_cast<int>(255 - 255 * alpha)));
+    return colorOfComponents(red, green, blue, alpha);
   }
-  // Colours without components (patterns, some system colours) are drawn into
-  // one pixel and read back.
-  static std::unique_ptr<crv::Picture> conversionPicture;
-  if (!conversionPicture) conversionPicture = std::make_unique<crv::Picture>(1, 1);
-  crv::Graphics& g = conversionPicture->graphics();
-  const bool began = beginNSDrawing(g, false);
-  objc::send<void>(color, "set");
-  NSRectFill(objc::makeRect(0, 0, 1, 1));
-  if (began) endNSDrawing(g);
-  return conversionPicture->pixel(0, 0);
+  // GNUstep names its RGB spaces instead of offering the generic one to
+  // every colour; a colour that none of them takes (a pattern) has no single
+  // value and reads as clear.
+  for (const char* spaceName : {"NSCalibratedRGBColorSpace", "NSDeviceRGBColorSpace"}) {
+    if (id named = objc::send(color, "colorUsingColorSpaceName:", objc::nsString(spaceName)); named != nil) {
+      double red = 0, green = 0, blue = 0, alpha = 0;
+      objc::send<void>(named, "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
+      return colorOfComponents(red, green, blue, alpha);
+    }
+  }
+  return crv::kClear;
 }
 
 id NSColor(crv::Color color) {

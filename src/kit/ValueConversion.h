@@ -16,8 +16,7 @@ namespace Pelkit {
 // data and type identifiers. Anything else gives Nil and one log line.
 Value CorvaneValue(id object);
 
-// An NSColor as the class library's colour (through its RGB components, or
-// by drawing it into a pixel when it has none).
+// An NSColor as the class library's colour, through its RGB components.
 crv::Color corvaneColorFromNSColor(id color);
 // An autoreleased NSColor of the colour.
 id NSColor(crv::Color color);

@@ -1,0 +1,125 @@
+#include "WindowUtilities.h"
+
+#include "LaunchSetup.h"
+#include "ValueConversion.h"
+#include "WindowGeometry.h"
+#include "corvane/Screens.h"
+#include "corvane/Timer.h"
+#include "objc/Geometry.h"
+#include "objc/Strings.h"
+
+#include <string>
+
+namespace Pelkit {
+
+double bottom(const crv::Control& control) { return control.Top() + control.Height(); }
+double right(const crv::Control& control) { return control.Left() + control.Width(); }
+
+int screenIndex(const crv::Window& window) {
+  const double x = window.Left() + window.Width() * 0.5;
+  const double y = window.Top() + window.Height() * 0.5;
+  std::vector<ScreenArea> screens;
+  for (int i = 0; i < crv::ScreenCount(); ++i) {
+    const crv::Rect b = crv::ScreenAt(i).bounds;
+    screens.push_back({double(b.left), double(b.top), double(b.width), double(b.height)});
+  }
+  return screenIndexAt(x, y, screens);
+}
+
+void smoothResize(crv::Window& window, double width, double height, bool display) {
+  id native = window.native();
+  const auto frame = objc::send<objc::NSRect>(native, "frame");
+  auto content = objc::send<objc::NSRect>(native, "contentRectForFrameRect:", frame);
+  if (width > 0) content.size.width = width;
+  if (height > 0) content.size.height = height;
+  const auto resized = objc::send<objc::NSRect>(native, "frameRectForContentRect:", content);
+  const Frame kept = keepTopEdge({frame.origin.x, frame.origin.y, frame.size.width, frame.size.height},
+                                 {resized.origin.x, resized.origin.y, resized.size.width, resized.size.height});
+  objc::send<void>(native, "setFrame:display:animate:", objc::makeRect(kept.x, kept.y, kept.width, kept.height),
+                   static_cast<signed char>(display), static_cast<signed char>(1));
+}
+
+void showWhenReady(const std::shared_ptr<crv::Window>& window) {
+  id children = objc::send(window->native(), "childWindows");
+  if (children != nil && objc::send<unsigned long>(children, "count") >= 1) {
+    if (!window->Visible()) window->Show();
+    return;
+  }
+  window->Hide();
+  // The deferred call holds the window until it has run.
+  crv::CallLater(1, [window] { showWhenReadyCallback(window); });
+}
+
+void showWhenReadyCallback(const std::shared_ptr<crv::Window>& window) {
+  window->Show();
+  NSViewInvalidate(objc::send(window->native(), "contentView"));
+}
+
+id NSTextView(const crv::TextArea& area) {
+  id view = area.scrollView();
+  if (objc::isKindOf(view, "NSTextView")) return view;
+  if (objc::isKindOf(view, "NSScrollView")) return objc::send(view, "documentView");
+  return nil;
+}
+
+void updateLinks(crv::TextArea& area) {
+  id textView = objc::send(area.scrollView(), "documentView");
+  const bool readOnly = area.readOnly();
+  area.setReadOnly(false);
+  const bool canCheck = objc::respondsTo(textView, "checkTextInDocument:");
+  if (canCheck) {
+    const auto types = objc::send<unsigned long long>(textView, "enabledTextCheckingTypes");
+    objc::send<void>(textView, "setEnabledTextCheckingTypes:", 32ULL);
+    objc::send<void>(textView, "checkTextInDocument:", textView);
+    objc::send<void>(textView, "setEnabledTextCheckingTypes:", types);
+  }
+  area.setReadOnly(readOnly);
+}
+
+void NSViewInvalidate(id view) {
+  id subviews = objc::send(view, "subviews");
+  const auto count = objc::send<unsigned long>(subviews, "count");
+  for (unsigned long i = count; i > 0; --i) NSViewInvalidate(objc::send(subviews, "objectAtIndex:", i - 1));
+  objc::send<void>(view, "setNeedsDisplay:", static_cast<signed char>(1));
+}
+
+void NSImage(id imageView, id image) { objc::send<void>(imageView, "setImage:", image); }
+
+bool isDark(const crv::Window& window) {
+  // Before the launch set-up there is no selector to ask with; the window's
+  // own appearance still answers where it has one.
+  SEL selector = appearanceFunctionSelector;
+  id native = window.native();
+  if (selector == nullptr) {
+    if (objc::respondsTo(native, "effectiveAppearance")) {
+      selector = objc::sel("effectiveAppearance");
+    } else if (objc::respondsTo(native, "appearance")) {
+      selector = objc::sel("appearance");
+    } else {
+      return false;
+    }
+  }
+  if (!objc::respondsTo(native, sel_getName(selector))) return false;
+  id appearance = objc::send(native, selector);
+  const std::string name = objc::toString(objc::send(appearance, "name"));
+  return name.find("Dark") != std::string::npos;
+}
+
+void pinstripesForContentDraw(const crv::Window& w, crv::Graphics& g, int offset) {
+  g.setDrawingColor(crv::Color::rgb(255, 255, 255, isDark(w) ? 250 : 170));
+  g.setPenSize(2);
+  for (int y : pinstripeRows(offset, g.Height())) g.DrawLine(0, y, g.Width(), y);
+}
+
+void drawPocket(crv::Graphics& g, int x, int y, int width) {
+  id separator = objc::send(objc::classObject("NSColor"), "separatorColor");
+  if (separator == nil) separator = objc::send(objc::classObject("NSColor"), "gridColor");
+  g.setDrawingColor(corvaneColorFromNSColor(separator));
+  g.DrawLine(x, y, x + width, y);
+  g.setTransparency(65);
+  g.DrawLine(x, y + 1, x + width, y + 1);
+  g.setTransparency(85);
+  g.DrawLine(x, y + 2, x + width, y + 2);
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,53 @@
+#pragma once
+// Utilities the windows share: geometry, showing and resizing, native views
+// behind controls, redrawing native view trees, telling a dark appearance and
+// two decorations.
+
+#include "corvane/Control.h"
+#include "corvane/Graphics.h"
+#include "corvane/TextArea.h"
+#include "corvane/Window.h"
+#include "objc/Runtime.h"
+
+#include <memory>
+
+namespace Pelkit {
+
+double bottom(const crv::Control& control);
+double right(const crv::Control& control);
+
+// The index of the screen that holds the window's centre; 0 when none does.
+int screenIndex(const crv::Window& window);
+
+// Animates the window's content to `width` and `height` (0 or less keeps
+// that dimension) with its top and left edges in place.
+void smoothResize(crv::Window& window, double width, double height, bool display);
+
+// Shows a window with child windows at once; any other window is hidden and
+// shown, with its content redrawn, 1 ms later from the main loop.
+void showWhenReady(const std::shared_ptr<crv::Window>& window);
+void showWhenReadyCallback(const std::shared_ptr<crv::Window>& window);
+
+// The text view of a text area; nil when it has none.
+id NSTextView(const crv::TextArea& area);
+// Turns the addresses in the text into links, leaving the area's read-only
+// state and the text view's checking types as they were.
+void updateLinks(crv::TextArea& area);
+
+// Marks the view and every view under it for redrawing, deepest first.
+void NSViewInvalidate(id view);
+inline void NSView_invalidate(id view) { NSViewInvalidate(view); }
+
+// Sets the image of an image view.
+void NSImage(id imageView, id image);
+
+// Whether the window shows a dark appearance; false before the launch set-up
+// has chosen how to ask, or without an appearance.
+bool isDark(const crv::Window& window);
+
+// The pin-stripe background of a window's content.
+void pinstripesForContentDraw(const crv::Window& w, crv::Graphics& g, int offset);
+// The three-line pocket edge, in the separator colour.
+void drawPocket(crv::Graphics& g, int x, int y, int width);
+
+}  // namespace Pelkit
