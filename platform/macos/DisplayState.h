@@ -23,7 +23,7 @@ std::uint32_t displayIdOfScreen(id screen);
 // Posts NSWindowDidChangeScreenNotification when a window lands on another display.
 void startWindowScreenTracking();
 
-// A run-loop timer that looks for X screen changes and layout-file edits.
+// Watches the X connection and the layout file from the main run loop.
 void startDisplayWatcher();
 // True when the layout file is no longer the one last read.
 bool layoutFileChanged();

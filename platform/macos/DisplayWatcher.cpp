@@ -1,6 +1,7 @@
 // Watches for display changes while the program runs: RandR and work-area
-// events on the display list's own X connection, and edits of the layout
-// file, both checked from one cheap run-loop timer on the main thread.
+// events on the display list's own X connection, and edits of the layout file
+// (inotify on its folder). Both are file descriptors watched by the main run
+// loop, so an idle program is never woken by the watcher.
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
 #include "objc/ClassBuilder.h"
@@ -9,13 +10,19 @@
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace macos::detail {
 namespace {
 
-constexpr double kWatchInterval = 0.25;  // seconds
+// GNUstep's run-loop event type for "descriptor readable".
+constexpr int kRunLoopReadableDescriptor = 0;
 
 // Takes every queued event; true when one of them changes the displays.
 bool drainXEvents(::Display* x) {
@@ -38,11 +45,37 @@ bool drainXEvents(::Display* x) {
   return changed;
 }
 
-void watchTick(id, SEL, id) {
+// Empties the inotify descriptor; the events only say "look again".
+void drainNotifications(int fd) {
+  alignas(inotify_event) char buffer[4096];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int layoutNotifications() {
+  static const int fd = [] {
+    const char* file = std::getenv(kDisplayLayoutVariable);
+    if (file == nullptr || *file == '\0') return -1;
+    const int descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (descriptor < 0) return -1;
+    // The folder, not the file: editors and atomic saves replace the file.
+    std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    inotify_add_watch(descriptor, folder.c_str(),
+                      IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB);
+    return descriptor;
+  }();
+  return fd;
+}
+
+void checkForChanges() {
   try {
+    if (const int fd = layoutNotifications(); fd >= 0) drainNotifications(fd);
     bool changed = layoutFileChanged();
     if (::Display* x = xConnection()) changed = drainXEvents(x) || changed;
     if (changed) refreshDisplays();
+    // Reading the displays may have queued more events without the
+    // descriptor becoming readable again.
+    if (::Display* x = xConnection(); x != nullptr && drainXEvents(x)) refreshDisplays();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "display watcher: %s\n", error.what());
   } catch (...) {
@@ -50,24 +83,33 @@ void watchTick(id, SEL, id) {
   }
 }
 
+void receivedEvent(id, SEL, void*, int, void*, id) { checkForChanges(); }
+
+void watchDescriptor(id loop, id watcher, int fd) {
+  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
+    objc::send<void, void*, int, id, id>(loop, "addEvent:type:watcher:forMode:",
+                                         reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)),
+                                         kRunLoopReadableDescriptor, watcher, objc::nsString(mode));
+  }
+}
+
 }  // namespace
 
 void startDisplayWatcher() {
-  static objc::Ref timer;
-  if (timer) return;
+  static objc::Ref watcher;
+  if (watcher) return;
   objc::AutoreleasePool pool;
   Class watcherClass = objc::ClassBuilder("SKDisplayWatcher", "NSObject")
-                           .method("displayWatchTick:", &watchTick, "v@:@")
+                           .method("receivedEvent:type:extra:forMode:", &receivedEvent, "v@:^vi^v@")
                            .build();
-  objc::Ref watcher = objc::Ref::adopt(objc::allocInit(class_getName(watcherClass)));
-  // The timer retains its target; the run loop retains the timer.
-  timer = objc::Ref::retain(objc::send<id, double, id, SEL, id, signed char>(
-      objc::classObject("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:", kWatchInterval,
-      watcher.get(), objc::sel("displayWatchTick:"), nil, YES));
+  watcher = objc::Ref::adopt(objc::allocInit(class_getName(watcherClass)));
   id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-    objc::send<void, id, id>(loop, "addTimer:forMode:", timer.get(), objc::nsString(mode));
+  if (::Display* x = xConnection()) {
+    XFlush(x);
+    watchDescriptor(loop, watcher.get(), ConnectionNumber(x));
   }
+  if (const int fd = layoutNotifications(); fd >= 0) watchDescriptor(loop, watcher.get(), fd);
+  checkForChanges();  // anything that arrived before the loop watched
 }
 
 }  // namespace macos::detail
