@@ -11,6 +11,7 @@
 #include "services/tkNotificationListener.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace crv {
@@ -99,6 +100,14 @@ class notchWindow : public crv::Window,
   void applyLoadedSettings();
   void slideNativeFrame(objc::NSRect frame);
   std::shared_ptr<notchWindow> self();
+  static crv::Point pointerLocation();
+  void followPointer();
+
+  struct DragStart {
+    crv::Point pointer;  // where the drag began, screen coordinates
+    crv::Point window;   // the window's top-left corner then
+  };
+  std::optional<DragStart> dragStart_;
 
   std::shared_ptr<crv::Canvas> canvas_;
   double mnotchWidthInMM = 0;

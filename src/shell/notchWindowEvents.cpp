@@ -91,16 +91,41 @@ bool notchWindow::Canvas1_MouseDown(int x, int) {
   return true;
 }
 
+// The pointer in top-left screen coordinates.
+crv::Point notchWindow::pointerLocation() {
+  const objc::NSPoint p = send<objc::NSPoint>(objc::classObject("NSEvent"), "mouseLocation");
+  return {static_cast<int>(p.x), static_cast<int>(crv::rootHeight() - p.y)};
+}
+
 void notchWindow::Canvas1_MouseDrag(int x, int) {
-  if (isDragging || !shell::dragShouldStart(x, lastX)) return;
+  if (isDragging) {
+    followPointer();
+    return;
+  }
+  if (!shell::dragShouldStart(x, lastX)) return;
   isDragging = true;
   id app = send(objc::classObject("NSApplication"), "sharedApplication");
-  send<void, id>(native(), "performWindowDragWithEvent:", send(app, "currentEvent"));
+  if (objc::respondsTo(native(), "performWindowDragWithEvent:")) {
+    send<void, id>(native(), "performWindowDragWithEvent:", send(app, "currentEvent"));
+    return;
+  }
+  // Without the system's window drag the window follows the pointer itself,
+  // keeping the grabbed point under it.
+  dragStart_ = DragStart{pointerLocation(), crv::Point{Left(), Top()}};
+}
+
+void notchWindow::followPointer() {
+  if (!dragStart_) return;
+  const crv::Point now = pointerLocation();
+  setLeft(dragStart_->window.x + (now.x - dragStart_->pointer.x));
+  setTop(dragStart_->window.y + (now.y - dragStart_->pointer.y));
 }
 
 void notchWindow::Canvas1_MouseUp(int, int) {
   if (isDragging) {
+    followPointer();
     isDragging = false;
+    dragStart_.reset();
     shell::defaults::setInteger(shell::keys::kScreenIndex, screenIndexAtCentreOf(*this));
     updateNotch(true, "notchWindow.Canvas1.MouseUp");
   }

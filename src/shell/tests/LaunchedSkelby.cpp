@@ -1,0 +1,148 @@
+#include "LaunchedSkelby.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace skelby::launch {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::trunc);
+  file << text;
+  if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string settingsPlist(const std::vector<Setting>& settings) {
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n<dict>\n";
+  for (const Setting& s : settings) text += "  <key>" + s.key + "</key>\n  " + s.plistValue + "\n";
+  return text + "</dict>\n</plist>\n";
+}
+
+}  // namespace
+
+Setting integerSetting(std::string key, long value) {
+  return {std::move(key), "<integer>" + std::to_string(value) + "</integer>"};
+}
+Setting boolSetting(std::string key, bool value) { return {std::move(key), value ? "<true/>" : "<false/>"}; }
+
+LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
+                               const std::string& layoutJson, const std::vector<Setting>& settings,
+                               bool withDisplay) {
+  const auto home = root / "home";
+  const auto defaults = home / "GNUstep" / "Defaults";
+  std::filesystem::create_directories(defaults);
+  std::filesystem::create_directories(root / "tmp");
+  writeFile(root / "GNUstep.conf", "GNUSTEP_USER_DIR=" + (home / "GNUstep").string() + "\n" +
+                                       "GNUSTEP_USER_DEFAULTS_DIR=" + defaults.string() + "\n" +
+                                       "GNUSTEP_USER_CONFIG_FILE=" + (root / "user.conf").string() + "\n");
+  // GNUstep keeps an application's defaults under its process name.
+  writeFile(defaults / "Skelby.plist", settingsPlist(settings));
+  writeFile(root / "layout.json", layoutJson);
+  errorFile_ = root / "skelby-stderr.txt";
+
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    bool replaced = !withDisplay && variable.rfind("DISPLAY=", 0) == 0;
+    for (const char* name : {"GNUSTEP_CONFIG_FILE=", "HOME=", "TMPDIR=", "SKELBY_DISPLAY_LAYOUT="}) {
+      replaced = replaced || variable.rfind(name, 0) == 0;
+    }
+    if (!replaced) environment.push_back(variable);
+  }
+  environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());
+  environment.push_back("HOME=" + home.string());
+  environment.push_back("TMPDIR=" + (root / "tmp").string());
+  environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string program = executable.string();
+  char* argv[] = {program.data(), nullptr};
+  started_ = std::chrono::steady_clock::now();
+  const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + program);
+}
+
+LaunchedSkelby::~LaunchedSkelby() {
+  if (pid_ <= 0 || !running()) return;
+  kill(pid_, SIGTERM);
+  for (int tries = 0; tries < 100; ++tries) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool LaunchedSkelby::running() const {
+  if (!exited_ && waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+  return !exited_;
+}
+
+std::string LaunchedSkelby::errorOutput() const { return readFile(errorFile_); }
+
+double LaunchedSkelby::cpuSeconds() const {
+  // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
+  const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 14) user = std::stoull(field);
+    if (index == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long LaunchedSkelby::wakeUps() const {
+  long total = 0;
+  // Every thread of the process counts.
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
+    std::istringstream status(readFile(task.path() / "status"));
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
+void whitenRootWindow() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) throw std::runtime_error("no X display");
+  const Window root = DefaultRootWindow(display);
+  XSetWindowBackground(display, root, WhitePixel(display, DefaultScreen(display)));
+  XClearWindow(display, root);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+}  // namespace skelby::launch

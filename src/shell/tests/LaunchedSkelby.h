@@ -1,0 +1,55 @@
+#pragma once
+// Launches the built program as a user would: its own settings folder with
+// prepared settings, a display layout, the current X display; stops it again.
+// Shared by the end-to-end test and the start-up benchmark.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace skelby::launch {
+
+// One prepared setting as a property-list value: "<integer>1</integer>",
+// "<true/>", "<real>35</real>" ...
+struct Setting {
+  std::string key;
+  std::string plistValue;
+};
+Setting integerSetting(std::string key, long value);
+Setting boolSetting(std::string key, bool value);
+
+class LaunchedSkelby {
+ public:
+  // Prepares `root` (a fresh folder) with a GNUstep configuration, the
+  // settings and the layout, and starts `executable` with them.
+  LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
+                 const std::string& layoutJson, const std::vector<Setting>& settings, bool withDisplay = true);
+  LaunchedSkelby(const LaunchedSkelby&) = delete;
+  LaunchedSkelby& operator=(const LaunchedSkelby&) = delete;
+  ~LaunchedSkelby();
+
+  pid_t pid() const { return pid_; }
+  std::chrono::steady_clock::time_point started() const { return started_; }
+  bool running() const;
+  // Everything the program wrote on its standard error so far.
+  std::string errorOutput() const;
+  // The program's user and system CPU time so far, in seconds.
+  double cpuSeconds() const;
+  // Voluntary context switches so far: each is a wake-up from sleep.
+  long wakeUps() const;
+
+ private:
+  pid_t pid_ = -1;
+  mutable bool exited_ = false;
+  std::filesystem::path errorFile_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+// Paints the X root white, so that anything black on it was drawn by a window.
+void whitenRootWindow();
+
+}  // namespace skelby::launch

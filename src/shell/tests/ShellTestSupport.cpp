@@ -1,0 +1,19 @@
+#include "ShellTestSupport.h"
+
+#include "objc/Strings.h"
+
+namespace shell::test {
+
+void ShellTest::SetUp() {
+  DisplayLayoutTest::SetUp();
+  app_ = std::make_unique<crv::Application>();
+  app_->start();
+}
+
+void ShellTest::TearDown() { app_.reset(); }
+
+id ShellTest::screen(unsigned long index) {
+  return objc::send<id, unsigned long>(objc::send(objc::classObject("NSScreen"), "screens"), "objectAtIndex:", index);
+}
+
+}  // namespace shell::test

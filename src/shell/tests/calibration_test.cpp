@@ -1,0 +1,107 @@
+#include "Calibration.h"
+#include "RunLoop.h"
+#include "ShellBus.h"
+#include "ShellDefaults.h"
+#include "ShellTestSupport.h"
+#include "TKScreenInfo.h"
+#include "corvane/Exceptions.h"
+#include "notchWindow.h"
+#include "services/tkNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using shell::Size;
+using shell::test::RecordingListener;
+using shell::test::ShellTest;
+
+namespace {
+
+class calibration : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    listener_ = std::make_shared<RecordingListener>();
+    tkNotificationCenter::listen(listener_, {shell::kCalibrationChangedMessage});
+  }
+  std::shared_ptr<TKScreenInfo> model(unsigned long index) {
+    return TKScreenInfo::createWithNSScreen(objc::handleOf(screen(index)));
+  }
+  void deliver() { skelby::test::runLoopFor(std::chrono::milliseconds(50)); }
+
+  std::shared_ptr<RecordingListener> listener_;
+};
+
+}  // namespace
+
+TEST_F(calibration, storing_writes_the_dictionary_and_announces_it) {
+  auto main = model(0);
+  main->setCustomPhysicalSizeInmm({600, 340});
+  EXPECT_EQ(shell::defaults::sizeFor("displayCalibration-10ac-a0c2"), (Size{600, 340}));
+  EXPECT_TRUE(listener_->heard.empty()) << "never delivered during the call";
+  deliver();
+  ASSERT_EQ(listener_->heard.size(), 1u);
+  Size announced;
+  ASSERT_TRUE(shell::bus::calibratedSize(listener_->heard[0].value1, announced));
+  EXPECT_EQ(announced, (Size{600, 340}));
+  EXPECT_EQ(shell::bus::calibratedScreen(listener_->heard[0].value2), main);
+
+  main->setCustomPhysicalSizeInmm({600, 335});
+  main->setCustomPhysicalSizeInmm({600, 335});
+  deliver();
+  EXPECT_EQ(listener_->heard.size(), 2u) << "the same size again posts nothing";
+  EXPECT_EQ(model(0)->customPhysicalSizeInmm(), (Size{600, 335})) << "shared through the live instance";
+}
+
+TEST_F(calibration, clearing_removes_the_entry_and_the_system_size_returns) {
+  auto main = model(0);
+  main->setCustomPhysicalSizeInmm({480, 300});
+  EXPECT_EQ(main->mmToPointRatio(), (Size{4, 4}));
+  main->setCustomPhysicalSizeInmm({});
+  EXPECT_FALSE(shell::defaults::sizeFor(main->calibrationID()).has_value());
+  EXPECT_EQ(main->mmToPointRatio(), (Size{3.2, 3.2}));
+  deliver();
+  EXPECT_EQ(listener_->heard.size(), 2u);
+}
+
+TEST_F(calibration, clearing_through_a_fresh_instance_still_removes_the_stored_entry) {
+  shell::defaults::setSize("displayCalibration-10ac-a0c2", {480, 300});
+  auto fresh = model(0);  // nothing read through it yet
+  fresh->setCustomPhysicalSizeInmm({});
+  EXPECT_FALSE(shell::defaults::sizeFor("displayCalibration-10ac-a0c2").has_value());
+  EXPECT_EQ(fresh->prefferedPhysicalSize(), (Size{600, 375}));
+  deliver();
+  EXPECT_EQ(listener_->heard.size(), 1u);
+}
+
+TEST_F(calibration, negative_or_non_finite_sizes_are_refused_and_change_nothing) {
+  auto main = model(0);
+  main->setCustomPhysicalSizeInmm({600, 340});
+  for (const Size bad : {Size{-600, 340}, Size{600, -1}, Size{INFINITY, 340}, Size{600, NAN}}) {
+    EXPECT_THROW(main->setCustomPhysicalSizeInmm(bad), crv::InvalidArgumentException);
+  }
+  EXPECT_EQ(main->customPhysicalSizeInmm(), (Size{600, 340}));
+  EXPECT_EQ(shell::defaults::sizeFor(main->calibrationID()), (Size{600, 340}));
+}
+
+TEST_F(calibration, one_zero_side_serves_the_ratio_but_not_the_preferred_size) {
+  auto main = model(0);
+  main->setCustomPhysicalSizeInmm({600, 0});
+  EXPECT_TRUE(std::isinf(main->mmToPointRatio().height));
+  EXPECT_EQ(main->prefferedPhysicalSize(), (Size{600, 375}));
+}
+
+TEST_F(calibration, message_refits_the_notch_of_that_display_only) {
+  auto notch = notchWindow::create();
+  ASSERT_EQ(notch->Width(), 117);
+  model(1)->setCustomPhysicalSizeInmm({500, 300});
+  deliver();
+  EXPECT_EQ(notch->Width(), 117) << "another display's calibration changes nothing";
+  model(0)->setCustomPhysicalSizeInmm({480, 300});
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return notch->Width() != 117; }));
+  EXPECT_EQ(notch->Width(), 147);
+  EXPECT_EQ(notch->Height(), 20);
+  EXPECT_EQ(notch->Left(), 886);
+  notch->Close();
+}

@@ -1,0 +1,147 @@
+// Launches the built program under X on a two-display layout with prepared
+// settings and finds the notch on the screen where it belongs.
+#include "DisplayLayoutFixture.h"
+#include "IsolatedSettings.h"
+#include "LaunchedSkelby.h"
+#include "ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+using namespace skelby;
+using launch::LaunchedSkelby;
+
+namespace {
+
+struct Expected {
+  int left, top, width, height;
+};
+
+// The screen strip along the top of both displays.
+test::ScreenImage grabTop() { return test::grabScreen(0, 0, 1920 + 2560, 60); }
+
+// Black pixels of the notch's body: the window's rectangle less its top
+// corners (the shoulders) and the camera dot in the middle.
+int blackInBody(const test::ScreenImage& image, const Expected& n) {
+  const int inset = n.width / 8;
+  const int cameraHalf = n.height / 2 + 2;
+  const int centre = n.left + n.width / 2;
+  return image.count(n.left + inset, 0, centre - cameraHalf - (n.left + inset), n.height - 3, &test::isBlack) +
+         image.count(centre + cameraHalf, 0, n.left + n.width - inset - (centre + cameraHalf), n.height - 3,
+                     &test::isBlack);
+}
+
+int bodyArea(const Expected& n) {
+  const int inset = n.width / 8;
+  const int cameraHalf = n.height / 2 + 2;
+  return (n.width - 2 * inset - 2 * cameraHalf) * (n.height - 3);
+}
+
+void saveForAPerson(const test::ScreenImage& image, const char* name) {
+  image.writePpm((test::testRoot().parent_path() / (std::string("skelby-") + name + ".ppm")).c_str());
+}
+
+class skelby_launch : public ::testing::Test {
+ protected:
+  void SetUp() override { launch::whitenRootWindow(); }
+
+  std::unique_ptr<LaunchedSkelby> start(const std::vector<launch::Setting>& settings) {
+    return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
+                                            settings);
+  }
+
+  // Waits until the notch stands still at its place (the slide has ended).
+  bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && app.running()) {
+      last = grabTop();
+      if (blackInBody(last, n) == bodyArea(n)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n) {
+    EXPECT_EQ(blackInBody(image, n), bodyArea(n)) << "the body is black";
+    EXPECT_EQ(image.count(n.left - 1, 0, 1, n.height + 2, &test::isBlack), 0) << "nothing left of the window";
+    EXPECT_EQ(image.count(n.left + n.width, 0, 1, n.height + 2, &test::isBlack), 0) << "nothing right of it";
+    EXPECT_EQ(image.count(n.left, n.height, n.width, 2, &test::isBlack), 0) << "nothing below it";
+    EXPECT_FALSE(test::isBlack(image.at(n.left, n.height - 1))) << "the bottom corners are rounded";
+    EXPECT_TRUE(test::isBlack(image.at(n.left + n.width / 2, n.height - 1))) << "the bottom edge is the body's";
+    EXPECT_FALSE(test::isBlack(image.at(n.left + n.width / 2, 3))) << "the camera dot is not black";
+  }
+};
+
+// Display 1: 600 mm and 1920 points wide (3.2 points per mm), menu bar 24.
+// Display 2 at x 1920: 597 mm and 2560 points wide, 336 mm and 1440 points high.
+constexpr Expected kOnMain{901, 0, 117, 16};
+constexpr Expected kOnSecond{3121, 0, 158, 21};
+constexpr Expected kLockedToMenuBar{901, 0, 117, 24};
+
+}  // namespace
+
+TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
+  auto app = start({});
+  test::ScreenImage image = grabTop();
+  const bool found = notchAppears(*app, kOnMain, image);
+  saveForAPerson(image, "notch-main");
+  ASSERT_TRUE(found) << app->errorOutput();
+  expectNotchExactlyAt(image, kOnMain);
+  EXPECT_EQ(image.count(kOnSecond.left, 0, kOnSecond.width, kOnSecond.height, &test::isBlack), 0);
+}
+
+TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
+  auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
+  test::ScreenImage image = grabTop();
+  const bool found = notchAppears(*app, kOnSecond, image);
+  saveForAPerson(image, "notch-second");
+  ASSERT_TRUE(found) << app->errorOutput();
+  expectNotchExactlyAt(image, kOnSecond);
+  EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
+}
+
+TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
+  auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true)});
+  test::ScreenImage image = grabTop();
+  const bool found = notchAppears(*app, kLockedToMenuBar, image);
+  saveForAPerson(image, "notch-locked");
+  ASSERT_TRUE(found) << app->errorOutput();
+  expectNotchExactlyAt(image, kLockedToMenuBar);
+}
+
+TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
+  auto app = start({launch::boolSetting("fakeNotch.hide", true)});
+  // Long enough for a shown notch to have appeared (see the tests above).
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  ASSERT_TRUE(app->running()) << app->errorOutput();
+  const test::ScreenImage image = grabTop();
+  saveForAPerson(image, "notch-hidden");
+  EXPECT_EQ(image.count(kOnMain.left - 20, 0, kOnMain.width + 40, 30, &test::isBlack), 0);
+  EXPECT_EQ(image.count(kOnSecond.left - 20, 0, kOnSecond.width + 40, 30, &test::isBlack), 0);
+}
+
+TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
+  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app.running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(app.running());
+  const std::string message = app.errorOutput();
+  EXPECT_NE(message.find("layout.json"), std::string::npos) << message;
+  EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
+}
+
+TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
+  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app.running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(app.running());
+  const std::string message = app.errorOutput();
+  EXPECT_NE(message.find("X display"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}

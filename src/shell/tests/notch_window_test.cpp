@@ -1,0 +1,189 @@
+#include "NotchSettings.h"
+#include "RunLoop.h"
+#include "ShellDefaults.h"
+#include "ShellTestSupport.h"
+#include "TKScreenInfo.h"
+#include "corvane/Graphics.h"
+#include "corvane/Picture.h"
+#include "macos/DisplayServices.h"
+#include "objc/Strings.h"
+#include "notchWindow.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+using shell::test::ShellTest;
+
+namespace {
+
+crv::Rect placeOf(const notchWindow& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
+
+void warpPointer(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+class notch_window : public ShellTest {};
+
+}  // namespace
+
+TEST_F(notch_window, default_notch_on_the_main_display) {
+  auto notch = notchWindow::create();
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  EXPECT_FALSE(notch->Visible()) << "invisible until shown";
+  EXPECT_EQ(objc::send<unsigned long>(notch->native(), "collectionBehavior"), 273u);
+  EXPECT_EQ(objc::send<long>(notch->native(), "level"), macos::CGShieldingWindowLevel());
+  EXPECT_FALSE(objc::send<signed char>(notch->native(), "hasShadow"));
+  EXPECT_FALSE(objc::send<signed char>(notch->native(), "isOpaque"));
+  EXPECT_TRUE(notch->cameraVisible());
+  EXPECT_EQ(notch->notchColor(), crv::kBlack);
+  EXPECT_DOUBLE_EQ(notch->indent(), 2.968);
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->showWithAnimation();
+  EXPECT_TRUE(notch->Visible());
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16})) << "back in place after the slide";
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->hideWithAnimation();
+  EXPECT_TRUE(notch->IsClosed());
+  EXPECT_FALSE(notchWindow::open());
+}
+
+TEST_F(notch_window, stored_settings_shape_the_notch) {
+  struct Case {
+    const char* what;
+    long screenIndex;
+    bool lock;
+    double widthMM, simulatedMM;
+    crv::Rect expected;
+  };
+  const Case cases[] = {
+      {"second display", 1, false, 0, 0, {3121, 0, 158, 21}},
+      {"an index past the last display opens on the main one", 2, false, 0, 0, {901, 0, 117, 16}},
+      {"menu-bar lock", 0, true, 0, 0, {901, 0, 117, 24}},
+      {"lock on the second display uses the main menu bar", 1, true, 0, 0, {3121, 0, 158, 24}},
+      {"a stored 35 is the default", 0, false, 35, 0, {901, 0, 117, 16}},
+      {"simulated 286 mm laptop width", 0, false, 0, 286, {399, 0, 117, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell::defaults::setInteger(shell::keys::kScreenIndex, c.screenIndex);
+    objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", c.lock,
+                                      objc::nsString(shell::keys::kLockToMenuBarHeight));
+    objc::send<void, double, id>(shell::defaults::standard(), "setDouble:forKey:", c.widthMM,
+                                 objc::nsString(shell::keys::kWidthInMM));
+    objc::send<void, double, id>(shell::defaults::standard(), "setDouble:forKey:", c.simulatedMM,
+                                 objc::nsString(shell::keys::kSimulatedScreenWidthInMM));
+    auto notch = notchWindow::create();
+    EXPECT_EQ(placeOf(*notch), c.expected);
+    EXPECT_EQ(notch->updatingCount(), 0);
+    notch->Close();
+  }
+}
+
+TEST_F(notch_window, settings_for_colour_and_camera) {
+  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", objc::nsString("&h00FF0000"),
+                           objc::nsString(shell::keys::kColor));
+  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
+                                    objc::nsString(shell::keys::kCameraHidden));
+  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
+                                    objc::nsString(shell::keys::kShowInOneSpace));
+  auto notch = notchWindow::create();
+  EXPECT_EQ(notch->notchColor(), crv::Color::rgb(255, 0, 0));
+  EXPECT_FALSE(notch->cameraVisible());
+  EXPECT_EQ(objc::send<unsigned long>(notch->native(), "collectionBehavior"), 272u);
+  notch->Close();
+}
+
+TEST_F(notch_window, refit_keeps_the_updating_counter_balanced) {
+  auto notch = notchWindow::create();
+  for (bool animate : {false, true}) {
+    notch->updateNotch(animate, "test");
+    EXPECT_EQ(notch->updatingCount(), 0);
+  }
+  notch->setUpdating(true, "test");
+  notch->NSWindow_didChangeScreen(notch->Handle());
+  EXPECT_EQ(notch->updatingCount(), 1) << "no refit while the window moves itself";
+  notch->setUpdating(false, "test");
+  notch->Close();
+}
+
+TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
+  auto notch = notchWindow::create();
+  notch->showWithAnimation();
+  warpPointer(960, 8);
+  ASSERT_TRUE(notch->Canvas1_MouseDown(59, 8));
+  notch->Canvas1_MouseDrag(64, 8);
+  EXPECT_FALSE(notch->isDragging) << "5 points do not start a drag";
+  notch->Canvas1_MouseDrag(59, 30);
+  EXPECT_FALSE(notch->isDragging) << "vertical motion never does";
+  notch->Canvas1_MouseDrag(65, 8);
+  EXPECT_TRUE(notch->isDragging);
+  warpPointer(3200, 8);
+  notch->Canvas1_MouseDrag(65, 8);
+  notch->Canvas1_MouseUp(65, 8);
+  EXPECT_FALSE(notch->isDragging);
+  EXPECT_EQ(notch->lastX, 0);
+  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{3121, 0, 158, 21}));
+  notch->Close();
+}
+
+TEST_F(notch_window, release_without_a_drag_keeps_the_stored_index) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 0);
+  auto notch = notchWindow::create();
+  notch->Canvas1_MouseDown(30, 5);
+  notch->Canvas1_MouseUp(30, 5);
+  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  notch->Close();
+}
+
+TEST_F(notch_window, refits_when_its_display_is_resized_or_removed) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  auto notch = notchWindow::create();
+  ASSERT_EQ(notch->Left(), 3121);
+  // The second display becomes 1920 points and 600 mm wide.
+  skelby::test::useDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
+     "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154},
+    {"frame": {"left": 1920, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
+     "vendorNumber": 1552, "modelNumber": 44578}]})");
+  notch->screensChanged();
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{1920 + 901, 0, 117, 16}));
+  // Then it goes away: the notch comes back to the main display.
+  skelby::test::useDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
+     "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154}]})");
+  notch->screensChanged();
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
+}
+
+TEST_F(notch_window, display_without_physical_size_leaves_the_notch_where_it_is) {
+  auto notch = notchWindow::create();
+  const crv::Rect before = placeOf(*notch);
+  skelby::test::useDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "menuBarHeight": 24,
+     "vendorNumber": 4268, "modelNumber": 41154}]})");
+  notch->updateNotch(false, "test");
+  EXPECT_EQ(placeOf(*notch), before) << "no size from an undefined ratio";
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
+}
+
+TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camera) {
+  auto notch = notchWindow::create();
+  notch->showWithAnimation();
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));
+  crv::Picture picture(notch->Width(), notch->Height());
+  notchWindow::drawNotch(picture.graphics(), crv::kBlack, notch->indent());
+  EXPECT_EQ(picture.pixel(58, 15), crv::kBlack) << "bottom centre";
+  EXPECT_GT(picture.pixel(0, 12).alpha, 200) << "left of the body at the bottom is clear";
+  EXPECT_GT(picture.pixel(116, 12).alpha, 200) << "and right of it";
+  EXPECT_LT(picture.pixel(2, 0).alpha, 128) << "the shoulder flares at the top corner";
+  EXPECT_LT(picture.pixel(114, 0).alpha, 128);
+  notch->Close();
+}
