@@ -1,0 +1,79 @@
+#include "corvane/MainLoop.h"
+#include "corvane/ManualClock.h"
+#include "services/TKAnimator.h"
+#include "services/TKWindowRestoration.h"
+#include "services/tkNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace services {
+namespace {
+
+class Knob : public TKAnimatableObject {
+ public:
+  void animationUpdate(const std::string&, double progress, const Variant& start, const Variant& end,
+                       TKAnimator&) override {
+    values.push_back(end.toDouble() * progress + start.toDouble() * (1 - progress));
+  }
+  void animationCompleted(const std::string&, TKAnimator&) override { ++completions; }
+  std::vector<double> values;
+  int completions = 0;
+};
+
+TEST(main_loop_animator, driven_clock_steps_the_knob_frame_by_frame) {
+  crv::ManualClock clock(crv::mainScheduler());
+  auto knob = std::make_shared<Knob>();
+  TKAnimator::animate(knob, "knob", 0.2, 1, 17, 0);
+  clock.advance(40);
+  EXPECT_TRUE(knob->values.empty());
+  clock.advance(1);  // 41 ms: the first frame at 24 frames a second
+  ASSERT_EQ(knob->values.size(), 1u);
+  EXPECT_NEAR(knob->values[0], 1 + 16 * 0.205, 1e-9);
+  clock.advance(41 * 4);
+  EXPECT_EQ(knob->values.back(), 17);
+  EXPECT_EQ(knob->completions, 1);
+}
+
+class Listener : public tkNotificationListener {
+ public:
+  void notificationReceived(const std::string& name, const Variant&, const Variant&) override { heard.push_back(name); }
+  std::vector<std::string> heard;
+};
+
+TEST(main_loop_bus, message_arrives_from_the_main_loop_one_millisecond_later) {
+  crv::ManualClock clock(crv::mainScheduler());
+  auto listener = std::make_shared<Listener>();
+  tkNotificationCenter::listen(listener, {"app.appearanceChanged"});
+  tkNotificationCenter::send("app.appearanceChanged");
+  EXPECT_TRUE(listener->heard.empty());
+  clock.advance(1);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"app.appearanceChanged"}));
+}
+
+TEST(window_restoration, file_is_written_atomically_and_read_back) {
+  std::string error;
+  auto file = TKWindowRestoration::windowDataFile(error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_EQ(file->filename(), "TKWindowRestoration.json");
+  RestorationDocument document;
+  document.add(StoredWindow{std::nullopt, {-1440, 120, 800, 600}, "Prefs", "prefs", {{"tab", 1}}});
+  EXPECT_FALSE(TKWindowRestoration::writeDocument(document, *file));
+  std::ifstream in(*file);
+  auto read = nlohmann::ordered_json::parse(in);
+  EXPECT_EQ(read["0"]["dimensions"], "-1440 120 800 600");
+  EXPECT_EQ(read["0"]["contents"]["tab"], 1);
+}
+
+TEST(window_restoration, failed_write_is_reported_with_the_path) {
+  const auto blocked = std::filesystem::temp_directory_path() / "not-a-folder";
+  std::ofstream(blocked) << "x";
+  auto failure = TKWindowRestoration::writeDocument(RestorationDocument(), blocked / "TKWindowRestoration.json");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->rfind("Failed to write the data to the file: " + (blocked / "TKWindowRestoration.json").string(), 0), 0u);
+}
+
+}  // namespace
+}  // namespace services
