@@ -1,0 +1,90 @@
+#include "kit/ValueConversion.h"
+
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using Pelkit::Value;
+
+id number(const char* factory, auto value) { return objc::send(objc::classObject("NSNumber"), factory, value); }
+
+TEST(value_conversion, numbers_keep_their_kind) {
+  EXPECT_TRUE(Pelkit::CorvaneValue(nil).isNil());
+  EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithBool:", static_cast<signed char>(1))), Value{true});
+  EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithChar:", static_cast<char>(-1))), Value{std::int32_t{-1}});
+  EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithInt:", 42)), Value{std::int32_t{42}});
+  EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithLongLong:", 1LL << 40)), Value{std::int64_t{1LL << 40}});
+  EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithDouble:", 2.5)), Value{2.5});
+  const Value big = Pelkit::CorvaneValue(number("numberWithUnsignedLongLong:", ~0ULL));
+  EXPECT_TRUE(big.is<std::uint64_t>() && big.as<std::uint64_t>() == ~0ULL);
+}
+
+TEST(value_conversion, texts_and_urls) {
+  EXPECT_EQ(Pelkit::CorvaneValue(objc::nsString("h\xc3\xa9llo")), Value{"h\xc3\xa9llo"});
+  id fileURL = objc::send(objc::classObject("NSURL"), "fileURLWithPath:", objc::nsString("/tmp/a b.txt"));
+  EXPECT_EQ(Pelkit::CorvaneValue(fileURL), Value{Pelkit::FileItem{"/tmp/a b.txt"}});
+  id webURL = objc::send(objc::classObject("NSURL"), "URLWithString:", objc::nsString("https://example.com/x"));
+  EXPECT_EQ(Pelkit::CorvaneValue(webURL), Value{"https://example.com/x"});
+}
+
+TEST(value_conversion, collections_skip_empty_entries) {
+  id null = objc::send(objc::classObject("NSNull"), "null");
+  id empty = objc::send(objc::classObject("NSDictionary"), "dictionary");
+  id dictionary = objc::send(objc::classObject("NSMutableDictionary"), "dictionary");
+  objc::send<void>(dictionary, "setObject:forKey:", number("numberWithInt:", 1), objc::nsString("a"));
+  objc::send<void>(dictionary, "setObject:forKey:", null, objc::nsString("b"));
+  objc::send<void>(dictionary, "setObject:forKey:", empty, objc::nsString("c"));
+  const Value expectedDictionary{Pelkit::Dictionary{{"a", Value{std::int32_t{1}}}}};
+  EXPECT_EQ(Pelkit::CorvaneValue(dictionary), expectedDictionary);
+  EXPECT_TRUE(Pelkit::CorvaneValue(empty).isNil());
+
+  id array = objc::send(objc::classObject("NSMutableArray"), "array");
+  objc::send<void>(array, "addObject:", number("numberWithInt:", 1));
+  objc::send<void>(array, "addObject:", null);
+  objc::send<void>(array, "addObject:", number("numberWithInt:", 2));
+  const Value expectedArray{Pelkit::Array{Value{std::int32_t{1}}, Value{std::int32_t{2}}}};
+  EXPECT_EQ(Pelkit::CorvaneValue(array), expectedArray);
+  EXPECT_TRUE(Pelkit::CorvaneValue(objc::send(objc::classObject("NSArray"), "array")).isNil());
+
+  const char bytes[] = {1, 2, 3};
+  id data = objc::send(objc::classObject("NSData"), "dataWithBytes:length:", static_cast<const void*>(bytes), 3UL);
+  const Value expectedBytes{Pelkit::Bytes{1, 2, 3}};
+  EXPECT_EQ(Pelkit::CorvaneValue(data), expectedBytes);
+}
+
+// A summer date shows the summer offset, not the one that held in January 1970.
+TEST(value_conversion, dates_show_in_their_own_local_offset) {
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  const double julyNoonGMT = 1625140800;  // 2021-07-01 12:00:00 GMT
+  id date = objc::send(objc::classObject("NSDate"), "dateWithTimeIntervalSince1970:", julyNoonGMT);
+  const Value value = Pelkit::CorvaneValue(date);
+  ASSERT_TRUE(value.is<Pelkit::DateValue>());
+  EXPECT_DOUBLE_EQ(value.as<Pelkit::DateValue>().secondsSince1970, julyNoonGMT);
+  EXPECT_EQ(value.toText(), "2021-07-01 14:00:00");
+}
+
+TEST(value_conversion, colours_both_ways) {
+  id colour = objc::send(objc::classObject("NSColor"), "colorWithCalibratedRed:green:blue:alpha:", 1.0, 0.5, 0.0, 0.5);
+  EXPECT_EQ(Pelkit::corvaneColorFromNSColor(colour), crv::Color::rgb(255, 127, 0, 127));
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  objc::send<void>(Pelkit::NSColor(crv::Color::rgb(255, 0, 51, 0)), "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
+  EXPECT_DOUBLE_EQ(alpha, 1.0);
+  EXPECT_DOUBLE_EQ(blue, 0.2);
+  objc::send<void>(Pelkit::NSColor(crv::kClear), "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
+  EXPECT_DOUBLE_EQ(alpha, 0.0);
+}
+
+TEST(value_conversion, constants_and_attributed_strings) {
+  EXPECT_EQ(Pelkit::constantPointer("NSLocaleIdentifier", "NoSuchKit"), nullptr);
+  EXPECT_NE(Pelkit::constantPointer("NSLocaleIdentifier", "Foundation"), nullptr);
+  EXPECT_DOUBLE_EQ(Pelkit::CGFloatConstant("SkelbyNoSuchConstant"), 0);
+  EXPECT_EQ(Pelkit::NSAttributedString("text", nil, nil, nil), nil);
+}
+
+}  // namespace
