@@ -1,0 +1,78 @@
+#pragma once
+// Presses a button of the modal alert that is about to open, the way a user
+// would, from a main-loop timer that keeps running while the alert is modal.
+
+#include "corvane/Timer.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit_test {
+
+inline id findButton(id view, const std::string& title) {
+  if (view == nil) return nil;
+  if (objc::isKindOf(view, "NSButton") && objc::toString(objc::send(view, "title")) == title) return view;
+  id subviews = objc::send(view, "subviews");
+  const auto count = objc::send<unsigned long>(subviews, "count");
+  for (unsigned long i = 0; i < count; ++i) {
+    if (id found = findButton(objc::send<id, unsigned long>(subviews, "objectAtIndex:", i), title)) return found;
+  }
+  return nil;
+}
+
+// Everything the alerts showed: their buttons' titles, one list per alert.
+struct AlertLog {
+  std::vector<std::vector<std::string>> buttons;
+  std::vector<std::string> texts;
+};
+
+inline void collectTexts(id view, std::vector<std::string>& buttons, std::string& texts) {
+  if (view == nil) return;
+  if (objc::isKindOf(view, "NSButton")) buttons.push_back(objc::toString(objc::send(view, "title")));
+  if (objc::isKindOf(view, "NSTextField")) texts += objc::toString(objc::send(view, "stringValue")) + "\n";
+  id subviews = objc::send(view, "subviews");
+  const auto count = objc::send<unsigned long>(subviews, "count");
+  for (unsigned long i = 0; i < count; ++i) {
+    collectTexts(objc::send<id, unsigned long>(subviews, "objectAtIndex:", i), buttons, texts);
+  }
+}
+
+// Presses the buttons in order, one per modal alert as each opens.
+class AlertDriver {
+ public:
+  explicit AlertDriver(std::vector<std::string> presses) : presses_(std::move(presses)) {
+    timer_.Action = [this] { tick(); };
+    timer_.setPeriod(50);
+    timer_.setRunMode(crv::Timer::Mode::Multiple);
+  }
+  const AlertLog& log() const { return log_; }
+  bool done() const { return next_ >= presses_.size(); }
+
+ private:
+  void tick() {
+    if (done()) return;
+    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    id window = objc::send(app, "modalWindow");
+    if (window == nil) return;
+    id content = objc::send(window, "contentView");
+    id button = findButton(content, presses_[next_]);
+    if (button == nil) return;
+    std::vector<std::string> titles;
+    std::string texts;
+    collectTexts(content, titles, texts);
+    log_.buttons.push_back(titles);
+    log_.texts.push_back(texts);
+    ++next_;
+    objc::send<void, id>(button, "performClick:", nil);
+  }
+
+  std::vector<std::string> presses_;
+  std::size_t next_ = 0;
+  AlertLog log_;
+  crv::Timer timer_;
+};
+
+}  // namespace kit_test

@@ -1,0 +1,132 @@
+#include "AlertDriver.h"
+
+#include "IsolatedSettings.h"
+#include "RunLoop.h"
+#include "kit/AppInfo.h"
+#include "kit/CrashReport.h"
+
+#include "corvane/Application.h"
+#include "corvane/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream stream(path);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> reports() {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(Pelkit::diagnosticReportsFolder(), ignored)) {
+    found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
+  EXPECT_EQ(Pelkit::diagnosticReportsFolder(),
+            skelby::test::testRoot() / "home" / "Library" / "Logs" / "DiagnosticReports");
+  const std::string report = Pelkit::reportText({"crv::IOException", 13, "", "Disk full", {"prefs.Save", "main"}});
+  const auto file = Pelkit::writeCrashReportFile(report);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->parent_path(), Pelkit::diagnosticReportsFolder());
+  EXPECT_EQ(file->extension(), ".error");
+  const std::string text = fileText(*file);
+  EXPECT_EQ(text.rfind(std::string(58, '/') + "\n/// Error Report written @ ", 0), 0u) << text;
+  EXPECT_NE(text.find("\n\ncrv::IOException: 13 message:Disk full\nprefs.Save\nmain\n\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" @ "), std::string::npos) << "the hardware line";
+
+  // A second report appends to the same file when it comes within the second.
+  const auto again = Pelkit::writeCrashReportFile(report);
+  ASSERT_TRUE(again);
+  if (*again == *file) {
+    const std::string both = fileText(*file);
+    EXPECT_NE(both.find("/// Error Report written @ ", 100), std::string::npos);
+  }
+}
+
+TEST(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {
+  const fs::path logs = skelby::test::testRoot() / "home" / "Library" / "Logs";
+  fs::create_directories(logs);
+  std::ofstream(logs / "DiagnosticReports") << "not a folder";
+  EXPECT_FALSE(Pelkit::writeCrashReportFile("E: 1\n"));
+}
+
+TEST(crash_report_file, summary_of_class_library_and_native_exceptions) {
+  const auto io = Pelkit::summarizeException(std::make_exception_ptr(crv::IOException("gone", 2)));
+  EXPECT_NE(io.className.find("IOException"), std::string::npos);
+  EXPECT_EQ(io.errorNumber, 2);
+  EXPECT_EQ(io.message, "gone");
+  const auto plain = Pelkit::summarizeException(std::make_exception_ptr(std::out_of_range("index 9")));
+  EXPECT_NE(plain.className.find("out_of_range"), std::string::npos);
+  EXPECT_EQ(plain.message, "index 9");
+}
+
+// A fake desktop opener that records each argument on its own line.
+fs::path installRecordingOpener() {
+  const fs::path bin = skelby::test::testRoot() / "bin";
+  fs::create_directories(bin);
+  const fs::path opener = bin / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\" >> \"" +
+                               (skelby::test::testRoot() / "opened.txt").string() + "\"; done\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  setenv("PATH", (bin.string() + ":" + std::getenv("PATH")).c_str(), 1);
+  return skelby::test::testRoot() / "opened.txt";
+}
+
+TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_desktop) {
+  crv::Application application;
+  application.start();
+  const fs::path opened = installRecordingOpener();
+  kit_test::AlertDriver driver({"Report Error"});
+  Pelkit::reportCorvaneException({"crv::NilObjectException", 0, "", "no window", {"notchWindow.Open"}},
+                                 "Tarnwick Co., Ltd.", "crash+reports@tarnwick.example");
+  EXPECT_TRUE(driver.done());
+  ASSERT_EQ(driver.log().buttons.size(), 1u);
+  const auto& buttons = driver.log().buttons[0];
+  for (const char* caption : {"Report Error", "Cancel", "Quit now"}) {
+    EXPECT_NE(std::find(buttons.begin(), buttons.end(), caption), buttons.end()) << caption;
+  }
+  EXPECT_NE(driver.log().texts[0].find("has a problem"), std::string::npos) << driver.log().texts[0];
+  EXPECT_NE(driver.log().texts[0].find("notchWindow.Open"), std::string::npos);
+  EXPECT_EQ(reports().size(), 1u);
+
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return fs::exists(opened) && fileText(opened).find("--") != std::string::npos; }));
+  const std::string url = fileText(opened);
+  EXPECT_EQ(url.rfind("mailto:crash+reports@tarnwick.example?subject=", 0), 0u) << url;
+  EXPECT_NE(url.find("%20Error%20Report%20%5B"), std::string::npos) << url;
+  EXPECT_NE(url.find("&body=%0A%0AerrorID%3A%20"), std::string::npos) << url;
+  EXPECT_EQ(url.find("\n--\n"), url.size() - 4) << "the URL is one argument";
+}
+
+// A failure inside the open alert reports again: its alert waits for the
+// first instead of opening a second modal alert on top of it.
+TEST(crash_report, a_second_report_waits_for_the_open_alert) {
+  crv::Application application;
+  application.start();
+  bool nestedReturned = false;
+  crv::CallLater(100, [&] {
+    Pelkit::reportCorvaneException({"Nested", 1, "", "", {}}, "V", "a@b.example");
+    nestedReturned = true;
+  });
+  kit_test::AlertDriver driver({"Cancel", "Cancel"});
+  Pelkit::reportCorvaneException({"First", 1, "", "", {}}, "V", "a@b.example");
+  EXPECT_TRUE(nestedReturned);
+  ASSERT_EQ(driver.log().texts.size(), 2u);
+  EXPECT_NE(driver.log().texts[0].find("First: 1"), std::string::npos) << driver.log().texts[0];
+  EXPECT_NE(driver.log().texts[1].find("Nested: 1"), std::string::npos) << driver.log().texts[1];
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "RunLoop.h"
+#include "kit/AppInfo.h"
+#include "kit/ManagedMenuItems.h"
+
+#include "corvane/Application.h"
+#include "corvane/MenuItem.h"
+#include "corvane/Window.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using crv::MenuItem;
+
+// The menus of the application's menu bar that the kit takes over, as the
+// start-up finds them.
+struct MenuBarFixture {
+  std::shared_ptr<MenuItem> bar = MenuItem::create("");
+  std::shared_ptr<MenuItem> closeAll = MenuItem::create("Close All", "FileCloseAll");
+  std::shared_ptr<MenuItem> fullScreen = MenuItem::create("Enter Full Screen", "ViewEnterFullScreen");
+  std::shared_ptr<MenuItem> about = MenuItem::create("About", "HelpAboutAppName");
+  std::shared_ptr<MenuItem> help = MenuItem::create("Help", "HelpApphelp");
+  std::shared_ptr<MenuItem> window = MenuItem::create("Window", "WindowMenu");
+
+  MenuBarFixture() {
+    auto file = MenuItem::create("File", "FileMenu");
+    file->AddMenu(MenuItem::create("Close", "FileClose"));
+    file->AddMenu(closeAll);
+    auto view = MenuItem::create("View", "ViewMenu");
+    view->AddMenu(fullScreen);
+    auto helpMenu = MenuItem::create("Help", "HelpMenu");
+    helpMenu->AddMenu(about);
+    helpMenu->AddMenu(help);
+    for (const auto& menu : {file, view, window, helpMenu}) bar->AddMenu(menu);
+  }
+
+  void takeOver() {
+    Pelkit::makeCloseAll(closeAll);
+    Pelkit::makeFullScreenMenuItem(fullScreen);
+    Pelkit::makeAboutApplication(about);
+    Pelkit::makeApplicationHelp(help);
+    Pelkit::makeWindowMenu(window, true);
+  }
+};
+
+struct RunningApplication : testing::Test {
+  crv::Application application;
+  MenuBarFixture menus;
+  void SetUp() override {
+    application.setMenuBar(menus.bar);
+    application.start();
+    menus.takeOver();
+  }
+  std::shared_ptr<crv::Window> openWindow(const std::string& title, crv::Window::Kind kind = crv::Window::Kind::Document,
+                                          bool minimize = true) {
+    crv::Window::Options options;
+    options.kind = kind;
+    options.title = title;
+    options.hasMinimizeButton = minimize;
+    auto window = crv::makeWindow<crv::Window>(options);
+    window->Show();
+    skelby::test::runLoopFor(std::chrono::milliseconds(50));
+    return window;
+  }
+  bool enabledAfterPass(const std::shared_ptr<MenuItem>& item) {
+    menus.bar->updateEnabling();
+    return item->Enabled();
+  }
+};
+
+bool isAlternate(const MenuItem& item) { return objc::send<signed char>(item.native(), "isAlternate") != 0; }
+
+TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
+  std::vector<std::string> names;
+  for (const auto& item : Pelkit::managedMenuItems) names.push_back(item->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"fileCloseAll", "viewFullScreen", "appAboutApp", "helpApplicationHelp",
+                                             "WindowMinimize", "WindowZoom", "windowCenter",
+                                             "WindowBringAllToFront"}));
+  const std::string appName = Pelkit::infoLocalizedAppName();
+  EXPECT_EQ(menus.about->Text(), "About " + appName);
+  EXPECT_EQ(menus.help->Text(), appName + " Help");
+  EXPECT_EQ(menus.closeAll->Shortcut(), "option-command-W");
+  EXPECT_TRUE(isAlternate(*menus.closeAll));
+  EXPECT_EQ(menus.bar->Child("FileCloseAll"), menus.closeAll) << "the name lookup ignores case";
+
+  ASSERT_EQ(menus.window->Count(), 7);
+  EXPECT_EQ(menus.window->Name(), "WindowMenu");
+  EXPECT_EQ(menus.window->Text(), "Window");
+  const std::vector<std::string> captions = {"Minimize", "Zoom", "Center", "-", "Bring All to Front", "-", "-"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(menus.window->Item(i)->Text(), captions[i]) << i;
+  EXPECT_TRUE(isAlternate(*menus.window->Item(2)));
+  EXPECT_EQ(menus.window->Item(4)->Shortcut(), "");
+  EXPECT_EQ(Pelkit::lastItem(*menus.window), menus.window->Item(6));
+
+  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), menus.window->nativeSubmenu());
+}
+
+TEST_F(RunningApplication, items_are_enabled_only_with_a_document_window) {
+  auto overlay = openWindow("overlay", crv::Window::Kind::GlobalFloating);
+  for (const auto& name : {"fileCloseAll", "viewFullScreen", "WindowMinimize", "WindowZoom", "windowCenter",
+                           "WindowBringAllToFront"}) {
+    EXPECT_FALSE(enabledAfterPass(menus.bar->Child(name))) << name;
+  }
+  EXPECT_TRUE(enabledAfterPass(menus.about));
+  EXPECT_TRUE(enabledAfterPass(menus.help));
+
+  auto document = openWindow("Notes", crv::Window::Kind::Document, false);
+  EXPECT_EQ(Pelkit::firstDocumentWindow(application), document.get());
+  EXPECT_TRUE(enabledAfterPass(menus.closeAll));
+  EXPECT_TRUE(enabledAfterPass(menus.bar->Child("windowCenter")));
+  EXPECT_TRUE(enabledAfterPass(menus.bar->Child("WindowZoom")));
+  EXPECT_FALSE(enabledAfterPass(menus.bar->Child("WindowMinimize"))) << "no minimize button";
+  EXPECT_EQ(menus.fullScreen->Text(), "Enter Full Screen");
+  EXPECT_FALSE(Pelkit::managedMenuitemAction(*menus.bar->Child("WindowMinimize")));
+}
+
+TEST_F(RunningApplication, close_all_closes_every_window_of_any_kind) {
+  auto overlay = openWindow("overlay", crv::Window::Kind::GlobalFloating);
+  auto first = openWindow("first");
+  auto second = openWindow("second");
+  ASSERT_EQ(application.WindowCount(), 3);
+  EXPECT_FALSE(menus.closeAll->choose()) << "the handler never reports the choice handled";
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return application.WindowCount() == 0; }));
+  EXPECT_TRUE(overlay->IsClosed());
+  EXPECT_TRUE(first->IsClosed());
+  EXPECT_TRUE(second->IsClosed());
+}
+
+std::vector<std::string> nativeItemTitles(id menu) {
+  std::vector<std::string> titles;
+  id items = objc::send(menu, "itemArray");
+  const auto count = objc::send<unsigned long>(items, "count");
+  for (unsigned long i = 0; i < count; ++i) {
+    titles.push_back(objc::toString(objc::send(objc::send<id, unsigned long>(items, "objectAtIndex:", i), "title")));
+  }
+  return titles;
+}
+
+TEST_F(RunningApplication, the_window_menu_lists_the_open_windows) {
+  auto notes = openWindow("Shopping Notes");
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
+    const auto titles = nativeItemTitles(menus.window->nativeSubmenu());
+    return std::find(titles.begin(), titles.end(), "Shopping Notes") != titles.end();
+  })) << "the system keeps the window list in the Window menu";
+}
+
+TEST_F(RunningApplication, about_shows_the_about_panel) {
+  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  auto visibleWindows = [&] {
+    int visible = 0;
+    id windows = objc::send(nsApp, "windows");
+    const auto count = objc::send<unsigned long>(windows, "count");
+    for (unsigned long i = 0; i < count; ++i) {
+      visible += objc::send<signed char>(objc::send<id, unsigned long>(windows, "objectAtIndex:", i), "isVisible") != 0;
+    }
+    return visible;
+  };
+  const int before = visibleWindows();
+  EXPECT_FALSE(menus.about->choose());
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return visibleWindows() > before; }));
+}
+
+}  // namespace

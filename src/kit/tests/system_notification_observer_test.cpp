@@ -1,0 +1,81 @@
+#include "RunLoop.h"
+#include "kit/SystemNotificationObserver.h"
+
+#include "corvane/Application.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Threads not made by the native runtime announce themselves to it, as the
+// system's own posting threads are known to it.
+extern "C" signed char GSRegisterCurrentThread(void);
+extern "C" void GSUnregisterCurrentThread(void);
+
+namespace {
+
+id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
+
+void post(const char* name) {
+  objc::AutoreleasePool pool;
+  objc::send<void, id, id>(defaultCenter(), "postNotificationName:object:", objc::nsString(name), nil);
+}
+
+TEST(system_notification_observer, delivers_later_on_the_main_thread_in_subscription_order) {
+  crv::Application application;
+  application.start();
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<std::string> calls;
+  bool offMainThread = false;
+  const char* kName = "NSPreferredScrollerStyleDidChangeNotification";
+  for (const char* who : {"scroller", "gallery"}) {
+    Pelkit::NSNotificationCenterAddObserver(objc::handleOf(defaultCenter()), kName,
+                                            [&, who](const std::string& name, objc::Handle notification) {
+                                              offMainThread |= std::this_thread::get_id() != mainThread;
+                                              EXPECT_EQ(name, kName);
+                                              EXPECT_NE(notification, 0u);
+                                              calls.push_back(who);
+                                            });
+  }
+  post(kName);
+  EXPECT_TRUE(calls.empty()) << "handlers must not run inside the post";
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return calls.size() == 2; }));
+  EXPECT_EQ(calls, (std::vector<std::string>{"scroller", "gallery"}));
+  EXPECT_FALSE(offMainThread);
+  skelby::test::runLoopFor(std::chrono::milliseconds(700));
+  EXPECT_EQ(calls.size(), 2u) << "one registration with the center per name";
+}
+
+// Notifications posted from several threads while the main loop delivers
+// are all delivered, none twice.
+TEST(system_notification_observer, concurrent_posts_are_not_lost) {
+  crv::Application application;
+  application.start();
+  const char* kName = "KitTestConcurrentNotification";
+  int delivered = 0;
+  Pelkit::NSNotificationCenterAddObserver(objc::handleOf(defaultCenter()), kName,
+                                          [&](const std::string&, objc::Handle) { ++delivered; });
+  constexpr int kThreads = 4, kEach = 250;
+  std::atomic<int> finished{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t) {
+    posters.emplace_back([&] {
+      GSRegisterCurrentThread();
+      for (int i = 0; i < kEach; ++i) post(kName);
+      GSUnregisterCurrentThread();
+      ++finished;
+    });
+  }
+  while (finished < kThreads) Pelkit::NSNotificationObserverCheckMessages();
+  for (auto& poster : posters) poster.join();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delivered == kThreads * kEach; }));
+  skelby::test::runLoopFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(delivered, kThreads * kEach);
+}
+
+}  // namespace
