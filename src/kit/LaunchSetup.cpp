@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "NativeAccess.h"
+#include "bridge/Foundation.h"
 #include "objc/Strings.h"
 
 #include <sys/utsname.h>
@@ -48,6 +49,9 @@ void initWithArguments(std::initializer_list<LaunchSetting> settings) {
   const auto number = versionNumber(runningSystemVersion());
   operatingSystemisAtLeastBigSur = isAtLeastBigSur(number);
   operatingSystemisAtLeastMojave = isAtLeastMojave(number);
+
+  // The bridge reads the flags above while it starts.
+  Foundation::init();
 
   id defaults = native::standardUserDefaults();
   for (const auto& setting : settings) applySetting(defaults, setting);
