@@ -15,6 +15,10 @@
 #include "kit/CrashReport.h"
 #include "kit/HardReset.h"
 #include "kit/LaunchSetup.h"
+#include "kit/WindowUtilities.h"
+#include "bridge/macOSThemeColors.h"
+#include "services/TKWindowRestoration.h"
+#include "services/tkNotificationCenter.h"
 #include "notchWindow.h"
 #include "objc/Strings.h"
 
@@ -119,15 +123,20 @@ bool App::UnhandledExceptionEvent(const std::exception_ptr& error) {
   return true;
 }
 
-bool App::CancelCloseEvent() { return false; }
+bool App::CancelCloseEvent() {
+  services::TKWindowRestoration::storeOpenWindows(false);
+  return false;
+}
 
-void App::DeactivateEvent() {}
+void App::DeactivateEvent() { services::TKWindowRestoration::AutoSave(); }
 
 void App::AppearanceChangedEvent() {
+  macOSThemeColors::needsUpdating = true;
   const int count = WindowCount();
   for (int index = 0; index < count; ++index) {
-    if (crv::Window* window = WindowAt(index)) send<void, signed char>(window->contentView(), "setNeedsDisplay:", YES);
+    if (crv::Window* window = WindowAt(index)) Pelkit::NSViewInvalidate(window->contentView());
   }
+  services::tkNotificationCenter::send("app.appearanceChanged", services::Variant(), services::Variant());
 }
 
 void App::ScreensChangedEvent() {

@@ -14,7 +14,7 @@ constexpr const char* kSizeStructure = "Foundation.NSSize";
 
 void postCalibrationChanged(Size millimetres, const std::shared_ptr<TKScreenInfo>& screen) {
   const std::string bytes = bridge::bytesOf(objc::NSSize{millimetres.width, millimetres.height}, true);
-  tkNotificationCenter::send(kCalibrationChangedMessage,
+  services::tkNotificationCenter::send(kCalibrationChangedMessage,
                              services::Variant::structure(kSizeStructure, {bytes.begin(), bytes.end()}),
                              services::Variant::object(screen));
 }
@@ -36,12 +36,12 @@ bool calibratedSize(const services::Variant& value1, Size& size) {
   return true;
 }
 
-void postNotchChangedScreens() { tkNotificationCenter::send(kNotchChangedScreensMessage, {}, {}); }
+void postNotchChangedScreens() { services::tkNotificationCenter::send(kNotchChangedScreensMessage, {}, {}); }
 
 void listenForCalibration(const std::shared_ptr<services::tkNotificationListener>& listener) {
-  tkNotificationCenter::listen(listener, {kCalibrationChangedMessage});
+  services::tkNotificationCenter::listen(listener, {kCalibrationChangedMessage});
 }
 
-void stopListening(const services::tkNotificationListener* listener) { tkNotificationCenter::stopListening(listener); }
+void stopListening(const services::tkNotificationListener* listener) { services::tkNotificationCenter::stopListening(listener); }
 
 }  // namespace shell::bus

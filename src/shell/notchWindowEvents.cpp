@@ -7,11 +7,11 @@
 #include "corvane/Picture.h"
 #include "corvane/Screens.h"
 #include "kit/LaunchSetup.h"
+#include "kit/ValueConversion.h"
+#include "kit/WindowUtilities.h"
 #include "macos/AlphaShape.h"
 #include "notchWindow.h"
-#include "objc/Strings.h"
 
-#include <cmath>
 
 using objc::send;
 
@@ -19,29 +19,13 @@ namespace {
 
 constexpr double kPressedTintTransparency = 60;
 
-// The display whose rectangle holds the window's centre; 0 when none does.
-long screenIndexAtCentreOf(const crv::Window& window) {
-  const int x = window.Left() + window.Width() / 2;
-  const int y = window.Top() + window.Height() / 2;
-  for (int index = 0; index < crv::ScreenCount(); ++index) {
-    if (crv::ScreenAt(index).bounds.contains(x, y)) return index;
-  }
-  return 0;
-}
-
 // The system's accent colour (the older selection colour before it existed).
 crv::Color accentColor() {
   id colorClass = objc::classObject("NSColor");
   const char* selector = Pelkit::operatingSystemisAtLeastMojave && objc::respondsTo(colorClass, "controlAccentColor")
                              ? "controlAccentColor"
                              : "alternateSelectedControlColor";
-  id rgb = send<id, id>(send(colorClass, selector), "colorUsingColorSpaceName:",
-                        objc::nsString("NSCalibratedRGBColorSpace"));
-  if (rgb == nil) return crv::Color::rgb(0, 99, 225);
-  const auto channel = [rgb](const char* component) {
-    return static_cast<std::uint8_t>(std::lround(send<double>(rgb, component) * 255));
-  };
-  return crv::Color::rgb(channel("redComponent"), channel("greenComponent"), channel("blueComponent"));
+  return Pelkit::corvaneColorFromNSColor(send(colorClass, selector));
 }
 
 }  // namespace
@@ -126,7 +110,7 @@ void notchWindow::Canvas1_MouseUp(int, int) {
     followPointer();
     isDragging = false;
     dragStart_.reset();
-    shell::defaults::setInteger(shell::keys::kScreenIndex, screenIndexAtCentreOf(*this));
+    shell::defaults::setInteger(shell::keys::kScreenIndex, Pelkit::screenIndex(*this));
     updateNotch(true, "notchWindow.Canvas1.MouseUp");
   }
   lastX = 0;

@@ -23,7 +23,7 @@ class calibration : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     listener_ = std::make_shared<RecordingListener>();
-    tkNotificationCenter::listen(listener_, {shell::kCalibrationChangedMessage});
+    services::tkNotificationCenter::listen(listener_, {shell::kCalibrationChangedMessage});
   }
   std::shared_ptr<TKScreenInfo> model(unsigned long index) {
     return TKScreenInfo::createWithNSScreen(objc::handleOf(screen(index)));
