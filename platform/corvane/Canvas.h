@@ -5,15 +5,18 @@
 #include "Control.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace crv {
 
 class Graphics;
+class ViewNative;
 
 class Canvas : public Control {
  public:
   Canvas(Window& window, const Rect& bounds);
+  ~Canvas() override;
 
   std::function<void(Graphics&)> Paint;
   std::function<bool(int x, int y)> MouseDown;  // true: the drag and release follow
@@ -28,7 +31,7 @@ class Canvas : public Control {
   void setTransparent(bool transparent) { transparent_ = transparent; }
 
  private:
-  friend class ViewNative;
+  std::unique_ptr<ViewNative> target_;  // the view's callbacks
   bool transparent_ = true;
 };
 

@@ -38,9 +38,10 @@ class Control : public std::enable_shared_from_this<Control> {
   static Control* fromNative(id view);
 
  protected:
-  // `view` is a +1 view that the control takes over; it is added to the
-  // window's content view at `bounds`.
-  Control(Window& window, objc::Ref view, const Rect& bounds);
+  explicit Control(Window& window);
+  // Takes over the control's view and puts it in the window's content at
+  // `bounds`; derived constructors call it once.
+  void attachView(objc::Ref view, const Rect& bounds);
 
  private:
   friend class Window;

@@ -1,14 +1,21 @@
 #pragma once
 // Drawing into a window, canvas or picture: colours with transparency, fill
 // and stroke of shapes and paths, lines, text, pictures, clearing, blend modes
-// and clipping. Coordinates are points with a top-left origin. A Graphics
-// object draws only while its owner lets it (inside Paint, or on a Picture).
+// and clipping. Coordinates are points with a top-left origin.
+//
+// All drawing goes to a 32-bit picture through cairo, the library GNUstep's
+// own back end draws with here: windows and canvases paint into a picture the
+// size of their view, which the view then puts on screen. One drawing path
+// gives the same pixels on screen and in pictures (which tests read back), and
+// every blend mode, where GNUstep's bitmap contexts draw nothing and know only
+// the Porter-Duff operations.
 
 #include "Color.h"
 #include "GraphicsPath.h"
-#include "objc/Runtime.h"
-
 #include <string>
+#include <vector>
+
+struct _cairo;
 
 namespace crv {
 
@@ -38,9 +45,8 @@ enum class BlendMode : int {
 
 class Graphics {
  public:
-  // A graphics object over a native NSGraphicsContext whose coordinates run
-  // top-down (a flipped view, or a picture's context made so). Not owning.
-  Graphics(id nativeContext, int width, int height);
+  // A graphics object over a cairo context (owned by a Picture).
+  Graphics(_cairo* context, int width, int height);
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
   ~Graphics();
@@ -98,17 +104,19 @@ class Graphics {
   void ClipToOval(double x, double y, double width, double height);
   void ClipToPath(const GraphicsPath& path);
 
-  // The native NSGraphicsContext (for code that draws natively).
-  id nativeContext() const { return context_; }
+  // The cairo context (for code that draws with cairo itself).
+  _cairo* cairoContext() const { return cr_; }
 
  private:
-  class CurrentContext;
-  id nativeColor() const;
-  id font() const;
-  void fillNative(id bezierPath);
-  void strokeNative(id bezierPath);
+  void setSource(Color color) const;
+  void applyFont() const;
+  void fill();
+  void stroke();
+  void roundRectanglePath(double x, double y, double width, double height, double arcWidth, double arcHeight);
+  void ovalPath(double x, double y, double width, double height);
+  void pathOf(const GraphicsPath& path);
 
-  id context_;
+  _cairo* cr_;
   int width_, height_;
   Color color_ = kBlack;
   double penSize_ = 1;
@@ -118,7 +126,11 @@ class Graphics {
   bool bold_ = false;
   bool antiAlias_ = true;
   BlendMode blend_ = BlendMode::Normal;
-  int savedStates_ = 0;
+  std::vector<BlendMode> savedBlends_;  // one per SaveState
 };
+
+// The font a graphics object uses for "System" and size 0.
+inline constexpr const char* kSystemFontFamily = "DejaVu Sans";
+inline constexpr double kSystemFontSize = 13;
 
 }  // namespace crv

@@ -3,6 +3,7 @@
 #include "TextArea.h"
 
 #include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 namespace crv {
@@ -35,12 +36,13 @@ Class listboxViewClass() {
   return cls;
 }
 
-Listbox::Listbox(objc::NSRect frame) {
-  scrollView_ = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
-  objc::send<void>(scrollView_.get(), "setHasVerticalScroller:", static_cast<signed char>(1));
-  objc::send<void>(scrollView_.get(), "setBorderType:", 1UL);  // NSLineBorder
+Listbox::Listbox(Window& window, const Rect& bounds) : Control(window) {
+  const objc::NSRect frame{{0, 0}, {static_cast<double>(bounds.width), static_cast<double>(bounds.height)}};
+  objc::Ref scrollView = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
+  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", static_cast<signed char>(1));
+  objc::send<void>(scrollView.get(), "setBorderType:", 1UL);  // NSLineBorder
 
-  objc::NSSize content = objc::send<objc::NSSize>(scrollView_.get(), "contentSize");
+  objc::NSSize content = objc::send<objc::NSSize>(scrollView.get(), "contentSize");
   listView_ = objc::Ref::adopt(objc::send(objc::send(listboxViewClass(), "alloc"), "initWithFrame:",
                                           objc::NSRect{{0, 0}, content}));
   objc::setIvarPointer(listView_.get(), kOwnerIvar, this);
@@ -50,13 +52,13 @@ Listbox::Listbox(objc::NSRect frame) {
   objc::send<void>(listView_.get(), "addTableColumn:", column_.get());
   objc::send<void>(listView_.get(), "setHeaderView:", id{nil});
   objc::send<void>(listView_.get(), "setDataSource:", listView_.get());
-  objc::send<void>(scrollView_.get(), "setDocumentView:", listView_.get());
+  objc::send<void>(scrollView.get(), "setDocumentView:", listView_.get());
+  attachView(std::move(scrollView), bounds);
 }
 
 Listbox::~Listbox() {
   objc::send<void>(listView_.get(), "setDataSource:", id{nil});
   objc::setIvarPointer(listView_.get(), kOwnerIvar, nullptr);
-  placeIn(nil);
 }
 
 void Listbox::addRow(const std::string& text) {
@@ -83,14 +85,6 @@ void Listbox::setSelectedRow(long row) {
     return;
   }
   objc::send<void>(listView_.get(), "selectRow:byExtendingSelection:", row, static_cast<signed char>(0));
-}
-
-void Listbox::placeIn(id superview) {
-  if (superview == nil) {
-    objc::send<void>(scrollView_.get(), "removeFromSuperview");
-  } else {
-    objc::send<void>(superview, "addSubview:", scrollView_.get());
-  }
 }
 
 void Listbox::reload() { objc::send<void>(listView_.get(), "reloadData"); }

@@ -2,7 +2,8 @@
 // The class library's list box: rows of text in one column, shown by a table
 // view of its native class CRVListboxView inside a scroll view.
 
-#include "objc/Geometry.h"
+#include "Control.h"
+
 #include "objc/Ref.h"
 
 #include <string>
@@ -10,12 +11,12 @@
 
 namespace crv {
 
-class Listbox {
+class Listbox : public Control {
  public:
-  explicit Listbox(objc::NSRect frame);
-  Listbox(const Listbox&) = delete;
-  Listbox& operator=(const Listbox&) = delete;
-  ~Listbox();
+  // A list box at `bounds` in the window's content. Its native view is the
+  // scroll view around the list view.
+  Listbox(Window& window, const Rect& bounds);
+  ~Listbox() override;
 
   void addRow(const std::string& text);
   void removeRow(std::size_t index);
@@ -26,18 +27,13 @@ class Listbox {
   long selectedRow() const;
   void setSelectedRow(long row);
 
-  // Adds the list box to a native view (a window's content view); nil
-  // removes it.
-  void placeIn(id superview);
-
-  id scrollView() const { return scrollView_.get(); }
+  id scrollView() const { return native(); }
   id listView() const { return listView_.get(); }
 
  private:
   void reload();
 
   std::vector<std::string> rows_;
-  objc::Ref scrollView_;
   objc::Ref listView_;
   objc::Ref column_;
 };

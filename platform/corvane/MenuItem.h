@@ -87,7 +87,6 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   bool somethingHandles() const;
   void applyShortcut();
   void ensureSubmenu();
-  void enablingPass();
 
   Kind kind_;
   std::string name_;

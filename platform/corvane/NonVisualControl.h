@@ -1,8 +1,7 @@
 #pragma once
-// A control without a visible view (timers, observers, bridges placed in a
-// window): it has Open and Close like every control and draws nothing. Its
-// native view is an empty hidden view, so the window owns and lists it like
-// any other control.
+// A control without a view (observers and bridges placed in a window): the
+// window owns and lists it like any other control; it has Open and Close and
+// draws nothing.
 
 #include "Control.h"
 #include "Window.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A bitmap picture: 32-bit RGBA pixels with read-back, its
-// own Graphics, and an NSImage for native code.
+// A bitmap picture: 32-bit pixels with transparency (a cairo image surface),
+// its own Graphics, pixel read-back, and an NSImage for native code.
 
 #include "Color.h"
 #include "objc/Ref.h"
@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+struct _cairo;
+struct _cairo_surface;
 
 namespace crv {
 
@@ -37,15 +40,27 @@ class Picture {
   // (alpha 255 opaque, not premultiplied).
   std::vector<std::uint8_t> rgba() const;
 
-  // The native image (an NSImage over the picture's bitmap).
-  id nativeImage() const;
-  id nativeBitmap() const { return bitmap_.get(); }
+  // A new native image of the picture as it is now (+1 NSImage with one
+  // NSBitmapImageRep, premultiplied RGBA).
+  objc::Ref nativeImage() const;
+  objc::Ref nativeBitmap() const;
+  // Makes every pixel transparent.
+  void clear();
+
+  _cairo_surface* surface() const { return surface_.get(); }
 
  private:
+  struct SurfaceDeleter {
+    void operator()(_cairo_surface* surface) const;
+  };
+  struct ContextDeleter {
+    void operator()(_cairo* context) const;
+  };
+  Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface);
+
   int width_, height_;
-  objc::Ref bitmap_;   // NSBitmapImageRep
-  objc::Ref context_;  // NSGraphicsContext over the bitmap
-  mutable objc::Ref image_;
+  std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
+  std::unique_ptr<_cairo, ContextDeleter> context_;
   std::unique_ptr<Graphics> graphics_;
 };
 

@@ -15,8 +15,8 @@ struct Screen {
   id native = nil;  // the NSScreen (not retained)
 };
 
-int ScreenCount();
-Screen ScreenAt(int index);  // OutOfBoundsException outside 0..count-1
+int screenCount();
+Screen screenAt(int index);  // OutOfBoundsException outside 0..count-1
 
 // The height of the X root in points: what converts between top-left
 // coordinates and native bottom-left frames.

@@ -1,6 +1,7 @@
 #include "TextArea.h"
 
 #include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 namespace crv {
@@ -15,15 +16,15 @@ Class textViewClass() {
   return cls;
 }
 
-TextArea::TextArea(objc::NSRect frame) {
+TextArea::TextArea(Window& window, const Rect& bounds) : Control(window) {
   constexpr unsigned long kWidthAndHeightSizable = 2 | 16;
-  scrollView_ = objc::Ref::adopt(
-      objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
-  objc::send<void>(scrollView_.get(), "setHasVerticalScroller:", static_cast<signed char>(1));
-  objc::send<void>(scrollView_.get(), "setHasHorizontalScroller:", static_cast<signed char>(0));
-  objc::send<void>(scrollView_.get(), "setBorderType:", 1UL);  // NSLineBorder
+  const objc::NSRect frame{{0, 0}, {static_cast<double>(bounds.width), static_cast<double>(bounds.height)}};
+  objc::Ref scrollView = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
+  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", static_cast<signed char>(1));
+  objc::send<void>(scrollView.get(), "setHasHorizontalScroller:", static_cast<signed char>(0));
+  objc::send<void>(scrollView.get(), "setBorderType:", 1UL);  // NSLineBorder
 
-  objc::NSSize content = objc::send<objc::NSSize>(scrollView_.get(), "contentSize");
+  objc::NSSize content = objc::send<objc::NSSize>(scrollView.get(), "contentSize");
   objc::NSRect textFrame{{0, 0}, content};
   textView_ = objc::Ref::adopt(objc::send(objc::send(textViewClass(), "alloc"), "initWithFrame:", textFrame));
   objc::send<void>(textView_.get(), "setVerticallyResizable:", static_cast<signed char>(1));
@@ -33,10 +34,9 @@ TextArea::TextArea(objc::NSRect frame) {
   objc::send<void>(textView_.get(), "setMaxSize:", objc::NSSize{1.0e7, 1.0e7});
   id container = objc::send(textView_.get(), "textContainer");
   objc::send<void>(container, "setWidthTracksTextView:", static_cast<signed char>(1));
-  objc::send<void>(scrollView_.get(), "setDocumentView:", textView_.get());
+  objc::send<void>(scrollView.get(), "setDocumentView:", textView_.get());
+  attachView(std::move(scrollView), bounds);
 }
-
-TextArea::~TextArea() { placeIn(nil); }
 
 std::string TextArea::text() const { return objc::toString(objc::send(textView_.get(), "string")); }
 
@@ -50,14 +50,6 @@ void TextArea::setReadOnly(bool readOnly) {
   objc::send<void>(textView_.get(), "setEditable:", static_cast<signed char>(readOnly ? 0 : 1));
 }
 
-void TextArea::placeIn(id superview) {
-  if (superview == nil) {
-    objc::send<void>(scrollView_.get(), "removeFromSuperview");
-  } else {
-    objc::send<void>(superview, "addSubview:", scrollView_.get());
-  }
-}
-
-id TextArea::clipView() const { return objc::send(scrollView_.get(), "contentView"); }
+id TextArea::clipView() const { return objc::send(native(), "contentView"); }
 
 }  // namespace crv

@@ -3,37 +3,31 @@
 // CRVScrollView whose document view is a text view of its native class
 // CRVTextView.
 
-#include "objc/Geometry.h"
+#include "Control.h"
+
 #include "objc/Ref.h"
 
 #include <string>
 
 namespace crv {
 
-class TextArea {
+class TextArea : public Control {
  public:
-  // A text area with the given frame in its superview's coordinates, and a
-  // vertical scroll bar.
-  explicit TextArea(objc::NSRect frame);
-  TextArea(const TextArea&) = delete;
-  TextArea& operator=(const TextArea&) = delete;
-  ~TextArea();
+  // A text area at `bounds` in the window's content, with a vertical scroll
+  // bar. Its native view is the scroll view.
+  TextArea(Window& window, const Rect& bounds);
 
   std::string text() const;
   void setText(const std::string& text);
   bool readOnly() const;
   void setReadOnly(bool readOnly);
 
-  // Adds the area to a native view (a window's content view); nil removes it.
-  void placeIn(id superview);
-
-  id scrollView() const { return scrollView_.get(); }
+  id scrollView() const { return native(); }
   id textView() const { return textView_.get(); }
   // The clip view that scrolls the text.
   id clipView() const;
 
  private:
-  objc::Ref scrollView_;
   objc::Ref textView_;
 };
 

@@ -124,6 +124,7 @@ class Window : public std::enable_shared_from_this<Window> {
   // application's while the window is in front.
   void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
   bool HandleMenuName(const std::string& itemName);
+  bool HasMenuHandler(const std::string& itemName) const;
 
   // Controls are owned by their window.
   template <typename C, typename... Args>
@@ -147,30 +148,39 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // Raises Opening once; makeWindow calls it, Show calls it when nobody has.
   void open();
+  // After a paint of a non-opaque window: its shape follows what was drawn.
+  void afterPaint();
 
  protected:
   void adopt(std::shared_ptr<Control> control);
 
  private:
   friend class WindowNative;
+  friend class Application;
+  class Content;
   void nativeMoved();
   void nativeResized();
   void nativeClosed();
-  void paintContent(Graphics& g);
-  void placeNativeFrame(const Rect& bounds);
+  bool userAskedToClose();
+  bool closeWindow(bool appQuitting);
+  void checkScreenChange();
 
   Kind kind_;
+  std::unique_ptr<Content> content_;  // the content view's callbacks
   objc::Ref native_;
   objc::Ref controller_;
+  objc::Ref contentView_;
   std::vector<std::shared_ptr<Control>> controls_;
   std::shared_ptr<MenuItem> menuBar_;
   std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
   Color background_ = Color::rgb(236, 236, 236);
-  Rect lastFrame_{};
-  id lastScreen_ = nil;
+  id lastScreen_ = nil;  // the NSScreen the window was last on (not retained)
   bool opened_ = false;
   bool closed_ = false;
   bool closing_ = false;
+  bool shapePending_ = false;
+  // Deferred work holds this weakly to know whether the window still exists.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Keeps a window alive until it closes (makeWindow does this).

@@ -1,0 +1,96 @@
+#include "MainLoop.h"
+
+#include "TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <optional>
+
+namespace crv {
+namespace {
+
+class NativePump;
+NativePump& mainPump();
+
+// One native timer, armed for the scheduler's earliest due time.
+class NativePump {
+ public:
+  explicit NativePump(Scheduler& scheduler) : scheduler_(scheduler) {}
+
+  void arm(std::optional<std::int64_t> due) {
+    if (scheduler_.clock().isDriven()) due.reset();  // tests move the time themselves
+    if (due == armedDue_ && (timer_ || !due)) return;
+    disarm();
+    armedDue_ = due;
+    if (!due) return;
+    objc::AutoreleasePool pool;
+    const double seconds = std::max<std::int64_t>(*due - scheduler_.clock().nowMs(), 0) / 1000.0;
+    id timer = objc::send<id, double, id, SEL, id, signed char>(
+        objc::classObject("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:", seconds,
+        target(), objc::sel("fire:"), nil, NO);
+    timer_ = objc::Ref::retain(timer);
+    id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
+    for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
+      objc::send<void, id, id>(loop, "addTimer:forMode:", timer, objc::nsString(mode));
+    }
+  }
+
+  void fired() {
+    timer_.reset();
+    armedDue_.reset();
+    scheduler_.runDue();  // re-arms through the wake handler
+  }
+
+ private:
+  void disarm() {
+    if (timer_) objc::send<void>(timer_.get(), "invalidate");
+    timer_.reset();
+    armedDue_.reset();
+  }
+
+  static void fireMethod(id, SEL, id) { mainPump().fired(); }
+
+  id target() {
+    if (!target_) {
+      Class cls = objc::ClassBuilder("CRVSchedulerTarget", "NSObject").method("fire:", &fireMethod, "v@:@").build();
+      target_ = objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
+    }
+    return target_.get();
+  }
+
+  Scheduler& scheduler_;
+  objc::Ref timer_;
+  objc::Ref target_;
+  std::optional<std::int64_t> armedDue_;
+};
+
+SteadyClock& steadyClock() {
+  static SteadyClock clock;
+  return clock;
+}
+
+Scheduler& schedulerInstance() {
+  static Scheduler scheduler(steadyClock());
+  return scheduler;
+}
+
+NativePump& mainPump() {
+  static NativePump pump(schedulerInstance());
+  return pump;
+}
+
+}  // namespace
+
+Scheduler& mainScheduler() {
+  static const bool wired = [] {
+    Scheduler& scheduler = schedulerInstance();
+    scheduler.setInvoker([](const Scheduler::Callback& callback) { runGuarded(callback); });
+    scheduler.setWakeHandler([](std::optional<std::int64_t> due) { mainPump().arm(due); });
+    return true;
+  }();
+  (void)wired;
+  return schedulerInstance();
+}
+
+}  // namespace crv

@@ -1,0 +1,282 @@
+#include "MenuItem.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+#include "KeyboardShortcut.h"
+#include "MenuNames.h"
+#include "TopLevelGuard.h"
+#include "Window.h"
+#include "WindowList.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace crv {
+namespace {
+
+// Native menu item -> program item (the program item removes itself).
+std::unordered_map<id, MenuItem*>& itemMap() {
+  static std::unordered_map<id, MenuItem*> map;
+  return map;
+}
+
+Window* frontWindow() {
+  auto open = window_list::openWindows();
+  return open.empty() ? nullptr : open.front();
+}
+
+std::shared_ptr<MenuItem> rootOf(MenuItem& item) {
+  std::shared_ptr<MenuItem> root = item.shared_from_this();
+  while (auto parent = root->Parent()) root = parent;
+  return root;
+}
+
+// One enabling pass per event: AppKit validates every item of a menu it
+// shows; the first validation of an event runs the pass for the whole bar.
+double lastPassStamp = -1;
+id lastPassEvent = nil;
+
+void menuAction(id, SEL, id sender) {
+  auto found = itemMap().find(sender);
+  if (found == itemMap().end()) return;
+  MenuItem* item = found->second;
+  runGuarded([&] { item->choose(); });
+}
+
+unsigned char validateMenuItem(id, SEL, id nativeItem) {
+  auto found = itemMap().find(nativeItem);
+  if (found == itemMap().end()) return NO;
+  MenuItem* item = found->second;
+  return runGuardedOr<unsigned char>(NO, [&]() -> unsigned char {
+    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    id event = objc::send(app, "currentEvent");
+    const double stamp = objc::send<double>(event, "timestamp");
+    if (event != lastPassEvent || stamp != lastPassStamp) {
+      lastPassEvent = event;
+      lastPassStamp = stamp;
+      if (Application* application = Application::current(); application && application->MenuBar()) {
+        application->MenuBar()->updateEnabling();
+      } else {
+        rootOf(*item)->updateEnabling();
+      }
+    }
+    return item->Enabled() ? YES : NO;
+  });
+}
+
+id menuTarget() {
+  static objc::Ref target = [] {
+    Class cls = objc::ClassBuilder("CRVMenuTarget", "NSObject")
+                    .method("menuAction:", &menuAction, "v@:@")
+                    .method("validateMenuItem:", &validateMenuItem, "C@:@")
+                    .build();
+    return objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
+  }();
+  return target.get();
+}
+
+}  // namespace
+
+MenuItem::MenuItem(const std::string& caption, Kind kind) : kind_(kind), caption_(caption) {
+  objc::AutoreleasePool pool;
+  if (isSeparatorCaption(caption)) {
+    native_ = objc::Ref::retain(objc::send(objc::classObject("NSMenuItem"), "separatorItem"));
+  } else {
+    native_ = objc::Ref::adopt(objc::send<id, id, SEL, id>(
+        objc::send(objc::classObject("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:",
+        objc::nsString(displayCaption(caption)), objc::sel("menuAction:"), objc::nsString("")));
+    objc::send<void, id>(native_.get(), "setTarget:", menuTarget());
+  }
+  itemMap()[native_.get()] = this;
+}
+
+std::shared_ptr<MenuItem> MenuItem::create(const std::string& caption, const std::string& name, Kind kind) {
+  auto item = std::make_shared<MenuItem>(caption, kind);
+  item->setName(name);
+  return item;
+}
+
+MenuItem::~MenuItem() {
+  itemMap().erase(native_.get());
+  for (auto& child : children_) child->parent_.reset();
+}
+
+void MenuItem::setText(const std::string& caption) {
+  caption_ = caption;
+  if (IsSeparator()) return;
+  objc::AutoreleasePool pool;
+  id title = objc::nsString(displayCaption(caption));
+  objc::send<void, id>(native_.get(), "setTitle:", title);
+  if (submenu_) objc::send<void, id>(submenu_.get(), "setTitle:", title);
+}
+
+bool MenuItem::IsSeparator() const { return objc::send<unsigned char>(native_.get(), "isSeparatorItem") != NO; }
+
+void MenuItem::setShortcut(const std::string& shortcut) {
+  shortcut_ = shortcut;
+  applyShortcut();
+}
+
+void MenuItem::applyShortcut() {
+  if (IsSeparator()) return;
+  objc::AutoreleasePool pool;
+  const auto parsed = parseShortcut(shortcut_);
+  objc::send<void, id>(native_.get(), "setKeyEquivalent:", objc::nsString(parsed ? parsed->key : ""));
+  objc::send<void, unsigned long>(native_.get(), "setKeyEquivalentModifierMask:",
+                                  parsed ? static_cast<unsigned long>(parsed->modifiers) : 0UL);
+}
+
+bool MenuItem::Enabled() const { return objc::send<unsigned char>(native_.get(), "isEnabled") != NO; }
+void MenuItem::setEnabled(bool enabled) {
+  objc::send<void, unsigned char>(native_.get(), "setEnabled:", enabled ? YES : NO);
+}
+
+void MenuItem::setVisible(bool visible) {
+  visible_ = visible;
+  if (objc::respondsTo(native_.get(), "setHidden:")) {
+    objc::send<void, unsigned char>(native_.get(), "setHidden:", visible ? NO : YES);
+  }
+}
+
+bool MenuItem::HasCheckMark() const { return objc::send<long>(native_.get(), "state") == 1; }
+void MenuItem::setHasCheckMark(bool checked) { objc::send<void, long>(native_.get(), "setState:", checked ? 1L : 0L); }
+
+// ---- Children -----------------------------------------------------------------
+
+std::shared_ptr<MenuItem> MenuItem::Item(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw OutOfBoundsException("MenuItem.Item: index " + std::to_string(index) + " outside 0.." +
+                               std::to_string(Count() - 1) + " of \"" + name_ + "\"");
+  }
+  return children_[static_cast<std::size_t>(index)];
+}
+
+void MenuItem::ensureSubmenu() {
+  if (submenu_) return;
+  objc::AutoreleasePool pool;
+  submenu_ = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:",
+                                                 objc::nsString(displayCaption(caption_))));
+  objc::send<void, unsigned char>(submenu_.get(), "setAutoenablesItems:", YES);
+  objc::send<void, id>(native_.get(), "setSubmenu:", submenu_.get());
+}
+
+id MenuItem::nativeSubmenu() const {
+  const_cast<MenuItem*>(this)->ensureSubmenu();
+  return submenu_.get();
+}
+
+void MenuItem::AddMenu(std::shared_ptr<MenuItem> item) { Insert(Count(), std::move(item)); }
+
+void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
+  if (!item) throw NilObjectException("MenuItem.Insert: no item given");
+  if (index < 0 || index > Count()) {
+    throw OutOfBoundsException("MenuItem.Insert: index " + std::to_string(index) + " outside 0.." +
+                               std::to_string(Count()));
+  }
+  if (auto old = item->Parent()) old->Remove(*item);
+  ensureSubmenu();
+  objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), long{index});
+  item->parent_ = weak_from_this();
+  children_.insert(children_.begin() + index, std::move(item));
+}
+
+void MenuItem::Remove(int index) {
+  auto child = Item(index);
+  objc::send<void, id>(submenu_.get(), "removeItem:", child->native());
+  child->parent_.reset();
+  children_.erase(children_.begin() + index);
+}
+
+bool MenuItem::Remove(const MenuItem& item) {
+  for (int i = 0; i < Count(); ++i) {
+    if (children_[static_cast<std::size_t>(i)].get() == &item) {
+      Remove(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<MenuItem> MenuItem::Child(const std::string& name) const {
+  // Exact names first, at any depth, then the same without regard to case.
+  for (const bool exact : {true, false}) {
+    std::vector<const MenuItem*> pending{this};
+    while (!pending.empty()) {
+      const MenuItem* menu = pending.front();
+      pending.erase(pending.begin());
+      for (const auto& child : menu->children_) {
+        if (exact ? child->name_ == name : menuNamesMatch(child->name_, name)) return child;
+        pending.push_back(child.get());
+      }
+    }
+  }
+  return nullptr;
+}
+
+bool MenuItem::RemoveByName(const std::string& name) {
+  auto item = Child(name);
+  if (!item) return false;
+  auto parent = item->Parent();
+  return parent && parent->Remove(*item);
+}
+
+// ---- Choosing and enabling --------------------------------------------------------
+
+bool MenuItem::choose() {
+  auto keep = weak_from_this().lock();  // a handler may remove the item
+  if (Action && Action()) return true;
+  if (Window* window = frontWindow(); window && window->HandleMenuName(name_)) return true;
+  Application* app = Application::current();
+  if (app && app->HandleMenuName(name_)) return true;
+  if (kind_ == Kind::Quit && app) {
+    app->Quit();
+    return true;
+  }
+  return false;
+}
+
+bool MenuItem::somethingHandles() const {
+  if (!children_.empty() || Action || kind_ == Kind::Quit) return true;
+  if (Application* app = Application::current(); app && app->HasMenuHandler(name_)) return true;
+  return false;
+}
+
+void MenuItem::updateEnabling() {
+  // Items start the pass by their own rule; the application's and the front
+  // window's EnableMenuItems, then each item's EnableMenu, may enable more.
+  std::vector<MenuItem*> all;
+  std::vector<MenuItem*> pending{this};
+  while (!pending.empty()) {
+    MenuItem* item = pending.back();
+    pending.pop_back();
+    all.push_back(item);
+    for (auto it = item->children_.rbegin(); it != item->children_.rend(); ++it) pending.push_back(it->get());
+  }
+  Window* window = frontWindow();
+  for (MenuItem* item : all) {
+    if (item->IsSeparator()) continue;
+    bool handled = item->somethingHandles();
+    if (!handled && window && !item->name_.empty()) handled = window->HasMenuHandler(item->name_);
+    item->setEnabled(item->autoEnabled_ && handled);
+  }
+  if (Application* app = Application::current()) app->raiseEnableMenuItems();
+  if (window && window->EnableMenuItems) runGuarded(window->EnableMenuItems);
+  for (MenuItem* item : all) {
+    if (item->EnableMenu) runGuarded(item->EnableMenu);
+  }
+}
+
+MenuItem* MenuItem::fromNative(id nativeItem) {
+  auto found = itemMap().find(nativeItem);
+  return found == itemMap().end() ? nullptr : found->second;
+}
+
+void MenuItem::installAsMainMenu() {
+  objc::AutoreleasePool pool;
+  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  objc::send<void, id>(app, "setMainMenu:", nativeSubmenu());
+}
+
+}  // namespace crv

@@ -1,0 +1,47 @@
+#pragma once
+// The native view classes behind windows' content (CRVContentView) and canvas
+// controls (CRVCanvasView): flipped NSView subclasses whose drawing, mouse and
+// key methods call back into the program object they belong to.
+
+#include "objc/Geometry.h"
+#include "objc/Runtime.h"
+
+#include <string>
+
+namespace crv {
+
+class Control;
+class Graphics;
+
+// What a native view calls back into. Positions are view points, top-left.
+class ViewTarget {
+ public:
+  virtual void viewPaint(Graphics& g) = 0;
+  // Answers whether the drag and release that follow are wanted.
+  virtual bool viewMouseDown(int x, int y, long clickCount) = 0;
+  virtual void viewMouseDrag(int x, int y) = 0;
+  virtual void viewMouseUp(int x, int y) = 0;
+  virtual void viewMouseMove(int, int) {}
+  virtual bool viewKeyDown(const std::string& characters) = 0;
+  virtual bool viewOpaque() const = 0;
+  // True: the painted pixels replace what is behind (a window's content);
+  // false: they are drawn over it (a control).
+  virtual bool viewReplacesBackground() const { return false; }
+  // Called once a paint has reached the window (after drawRect: returns).
+  virtual void viewPainted() {}
+
+ protected:
+  ~ViewTarget() = default;
+};
+
+namespace native_views {
+
+// New views (+1) of the two classes, calling back into `target`.
+id makeContentView(ViewTarget* target, const objc::NSRect& frame);
+id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame);
+// Cuts a view off from its program object (before the object goes).
+void detach(id view);
+Control* controlOf(id view);
+
+}  // namespace native_views
+}  // namespace crv

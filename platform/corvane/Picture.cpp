@@ -1,0 +1,158 @@
+#include "Picture.h"
+
+#include "Exceptions.h"
+#include "Graphics.h"
+#include "objc/Geometry.h"
+#include "objc/Strings.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+namespace crv {
+namespace {
+
+// Cairo keeps premultiplied ARGB in native 32-bit words.
+std::uint32_t wordAt(cairo_surface_t* surface, int x, int y) {
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::uint32_t word;
+  std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+  return word;
+}
+
+std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
+  return alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+}
+
+}  // namespace
+
+void Picture::SurfaceDeleter::operator()(_cairo_surface* surface) const { cairo_surface_destroy(surface); }
+void Picture::ContextDeleter::operator()(_cairo* context) const { cairo_destroy(context); }
+
+Picture::Picture(int width, int height) : width_(width), height_(height) {
+  if (width < 1 || height < 1) {
+    throw InvalidArgumentException("Picture: size " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " is not at least 1 x 1");
+  }
+  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+    throw RuntimeException("Picture: cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
+                           " picture: " + cairo_status_to_string(cairo_surface_status(surface_.get())));
+  }
+  context_.reset(cairo_create(surface_.get()));
+  graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
+}
+
+Picture::Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface)
+    : width_(cairo_image_surface_get_width(surface.get())),
+      height_(cairo_image_surface_get_height(surface.get())),
+      surface_(std::move(surface)) {
+  context_.reset(cairo_create(surface_.get()));
+  graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
+}
+
+Picture::~Picture() = default;
+
+std::unique_ptr<Picture> Picture::Open(const std::string& path) {
+  std::unique_ptr<_cairo_surface, SurfaceDeleter> png(cairo_image_surface_create_from_png(path.c_str()));
+  if (cairo_surface_status(png.get()) == CAIRO_STATUS_SUCCESS) {
+    return std::unique_ptr<Picture>(new Picture(std::move(png)));
+  }
+  // Other formats through GNUstep's image reader, drawn into a new picture.
+  objc::AutoreleasePool pool;
+  id rep = objc::send<id, id>(objc::classObject("NSBitmapImageRep"), "imageRepWithContentsOfFile:",
+                              objc::nsString(path));
+  if (rep == nil) throw IOException("Picture.Open: cannot read a picture from \"" + path + "\"");
+  const long w = objc::send<long>(rep, "pixelsWide"), h = objc::send<long>(rep, "pixelsHigh");
+  auto picture = std::make_unique<Picture>(static_cast<int>(w), static_cast<int>(h));
+  for (long y = 0; y < h; ++y) {
+    for (long x = 0; x < w; ++x) {
+      id color = objc::send<id, long, long>(rep, "colorAtX:y:", x, y);
+      id rgb = objc::send<id, id>(color, "colorUsingColorSpaceName:", objc::nsString("NSCalibratedRGBColorSpace"));
+      auto channel = [&](const char* selector) {
+        return static_cast<std::uint8_t>(objc::send<double>(rgb, selector) * 255 + 0.5);
+      };
+      picture->graphics().setDrawingColor(
+          Color::rgb(channel("redComponent"), channel("greenComponent"), channel("blueComponent"),
+                     static_cast<std::uint8_t>(255 - channel("alphaComponent"))));
+      picture->graphics().FillRectangle(double(x), double(y), 1, 1);
+    }
+  }
+  return picture;
+}
+
+Graphics& Picture::graphics() { return *graphics_; }
+
+void Picture::clear() {
+  cairo_save(context_.get());
+  cairo_set_operator(context_.get(), CAIRO_OPERATOR_CLEAR);
+  cairo_paint(context_.get());
+  cairo_restore(context_.get());
+}
+
+Color Picture::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    throw OutOfBoundsException("Picture.pixel: (" + std::to_string(x) + ", " + std::to_string(y) +
+                               ") outside the picture");
+  }
+  cairo_surface_flush(surface_.get());
+  const std::uint32_t word = wordAt(surface_.get(), x, y);
+  const std::uint32_t a = word >> 24;
+  return Color::rgb(unpremultiply((word >> 16) & 0xFF, a), unpremultiply((word >> 8) & 0xFF, a),
+                    unpremultiply(word & 0xFF, a), static_cast<std::uint8_t>(255 - a));
+}
+
+std::vector<std::uint8_t> Picture::rgba() const {
+  cairo_surface_flush(surface_.get());
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(width_) * height_ * 4);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::uint32_t word = wordAt(surface_.get(), x, y);
+      const std::uint32_t a = word >> 24;
+      bytes.push_back(unpremultiply((word >> 16) & 0xFF, a));
+      bytes.push_back(unpremultiply((word >> 8) & 0xFF, a));
+      bytes.push_back(unpremultiply(word & 0xFF, a));
+      bytes.push_back(static_cast<std::uint8_t>(a));
+    }
+  }
+  return bytes;
+}
+
+objc::Ref Picture::nativeBitmap() const {
+  cairo_surface_flush(surface_.get());
+  objc::AutoreleasePool pool;
+  unsigned char** noPlanes = nullptr;
+  id rep = objc::send<id, unsigned char**, long, long, long, long, unsigned char, unsigned char, id, unsigned long,
+                      long, long>(
+      objc::send(objc::classObject("NSBitmapImageRep"), "alloc"),
+      "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:isPlanar:"
+      "colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:",
+      noPlanes, long{width_}, long{height_}, 8L, 4L, YES, NO, objc::nsString("NSCalibratedRGBColorSpace"), 0UL,
+      long{width_} * 4, 32L);
+  objc::Ref owned = objc::Ref::adopt(rep);
+  // Premultiplied RGBA, as the bitmap's default format expects.
+  unsigned char* out = objc::send<unsigned char*>(rep, "bitmapData");
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::uint32_t word = wordAt(surface_.get(), x, y);
+      *out++ = static_cast<unsigned char>(word >> 16);
+      *out++ = static_cast<unsigned char>(word >> 8);
+      *out++ = static_cast<unsigned char>(word);
+      *out++ = static_cast<unsigned char>(word >> 24);
+    }
+  }
+  return owned;
+}
+
+objc::Ref Picture::nativeImage() const {
+  objc::Ref rep = nativeBitmap();
+  objc::AutoreleasePool pool;
+  id image = objc::send<id, objc::NSSize>(objc::send(objc::classObject("NSImage"), "alloc"), "initWithSize:",
+                                          objc::NSSize{double(width_), double(height_)});
+  objc::send<void, id>(image, "addRepresentation:", rep.get());
+  return objc::Ref::adopt(image);
+}
+
+}  // namespace crv
