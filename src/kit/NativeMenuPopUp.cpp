@@ -1,0 +1,109 @@
+#include "NativeMenuPopUp.h"
+
+#include "corvane/TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <dlfcn.h>
+
+#include <exception>
+
+namespace Pelkit {
+namespace {
+
+constexpr unsigned long kRightMouseDown = 3;
+
+// The item chosen in the last pop-up; kept until the next one starts.
+objc::Ref& lastChosenItem() {
+  static objc::Ref item;
+  return item;
+}
+
+// The menu announces the item whose action it is about to send.
+void menuWillSendAction(id, SEL, id notification) {
+  crv::runGuarded([&] {
+    id info = objc::send(notification, "userInfo");
+    id item = objc::send<id, id>(info, "objectForKey:", objc::nsString("MenuItem"));
+    if (item != nil) lastChosenItem() = objc::Ref::retain(item);
+  });
+}
+
+id willSendActionName() {
+  // The notification's name is the native library's exported constant.
+  static id name = [] {
+    auto* symbol = static_cast<id*>(dlsym(RTLD_DEFAULT, "NSMenuWillSendActionNotification"));
+    return symbol != nullptr ? *symbol : objc::nsString("NSMenuWillSendActionNotification");
+  }();
+  return name;
+}
+
+id choiceObserver() {
+  static objc::Ref observer = [] {
+    objc::ClassBuilder("KitMenuChoiceObserver", "NSObject").method("menuWillSendAction:", &menuWillSendAction, "v@:@").build();
+    return objc::Ref::adopt(objc::allocInit("KitMenuChoiceObserver"));
+  }();
+  return observer.get();
+}
+
+signed char popUpMenu(id self, SEL, id /*positioningItem*/, objc::NSPoint location, id view) {
+  return crv::runGuardedOr<signed char>(NO, [&]() -> signed char {
+    lastChosenItem().reset();
+    id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", choiceObserver(),
+                                      objc::sel("menuWillSendAction:"), willSendActionName(), nil);
+    id window = objc::send(view, "window");
+    const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(view, "convertPoint:toView:", location, nil);
+    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
+        objc::classObject("NSEvent"),
+        "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
+        kRightMouseDown, inWindow, 0UL, 0.0, objc::send<long>(window, "windowNumber"), nil, 0L, 1L, 1.0f);
+    try {
+      objc::guarded([&] {
+        objc::send<void, id, id, id>(objc::classObject("NSMenu"), "popUpContextMenu:withEvent:forView:", self,
+                                     event, view);
+      });
+    } catch (...) {
+      objc::send<void, id>(center, "removeObserver:", choiceObserver());
+      throw;
+    }
+    objc::send<void, id>(center, "removeObserver:", choiceObserver());
+    return lastChosenItem() ? YES : NO;
+  });
+}
+
+// The item of this menu that holds the last choice: the chosen item itself
+// or the item whose submenu leads to it.
+id highlightedItem(id self, SEL) {
+  id item = lastChosenItem().get();
+  id menu = objc::send(item, "menu");
+  while (menu != nil && menu != self) {
+    id parent = objc::send(menu, "supermenu");
+    if (parent == nil) return nil;
+    const long index = objc::send<long, id>(parent, "indexOfItemWithSubmenu:", menu);
+    if (index < 0) return nil;
+    item = objc::send<id, long>(parent, "itemAtIndex:", index);
+    menu = parent;
+  }
+  return menu == self ? item : nil;
+}
+
+}  // namespace
+
+void ensureNativeMenuPopUp() {
+  static const bool installed = [] {
+    Class menuClass = objc::classNamed("NSMenu");
+    if (!class_respondsToSelector(menuClass, objc::sel("popUpMenuPositioningItem:atLocation:inView:"))) {
+      const std::string types = std::string("c@:@") + objc::kNSPointEncoding + "@";
+      class_addMethod(menuClass, objc::sel("popUpMenuPositioningItem:atLocation:inView:"),
+                      objc::functionCast<IMP>(&popUpMenu), types.c_str());
+      class_addMethod(menuClass, objc::sel("highlightedItem"), objc::functionCast<IMP>(&highlightedItem), "@@:");
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace Pelkit
