@@ -15,6 +15,7 @@
 #include "kit/CrashReport.h"
 #include "kit/HardReset.h"
 #include "kit/LaunchSetup.h"
+#include "kit/ManagedMenuItems.h"
 #include "kit/WindowUtilities.h"
 #include "bridge/macOSThemeColors.h"
 #include "services/TKWindowRestoration.h"
@@ -86,6 +87,7 @@ void App::registerMenuHandlers() {
 void App::OpenEvent() {
   Pelkit::checkForHardReset();
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Pelkit::Value(true)}});
+  Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
 
   TKQLPreviewController::hack();
   CorvaneListBoxHacker::hack();
@@ -93,11 +95,17 @@ void App::OpenEvent() {
   NSWindowDelegates::init();
   if (Pelkit::operatingSystemisAtLeastBigSur) CorvaneToolbarDelegate::hack();
 
+  Pelkit::makeFullScreenMenuItem(menuItem(*this, "ViewEnterFullScreen"));
+  Pelkit::makeAboutApplication(menuItem(*this, "HelpAboutAppName"));
+  Pelkit::makeApplicationHelp(menuItem(*this, "HelpApphelp"));
+
   const std::string publisher = Pelkit::infoPublisherName();
   for (const char* name : {"HelpContactpublisher", "HelpVisitpublishersWebsite"}) {
     const auto item = menuItem(*this, name);
     item->setText(shell::replaceFirst(item->Text(), kPublisherPlaceholder, publisher));
   }
+
+  Pelkit::makeWindowMenu(menuItem(*this, "WindowMenu"), true);
 
   if (!Pelkit::supportsTabbing()) {
     for (const char* name : {"ViewMergeAllWindows", "ViewNextTab", "ViewPreviousTab", "ViewMoveTabtoWindow"}) {

@@ -32,8 +32,8 @@ Size toSize(objc::NSSize size) { return {size.width, size.height}; }
 Rect toRect(const crv::Rect& r) { return {double(r.left), double(r.top), double(r.width), double(r.height)}; }
 
 shell::ScreenArea areaOf(long index) {
-  if (crv::ScreenCount() == 0) return {};
-  const crv::Screen screen = crv::ScreenAt(static_cast<int>(std::clamp<long>(index, 0, crv::ScreenCount() - 1)));
+  if (crv::screenCount() == 0) return {};
+  const crv::Screen screen = crv::screenAt(static_cast<int>(std::clamp<long>(index, 0, crv::screenCount() - 1)));
   return {toRect(screen.bounds), toRect(screen.available)};
 }
 

@@ -31,8 +31,8 @@ crv::Window::Options notchOptions() {
   options.kind = crv::Window::Kind::GlobalFloating;
   // Centred on the main display at the design size; the first refit replaces it.
   crv::Rect place{0, 0, kDesignWidth, kDesignHeight};
-  if (crv::ScreenCount() > 0) {
-    const crv::Rect main = crv::ScreenAt(0).bounds;
+  if (crv::screenCount() > 0) {
+    const crv::Rect main = crv::screenAt(0).bounds;
     place.left = main.left + (main.width - kDesignWidth) / 2;
     place.top = main.top + (main.height - kDesignHeight) / 2;
   }
@@ -107,12 +107,12 @@ void notchWindow::Open() {
 
   applyLoadedSettings();
 
-  const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::ScreenCount());
+  const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::screenCount());
   if (index < 1) {
     updateNotch(false, "notchWindow.Open");
   } else {
     UpdatingScope opening(*this, "notchWindow.Open");
-    moveToScreen(crv::ScreenAt(static_cast<int>(index)));
+    moveToScreen(crv::screenAt(static_cast<int>(index)));
   }
   shell::bus::listenForCalibration(self());
 }
@@ -200,9 +200,9 @@ void notchWindow::hideWithAnimation() {
 }
 
 void notchWindow::screensChanged() {
-  if (send(native(), "screen") == nil && crv::ScreenCount() > 0) {
+  if (send(native(), "screen") == nil && crv::screenCount() > 0) {
     UpdatingScope moving(*this, "notchWindow.screensChanged");
-    moveToScreen(crv::ScreenAt(0));
+    moveToScreen(crv::screenAt(0));
     return;
   }
   updateNotch(false, "notchWindow.screensChanged");

@@ -9,7 +9,6 @@
 #include "kit/LaunchSetup.h"
 #include "kit/ValueConversion.h"
 #include "kit/WindowUtilities.h"
-#include "macos/AlphaShape.h"
 #include "notchWindow.h"
 
 
