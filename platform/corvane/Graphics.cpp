@@ -239,6 +239,8 @@ void Graphics::DrawPicture(const Picture& picture, double x, double y, double wi
   cairo_scale(cr_, width / sourceWidth, height / sourceHeight);
   cairo_set_source_surface(cr_, picture.surface(), -sourceX, -sourceY);
   cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  // Edge pixels are repeated outward so a scaled picture keeps solid edges.
+  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
   cairo_paint_with_alpha(cr_, 1.0 - transparency_ / 100.0);
   cairo_restore(cr_);
 }
