@@ -1,6 +1,7 @@
 #include "bridge/Foundation.h"
 
 #include "bridge/CachedLookup.h"
+#include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
 
@@ -20,6 +21,7 @@ Handle NSMutableDictionaryClass = 0;
 Handle NSUserDefaults_standard = 0;
 
 void init() {
+  macos::installMissingFoundation();
   NSNumberClass = bridge::classHandle("NSNumber");
   NSMutableArrayClass = bridge::classHandle("NSMutableArray");
   NSURLClass = bridge::classHandle("NSURL");
@@ -57,7 +59,52 @@ Handle NSString(std::string_view text) {
   }));
 }
 
+namespace {
+
+// The first object in the property list that no property-list format can
+// carry, or nil. GNUstep's serialiser writes such objects as their
+// description instead of refusing them, which would silently change data.
+id firstUnstorableObject(id object) {
+  auto isKind = [&](const char* name) { return objc::isKindOf(object, name); };
+  if (object == nil || isKind("NSString") || isKind("NSNumber") || isKind("NSDate") || isKind("NSData")) return nil;
+  if (isKind("NSArray")) {
+    auto count = send<unsigned long>(object, "count");
+    for (unsigned long index = 0; index < count; ++index) {
+      if (id bad = firstUnstorableObject(send<id, unsigned long>(object, "objectAtIndex:", index))) return bad;
+    }
+    return nil;
+  }
+  if (isKind("NSDictionary")) {
+    id keys = send(object, "allKeys");
+    auto count = send<unsigned long>(keys, "count");
+    for (unsigned long index = 0; index < count; ++index) {
+      id key = send<id, unsigned long>(keys, "objectAtIndex:", index);
+      if (!objc::isKindOf(key, "NSString")) return key;
+      if (id bad = firstUnstorableObject(send<id, id>(object, "objectForKey:", key))) return bad;
+    }
+    return nil;
+  }
+  return object;
+}
+
+// An error object as the serialiser reports a property list it cannot write.
+id unstorableError(id offender) {
+  constexpr long kPropertyListWriteInvalidError = 3851;
+  std::string reason = "The property list holds an object of class " + objc::classNameOf(offender) +
+                       ", which a property list cannot store.";
+  id userInfo = send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
+                                 objc::nsString(reason), objc::nsString("NSLocalizedDescription"));
+  return send<id, id, long, id>(objc::classObject("NSError"), "errorWithDomain:code:userInfo:",
+                                objc::nsString("NSCocoaErrorDomain"), kPropertyListWriteInvalidError, userInfo);
+}
+
+}  // namespace
+
 std::optional<Pelkit::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error) {
+  if (id offender = objc::guarded([&] { return firstUnstorableObject(objectOf(plist)); })) {
+    error = handleOf(objc::guarded([&] { return unstorableError(offender); }));
+    return std::nullopt;
+  }
   id errorObject = nil;
   id data = objc::guarded([&] {
     return send<id, id, unsigned long, unsigned long, id*>(objc::classObject("NSPropertyListSerialization"),

@@ -27,14 +27,6 @@ class OSObject {
   // Free for the owner's use.
   Pelkit::Value tag;
 
- protected:
-  // For objects the caller already owns (alloc/init, copy, mutableCopy): the
-  // wrapper takes its reference and the caller's is given up, leaving one.
-  struct Owned {
-    objc::Ref object;
-  };
-  explicit OSObject(Owned owned) : object_(std::move(owned.object)) {}
-
  private:
   objc::Ref object_;
 };

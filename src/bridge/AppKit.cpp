@@ -1,0 +1,111 @@
+#include "bridge/AppKit.h"
+
+#include "bridge/CachedLookup.h"
+#include "bridge/Foundation.h"
+#include "kit/LaunchSetup.h"
+#include "kit/ValueConversion.h"
+#include "macos/MissingAppKit.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Strings.h"
+
+namespace AppKit {
+
+using objc::objectOf;
+using objc::send;
+
+Handle NSGraphicsContextClass = 0;
+Handle NSColorSpaceClass = 0;
+Handle NSColorClass = 0;
+Handle NSViewClass = 0;
+Handle NSImageClass = 0;
+Handle NSFontClass = 0;
+Handle NSWorkspaceSharedWorkspace = 0;
+Handle NSWorkspace_sharedWorkspace = 0;
+Handle NSApplicationSharedApplication = 0;
+Handle NSApplication_sharedApplication = 0;
+Handle NSColor_seperatorColorToUse = 0;
+
+void init() {
+  macos::installMissingAppKit();
+  objc::guarded([] {
+    NSGraphicsContextClass = bridge::classHandle("NSGraphicsContext");
+    NSColorSpaceClass = bridge::classHandle("NSColorSpace");
+    NSColorClass = bridge::classHandle("NSColor");
+    NSViewClass = bridge::classHandle("NSView");
+    NSImageClass = bridge::classHandle("NSImage");
+    NSFontClass = bridge::classHandle("NSFont");
+    NSWorkspaceSharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
+    NSWorkspace_sharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
+    NSApplicationSharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
+    NSApplication_sharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
+    NSColor_seperatorColorToUse = objc::handleOf(
+        send(objectOf(NSColorClass), Pelkit::operatingSystemisAtLeastMojave ? "separatorColor" : "gridColor"));
+  });
+}
+
+BRIDGE_CACHED_GETTER(NSAppearanceClass, bridge::classHandle("NSAppearance"))
+BRIDGE_CACHED_GETTER(NSCursorClass, bridge::classHandle("NSCursor"))
+BRIDGE_CACHED_GETTER(NSWindowClass, bridge::classHandle("NSWindow"))
+BRIDGE_CACHED_GETTER(NSDocumentControllerSharedDocumentController,
+                     objc::guarded([] { return bridge::sharedInstance("NSDocumentController", "sharedDocumentController"); }))
+BRIDGE_CACHED_GETTER(NSSharingServiceClass, bridge::classHandle("NSSharingService"))
+BRIDGE_CACHED_GETTER(NSAnimationContextClass, bridge::classHandle("NSAnimationContext"))
+BRIDGE_CACHED_GETTER(NSRunningApplicationClass, bridge::classHandle("NSRunningApplication"))
+BRIDGE_CACHED_GETTER(NSBezierPathClass, bridge::classHandle("NSBezierPath"))
+
+double NSFontWeight(std::string_view name) { return Pelkit::CGFloatConstant(name); }
+
+std::string NSFontSystemFontName(std::string_view weightName, float size, bool monospacedDigits) {
+  return objc::guarded([&] {
+    id fontClass = objc::classObject("NSFont");
+    id font = nil;
+    if (objc::respondsTo(fontClass, "monospacedDigitSystemFontOfSize:weight:")) {
+      double weight = Pelkit::CGFloatConstant(weightName);
+      const char* selector = monospacedDigits ? "monospacedDigitSystemFontOfSize:weight:" : "systemFontOfSize:weight:";
+      font = send<id, double, double>(fontClass, selector, static_cast<double>(size), weight);
+    } else {
+      font = send<id, double>(fontClass, "systemFontOfSize:", send<double>(fontClass, "systemFontSize"));
+    }
+    return objc::toString(send(font, "fontName"));
+  });
+}
+
+Handle NSColor_alternatingContentBackgroundColors() {
+  static const char* selector = objc::respondsTo(objc::classObject("NSColor"), "alternatingContentBackgroundColors")
+                                    ? "alternatingContentBackgroundColors"
+                                    : "controlAlternatingRowBackgroundColors";
+  return objc::handleOf(objc::guarded([] { return send(objc::classObject("NSColor"), selector); }));
+}
+
+bool NSQuitAlwaysKeepsWindows() {
+  return objc::guarded([] {
+    id defaults = objectOf(Foundation::NSUserDefaultsStandard());
+    id key = objc::nsString("NSQuitAlwaysKeepsWindows");
+    if (send<id, id>(defaults, "objectForKey:", key) != nil) return send<BOOL, id>(defaults, "boolForKey:", key) != NO;
+    return NSSharingServiceClass() != 0;
+  });
+}
+
+bool NSCloseAlwaysConfirmsChanges() {
+  return objc::guarded([] {
+    return send<BOOL, id>(objectOf(Foundation::NSUserDefaultsStandard()), "boolForKey:",
+                          objc::nsString("NSCloseAlwaysConfirmsChanges")) != NO;
+  });
+}
+
+}  // namespace AppKit
+
+namespace CoreAnimation {
+BRIDGE_CACHED_GETTER(CAMediaTimingFunctionClass, bridge::classHandle("CAMediaTimingFunction"))
+}
+
+namespace Metal {
+
+std::string MTLDevice_name(objc::Handle device) {
+  static SEL name = objc::sel("name");
+  if (device == 0) return {};
+  id answer = objc::guarded([&] { return objc::send<id, SEL>(objc::objectOf(device), "performSelector:", name); });
+  return Pelkit::CorvaneValue(answer).toText();
+}
+
+}  // namespace Metal

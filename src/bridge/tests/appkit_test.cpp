@@ -1,0 +1,120 @@
+#include "bridge/AppKit.h"
+#include "bridge/Diagnostics.h"
+#include "bridge/Foundation.h"
+#include "bridge/ObjectProbe.h"
+#include "bridge/macOSThemeColors.h"
+#include "kit/ValueConversion.h"
+
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+using objc::objectOf;
+using objc::send;
+
+namespace {
+
+void startApplication() {
+  send(objc::classObject("NSApplication"), "sharedApplication");
+  Foundation::init();
+  AppKit::init();
+}
+
+objc::NSSize sizeOf(objc::Handle image) { return send<objc::NSSize>(objectOf(image), "size"); }
+
+}  // namespace
+
+TEST(bridge_object_probe, only_objects_of_the_asked_class_are_answered) {
+  objc::AutoreleasePool pool;
+  static long notAnObject = 12345;
+  static id aString = objc::nsString("NSCaution");
+  static id aNumber = send<id, long>(objc::classObject("NSNumber"), "numberWithLong:", 7L);
+  static void* wild = reinterpret_cast<void*>(0x10);
+  Class stringClass = objc::classNamed("NSString");
+  EXPECT_EQ(bridge::objectStoredAt(&notAnObject, stringClass), nil);
+  EXPECT_EQ(bridge::objectStoredAt(&wild, stringClass), nil);
+  EXPECT_EQ(bridge::objectStoredAt(nullptr, stringClass), nil);
+  EXPECT_EQ(bridge::objectStoredAt(&aString, stringClass), aString);
+  EXPECT_EQ(bridge::objectStoredAt(&aNumber, stringClass), nil);
+}
+
+TEST(bridge_appkit, init_fills_the_module_properties) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  EXPECT_EQ(AppKit::NSColorClass, objc::handleOf(objc::classObject("NSColor")));
+  EXPECT_NE(AppKit::NSApplicationSharedApplication, 0u);
+  EXPECT_EQ(AppKit::NSApplicationSharedApplication, AppKit::NSApplication_sharedApplication);
+  EXPECT_NE(AppKit::NSColor_seperatorColorToUse, 0u);
+  EXPECT_EQ(CoreAnimation::CAMediaTimingFunctionClass(), 0u);  // no Core Animation here
+  EXPECT_NE(AppKit::NSWindowClass(), 0u);
+  EXPECT_GE(send<unsigned long>(objectOf(AppKit::NSColor_alternatingContentBackgroundColors()), "count"), 2UL);
+}
+
+TEST(bridge_appkit, images_are_found_by_name_and_path) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  EXPECT_EQ(AppKit::NSImage_withName("   "), 0u);
+  EXPECT_NE(AppKit::NSImage_withName("NSImageNameCaution"), 0u);
+  EXPECT_NE(AppKit::NSImage_withName("NSComputer"), 0u);
+  EXPECT_EQ(AppKit::NSImage_withName("/no/such/picture.png"), 0u);
+  EXPECT_EQ(AppKit::NSImage_withPath("/no/such/picture.png"), 0u);
+  EXPECT_NE(AppKit::NSImageFromName("NSImageNameCaution"), 0u);
+  EXPECT_EQ(AppKit::NSImageFromName(""), 0u);
+  // Without symbol images the named fallback is used.
+  EXPECT_NE(AppKit::NSImage_withSymbolNameAndFallBack("minus.circle.fill", "Ignore", "NSImageNameCaution"), 0u);
+}
+
+TEST(bridge_appkit, images_are_fitted_into_a_box) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  objc::Handle source = AppKit::NSImage_withName("NSImageNameCaution");
+  ASSERT_NE(source, 0u);
+  send<void, BOOL>(objectOf(source), "setTemplate:", YES);
+  objc::Handle fitted = AppKit::NSImage_scaleAndPadToSize(source, 0, 0);
+  ASSERT_NE(fitted, 0u);
+  EXPECT_EQ(sizeOf(fitted), (objc::NSSize{16, 16}));
+  EXPECT_TRUE(send<BOOL>(objectOf(fitted), "isTemplate"));
+  EXPECT_EQ(sizeOf(AppKit::NSImage_scaleAndPadToSize(source, 32, 20)), (objc::NSSize{32, 20}));
+  EXPECT_EQ(AppKit::NSImage_scaleAndPadToSize(0, 16, 16), 0u);
+}
+
+TEST(bridge_appkit, quitting_defaults_follow_the_user_defaults) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  id defaults = objectOf(Foundation::NSUserDefaultsStandard());
+  send<void, id>(defaults, "removeObjectForKey:", objc::nsString("NSQuitAlwaysKeepsWindows"));
+  EXPECT_TRUE(AppKit::NSQuitAlwaysKeepsWindows());  // NSSharingService exists
+  send<void, BOOL, id>(defaults, "setBool:forKey:", NO, objc::nsString("NSQuitAlwaysKeepsWindows"));
+  EXPECT_FALSE(AppKit::NSQuitAlwaysKeepsWindows());
+  EXPECT_FALSE(AppKit::NSCloseAlwaysConfirmsChanges());
+}
+
+TEST(bridge_appkit, fonts_and_devices_have_names) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  std::string standard = objc::toString(send(send<id, double>(objc::classObject("NSFont"), "systemFontOfSize:",
+                                                              send<double>(objc::classObject("NSFont"), "systemFontSize")),
+                                             "fontName"));
+  EXPECT_EQ(AppKit::NSFontSystemFontName("NSFontWeightBold", 30, true), standard);
+  EXPECT_EQ(Metal::MTLDevice_name(0), "");
+}
+
+TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  EXPECT_TRUE(macOSThemeColors::needsUpdating);
+  EXPECT_EQ(macOSThemeColors::controlAccentColor, crv::kBlack);
+  macOSThemeColors::updateColors();
+  EXPECT_FALSE(macOSThemeColors::needsUpdating);
+  // The system lacks controlAccentColor: the selected menu item colour stands in.
+  EXPECT_EQ(macOSThemeColors::controlAccentColor,
+            Pelkit::corvaneColorFromNSColor(send(objc::classObject("NSColor"), "selectedMenuItemColor")));
+  EXPECT_NE(macOSThemeColors::linkColor, crv::kBlack);
+  const auto& label = macOSThemeColors::labelColor;
+  EXPECT_EQ(macOSThemeColors::labelInvertedColor.red, std::max(255 - label.red, 1));
+  crv::Color accent = macOSThemeColors::controlAccentColor;
+  macOSThemeColors::updateColors();
+  EXPECT_EQ(macOSThemeColors::controlAccentColor, accent);
+}
