@@ -3,6 +3,8 @@
 #include "Exceptions.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
+#include "NativeViews.h"
+#include "WindowNative.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "Window.h"
@@ -84,6 +86,8 @@ class ApplicationNative {
 Application::Application() {
   if (theApplication != nullptr) throw std::logic_error("there is already an application object");
   theApplication = this;
+  WindowNative::registerClasses();
+  native_views::registerClasses();
 }
 
 Application::~Application() {

@@ -119,10 +119,17 @@ Class buildViewClass(const char* name) {
       .build();
 }
 
-id makeView(const char* className, ViewTarget* target, Control* control, const objc::NSRect& frame) {
-  static Class content = buildViewClass("CRVContentView");
-  static Class canvas = buildViewClass("CRVCanvasView");
-  Class cls = std::string(className) == "CRVCanvasView" ? canvas : content;
+Class contentClass() {
+  static Class cls = buildViewClass("CRVContentView");
+  return cls;
+}
+
+Class canvasClass() {
+  static Class cls = buildViewClass("CRVCanvasView");
+  return cls;
+}
+
+id makeView(Class cls, ViewTarget* target, Control* control, const objc::NSRect& frame) {
   id view = objc::send<id, objc::NSRect>(objc::send(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", frame);
   objc::setIvarPointer(view, kTargetIvar, target);
   objc::setIvarPointer(view, kControlIvar, control);
@@ -131,12 +138,17 @@ id makeView(const char* className, ViewTarget* target, Control* control, const o
 
 }  // namespace
 
+void registerClasses() {
+  contentClass();
+  canvasClass();
+}
+
 id makeContentView(ViewTarget* target, const objc::NSRect& frame) {
-  return makeView("CRVContentView", target, nullptr, frame);
+  return makeView(contentClass(), target, nullptr, frame);
 }
 
 id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame) {
-  return makeView("CRVCanvasView", target, control, frame);
+  return makeView(canvasClass(), target, control, frame);
 }
 
 void detach(id view) {

@@ -36,6 +36,9 @@ class ViewTarget {
 
 namespace native_views {
 
+// Registers CRVContentView and CRVCanvasView (once).
+void registerClasses();
+
 // New views (+1) of the two classes, calling back into `target`.
 id makeContentView(ViewTarget* target, const objc::NSRect& frame);
 id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame);

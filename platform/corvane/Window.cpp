@@ -357,7 +357,9 @@ void Window::nativeResized() {
 }
 
 void Window::checkScreenChange() {
-  if (closed_) return;
+  // The display services track every native window's display and post the
+  // change themselves once they run; only without them does the window do it.
+  if (closed_ || objc::classNamed("SKWindowScreenTracker") != Nil) return;
   id screen = screenHolding(Bounds());
   if (screen == lastScreen_) return;
   lastScreen_ = screen;

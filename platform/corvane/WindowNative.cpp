@@ -90,6 +90,11 @@ Class controllerClass() {
 
 }  // namespace
 
+void WindowNative::registerClasses() {
+  windowClass();
+  controllerClass();
+}
+
 id WindowNative::makeWindow(Window* window, const objc::NSRect& contentFrame, unsigned long styleMask) {
   id native = objc::send<id, objc::NSRect, unsigned long, unsigned long, unsigned char>(
       objc::send(reinterpret_cast<id>(windowClass()), "alloc"), "initWithContentRect:styleMask:backing:defer:",

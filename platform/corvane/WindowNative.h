@@ -16,6 +16,8 @@ class WindowNative {
   static id makeWindow(Window* window, const objc::NSRect& contentFrame, unsigned long styleMask);
   static id makeController(Window* window);
   static Window* windowOf(id nativeWindowOrController);
+  // Registers CRVWindow and CRVWindowController (once).
+  static void registerClasses();
   static void detach(id nativeWindow, id controller);
 
   // Sends windowDidChangeScreen: the way AppKit does (a notification whose

@@ -6,6 +6,7 @@
 #include "corvane/Window.h"
 #include "objc/ClassBuilder.h"
 
+#include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
 #include "ScreenGrab.h"
 
@@ -87,11 +88,13 @@ TEST(corvane_window, native_classes_are_the_windows_class_and_delegate) {
 int screenChanges = 0;
 void countScreenChange(id, SEL, id) { ++screenChanges; }
 
-TEST(corvane_window, crossing_to_another_screen_sends_window_did_change_screen) {
+class corvane_window_screens : public skelby::test::DisplayLayoutTest {};
+
+TEST_F(corvane_window_screens, crossing_to_another_screen_sends_window_did_change_screen_once) {
   Started s;
   objc::addOrReplaceMethod(objc::classNamed("CRVWindowController"), "windowDidChangeScreen:", &countScreenChange,
                            "v@:@");
-  if (crv::screenCount() < 2) GTEST_SKIP() << "one display in this layout";
+  ASSERT_EQ(crv::screenCount(), 2);
   const crv::Screen first = crv::screenAt(0), second = crv::screenAt(1);
   auto window = crv::makeWindow<crv::Window>(
       crv::Window::Options{crv::Window::Kind::PlainBox, {first.bounds.left + 10, first.bounds.top + 10, 40, 40}});
