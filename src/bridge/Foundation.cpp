@@ -1,6 +1,8 @@
 #include "bridge/Foundation.h"
 
 #include "bridge/CachedLookup.h"
+#include "bridge/Diagnostics.h"
+#include "corvane/SystemLog.h"
 #include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
@@ -21,6 +23,8 @@ Handle NSMutableDictionaryClass = 0;
 Handle NSUserDefaults_standard = 0;
 
 void init() {
+  // From launch on, the bridge's diagnostics go to the system debug log.
+  bridge::setDiagnosticSink([](std::string_view line) { crv::systemDebugLog(line); });
   macos::installMissingFoundation();
   NSNumberClass = bridge::classHandle("NSNumber");
   NSMutableArrayClass = bridge::classHandle("NSMutableArray");

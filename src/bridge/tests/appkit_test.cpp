@@ -118,3 +118,45 @@ TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
   macOSThemeColors::updateColors();
   EXPECT_EQ(macOSThemeColors::controlAccentColor, accent);
 }
+
+namespace {
+
+id labelAttributes(id field) {
+  id text = send(send(field, "cell"), "attributedStringValue");
+  return send<id, unsigned long, void*>(text, "attributesAtIndex:effectiveRange:", 0UL, nullptr);
+}
+
+id attribute(id attributes, const char* key) { return send<id, id>(attributes, "objectForKey:", objc::nsString(key)); }
+
+}  // namespace
+
+TEST(bridge_appkit_labels, show_text_in_a_native_colour_and_font) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  objc::Ref field = objc::Ref::adopt(
+      send<id, objc::NSRect>(send(objc::classObject("NSTextField"), "alloc"), "initWithFrame:", objc::makeRect(0, 0, 200, 20)));
+  id red = send(objc::classObject("NSColor"), "redColor");
+  AppKit::LabelProperties label{"Hello", "System", 0, true, 2, field.handle()};
+  AppKit::setTextNSColor(label, objc::handleOf(red));
+  id attributes = labelAttributes(field.get());
+  EXPECT_EQ(objc::toString(send(send(field.get(), "cell"), "stringValue")), "Hello");
+  EXPECT_EQ(attribute(attributes, "NSColor"), red);
+  EXPECT_NE(attribute(attributes, "NSFont"), nil);
+  EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 2L);
+
+  label.TextAlignment = 1;  // left: no paragraph style
+  label.FontName = "SmallSystem";
+  AppKit::setTextNSColor(label, objc::handleOf(red));
+  attributes = labelAttributes(field.get());
+  EXPECT_EQ(attribute(attributes, "NSParagraphStyle"), nil);
+  EXPECT_EQ(send<double>(attribute(attributes, "NSFont"), "pointSize"),
+            send<double>(objc::classObject("NSFont"), "smallSystemFontSize"));
+
+  label.TextAlignment = 3;
+  id font = send<id, double>(objc::classObject("NSFont"), "systemFontOfSize:", 20.0);
+  AppKit::useNSFont(label, objc::handleOf(font), 0);
+  attributes = labelAttributes(field.get());
+  EXPECT_EQ(attribute(attributes, "NSFont"), font);
+  EXPECT_EQ(attribute(attributes, "NSColor"), send(objc::classObject("NSColor"), "labelColor"));
+  EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 1L);
+}
