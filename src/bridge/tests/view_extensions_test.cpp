@@ -12,6 +12,7 @@
 #include "corvane/NonVisualControl.h"
 #include "corvane/TextArea.h"
 #include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
@@ -47,23 +48,24 @@ id itemAt(id source, long index) {
 }  // namespace
 
 TEST(list_box_opacity, every_list_box_view_answers_not_opaque_also_after_a_second_hack) {
-  bridge::test::startedApplication();
-  crv::Listbox before({{0, 0}, {100, 100}});
+  auto window = bridge::test::shownWindow();
+  auto before = window->add<crv::Listbox>(crv::Rect{0, 0, 100, 100});
+  EXPECT_TRUE(answersOpaque(before->listView()));  // a table view draws opaque by itself
   CorvaneListBoxHacker::hack();
-  crv::Listbox after({{0, 0}, {120, 100}});
-  EXPECT_FALSE(answersOpaque(before.listView()));
-  EXPECT_FALSE(answersOpaque(after.listView()));
+  auto after = window->add<crv::Listbox>(crv::Rect{120, 0, 100, 100});
+  EXPECT_FALSE(answersOpaque(before->listView()));
+  EXPECT_FALSE(answersOpaque(after->listView()));
   CorvaneListBoxHacker::hack();
-  EXPECT_FALSE(answersOpaque(after.listView()));
+  EXPECT_FALSE(answersOpaque(after->listView()));
 }
 
 TEST(quick_look_bridge, without_a_registration_views_and_windows_decline_the_panel) {
   auto window = bridge::test::shownWindow();
   TKQLPreviewController::hack();
   auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 50, 50});
-  crv::TextArea area({{0, 0}, {100, 100}});
-  crv::Listbox list({{0, 0}, {100, 100}});
-  for (id receiver : {window->native(), canvas->native(), area.textView(), area.scrollView(), list.listView()}) {
+  auto area = window->add<crv::TextArea>(crv::Rect{60, 0, 100, 100});
+  auto list = window->add<crv::Listbox>(crv::Rect{180, 0, 100, 100});
+  for (id receiver : {window->native(), canvas->native(), area->textView(), area->scrollView(), list->listView()}) {
     EXPECT_FALSE(acceptsPanel(receiver)) << objc::classNameOf(receiver);
     objc::send<void>(receiver, "beginPreviewPanelControl:", id{nil});
     objc::send<void>(receiver, "endPreviewPanelControl:", id{nil});
@@ -82,14 +84,14 @@ TEST(quick_look_bridge, registered_delegate_takes_control_of_the_panel) {
 }
 
 TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
-  bridge::test::startedApplication();
+  auto window = bridge::test::shownWindow();
   Class listClass = crv::listboxViewClass();
   auto own = +[](id, SEL, id) -> signed char { return 1; };
   class_addMethod(listClass, objc::sel("acceptsPreviewPanelControl:"), objc::functionCast<IMP>(own), "c@:@");
   TKQLPreviewController::hack();
-  crv::Listbox list({{0, 0}, {100, 100}});
-  EXPECT_TRUE(acceptsPanel(list.listView()));
-  EXPECT_TRUE(objc::respondsTo(list.listView(), "beginPreviewPanelControl:"));
+  auto list = window->add<crv::Listbox>(crv::Rect{0, 0, 100, 100});
+  EXPECT_TRUE(acceptsPanel(list->listView()));
+  EXPECT_TRUE(objc::respondsTo(list->listView(), "beginPreviewPanelControl:"));
 }
 
 TEST(quick_look_bridge, second_hack_only_logs_and_protocol_absence_is_handled) {

@@ -9,6 +9,7 @@
 #include "RunLoop.h"
 #include "corvane/Exceptions.h"
 #include "corvane/TextArea.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
@@ -39,23 +40,21 @@ std::shared_ptr<NSViewNotificationsHandler> recordingHandler(crv::Window& window
 
 TEST(view_notification_control, scrolling_a_text_area_raises_bounds_changes_of_its_clip_view) {
   auto window = bridge::test::shownWindow({100, 100, 300, 200});
-  crv::TextArea area({{0, 0}, {300, 200}});
-  area.placeIn(window->contentView());
+  auto area = window->add<crv::TextArea>(crv::Rect{0, 0, 300, 200});
   std::string text;
   for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + "\n";
-  area.setText(text);
+  area->setText(text);
   std::vector<Arrival> arrivals;
   auto handler = recordingHandler(*window, arrivals);
-  objc::send<void>(area.clipView(), "setPostsBoundsChangedNotifications:", static_cast<signed char>(1));
-  handler->addNotificationForObject("NSViewBoundsDidChangeNotification", objc::handleOf(area.clipView()));
+  objc::send<void>(area->clipView(), "setPostsBoundsChangedNotifications:", static_cast<signed char>(1));
+  handler->addNotificationForObject("NSViewBoundsDidChangeNotification", objc::handleOf(area->clipView()));
 
-  objc::send<void>(area.textView(), "scrollRangeToVisible:", objc::NSRange{text.size() - 1, 0});
+  objc::send<void>(area->textView(), "scrollRangeToVisible:", objc::NSRange{text.size() - 1, 0});
   ASSERT_FALSE(arrivals.empty());
   EXPECT_EQ(arrivals[0].name, "NSViewBoundsDidChangeNotification");
-  EXPECT_EQ(arrivals[0].object, objc::handleOf(area.clipView()));
+  EXPECT_EQ(arrivals[0].object, objc::handleOf(area->clipView()));
   EXPECT_NE(arrivals[0].notification, 0u);
   handler->Close();
-  area.placeIn(nil);
 }
 
 TEST(view_notification_control, one_object_under_two_names_and_other_objects_ignored) {
