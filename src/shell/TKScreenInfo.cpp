@@ -22,9 +22,11 @@ using shell::Size;
 namespace {
 
 // Every instance ever made, weakly; dead entries are pruned as instances go.
+// Never destroyed: instances held by queued messages may go after static
+// destruction has begun.
 std::vector<std::weak_ptr<TKScreenInfo>>& sharedScreenInfo() {
-  static std::vector<std::weak_ptr<TKScreenInfo>> registry;
-  return registry;
+  static auto* registry = new std::vector<std::weak_ptr<TKScreenInfo>>;
+  return *registry;
 }
 
 Size toSize(objc::NSSize size) { return {size.width, size.height}; }

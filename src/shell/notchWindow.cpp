@@ -15,6 +15,7 @@
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "macos/DisplayServices.h"
+#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 
 using objc::send;
@@ -58,6 +59,19 @@ class UpdatingScope {
   std::string from_;
 };
 
+objc::NSRect unconstrainedFrame(id, SEL, objc::NSRect frame, id) { return frame; }
+
+// The notch hangs over the menu bar: its native window answers the frame it
+// is given instead of being pushed below the menu bar as a titled window is.
+void keepFrameWhereItIsPut(id window) {
+  const std::string name = "SKNotch" + objc::classNameOf(window);
+  const std::string types = std::string(objc::kNSRectEncoding) + "@:" + objc::kNSRectEncoding + "@";
+  Class notchClass = objc::ClassBuilder(name.c_str(), objc::classNameOf(window).c_str())
+                         .method("constrainFrameRect:toScreen:", &unconstrainedFrame, types.c_str())
+                         .build();
+  object_setClass(window, notchClass);
+}
+
 objc::NSRect nativeFrameOf(id window) { return send<objc::NSRect>(window, "frame"); }
 
 }  // namespace
@@ -85,12 +99,13 @@ std::shared_ptr<notchWindow> notchWindow::self() {
 
 double notchWindow::notchWidthInMM() const { return shell::effectiveNotchWidthInMM(mnotchWidthInMM); }
 double notchWindow::notchHeightinMM() const { return shell::effectiveNotchHeightInMM(mnotchHeightinMM); }
-bool notchWindow::open() { return notchOpen; }
+bool notchWindow::isOpen() { return notchOpen; }
 void notchWindow::setOpen(bool value) { notchOpen = value; }
 
 void notchWindow::Open() {
   setOpen(true);
   id window = native();
+  keepFrameWhereItIsPut(window);
   send<void, signed char>(window, "setOpaque:", NO);
   setOpaque(false);
   send<void, id>(window, "setBackgroundColor:", send(objc::classObject("NSColor"), "clearColor"));

@@ -47,8 +47,9 @@ class notchWindow : public crv::Window,
   void setNotchColor(crv::Color color) { mnotchColor = color; }
   bool cameraVisible() const { return mCameraVisible; }
   void setCameraVisible(bool visible) { mCameraVisible = visible; }
-  // True once a notch window has opened or been shown, false when one hides.
-  static bool open();
+  // The class-wide `open` flag: true once a notch window has opened or been
+  // shown, false when one hides. (Window::open() raises the Opening event.)
+  static bool isOpen();
   static void setOpen(bool value);
 
   std::shared_ptr<crv::Canvas> Canvas1() const { return canvas_; }

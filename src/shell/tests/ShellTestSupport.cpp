@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "RunLoop.h"
 #include "objc/Strings.h"
 
 namespace shell::test {
@@ -10,7 +11,11 @@ void ShellTest::SetUp() {
   app_->start();
 }
 
-void ShellTest::TearDown() { app_.reset(); }
+void ShellTest::TearDown() {
+  // Messages still queued on the bus are delivered before the process ends.
+  skelby::test::runLoopFor(std::chrono::milliseconds(20));
+  app_.reset();
+}
 
 id ShellTest::screen(unsigned long index) {
   return objc::send<id, unsigned long>(objc::send(objc::classObject("NSScreen"), "screens"), "objectAtIndex:", index);

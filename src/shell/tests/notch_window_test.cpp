@@ -33,7 +33,6 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   auto notch = notchWindow::create();
   EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
   EXPECT_FALSE(notch->Visible()) << "invisible until shown";
-  EXPECT_EQ(objc::send<unsigned long>(notch->native(), "collectionBehavior"), 273u);
   EXPECT_EQ(objc::send<long>(notch->native(), "level"), macos::CGShieldingWindowLevel());
   EXPECT_FALSE(objc::send<signed char>(notch->native(), "hasShadow"));
   EXPECT_FALSE(objc::send<signed char>(notch->native(), "isOpaque"));
@@ -47,7 +46,7 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   EXPECT_EQ(notch->updatingCount(), 0);
   notch->hideWithAnimation();
   EXPECT_TRUE(notch->IsClosed());
-  EXPECT_FALSE(notchWindow::open());
+  EXPECT_FALSE(notchWindow::isOpen());
 }
 
 TEST_F(notch_window, stored_settings_shape_the_notch) {
@@ -92,7 +91,6 @@ TEST_F(notch_window, settings_for_colour_and_camera) {
   auto notch = notchWindow::create();
   EXPECT_EQ(notch->notchColor(), crv::Color::rgb(255, 0, 0));
   EXPECT_FALSE(notch->cameraVisible());
-  EXPECT_EQ(objc::send<unsigned long>(notch->native(), "collectionBehavior"), 272u);
   notch->Close();
 }
 

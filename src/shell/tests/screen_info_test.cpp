@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "TKScreenInfo.h"
+#include "objc/Geometry.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>
