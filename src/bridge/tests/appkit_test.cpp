@@ -160,3 +160,30 @@ TEST(bridge_appkit_labels, show_text_in_a_native_colour_and_font) {
   EXPECT_EQ(attribute(attributes, "NSColor"), send(objc::classObject("NSColor"), "labelColor"));
   EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 1L);
 }
+
+TEST(bridge_appkit, a_named_symbol_that_is_no_string_object_is_never_messaged) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  std::vector<std::string> lines;
+  auto previous = bridge::setDiagnosticSink([&](std::string_view line) { lines.emplace_back(line); });
+  // "environ" is a data symbol of the C library: an array of C strings.
+  EXPECT_EQ(AppKit::NSImage_withName("environ"), 0u);
+  EXPECT_EQ(AppKit::NSImageFromName("environ"), 0u);
+  bridge::setDiagnosticSink(previous);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("AppKit.NSImage_withName object is not a string: ")) << lines[0];
+}
+
+TEST(bridge_appkit, added_image_methods_carry_the_native_types) {
+  startApplication();
+  Class image = objc::classNamed("NSImage");
+  auto types = [&](const char* selector) {
+    Method method = class_getInstanceMethod(image, objc::sel(selector));
+    return method == nullptr ? std::string("?") : std::string(method_getTypeEncoding(method));
+  };
+  EXPECT_EQ(types("isTemplate")[0], types("isValid")[0]);  // BOOL results
+  char argument[8] = {}, reference[8] = {};
+  method_getArgumentType(class_getInstanceMethod(image, objc::sel("setTemplate:")), 2, argument, sizeof argument);
+  method_getArgumentType(class_getInstanceMethod(image, objc::sel("setScalesWhenResized:")), 2, reference, sizeof reference);
+  EXPECT_STREQ(argument, reference);
+}

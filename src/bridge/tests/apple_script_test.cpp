@@ -80,3 +80,38 @@ TEST(bridge_apple_event_descriptor, reads_values_and_list_items) {
   EXPECT_EQ(beyond->int32Value(), 0);
   EXPECT_EQ(beyond->numberOfItems(), 0);
 }
+
+namespace {
+
+// The type of a method's result (first character of its type encoding).
+char resultType(const char* className, const char* selector, bool classMethod = false) {
+  Class cls = objc::classNamed(className);
+  if (classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
+  Method method = class_getInstanceMethod(cls, objc::sel(selector));
+  return method == nullptr ? '?' : method_getTypeEncoding(method)[0];
+}
+
+// The type of a method's first argument (after the receiver and selector).
+char argumentType(const char* className, const char* selector, bool classMethod = false) {
+  Class cls = objc::classNamed(className);
+  if (classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
+  Method method = class_getInstanceMethod(cls, objc::sel(selector));
+  char type[16] = {};
+  if (method != nullptr) method_getArgumentType(method, 2, type, sizeof type);
+  return type[0];
+}
+
+}  // namespace
+
+TEST(bridge_apple_event_descriptor, added_methods_carry_the_native_types) {
+  macos::installMissingScripting();
+  // Each added method is declared with the types GNUstep gives the same C types.
+  EXPECT_EQ(resultType("NSAppleEventDescriptor", "booleanValue"), resultType("NSNumber", "boolValue"));
+  EXPECT_EQ(resultType("NSAppleEventDescriptor", "int32Value"), resultType("NSNumber", "intValue"));
+  EXPECT_EQ(resultType("NSAppleEventDescriptor", "numberOfItems"), resultType("NSNumber", "integerValue"));
+  EXPECT_EQ(resultType("NSAppleEventDescriptor", "descriptorType"), resultType("NSNumber", "unsignedIntValue"));
+  EXPECT_EQ(argumentType("NSAppleEventDescriptor", "descriptorAtIndex:"), argumentType("NSNumber", "numberWithInteger:", true));
+  EXPECT_EQ(argumentType("NSAppleEventDescriptor", "descriptorWithBoolean:", true), argumentType("NSNumber", "numberWithBool:", true));
+  EXPECT_EQ(argumentType("NSAppleScript", "executeAndReturnError:"), '^');
+  EXPECT_EQ(resultType("NSAppleScript", "executeAndReturnError:"), '@');
+}
