@@ -4,7 +4,6 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 
-#include <X11/Xlib.h>
 
 #include <string>
 
@@ -16,19 +15,6 @@ NativeFrame frameOf(const objc::NSRect& r) { return {r.origin.x, r.origin.y, r.s
 id screenList() { return objc::send(objc::classObject("NSScreen"), "screens"); }
 
 }  // namespace
-
-double rootHeight() {
-  // The X root does not change size under a running program here; a display
-  // change that resized it would arrive with new NSScreen frames as well.
-  static const double height = [] {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return 0.0;
-    const double h = XDisplayHeight(display, XDefaultScreen(display));
-    XCloseDisplay(display);
-    return h;
-  }();
-  return height;
-}
 
 NativeFrame toNative(const Rect& rect) { return toNativeFrame(rect, rootHeight()); }
 Rect fromNative(const NativeFrame& frame) { return fromNativeFrame(frame, rootHeight()); }

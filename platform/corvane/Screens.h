@@ -17,6 +17,10 @@ struct Screen {
 
 int screenCount();
 Screen screenAt(int index);  // OutOfBoundsException outside 0..count-1
+// The same under the class library's names. Xlib defines macros called
+// ScreenCount; code that includes Xlib uses the names above.
+inline int ScreenCount() { return screenCount(); }
+inline Screen ScreenAt(int index) { return screenAt(index); }
 
 // The height of the X root in points: what converts between top-left
 // coordinates and native bottom-left frames.
