@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "NativeAccess.h"
+#include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
 #include "objc/Strings.h"
 
@@ -52,6 +53,7 @@ void initWithArguments(std::initializer_list<LaunchSetting> settings) {
 
   // The bridge reads the flags above while it starts.
   Foundation::init();
+  AppKit::init();
 
   id defaults = native::standardUserDefaults();
   for (const auto& setting : settings) applySetting(defaults, setting);

@@ -19,8 +19,8 @@ int screenIndex(const crv::Window& window) {
   const double x = window.Left() + window.Width() * 0.5;
   const double y = window.Top() + window.Height() * 0.5;
   std::vector<ScreenArea> screens;
-  for (int i = 0; i < crv::ScreenCount(); ++i) {
-    const crv::Rect b = crv::ScreenAt(i).bounds;
+  for (int i = 0; i < crv::screenCount(); ++i) {
+    const crv::Rect b = crv::screenAt(i).bounds;
     screens.push_back({double(b.left), double(b.top), double(b.width), double(b.height)});
   }
   return screenIndexAt(x, y, screens);
