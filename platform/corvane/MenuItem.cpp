@@ -153,13 +153,24 @@ std::shared_ptr<MenuItem> MenuItem::Item(int index) const {
   return children_[static_cast<std::size_t>(index)];
 }
 
+// The native menu is made on first need (a menu bar is built before the
+// native application exists, and GNUstep's menus need it), then kept in step.
 void MenuItem::ensureSubmenu() {
   if (submenu_) return;
   objc::AutoreleasePool pool;
   submenu_ = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:",
                                                  objc::nsString(displayCaption(caption_))));
   objc::send<void, unsigned char>(submenu_.get(), "setAutoenablesItems:", YES);
+  for (const auto& child : children_) {
+    objc::send<void, id>(submenu_.get(), "addItem:", child->native());
+    if (!child->children_.empty()) child->ensureSubmenu();
+  }
   objc::send<void, id>(native_.get(), "setSubmenu:", submenu_.get());
+}
+
+bool MenuItem::nativeReady() const {
+  auto parent = Parent();
+  return submenu_ || (parent && parent->submenu_);
 }
 
 id MenuItem::nativeSubmenu() const {
@@ -176,15 +187,18 @@ void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
                                std::to_string(Count()));
   }
   if (auto old = item->Parent()) old->Remove(*item);
-  ensureSubmenu();
-  objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), long{index});
+  if (nativeReady()) {
+    ensureSubmenu();
+    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), long{index});
+    if (!item->children_.empty()) item->ensureSubmenu();
+  }
   item->parent_ = weak_from_this();
   children_.insert(children_.begin() + index, std::move(item));
 }
 
 void MenuItem::Remove(int index) {
   auto child = Item(index);
-  objc::send<void, id>(submenu_.get(), "removeItem:", child->native());
+  if (submenu_) objc::send<void, id>(submenu_.get(), "removeItem:", child->native());
   child->parent_.reset();
   children_.erase(children_.begin() + index);
 }

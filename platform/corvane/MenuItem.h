@@ -76,7 +76,8 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
 
   id native() const { return native_.get(); }  // NSMenuItem
   objc::Handle Handle() const { return native_.handle(); }
-  // The NSMenu holding the children (created on first child).
+  // The NSMenu holding the children, made on first use (it needs the native
+  // application) with everything below it.
   id nativeSubmenu() const;
   static MenuItem* fromNative(id nativeItem);
 
@@ -87,6 +88,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   bool somethingHandles() const;
   void applyShortcut();
   void ensureSubmenu();
+  bool nativeReady() const;  // this item's native menu exists or would be filled now
 
   Kind kind_;
   std::string name_;
