@@ -55,9 +55,9 @@ void handleDrawFocusRingMask(id self, SEL) {
   });
 }
 
-signed char handleWantsDefaultClipping(id self, SEL) {
+unsigned char handleWantsDefaultClipping(id self, SEL) {
   // A delegate that fails answers NO, as the failed call's default.
-  return crv::runGuardedOr<signed char>(0, [&]() -> signed char {
+  return crv::runGuardedOr<unsigned char>(0, [&]() -> unsigned char {
     auto delegate = delegateFor(self);
     if (!delegate) return 1;
     return delegate->disableBoundsClipping(objc::handleOf(self)) ? 0 : 1;
@@ -81,7 +81,7 @@ void init() {
   objc::addOrReplaceMethod(canvasClass, "smartMagnifyWithEvent:",
                            &gestureHandler<&CorvaneCanvasDelegate::gesture_smartMagnify>, "v@:@");
   objc::addOrReplaceMethod(canvasClass, "drawFocusRingMask", &handleDrawFocusRingMask, "v@:");
-  objc::addOrReplaceMethod(canvasClass, "wantsDefaultClipping", &handleWantsDefaultClipping, "c@:");
+  objc::addOrReplaceMethod(canvasClass, "wantsDefaultClipping", &handleWantsDefaultClipping, "C@:");
   objc::addOrReplaceMethod(canvasClass, "viewDidChangeEffectiveAppearance",
                            &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeEffectiveAppearance>, "v@:");
   objc::addOrReplaceMethod(canvasClass, "viewDidChangeBackingProperties",

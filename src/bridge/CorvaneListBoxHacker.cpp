@@ -5,9 +5,9 @@
 
 namespace CorvaneListBoxHacker {
 namespace {
-signed char isOpaque(id, SEL) { return 0; }
+unsigned char isOpaque(id, SEL) { return 0; }
 }  // namespace
 
-void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque, "c@:"); }
+void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque, "C@:"); }
 
 }  // namespace CorvaneListBoxHacker

@@ -20,7 +20,7 @@ std::shared_ptr<CorvaneToolbarDelegate> controlFor(id toolbar) {
   return map ? map->lookup(objc::handleOf(toolbar)).lock() : nullptr;
 }
 
-id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, signed char willBeInserted) {
+id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, unsigned char willBeInserted) {
   return crv::runGuardedOr<id>(nil, [&]() -> id {
     if (auto control = controlFor(toolbar)) {
       return objc::objectOf(control->itemForIdentifier(objc::toString(identifier), willBeInserted != 0));
@@ -50,8 +50,8 @@ void CorvaneToolbarDelegate::hack() {
   if (hacked) return;
   Class delegateClass = crv::toolbarDelegateClass();
   IMP libraryItem = class_getMethodImplementation(delegateClass, objc::sel(kItemSelector));
-  class_addMethod(delegateClass, objc::sel(kKeptItemSelector), libraryItem, "@@:@@c");
-  objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier, "@@:@@c");
+  class_addMethod(delegateClass, objc::sel(kKeptItemSelector), libraryItem, "@@:@@C");
+  objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier, "@@:@@C");
   objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem, "v@:@");
   map = std::make_unique<Map>();
   hacked = true;

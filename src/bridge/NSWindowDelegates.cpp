@@ -7,6 +7,7 @@
 #include "objc/Strings.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace NSWindowDelegates {
 namespace {
@@ -16,6 +17,19 @@ std::unique_ptr<bridge::NSObjectToCorvaneMap<NSWindowDelegate>> map;
 
 std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
   return map ? map->lookup(objc::handleOf(window)).lock() : nullptr;
+}
+
+// The screen each registered window was last known on. Several layers of
+// the platform announce a display change, and GNUstep repeats it for some
+// moves within one display; the delegate hears of each real change once.
+std::unordered_map<objc::Handle, id> knownScreens;
+
+bool screenChanged(id window) {
+  id screen = objc::send(window, "screen");
+  id& known = knownScreens[objc::handleOf(window)];
+  if (known == screen) return false;
+  known = screen;
+  return true;
 }
 
 void windowEventWithNotification(id, SEL, id notification) {
@@ -28,7 +42,7 @@ void windowEventWithNotification(id, SEL, id notification) {
     if (name == "NSWindowDidChangeOcclusionStateNotification") {
       delegate->NSWindow_didChangeOcclusionState(handle);
     } else if (name == "NSWindowDidChangeScreenNotification") {
-      delegate->NSWindow_didChangeScreen(handle);
+      if (screenChanged(window)) delegate->NSWindow_didChangeScreen(handle);
     } else if (name == "NSWindowWillEnterFullScreenNotification") {
       delegate->NSWindow_willEnterFullScreen(handle);
     } else if (name == "NSWindowWillExitFullScreenNotification") {
@@ -118,12 +132,16 @@ void init() {
 
 void registerDelegateForWindow(const std::shared_ptr<NSWindowDelegate>& delegate, crv::Window* window) {
   if (!map) init();
-  map->registerObject(nativeHandleOf(window), delegate);
+  const objc::Handle handle = nativeHandleOf(window);
+  map->registerObject(handle, delegate);
+  knownScreens[handle] = objc::send(objc::objectOf(handle), "screen");
 }
 
 void unregisterWindow(crv::Window* window) {
   if (!map) throw crv::NilObjectException("NSWindowDelegates.unregisterWindow: not installed");
-  map->unregister(nativeHandleOf(window));
+  const objc::Handle handle = nativeHandleOf(window);
+  map->unregister(handle);
+  knownScreens.erase(handle);
 }
 
 }  // namespace NSWindowDelegates

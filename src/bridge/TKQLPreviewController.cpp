@@ -3,6 +3,8 @@
 #include "bridge/Diagnostics.h"
 
 #include "corvane/Exceptions.h"
+#include "corvane/Listbox.h"
+#include "corvane/TextArea.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 
@@ -25,8 +27,8 @@ std::shared_ptr<Target> targetFor(id receiver) {
   return std::dynamic_pointer_cast<Target>(requireMap().lookup(objc::handleOf(receiver)).lock());
 }
 
-signed char redirectAcceptsPreviewPanelControl(id self, SEL, id panel) {
-  return crv::runGuardedOr<signed char>(0, [&]() -> signed char {
+unsigned char redirectAcceptsPreviewPanelControl(id self, SEL, id panel) {
+  return crv::runGuardedOr<unsigned char>(0, [&]() -> unsigned char {
     auto delegate = targetFor<TKQLPreviewControllerDelegate>(self);
     return delegate && delegate->Quicklook_acceptsPanelControl(objc::handleOf(panel)) ? 1 : 0;
   });
@@ -73,6 +75,11 @@ void hack() {
     bridge::logDiagnostic("TKQLPreviewController.hack we're already hacked in");
     return;
   }
+  // The class library registers its text, scroll and list box view classes
+  // when it first makes one; make sure they exist before extending them.
+  crv::textViewClass();
+  crv::scrollViewClass();
+  crv::listboxViewClass();
   for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
     Class cls = objc::classNamed(className);
     if (cls == Nil) {
@@ -81,7 +88,7 @@ void hack() {
     }
     // Adding leaves a class's own implementation in place.
     class_addMethod(cls, objc::sel("acceptsPreviewPanelControl:"),
-                    objc::functionCast<IMP>(&redirectAcceptsPreviewPanelControl), "c@:@");
+                    objc::functionCast<IMP>(&redirectAcceptsPreviewPanelControl), "C@:@");
     class_addMethod(cls, objc::sel("beginPreviewPanelControl:"), objc::functionCast<IMP>(&redirectBeginPanelControl),
                     "v@:@");
     class_addMethod(cls, objc::sel("endPreviewPanelControl:"), objc::functionCast<IMP>(&redirectEndPanelControl),

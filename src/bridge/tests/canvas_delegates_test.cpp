@@ -66,6 +66,7 @@ bool wantsDefaultClipping(const crv::Canvas& canvas) {
 }  // namespace
 
 TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_others_the_defaults) {
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   auto delegate = std::make_shared<RecordingCanvasDelegate>();
@@ -76,6 +77,7 @@ TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_othe
   EXPECT_TRUE(delegate->calls.empty());
 
   sendEveryHook(canvases.registered->native());
+  std::erase_if(delegate->calls, [](auto& call) { return call.first == "clipping"; });  // asked while drawing
   const std::vector<std::string> expected{"rotate", "magnify", "smartMagnify", "focusRing", "appearance", "backing"};
   ASSERT_EQ(delegate->calls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -85,6 +87,7 @@ TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_othe
 }
 
 TEST(canvas_delegate_bridge, default_clipping_answers_the_negation_of_the_delegate) {
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   auto delegate = std::make_shared<RecordingCanvasDelegate>();
@@ -95,6 +98,7 @@ TEST(canvas_delegate_bridge, default_clipping_answers_the_negation_of_the_delega
 }
 
 TEST(canvas_delegate_bridge, drawing_the_window_asks_the_registered_delegate_about_clipping) {
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   auto delegate = std::make_shared<RecordingCanvasDelegate>();
@@ -104,6 +108,7 @@ TEST(canvas_delegate_bridge, drawing_the_window_asks_the_registered_delegate_abo
 }
 
 TEST(canvas_delegate_bridge, dead_replaced_and_removed_registrations) {
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   {
@@ -131,6 +136,7 @@ TEST(canvas_delegate_bridge, failing_delegate_is_reported_and_clipping_answers_n
   class FailingDelegate : public RecordingCanvasDelegate {
     bool disableBoundsClipping(objc::Handle) override { throw std::runtime_error("clipping failed"); }
   };
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   auto delegate = std::make_shared<FailingDelegate>();
@@ -149,9 +155,11 @@ TEST(canvas_delegate_bridge_install, registration_needs_init_and_init_runs_once)
                crv::NilObjectException);
   EXPECT_THROW(CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get()), crv::NilObjectException);
 
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
   const IMP installed = class_getMethodImplementation(CorvaneCanvasDelegates::CrvCanvasClass(), objc::sel("wantsDefaultClipping"));
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   EXPECT_EQ(class_getMethodImplementation(CorvaneCanvasDelegates::CrvCanvasClass(), objc::sel("wantsDefaultClipping")),
             installed);
@@ -170,9 +178,10 @@ TEST(canvas_delegate_bridge_install, hooks_carry_the_types_gnustep_declares) {
   bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   Class canvas = CorvaneCanvasDelegates::CrvCanvasClass();
-  for (const char* selector : {"wantsDefaultClipping", "rotateWithEvent:", "magnifyWithEvent:"}) {
-    EXPECT_EQ(bridge::test::typesOf(canvas, selector), bridge::test::typesOf(objc::classNamed("NSView"), selector))
-        << selector;
+  EXPECT_EQ(bridge::test::typesOf(canvas, "wantsDefaultClipping"),
+            bridge::test::typesOf(objc::classNamed("NSView"), "wantsDefaultClipping"));
+  for (const char* selector : {"rotateWithEvent:", "magnifyWithEvent:", "smartMagnifyWithEvent:"}) {
+    EXPECT_EQ(bridge::test::typesOf(canvas, selector), "v@:@") << selector;
   }
   EXPECT_EQ(bridge::test::typesOf(canvas, "drawFocusRingMask"), "v@:");
   EXPECT_EQ(bridge::test::typesOf(canvas, "viewDidChangeBackingProperties"), "v@:");
@@ -183,6 +192,7 @@ class canvas_delegate_bridge_displays : public skelby::test::DisplayLayoutTest {
 }  // namespace
 
 TEST_F(canvas_delegate_bridge_displays, moving_to_a_display_of_another_scale_changes_backing_properties) {
+  bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   CanvasPair canvases;
   auto delegate = std::make_shared<RecordingCanvasDelegate>();

@@ -86,8 +86,8 @@ TEST(quick_look_bridge, registered_delegate_takes_control_of_the_panel) {
 TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
   auto window = bridge::test::shownWindow();
   Class listClass = crv::listboxViewClass();
-  auto own = +[](id, SEL, id) -> signed char { return 1; };
-  class_addMethod(listClass, objc::sel("acceptsPreviewPanelControl:"), objc::functionCast<IMP>(own), "c@:@");
+  auto own = +[](id, SEL, id) -> unsigned char { return 1; };
+  class_addMethod(listClass, objc::sel("acceptsPreviewPanelControl:"), objc::functionCast<IMP>(own), "C@:@");
   TKQLPreviewController::hack();
   auto list = window->add<crv::Listbox>(crv::Rect{0, 0, 100, 100});
   EXPECT_TRUE(acceptsPanel(list->listView()));
@@ -171,8 +171,8 @@ TEST(extension_type_encodings, added_methods_carry_the_types_of_their_real_argum
     const char* selector;
     std::string types;
   } cases[] = {
-      {crv::listboxViewClass(), "isOpaque", "c@:"},
-      {crv::listboxViewClass(), "acceptsPreviewPanelControl:", "c@:@"},
+      {crv::listboxViewClass(), "isOpaque", "C@:"},
+      {crv::listboxViewClass(), "acceptsPreviewPanelControl:", "C@:@"},
       {crv::listboxViewClass(), "beginPreviewPanelControl:", "v@:@"},
       {crv::listboxViewClass(), "endPreviewPanelControl:", "v@:@"},
       {TKQLPreviewController::TKQLPreviewPanelDataSourceClass(), "numberOfPreviewItemsInPreviewPanel:", "q@:@"},

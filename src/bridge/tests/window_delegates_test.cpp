@@ -70,30 +70,34 @@ unsigned long optionsFrom(id controller, id window, unsigned long proposed) {
   return objc::send<unsigned long>(controller, "window:willUseFullScreenPresentationOptions:", window, proposed);
 }
 
-// Moves a top-level X window named `title` as a window manager does when the
-// user drags it: behind GNUstep's back, through the X server.
+// The X window whose name is `title`, searched below `window`; 0 if none.
+Window findXWindowTitled(Display* display, Window window, const std::string& title) {
+  XTextProperty name{};
+  if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
+    const bool matches = title == reinterpret_cast<const char*>(name.value);
+    XFree(name.value);
+    if (matches) return window;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) found = findXWindowTitled(display, children[i], title);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// Moves the X window named `title` as a window manager does when the user
+// drags it: behind GNUstep's back, through the X server.
 bool moveXWindowTitled(const std::string& title, int x, int y) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
-  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  bool moved = false;
-  if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && !moved; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-        if (title == name) {
-          XMoveWindow(display, children[i], x, y);
-          moved = true;
-        }
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-  }
+  const Window window = findXWindowTitled(display, DefaultRootWindow(display), title);
+  if (window != 0) XMoveWindow(display, window, x, y);
   XSync(display, False);
   XCloseDisplay(display);
-  return moved;
+  return window != 0;
 }
 
 class window_delegate_bridge : public skelby::test::DisplayLayoutTest {};
@@ -101,6 +105,7 @@ class window_delegate_bridge : public skelby::test::DisplayLayoutTest {};
 }  // namespace
 
 TEST_F(window_delegate_bridge, window_moved_to_the_other_display_reaches_its_delegate_once) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow({200, 200, 400, 300});
   auto delegate = std::make_shared<RecordingDelegate>();
@@ -119,6 +124,7 @@ TEST_F(window_delegate_bridge, window_moved_to_the_other_display_reaches_its_del
 }
 
 TEST_F(window_delegate_bridge, window_dragged_to_the_other_display_from_outside_reaches_its_delegate) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow({300, 300, 400, 300}, "bridge drag test");
   auto delegate = std::make_shared<RecordingDelegate>();
@@ -131,6 +137,7 @@ TEST_F(window_delegate_bridge, window_dragged_to_the_other_display_from_outside_
 }
 
 TEST_F(window_delegate_bridge, destroyed_or_unregistered_delegate_hears_nothing) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   auto kept = std::make_shared<RecordingDelegate>();
@@ -149,6 +156,7 @@ TEST_F(window_delegate_bridge, destroyed_or_unregistered_delegate_hears_nothing)
 }
 
 TEST(window_delegate_bridge_callbacks, unregistered_window_gets_the_proposed_sheet_rect_and_options) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   const objc::NSRect proposed{{10, 20}, {300, 200}};
@@ -159,6 +167,7 @@ TEST(window_delegate_bridge_callbacks, unregistered_window_gets_the_proposed_she
 }
 
 TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   auto delegate = std::make_shared<RecordingDelegate>();
@@ -174,18 +183,20 @@ TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) 
 }
 
 TEST(window_delegate_bridge_callbacks, notifications_are_dispatched_by_name_and_unknown_ones_logged) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   auto delegate = std::make_shared<RecordingDelegate>();
   NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
   bridge::test::CapturedDiagnostics diagnostics;
 
+  // A display change is forwarded only when the window's display really
+  // changed; the moves between displays above cover it.
   const struct {
     const char* notification;
     const char* call;
   } cases[] = {
       {"NSWindowDidChangeOcclusionStateNotification", "occlusion"},
-      {"NSWindowDidChangeScreenNotification", "screen"},
       {"NSWindowWillEnterFullScreenNotification", "enterFullScreen"},
       {"NSWindowWillExitFullScreenNotification", "exitFullScreen"},
       {"NSWindowWillMoveNotification", "move"},
@@ -208,6 +219,7 @@ TEST(window_delegate_bridge_callbacks, notifications_are_dispatched_by_name_and_
 }
 
 TEST(window_delegate_bridge_callbacks, failing_delegate_is_reported_and_the_callback_answers_its_default) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   auto delegate = std::make_shared<RecordingDelegate>();
@@ -227,12 +239,14 @@ TEST(window_delegate_bridge_callbacks, failing_delegate_is_reported_and_the_call
 }
 
 TEST(window_delegate_bridge_install, second_init_keeps_the_map_and_its_registrations) {
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   auto* map = NSWindowDelegates::forwardingMap();
   ASSERT_NE(map, nullptr);
   auto window = bridge::test::shownWindow();
   auto delegate = std::make_shared<RecordingDelegate>();
   NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  bridge::test::startedApplication();
   NSWindowDelegates::init();
   EXPECT_EQ(NSWindowDelegates::forwardingMap(), map);
   EXPECT_EQ(map->lookup(window->Handle()).lock(), delegate);
