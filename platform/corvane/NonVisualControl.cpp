@@ -1,14 +1,65 @@
 #include "NonVisualControl.h"
 
+#include "TopLevelGuard.h"
 #include "Window.h"
 
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <unordered_map>
+#include <vector>
+
 namespace crv {
+namespace {
+
+// The open non-visual controls of each native window, closed with it.
+std::unordered_map<id, std::vector<std::weak_ptr<NonVisualControl>>>& openControls() {
+  static std::unordered_map<id, std::vector<std::weak_ptr<NonVisualControl>>> controls;
+  return controls;
+}
+
+void windowWillClose(id, SEL, id notification) {
+  runGuarded([notification] {
+    auto found = openControls().find(objc::send(notification, "object"));
+    if (found == openControls().end()) return;
+    std::vector<std::weak_ptr<NonVisualControl>> controls = std::move(found->second);
+    openControls().erase(found);
+    for (const auto& weak : controls) {
+      if (auto control = weak.lock()) runGuarded([&] { control->Close(); });
+    }
+  });
+}
+
+// Subscribes the one closing observer to the window's close, once per window.
+void closeWithWindow(id nativeWindow, std::weak_ptr<NonVisualControl> control) {
+  static objc::Ref observer;
+  if (!observer) {
+    Class cls = objc::ClassBuilder("CRVNonVisualControlCloser", "NSObject")
+                    .method("windowWillClose:", &windowWillClose, "v@:@")
+                    .build();
+    observer = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+  }
+  auto [entry, added] = openControls().try_emplace(nativeWindow);
+  entry->second.push_back(std::move(control));
+  if (!added) return;
+  objc::AutoreleasePool pool;
+  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
+                                    objc::sel("windowWillClose:"), objc::nsString("NSWindowWillCloseNotification"),
+                                    nativeWindow);
+}
+
+}  // namespace
 
 NonVisualControl::NonVisualControl(Window& window) : Control(window) {}
 
 void NonVisualControl::Open() {
   if (opened_) return;
   opened_ = true;
+  if (Window* window = parentWindow(); window != nullptr && window->native() != nil) {
+    closeWithWindow(window->native(), std::static_pointer_cast<NonVisualControl>(shared_from_this()));
+  }
   Event_Open();
 }
 

@@ -16,7 +16,8 @@ class NonVisualControl : public Control {
   // once the control is made (a shared object, so it can hand out weak
   // references to itself).
   void Open();
-  // Raises the Close event once, after Open; later calls do nothing.
+  // Raises the Close event once, after Open; later calls do nothing. The
+  // window's native close runs it too.
   void Close();
   bool IsOpen() const { return opened_ && !closed_; }
 

@@ -127,3 +127,16 @@ TEST(view_notification_control_install, subscribing_before_any_control_opened_ra
   EXPECT_EQ(NSViewNotificationsHandler::forwardingMap(), nullptr);
   EXPECT_THROW(handler->addNotificationForObject("SomeName", 1), crv::NilObjectException);
 }
+
+TEST(view_notification_control, closing_the_window_closes_the_control) {
+  auto window = bridge::test::shownWindow();
+  std::vector<Arrival> arrivals;
+  auto handler = recordingHandler(*window, arrivals);
+  id observed = objc::nsString("observed");
+  handler->addNotificationForObject("SomeName", objc::handleOf(observed));
+  window->Close();
+  EXPECT_FALSE(handler->IsOpen());
+  EXPECT_EQ(handler->myObserver(), 0u);
+  post("SomeName", observed);
+  EXPECT_TRUE(arrivals.empty());
+}
