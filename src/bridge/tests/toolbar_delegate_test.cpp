@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 struct ToolbarWindow {
@@ -120,5 +122,20 @@ TEST(toolbar_delegate_bridge_install, window_without_toolbar_and_control_before_
   auto control = crv::placeNonVisual<CorvaneToolbarDelegate>(*window);  // not installed: not registered
   EXPECT_TRUE(control->Ready());
   EXPECT_EQ(control->toolbarHandle(), 0u);
+  control->Close();
+}
+
+TEST(toolbar_delegate_bridge, failing_item_handler_is_reported_and_gives_no_item) {
+  CorvaneToolbarDelegate::hack();
+  ToolbarWindow w("failing-handler");
+  auto control = crv::placeNonVisual<CorvaneToolbarDelegate>(*w.window);
+  control->itemForIdentifierEvent = [](const std::string&, bool) -> objc::Handle {
+    throw std::runtime_error("item failed");
+  };
+  int reported = 0;
+  bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
+  EXPECT_EQ(askItem(w.toolbar, "library.item"), nil);
+  EXPECT_EQ(reported, 1);
+  bridge::test::startedApplication().UnhandledException = nullptr;
   control->Close();
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -184,4 +185,16 @@ TEST(extension_type_encodings, added_methods_carry_the_types_of_their_real_argum
   // The same selector as GNUstep itself declares it.
   EXPECT_EQ(bridge::test::typesOf(crv::listboxViewClass(), "isOpaque"),
             bridge::test::typesOf(objc::classNamed("NSView"), "isOpaque"));
+}
+
+TEST(quick_look_data_source, failing_event_handler_is_reported_and_answers_zero) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
+  source->numberOfItems = [](objc::Handle) -> std::int64_t { throw std::runtime_error("count failed"); };
+  int reported = 0;
+  bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
+  EXPECT_EQ(itemCount(objc::objectOf(source->dataSourceHandle())), 0);
+  EXPECT_EQ(reported, 1);
+  bridge::test::startedApplication().UnhandledException = nullptr;
 }
