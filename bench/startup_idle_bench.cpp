@@ -27,7 +27,7 @@ int main() {
   double firstPaint[kRuns] = {}, fullyIn[kRuns] = {};
   for (int run = 0; run < kRuns; ++run) {
     std::filesystem::remove_all(root);
-    launch::whitenRootWindow();
+    launch::WhiteRootWindow white;
     launch::LaunchedSkelby app(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout, {});
     bool painted = false;
     int lastCount = -1, stable = 0;

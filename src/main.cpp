@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,12 @@ int main() {
   FileTypeGroup1::declareFileTypes();
   App app;
   app.version = versionData();
-  app.setMenuBar(shell::MainMenuBar());
   app.registerMenuHandlers();
+  // Native menus need the running native application, which the loop starts:
+  // the bar is built and given to the application then, before Open's steps.
+  app.Open = [&app, open = std::move(app.Open)] {
+    app.setMenuBar(shell::MainMenuBar());
+    open();
+  };
   return app.run();
 }

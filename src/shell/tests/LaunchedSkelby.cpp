@@ -135,14 +135,16 @@ long LaunchedSkelby::wakeUps() const {
   return total;
 }
 
-void whitenRootWindow() {
+WhiteRootWindow::WhiteRootWindow() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) throw std::runtime_error("no X display");
+  display_ = display;
   const Window root = DefaultRootWindow(display);
   XSetWindowBackground(display, root, WhitePixel(display, DefaultScreen(display)));
   XClearWindow(display, root);
   XSync(display, False);
-  XCloseDisplay(display);
 }
+
+WhiteRootWindow::~WhiteRootWindow() { XCloseDisplay(static_cast<Display*>(display_)); }
 
 }  // namespace skelby::launch

@@ -49,7 +49,18 @@ class LaunchedSkelby {
   std::chrono::steady_clock::time_point started_;
 };
 
-// Paints the X root white, so that anything black on it was drawn by a window.
-void whitenRootWindow();
+// Paints the X root white while it lives, so that anything black on it was
+// drawn by a window. It keeps its X connection open: a virtual X server resets
+// the root when its last client leaves.
+class WhiteRootWindow {
+ public:
+  WhiteRootWindow();
+  WhiteRootWindow(const WhiteRootWindow&) = delete;
+  WhiteRootWindow& operator=(const WhiteRootWindow&) = delete;
+  ~WhiteRootWindow();
+
+ private:
+  void* display_ = nullptr;
+};
 
 }  // namespace skelby::launch

@@ -45,19 +45,22 @@ void saveForAPerson(const test::ScreenImage& image, const char* name) {
 
 class skelby_launch : public ::testing::Test {
  protected:
-  void SetUp() override { launch::whitenRootWindow(); }
+  launch::WhiteRootWindow white_;
 
   std::unique_ptr<LaunchedSkelby> start(const std::vector<launch::Setting>& settings) {
     return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
                                             settings);
   }
 
-  // Waits until the notch stands still at its place (the slide has ended).
+  // Waits until the notch has slid into its place and taken its shape.
   bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline && app.running()) {
       last = grabTop();
-      if (blackInBody(last, n) == bodyArea(n)) return true;
+      if (blackInBody(last, n) == bodyArea(n) && !test::isBlack(last.at(n.left, n.height - 1)) &&
+          last.count(n.left - 1, 0, 1, n.height + 2, &test::isBlack) == 0) {
+        return true;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
