@@ -3,9 +3,11 @@
 // would, from a main-loop timer that keeps running while the alert is modal.
 
 #include "corvane/Timer.h"
+#include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +42,9 @@ inline void collectTexts(id view, std::vector<std::string>& buttons, std::string
   }
 }
 
-// Presses the buttons in order, one per modal alert as each opens.
+// Presses the buttons in order, one per modal alert as each opens; alerts
+// beyond the list get the last button, so that an unexpected alert fails the
+// test through the log instead of hanging it.
 class AlertDriver {
  public:
   explicit AlertDriver(std::vector<std::string> presses) : presses_(std::move(presses)) {
@@ -50,15 +54,16 @@ class AlertDriver {
   }
   const AlertLog& log() const { return log_; }
   bool done() const { return next_ >= presses_.size(); }
+  std::size_t alertsSeen() const { return log_.buttons.size(); }
 
  private:
   void tick() {
-    if (done()) return;
+    if (presses_.empty()) return;
     id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     id window = objc::send(app, "modalWindow");
     if (window == nil) return;
     id content = objc::send(window, "contentView");
-    id button = findButton(content, presses_[next_]);
+    id button = findButton(content, presses_[std::min(next_, presses_.size() - 1)]);
     if (button == nil) return;
     std::vector<std::string> titles;
     std::string texts;
@@ -67,6 +72,17 @@ class AlertDriver {
     log_.texts.push_back(texts);
     ++next_;
     objc::send<void, id>(button, "performClick:", nil);
+    wakeModalLoop(app);
+  }
+
+  // The modal loop notices that it was stopped only with the next event.
+  static void wakeModalLoop(id app) {
+    constexpr unsigned long kApplicationDefined = 15;
+    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, short, long, long>(
+        objc::classObject("NSEvent"),
+        "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:data2:",
+        kApplicationDefined, objc::NSPoint{0, 0}, 0UL, 0.0, 0L, nil, short{0}, 0L, 0L);
+    objc::send<void, id, signed char>(app, "postEvent:atStart:", event, NO);
   }
 
   std::vector<std::string> presses_;

@@ -117,7 +117,7 @@ TEST(crash_report, a_second_report_waits_for_the_open_alert) {
   crv::Application application;
   application.start();
   bool nestedReturned = false;
-  crv::CallLater(100, [&] {
+  crv::CallLater(10, [&] {
     Pelkit::reportCorvaneException({"Nested", 1, "", "", {}}, "V", "a@b.example");
     nestedReturned = true;
   });

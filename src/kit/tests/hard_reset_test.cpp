@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -26,30 +23,37 @@ std::string stringFor(const char* key) {
   return objc::toString(objc::send<id, id>(defaults(), "stringForKey:", objc::nsString(key)));
 }
 
-std::filesystem::path defaultsFolder() { return skelby::test::testRoot() / "home" / "GNUstep" / "Defaults"; }
+constexpr const char* kOtherDomain = "com.example.kit-test.other-application";
 
-std::string storedText() {
-  std::string all;
-  for (const auto& entry : std::filesystem::directory_iterator(defaultsFolder())) {
-    std::ifstream stream(entry.path());
-    std::ostringstream text;
-    text << stream.rdbuf();
-    all += entry.path().filename().string() + ":" + text.str();
-  }
-  return all;
+std::string processName() {
+  return objc::toString(objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));
 }
 
-// A settings store with the application's own settings and another domain.
-void fillSettings() {
+// A domain with settings in it (a deleted domain may stay as an empty one).
+bool hasPersistentDomain(const std::string& name) {
   objc::AutoreleasePool pool;
-  setString("fakeNotch.color", "red");
-  setString("showPrefsOnLaunch", "1");
-  id other = objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
-                                    objc::nsString("kept"), objc::nsString("otherKey"));
-  objc::send<void, id, id>(defaults(), "setPersistentDomain:forName:", other, objc::nsString("com.example.other"));
-  objc::send<signed char>(defaults(), "synchronize");
-  ASSERT_NE(storedText().find("fakeNotch.color"), std::string::npos);
+  id domain = objc::send<id, id>(defaults(), "persistentDomainForName:", objc::nsString(name));
+  return objc::send<unsigned long>(domain, "count") > 0;
 }
+
+// A settings store with the application's own settings and another
+// application's domain, which is removed again when the test ends.
+struct SettingsWithAnotherDomain {
+  SettingsWithAnotherDomain() {
+    objc::AutoreleasePool pool;
+    setString("fakeNotch.color", "red");
+    setString("showPrefsOnLaunch", "1");
+    id other = objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
+                                      objc::nsString("kept"), objc::nsString("otherKey"));
+    objc::send<void, id, id>(defaults(), "setPersistentDomain:forName:", other, objc::nsString(kOtherDomain));
+    objc::send<signed char>(defaults(), "synchronize");
+  }
+  ~SettingsWithAnotherDomain() {
+    objc::AutoreleasePool pool;
+    objc::send<void, id>(defaults(), "removePersistentDomainForName:", objc::nsString(kOtherDomain));
+    objc::send<signed char>(defaults(), "synchronize");
+  }
+};
 
 TEST(hard_reset, keys_that_ask_for_it) {
   EXPECT_TRUE(Pelkit::hardResetRequested({false, false, true, true}));
@@ -61,23 +65,24 @@ TEST(hard_reset, keys_that_ask_for_it) {
 // The reset removes the application's settings through the user defaults
 // themselves (no external tool), on disk too, and leaves other domains alone.
 TEST(hard_reset, deletes_exactly_the_application_domain) {
-  fillSettings();
+  SettingsWithAnotherDomain settings;
+  ASSERT_TRUE(hasPersistentDomain(processName()));
   ASSERT_TRUE(Pelkit::deleteApplicationDefaults(Pelkit::infoBundleIdentifier()));
 
-  objc::AutoreleasePool pool;
   EXPECT_EQ(stringFor("fakeNotch.color"), "");
   EXPECT_EQ(stringFor("showPrefsOnLaunch"), "");
-  const std::string stored = storedText();
-  EXPECT_EQ(stored.find("fakeNotch.color"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("otherKey"), std::string::npos) << stored;
-  id other = objc::send<id, id>(defaults(), "persistentDomainForName:", objc::nsString("com.example.other"));
-  EXPECT_NE(other, nil);
+  EXPECT_FALSE(hasPersistentDomain(processName()));
+  EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
+  // What was written through is gone for a fresh reader of the store too.
+  objc::send<void>(objc::classObject("NSUserDefaults"), "resetStandardUserDefaults");
+  EXPECT_EQ(stringFor("fakeNotch.color"), "");
+  EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
 }
 
 TEST(hard_reset, reset_button_deletes_and_cancel_keeps) {
   crv::Application application;
   application.start();
-  fillSettings();
+  SettingsWithAnotherDomain settings;
   {
     kit_test::AlertDriver driver({"Cancel"});
     EXPECT_FALSE(Pelkit::offerHardReset());

@@ -51,12 +51,14 @@ struct MenuBarFixture {
 
 struct RunningApplication : testing::Test {
   crv::Application application;
-  MenuBarFixture menus;
+  std::unique_ptr<MenuBarFixture> menuBar;
   void SetUp() override {
-    application.setMenuBar(menus.bar);
     application.start();
-    menus.takeOver();
+    menuBar = std::make_unique<MenuBarFixture>();
+    application.setMenuBar(menuBar->bar);
+    menuBar->takeOver();
   }
+  MenuBarFixture& menus() { return *menuBar; }
   std::shared_ptr<crv::Window> openWindow(const std::string& title, crv::Window::Kind kind = crv::Window::Kind::Document,
                                           bool minimize = true) {
     crv::Window::Options options;
@@ -69,7 +71,7 @@ struct RunningApplication : testing::Test {
     return window;
   }
   bool enabledAfterPass(const std::shared_ptr<MenuItem>& item) {
-    menus.bar->updateEnabling();
+    menus().bar->updateEnabling();
     return item->Enabled();
   }
 };
@@ -83,42 +85,42 @@ TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
                                              "WindowMinimize", "WindowZoom", "windowCenter",
                                              "WindowBringAllToFront"}));
   const std::string appName = Pelkit::infoLocalizedAppName();
-  EXPECT_EQ(menus.about->Text(), "About " + appName);
-  EXPECT_EQ(menus.help->Text(), appName + " Help");
-  EXPECT_EQ(menus.closeAll->Shortcut(), "option-command-W");
-  EXPECT_TRUE(isAlternate(*menus.closeAll));
-  EXPECT_EQ(menus.bar->Child("FileCloseAll"), menus.closeAll) << "the name lookup ignores case";
+  EXPECT_EQ(menus().about->Text(), "About " + appName);
+  EXPECT_EQ(menus().help->Text(), appName + " Help");
+  EXPECT_EQ(menus().closeAll->Shortcut(), "option-command-W");
+  EXPECT_TRUE(isAlternate(*menus().closeAll));
+  EXPECT_EQ(menus().bar->Child("FileCloseAll"), menus().closeAll) << "the name lookup ignores case";
 
-  ASSERT_EQ(menus.window->Count(), 7);
-  EXPECT_EQ(menus.window->Name(), "WindowMenu");
-  EXPECT_EQ(menus.window->Text(), "Window");
+  ASSERT_EQ(menus().window->Count(), 7);
+  EXPECT_EQ(menus().window->Name(), "WindowMenu");
+  EXPECT_EQ(menus().window->Text(), "Window");
   const std::vector<std::string> captions = {"Minimize", "Zoom", "Center", "-", "Bring All to Front", "-", "-"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(menus.window->Item(i)->Text(), captions[i]) << i;
-  EXPECT_TRUE(isAlternate(*menus.window->Item(2)));
-  EXPECT_EQ(menus.window->Item(4)->Shortcut(), "");
-  EXPECT_EQ(Pelkit::lastItem(*menus.window), menus.window->Item(6));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(menus().window->Item(i)->Text(), captions[i]) << i;
+  EXPECT_TRUE(isAlternate(*menus().window->Item(2)));
+  EXPECT_EQ(menus().window->Item(4)->Shortcut(), "");
+  EXPECT_EQ(Pelkit::lastItem(*menus().window), menus().window->Item(6));
 
   id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), menus.window->nativeSubmenu());
+  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), menus().window->nativeSubmenu());
 }
 
 TEST_F(RunningApplication, items_are_enabled_only_with_a_document_window) {
   auto overlay = openWindow("overlay", crv::Window::Kind::GlobalFloating);
   for (const auto& name : {"fileCloseAll", "viewFullScreen", "WindowMinimize", "WindowZoom", "windowCenter",
                            "WindowBringAllToFront"}) {
-    EXPECT_FALSE(enabledAfterPass(menus.bar->Child(name))) << name;
+    EXPECT_FALSE(enabledAfterPass(menus().bar->Child(name))) << name;
   }
-  EXPECT_TRUE(enabledAfterPass(menus.about));
-  EXPECT_TRUE(enabledAfterPass(menus.help));
+  EXPECT_TRUE(enabledAfterPass(menus().about));
+  EXPECT_TRUE(enabledAfterPass(menus().help));
 
   auto document = openWindow("Notes", crv::Window::Kind::Document, false);
   EXPECT_EQ(Pelkit::firstDocumentWindow(application), document.get());
-  EXPECT_TRUE(enabledAfterPass(menus.closeAll));
-  EXPECT_TRUE(enabledAfterPass(menus.bar->Child("windowCenter")));
-  EXPECT_TRUE(enabledAfterPass(menus.bar->Child("WindowZoom")));
-  EXPECT_FALSE(enabledAfterPass(menus.bar->Child("WindowMinimize"))) << "no minimize button";
-  EXPECT_EQ(menus.fullScreen->Text(), "Enter Full Screen");
-  EXPECT_FALSE(Pelkit::managedMenuitemAction(*menus.bar->Child("WindowMinimize")));
+  EXPECT_TRUE(enabledAfterPass(menus().closeAll));
+  EXPECT_TRUE(enabledAfterPass(menus().bar->Child("windowCenter")));
+  EXPECT_TRUE(enabledAfterPass(menus().bar->Child("WindowZoom")));
+  EXPECT_FALSE(enabledAfterPass(menus().bar->Child("WindowMinimize"))) << "no minimize button";
+  EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
+  EXPECT_FALSE(Pelkit::managedMenuitemAction(*menus().bar->Child("WindowMinimize")));
 }
 
 TEST_F(RunningApplication, close_all_closes_every_window_of_any_kind) {
@@ -126,7 +128,7 @@ TEST_F(RunningApplication, close_all_closes_every_window_of_any_kind) {
   auto first = openWindow("first");
   auto second = openWindow("second");
   ASSERT_EQ(application.WindowCount(), 3);
-  EXPECT_FALSE(menus.closeAll->choose()) << "the handler never reports the choice handled";
+  EXPECT_FALSE(menus().closeAll->choose()) << "the handler never reports the choice handled";
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return application.WindowCount() == 0; }));
   EXPECT_TRUE(overlay->IsClosed());
   EXPECT_TRUE(first->IsClosed());
@@ -146,7 +148,7 @@ std::vector<std::string> nativeItemTitles(id menu) {
 TEST_F(RunningApplication, the_window_menu_lists_the_open_windows) {
   auto notes = openWindow("Shopping Notes");
   ASSERT_TRUE(skelby::test::runLoopUntil([&] {
-    const auto titles = nativeItemTitles(menus.window->nativeSubmenu());
+    const auto titles = nativeItemTitles(menus().window->nativeSubmenu());
     return std::find(titles.begin(), titles.end(), "Shopping Notes") != titles.end();
   })) << "the system keeps the window list in the Window menu";
 }
@@ -163,7 +165,7 @@ TEST_F(RunningApplication, about_shows_the_about_panel) {
     return visible;
   };
   const int before = visibleWindows();
-  EXPECT_FALSE(menus.about->choose());
+  EXPECT_FALSE(menus().about->choose());
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return visibleWindows() > before; }));
 }
 
