@@ -1,6 +1,7 @@
 #include "AlertDriver.h"
 
 #include "IsolatedSettings.h"
+#include "RunLoop.h"
 #include "kit/AppInfo.h"
 #include "kit/HardReset.h"
 
@@ -9,6 +10,9 @@
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 
 namespace {
@@ -99,6 +103,47 @@ TEST(hard_reset, reset_button_deletes_and_cancel_keeps) {
     EXPECT_TRUE(Pelkit::offerHardReset());
     EXPECT_EQ(stringFor("fakeNotch.color"), "");
   }
+}
+
+// Holds keys down on the display for its lifetime, as a user would at launch.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::string keys) : keys_(std::move(keys)) { run("keydown"); }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+  ~HeldKeys() { run("keyup"); }
+
+ private:
+  void run(const char* action) { ASSERT_EQ(std::system(("xdotool " + std::string(action) + " " + keys_).c_str()), 0); }
+  std::string keys_;
+};
+
+TEST(hard_reset, offered_at_launch_with_super_and_alt_held) {
+  crv::Application application;
+  application.start();
+  SettingsWithAnotherDomain settings;
+  kit_test::AlertDriver driver({"Reset"});
+  {
+    HeldKeys keys("super+alt");
+    Pelkit::checkForHardReset();
+  }
+  EXPECT_EQ(driver.alertsSeen(), 1u);
+  EXPECT_EQ(stringFor("fakeNotch.color"), "");
+  EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
+}
+
+TEST(hard_reset, alt_alone_offers_nothing) {
+  crv::Application application;
+  application.start();
+  SettingsWithAnotherDomain settings;
+  kit_test::AlertDriver driver({"Reset"});
+  {
+    HeldKeys keys("alt");
+    Pelkit::checkForHardReset();
+  }
+  skelby::test::runLoopFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(driver.alertsSeen(), 0u);
+  EXPECT_EQ(stringFor("fakeNotch.color"), "red");
 }
 
 }  // namespace
