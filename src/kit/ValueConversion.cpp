@@ -1,11 +1,18 @@
 #include "ValueConversion.h"
 
+#include "NativeDrawing.h"
+#include "corvane/Picture.h"
 #include "corvane/SystemLog.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
+
+extern "C" void NSRectFill(objc::NSRect rect);
 
 namespace Pelkit {
 namespace {
@@ -99,6 +106,39 @@ Value dataValue(id data) {
   return bytes;
 }
 
+// A colour conversion without an answer: nil, or on GNUstep an exception
+// (its pattern colours raise where a conversion has no result).
+template <typename Convert>
+id convertedOrNil(Convert convert) {
+  try {
+    return objc::guarded(convert);
+  } catch (const objc::ObjcException&) {
+    return nil;
+  }
+}
+
+// A colour that no RGB space takes (a pattern) is whatever it paints: the
+// first pixel of a fill. The picture is cleared for every colour, and nothing
+// is drawn when native drawing cannot be made over it (the fill would land in
+// whatever native context is current).
+crv::Color colorOfDrawnPixel(id color) {
+  static std::unique_ptr<crv::Picture> conversionPicture;
+  if (!conversionPicture) conversionPicture = std::make_unique<crv::Picture>(1, 1);
+  conversionPicture->clear();
+  crv::Graphics& g = conversionPicture->graphics();
+  if (beginNSDrawing(g, false)) {
+    try {
+      objc::send<void>(color, "set");
+      NSRectFill(objc::makeRect(0, 0, 1, 1));
+    } catch (...) {
+      endNSDrawing(g);
+      throw;
+    }
+    endNSDrawing(g);
+  }
+  return conversionPicture->pixel(0, 0);
+}
+
 }  // namespace
 
 Value CorvaneValue(id object) {
@@ -122,24 +162,24 @@ Value CorvaneValue(id object) {
 }
 
 crv::Color corvaneColorFromNSColor(id color) {
-  id space = objc::send(objc::classObject("NSColorSpace"), "genericRGBColorSpace");
-  id converted = objc::send(color, "colorUsingColorSpace:", space);
-  if (converted != nil) {
+  const auto components = [](id converted) {
     double red = 0, green = 0, blue = 0, alpha = 0;
     objc::send<void>(converted, "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
     return colorOfComponents(red, green, blue, alpha);
+  };
+  id space = objc::send(objc::classObject("NSColorSpace"), "genericRGBColorSpace");
+  if (id converted = convertedOrNil([&] { return objc::send(color, "colorUsingColorSpace:", space); })) {
+    return components(converted);
   }
   // GNUstep names its RGB spaces instead of offering the generic one to
-  // every colour; a colour that none of them takes (a pattern) has no single
-  // value and reads as clear.
+  // every colour.
   for (const char* spaceName : {"NSCalibratedRGBColorSpace", "NSDeviceRGBColorSpace"}) {
-    if (id named = objc::send(color, "colorUsingColorSpaceName:", objc::nsString(spaceName)); named != nil) {
-      double red = 0, green = 0, blue = 0, alpha = 0;
-      objc::send<void>(named, "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
-      return colorOfComponents(red, green, blue, alpha);
+    if (id named = convertedOrNil(
+            [&] { return objc::send(color, "colorUsingColorSpaceName:", objc::nsString(spaceName)); })) {
+      return components(named);
     }
   }
-  return crv::kClear;
+  return colorOfDrawnPixel(color);
 }
 
 id NSColor(crv::Color color) {

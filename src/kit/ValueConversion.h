@@ -16,7 +16,8 @@ namespace Pelkit {
 // data and type identifiers. Anything else gives Nil and one log line.
 Value CorvaneValue(id object);
 
-// An NSColor as the class library's colour, through its RGB components.
+// An NSColor as the class library's colour, through its RGB components; a
+// colour without them (a pattern) as the first pixel it paints.
 crv::Color corvaneColorFromNSColor(id color);
 // An autoreleased NSColor of the colour.
 id NSColor(crv::Color color);

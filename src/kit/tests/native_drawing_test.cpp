@@ -1,0 +1,151 @@
+#include "RunLoop.h"
+#include "ScreenGrab.h"
+#include "kit/NativeDrawing.h"
+#include "kit/ValueConversion.h"
+
+#include "corvane/Application.h"
+#include "corvane/Canvas.h"
+#include "corvane/Graphics.h"
+#include "corvane/Picture.h"
+#include "corvane/Window.h"
+#include "objc/Geometry.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+extern "C" void NSRectFill(objc::NSRect rect);
+
+namespace {
+
+constexpr crv::Color kRed = crv::Color::rgb(255, 0, 0);
+constexpr crv::Color kGreen = crv::Color::rgb(0, 255, 0);
+constexpr crv::Color kBlue = crv::Color::rgb(0, 0, 255);
+
+id nativeColor(crv::Color color) { return Pelkit::NSColor(color); }
+id currentNativeContext() { return objc::send(objc::classObject("NSGraphicsContext"), "currentContext"); }
+
+// Native drawing needs GNUstep's drawing back end, which the running
+// application loads.
+struct NativeDrawing : testing::Test {
+  crv::Application application;
+  objc::AutoreleasePool pool;
+  void SetUp() override { application.start(); }
+};
+
+TEST_F(NativeDrawing, colour_fills_land_in_the_graphics_the_right_way_up) {
+  struct Case {
+    bool flipped;
+    int filledRow, clearRow;
+  };
+  for (const Case c : {Case{true, 0, 3}, Case{false, 3, 0}}) {
+    crv::Picture picture(4, 4);
+    ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), c.flipped));
+    objc::send<void>(nativeColor(kRed), "set");
+    NSRectFill(objc::makeRect(0, 0, 4, 1));
+    Pelkit::endNSDrawing(picture.graphics());
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(picture.pixel(x, c.filledRow), kRed) << c.flipped << " x " << x;
+      EXPECT_EQ(picture.pixel(x, c.clearRow), crv::kClear) << c.flipped << " x " << x;
+    }
+  }
+}
+
+TEST_F(NativeDrawing, keeps_the_graphics_clip_and_gives_back_its_state) {
+  crv::Picture picture(4, 4);
+  crv::Graphics& g = picture.graphics();
+  g.SaveState();
+  g.ClipToRectangle(0, 0, 2, 4);
+  ASSERT_TRUE(Pelkit::beginNSDrawing(g, true));
+  objc::send<void>(nativeColor(kRed), "set");
+  NSRectFill(objc::makeRect(0, 0, 4, 4));
+  Pelkit::endNSDrawing(g);
+  g.RestoreState();
+  EXPECT_EQ(picture.pixel(1, 2), kRed);
+  EXPECT_EQ(picture.pixel(2, 2), crv::kClear);
+
+  // The graphics object draws in its own coordinates again.
+  g.setDrawingColor(kBlue);
+  g.FillRectangle(3, 3, 1, 1);
+  EXPECT_EQ(picture.pixel(3, 3), kBlue);
+  EXPECT_EQ(picture.pixel(3, 0), crv::kClear);
+}
+
+TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
+  crv::Picture source(2, 2);
+  source.graphics().setDrawingColor(kGreen);
+  source.graphics().FillRectangle(0, 0, 2, 2);
+  objc::Ref image = source.nativeImage();
+
+  crv::Picture picture(4, 4);
+  ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), false));
+  objc::send<void>(image.get(), "drawInRect:fromRect:operation:fraction:", objc::makeRect(1, 1, 2, 2),
+                   objc::NSRect{}, 2UL /* source over */, 1.0);
+  Pelkit::endNSDrawing(picture.graphics());
+  EXPECT_EQ(picture.pixel(1, 1), kGreen);
+  EXPECT_EQ(picture.pixel(2, 2), kGreen);
+  EXPECT_EQ(picture.pixel(0, 0), crv::kClear);
+  EXPECT_EQ(picture.pixel(3, 3), crv::kClear);
+}
+
+TEST_F(NativeDrawing, a_second_start_over_the_same_graphics_changes_nothing) {
+  id before = currentNativeContext();
+  crv::Picture picture(2, 2);
+  ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), true));
+  id during = currentNativeContext();
+  EXPECT_NE(during, before);
+  EXPECT_FALSE(Pelkit::beginNSDrawing(picture.graphics(), true));
+  EXPECT_EQ(currentNativeContext(), during);
+
+  // Another graphics object nests inside.
+  crv::Picture other(2, 2);
+  ASSERT_TRUE(Pelkit::beginNSDrawing(other.graphics(), true));
+  Pelkit::endNSDrawing(other.graphics());
+  EXPECT_EQ(currentNativeContext(), during);
+
+  Pelkit::endNSDrawing(picture.graphics());
+  EXPECT_EQ(currentNativeContext(), before);
+}
+
+TEST_F(NativeDrawing, pattern_colours_read_as_what_they_paint) {
+  crv::Picture tile(2, 2);
+  tile.graphics().setDrawingColor(kBlue);
+  tile.graphics().FillRectangle(0, 0, 2, 2);
+  objc::Ref image = tile.nativeImage();
+  id pattern = objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", image.get());
+  ASSERT_NE(pattern, nil);
+  EXPECT_EQ(objc::guarded([&] { return Pelkit::corvaneColorFromNSColor(pattern); }), kBlue);
+  // The conversion picture starts clear for every colour.
+  crv::Picture clearTile(2, 2);
+  objc::Ref clearImage = clearTile.nativeImage();
+  EXPECT_EQ(Pelkit::corvaneColorFromNSColor(
+                objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", clearImage.get())),
+            crv::kClear);
+}
+
+// Native drawing inside a canvas's Paint reaches the screen with the rest.
+TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
+  auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
+  window->setBounds(crv::Rect{200, 200, 60, 40});
+  auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 60, 40});
+  bool began = false;
+  canvas->Paint = [&](crv::Graphics& g) {
+    g.setDrawingColor(kBlue);
+    g.FillRectangle(0, 0, 60, 40);
+    began = Pelkit::beginNSDrawing(g, true);
+    if (!began) return;
+    objc::send<void>(nativeColor(kRed), "set");
+    NSRectFill(objc::makeRect(0, 0, 30, 40));
+    Pelkit::endNSDrawing(g);
+  };
+  window->Show();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return began; }));
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));
+  const auto shot = skelby::test::grabScreen(200, 200, 60, 40);
+  EXPECT_EQ(shot.at(210, 220), (skelby::test::Pixel{255, 0, 0}));
+  EXPECT_EQ(shot.at(250, 220), (skelby::test::Pixel{0, 0, 255}));
+}
+
+}  // namespace
