@@ -25,6 +25,7 @@ objc::Ref& lastChosenItem() {
 // The menu announces the item whose action it is about to send.
 void menuWillSendAction(id, SEL, id notification) {
   crv::runGuarded([&] {
+    objc::AutoreleasePool pool;
     id info = objc::send(notification, "userInfo");
     id item = objc::send<id, id>(info, "objectForKey:", objc::nsString("MenuItem"));
     if (item != nil) lastChosenItem() = objc::Ref::retain(item);
@@ -50,6 +51,7 @@ id choiceObserver() {
 
 signed char popUpMenu(id self, SEL, id /*positioningItem*/, objc::NSPoint location, id view) {
   return crv::runGuardedOr<signed char>(NO, [&]() -> signed char {
+    objc::AutoreleasePool pool;
     lastChosenItem().reset();
     id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
     objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", choiceObserver(),

@@ -8,10 +8,15 @@
 #include "corvane/Window.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
+#include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,15 +75,101 @@ void clickOutsideSoon(crv::Timer& timer) {
   timer.setRunMode(crv::Timer::Mode::Multiple);
 }
 
+// The screen point (X root coordinates) of a row of an open pop-up menu.
+std::optional<std::pair<int, int>> openMenuRowCenter(const std::string& caption) {
+  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  id windows = objc::send(app, "windows");
+  const double rootHeight =
+      objc::send<objc::NSRect>(objc::send(objc::classObject("NSScreen"), "mainScreen"), "frame").size.height;
+  const auto count = objc::send<unsigned long>(windows, "count");
+  for (unsigned long w = 0; w < count; ++w) {
+    id window = objc::send<id, unsigned long>(windows, "objectAtIndex:", w);
+    if (!objc::send<signed char>(window, "isVisible")) continue;
+    id view = objc::send(window, "contentView");
+    id subviews = objc::send(view, "subviews");
+    for (unsigned long v = 0; v <= objc::send<unsigned long>(subviews, "count"); ++v) {
+      id candidate = v == 0 ? view : objc::send<id, unsigned long>(subviews, "objectAtIndex:", v - 1);
+      if (!objc::isKindOf(candidate, "NSMenuView")) continue;
+      id shown = objc::send(candidate, "menu");
+      const long index = objc::send<long, id>(shown, "indexOfItemWithTitle:", objc::nsString(caption));
+      if (index < 0) continue;
+      const auto row = objc::send<objc::NSRect, long>(candidate, "rectOfItemAtIndex:", index);
+      const auto inWindow = objc::send<objc::NSRect, objc::NSRect, id>(candidate, "convertRect:toView:", row, nil);
+      const auto frame = objc::send<objc::NSRect>(window, "frame");
+      const double x = frame.origin.x + inWindow.origin.x + inWindow.size.width / 2;
+      const double y = frame.origin.y + inWindow.origin.y + inWindow.size.height / 2;
+      return std::pair{static_cast<int>(x), static_cast<int>(rootHeight - y)};
+    }
+  }
+  return std::nullopt;
+}
+
+// Moves the pointer onto the row of that caption once the menu is open (which
+// opens a submenu) and, when asked, clicks it on the next tick, as a user's
+// hand would.
+void pointAtRowSoon(crv::Timer& timer, std::string caption, bool click) {
+  auto moved = std::make_shared<bool>(false);
+  timer.Action = [caption, &timer, click, moved] {
+    if (*moved) {
+      timer.setRunMode(crv::Timer::Mode::Off);
+      ASSERT_EQ(std::system("xdotool click 1"), 0);
+      return;
+    }
+    const auto point = openMenuRowCenter(caption);
+    if (!point) return;
+    *moved = true;
+    if (!click) timer.setRunMode(crv::Timer::Mode::Off);
+    const std::string command =
+        "xdotool mousemove " + std::to_string(point->first) + " " + std::to_string(point->second);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  };
+  timer.setPeriod(200);
+  timer.setRunMode(crv::Timer::Mode::Multiple);
+}
+
+// Entries that can be chosen, as an options menu's are.
+std::shared_ptr<crv::MenuItem> entry(const char* caption, int* actions) {
+  auto item = crv::MenuItem::create(caption);
+  item->Action = [actions] {
+    ++*actions;
+    return false;
+  };
+  return item;
+}
+
 TEST_F(PopUpInWindow, a_menu_without_children_shows_nothing) {
   EXPECT_EQ(Pelkit::popUpWithinView(*menu, 0, -10, *button, -1), nullptr);
 }
 
 TEST_F(PopUpInWindow, dismissing_the_menu_chooses_nothing) {
-  for (const char* caption : {"Show in All Spaces", "Hide in Full Screen"}) menu->AddMenu(crv::MenuItem::create(caption));
+  int actions = 0;
+  for (const char* caption : {"Show in All Spaces", "Hide in Full Screen"}) menu->AddMenu(entry(caption, &actions));
   crv::Timer dismiss;
   clickOutsideSoon(dismiss);
   EXPECT_EQ(Pelkit::popUpWithinView(*menu, 0, -10, *button, -1), nullptr);
+  EXPECT_EQ(actions, 0);
+}
+
+TEST_F(PopUpInWindow, choosing_an_entry_answers_it_and_runs_its_action) {
+  int actions = 0;
+  for (const char* caption : {"Show in All Spaces", "Hide in Full Screen"}) menu->AddMenu(entry(caption, &actions));
+  crv::Timer click;
+  pointAtRowSoon(click, "Hide in Full Screen", true);
+  EXPECT_EQ(Pelkit::popUpWithinView(*menu, 0, -10, *button, -1), menu->Item(1));
+  EXPECT_EQ(actions, 1);
+}
+
+TEST_F(PopUpInWindow, choosing_in_a_submenu_answers_the_entry_not_its_parent) {
+  int actions = 0;
+  menu->AddMenu(entry("Show in All Spaces", &actions));
+  auto colours = crv::MenuItem::create("Colour");
+  colours->AddMenu(entry("Black", &actions));
+  colours->AddMenu(entry("Graphite", &actions));
+  menu->AddMenu(colours);
+  crv::Timer openSubmenu, click;
+  pointAtRowSoon(openSubmenu, "Colour", false);
+  pointAtRowSoon(click, "Graphite", true);
+  EXPECT_EQ(Pelkit::popUpWithinView(*menu, 0, -10, *button, -1), colours->Item(1));
 }
 
 }  // namespace
