@@ -8,7 +8,6 @@
 #include "bridge/CorvaneToolbarDelegate.h"
 #include "bridge/NSWindowDelegates.h"
 #include "bridge/TKQLPreviewController.h"
-#include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
 #include "corvane/MenuItem.h"
 #include "corvane/Window.h"
@@ -46,19 +45,6 @@ std::shared_ptr<crv::MenuItem> menuItem(const crv::Application& app, const std::
   std::shared_ptr<crv::MenuItem> item = bar ? bar->Child(name) : nullptr;
   if (!item) throw crv::NilObjectException("The menu bar has no item named " + name);
   return item;
-}
-
-// The class library registers its native classes (CRVWindow, its controller,
-// CRVCanvasView) when it first needs them; the run-time extensions are
-// installed on those classes, so one hidden window with a canvas brings them
-// into being first.
-void makeNativeClassesExist() {
-  crv::Window::Options options;
-  options.kind = crv::Window::Kind::PlainBox;
-  options.bounds = crv::Rect{0, 0, 1, 1};
-  auto probe = std::make_shared<crv::Window>(options);
-  probe->add<crv::Canvas>(crv::Rect{0, 0, 1, 1});
-  probe->Close();
 }
 
 void openInBrowser(const std::string& url) {
@@ -103,7 +89,6 @@ void App::OpenEvent() {
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Pelkit::Value(true)}});
   Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
 
-  makeNativeClassesExist();
   TKQLPreviewController::hack();
   CorvaneListBoxHacker::hack();
   CorvaneCanvasDelegates::init();

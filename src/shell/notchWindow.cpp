@@ -226,7 +226,9 @@ void notchWindow::screensChanged() {
 void notchWindow::NSWindow_didChangeScreen(objc::Handle) {
   Invalidate(true);
   if (send(native(), "screen") != nil) shell::bus::postNotchChangedScreens();
-  if (mupdating == 0) updateNotch(false, "notchWindow.NSWindow_didChangeScreen");
+  // A display that went away leaves the window on none: it comes back to the
+  // main display, as the system brings windows back.
+  if (mupdating == 0) screensChanged();
 }
 
 void notchWindow::notificationReceived(const std::string& name, const services::Variant&,

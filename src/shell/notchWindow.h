@@ -61,8 +61,8 @@ class notchWindow : public crv::Window,
   void setUpdating(bool value, const std::string& from);
   void showWithAnimation();
   void hideWithAnimation();
-  // The display list changed while the program runs: back onto a display
-  // when its own has gone, then refit.
+  // The display list or the window's display changed: back onto the main
+  // display when its own has gone, then refit.
   void screensChanged();
 
   // Draws the notch over the whole of `g`.

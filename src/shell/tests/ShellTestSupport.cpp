@@ -5,7 +5,15 @@
 
 namespace shell::test {
 
+void forgetStoredSettings() {
+  id defaults = objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults");
+  id name = objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName");
+  objc::send<void, id>(defaults, "removePersistentDomainForName:", name);
+  objc::send<signed char>(defaults, "synchronize");
+}
+
 void ShellTest::SetUp() {
+  forgetStoredSettings();
   DisplayLayoutTest::SetUp();
   app_ = std::make_unique<crv::Application>();
   app_->start();

@@ -1,0 +1,102 @@
+#include "App.h"
+#include "ShellTestSupport.h"
+#include "DisplayLayoutFixture.h"
+#include "MainMenuBar.h"
+#include "NotchSettings.h"
+#include "RunLoop.h"
+#include "ShellDefaults.h"
+#include "corvane/MenuItem.h"
+#include "kit/LaunchSetup.h"
+#include "notchWindow.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the program's start-up as main does, on the two-display layout.
+class app_start : public skelby::test::DisplayLayoutTest {
+ protected:
+  void SetUp() override {
+    shell::test::forgetStoredSettings();
+    DisplayLayoutTest::SetUp();
+  }
+  void startApp() {
+    FileTypeGroup1::declareFileTypes();
+    app_ = std::make_unique<App>();
+    app_->registerMenuHandlers();
+    app_->Open = [this, open = std::move(app_->Open)] {
+      app_->setMenuBar(shell::MainMenuBar());
+      open();
+    };
+    app_->start();
+  }
+  void TearDown() override {
+    skelby::test::runLoopFor(std::chrono::milliseconds(20));
+    if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
+  }
+  std::shared_ptr<crv::MenuItem> item(const std::string& name) { return app_->MenuBar()->Child(name); }
+
+  std::unique_ptr<App> app_;
+};
+
+}  // namespace
+
+TEST_F(app_start, open_shows_the_notch_and_reworks_the_menu_bar) {
+  startApp();
+  EXPECT_EQ(shell::App(), app_.get());
+  auto notch = app_->currentNotch();
+  ASSERT_NE(notch, nullptr);
+  EXPECT_TRUE(notch->Visible());
+  EXPECT_EQ(notch->Left(), 901);
+  EXPECT_EQ(item("HelpContactpublisher")->Text(), "Contact Tarnwick Software for support or feedback...");
+  EXPECT_EQ(item("HelpVisitpublishersWebsite")->Text(), "Visit Tarnwick Software's Website...");
+  const bool tabbing = Pelkit::supportsTabbing();
+  for (const char* name : {"ViewMergeAllWindows", "ViewNextTab", "ViewPreviousTab", "ViewMoveTabtoWindow"}) {
+    EXPECT_EQ(item(name) != nullptr, tabbing) << name;
+  }
+  EXPECT_NE(item("ViewRefresh"), nullptr);
+  EXPECT_EQ(item("FileQuit")->ItemKind(), crv::MenuItem::Kind::Quit);
+  EXPECT_EQ(item("EditPreferences")->Shortcut(), "Cmd+,");
+  EXPECT_FALSE(item("ViewRefresh")->AutoEnabled());
+  EXPECT_EQ(app_->MenuBar(), shell::MainMenuBar()) << "one bar for every window";
+  ASSERT_NE(FileTypeGroup1::Text(), nullptr);
+  EXPECT_EQ(FileTypeGroup1::Text()->identifier, "public.plain-text");
+
+  notch->Close();
+  notch.reset();
+  skelby::test::runLoopFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(app_->currentNotch(), nullptr) << "the reference does not keep a closed window";
+}
+
+TEST_F(app_start, hidden_notch_is_never_made) {
+  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
+                                    objc::nsString(shell::keys::kHide));
+  startApp();
+  EXPECT_EQ(app_->currentNotch(), nullptr);
+  EXPECT_EQ(item("HelpVisitpublishersWebsite")->Text(), "Visit Tarnwick Software's Website...")
+      << "the rest of the start-up ran";
+}
+
+TEST_F(app_start, menu_handlers_are_registered_without_regard_to_case) {
+  startApp();
+  for (const char* name : {"HelpVisitpublishersWebsite", "HelpContactpublisher", "HelpFollowTarnwickonTwitter",
+                           "helpliketarnwickonfacebook"}) {
+    EXPECT_TRUE(app_->HasMenuHandler(name)) << name;
+  }
+  EXPECT_TRUE(app_->IsEventImplemented("AppearanceChanged"));
+  EXPECT_FALSE(app_->IsEventImplemented("Close"));
+}
+
+TEST_F(app_start, display_removed_while_running_brings_the_notch_back_to_the_main_display) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  startApp();
+  auto notch = app_->currentNotch();
+  ASSERT_EQ(notch->Left(), 3121);
+  skelby::test::writeDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
+     "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154}]})");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901; }, std::chrono::seconds(10)))
+      << "left at " << notch->Left();
+  EXPECT_EQ(notch->Width(), 117);
+}
