@@ -22,7 +22,7 @@ const char* const kTwoDisplayLayout = R"({
 
 const char* const kNotchedLaptopLayout = R"({
   "displays": [
-    {"name": "Built-in Liquid Retina XDR Display",
+    {"name": "Built-in Notched Display",
      "frame": {"left": 0, "top": 0, "width": 1512, "height": 982},
      "backingScaleFactor": 2, "physicalSize": {"width": 302, "height": 196}, "menuBarHeight": 37,
      "vendorNumber": 1552, "modelNumber": 41178, "serialNumber": 0, "builtIn": true,

@@ -81,7 +81,7 @@ TEST_F(ns_screen, leaves_optional_selectors_out_unless_declared) {
   for (const char* selector : {"localizedName", "safeAreaInsets", "auxiliaryTopLeftArea", "auxiliaryTopRightArea"}) {
     EXPECT_TRUE(objc::respondsTo(notched, selector)) << selector;
   }
-  EXPECT_EQ(objc::toString(send(notched, "localizedName")), "Built-in Liquid Retina XDR Display");
+  EXPECT_EQ(objc::toString(send(notched, "localizedName")), "Built-in Notched Display");
   EXPECT_EQ(send<objc::NSEdgeInsets>(notched, "safeAreaInsets"), (objc::NSEdgeInsets{32, 0, 0, 0}));
   const double root = rootHeight();
   EXPECT_EQ(send<NSRect>(notched, "auxiliaryTopLeftArea"), objc::makeRect(0, root - 32, 662, 32));

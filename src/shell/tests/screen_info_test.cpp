@@ -75,7 +75,7 @@ class notched_laptop : public ShellTest {
 
 TEST_F(notched_laptop, built_in_display_with_housing_and_computer_icon) {
   auto laptop = TKScreenInfo::createWithNSScreen(objc::handleOf(screen(0)));
-  EXPECT_EQ(laptop->name(), "Built-in Liquid Retina XDR Display");
+  EXPECT_EQ(laptop->name(), "Built-in Notched Display");
   EXPECT_TRUE(laptop->isBuiltIn());
   EXPECT_TRUE(laptop->hasNotch());
   EXPECT_EQ(laptop->safeAreaInsets().top, 32);
