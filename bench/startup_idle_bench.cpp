@@ -55,7 +55,8 @@ int main() {
                 firstPaint[run] * 1000, fullyIn[run] * 1000);
     if (run + 1 < kRuns) continue;
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Settle: the last paint's window shape is applied just after the slide.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     const double cpuBefore = app.cpuSeconds();
     const long wakeUpsBefore = app.wakeUps();
     std::this_thread::sleep_for(std::chrono::seconds(10));
