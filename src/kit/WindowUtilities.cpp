@@ -3,6 +3,7 @@
 #include "LaunchSetup.h"
 #include "ValueConversion.h"
 #include "WindowGeometry.h"
+#include "bridge/AppKit.h"
 #include "corvane/Screens.h"
 #include "corvane/Timer.h"
 #include "objc/Geometry.h"
@@ -112,7 +113,9 @@ void pinstripesForContentDraw(const crv::Window& w, crv::Graphics& g, int offset
 }
 
 void drawPocket(crv::Graphics& g, int x, int y, int width) {
-  id separator = objc::send(objc::classObject("NSColor"), "separatorColor");
+  // The launch set-up chose the separator colour for this system; before it,
+  // the older grid colour.
+  id separator = objc::objectOf(AppKit::NSColor_seperatorColorToUse);
   if (separator == nil) separator = objc::send(objc::classObject("NSColor"), "gridColor");
   g.setDrawingColor(corvaneColorFromNSColor(separator));
   g.DrawLine(x, y, x + width, y);

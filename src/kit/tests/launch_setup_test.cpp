@@ -1,0 +1,199 @@
+#include "IsolatedSettings.h"
+#include "kit/AppInfo.h"
+#include "kit/LaunchSetup.h"
+#include "kit/NativeAccess.h"
+#include "kit/WindowUtilities.h"
+
+#include "bridge/AppKit.h"
+#include "bridge/Foundation.h"
+#include "corvane/Application.h"
+#include "corvane/Window.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using Pelkit::Value;
+
+id defaults() { return Pelkit::native::standardUserDefaults(); }
+id stored(const char* key) { return objc::send(defaults(), "objectForKey:", objc::nsString(key)); }
+void storeBool(const char* key, bool value) {
+  objc::send<void>(defaults(), "setBool:forKey:", static_cast<signed char>(value), objc::nsString(key));
+}
+void storeText(const char* key, const char* text) {
+  objc::send<void>(defaults(), "setObject:forKey:", objc::nsString(text), objc::nsString(key));
+}
+bool storedBool(const char* key) {
+  return objc::send<signed char>(defaults(), "boolForKey:", objc::nsString(key)) != 0;
+}
+
+// What the process writes to its standard error (where NSLog writes) while
+// the object lives.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture() : path_((skelby::test::testRoot() / "stderr.txt").string()) {
+    saved_ = dup(STDERR_FILENO);
+    const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, STDERR_FILENO);
+    close(file);
+  }
+  ~StandardErrorCapture() { restore(); }
+  std::string text() {
+    restore();
+    std::ifstream in(path_);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_ = -1;
+};
+
+struct LaunchSetup : testing::Test {
+  crv::Application application;
+  objc::AutoreleasePool pool;
+  void SetUp() override {
+    application.version.versionText = "1.0";
+    application.version.majorVersion = 1;
+    application.version.nonReleaseVersion = 7;
+    application.start();
+  }
+};
+
+TEST_F(LaunchSetup, applies_the_settings_to_the_user_defaults) {
+  storeBool("removeMe", true);
+  storeText("keepMe", "kept");
+  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Value{true}},
+                             {"removeMe", Value{}},
+                             {"aText", Value{"hello"}},
+                             {"anInteger", Value{std::int32_t{5}}}});
+  EXPECT_TRUE(storedBool("NSApplicationCrashOnExceptions"));
+  EXPECT_EQ(stored("removeMe"), nil);
+  EXPECT_EQ(objc::toString(stored("aText")), "hello");
+  EXPECT_EQ(stored("anInteger"), nil);
+  EXPECT_EQ(objc::toString(stored("keepMe")), "kept");
+}
+
+TEST_F(LaunchSetup, an_empty_list_changes_no_default_and_still_sets_up) {
+  Pelkit::initWithArguments({});
+  EXPECT_EQ(stored("NSApplicationCrashOnExceptions"), nil);
+  EXPECT_NE(Pelkit::appearanceFunctionSelector, nullptr);
+  // Both bridge modules started, AppKit's after Foundation's.
+  EXPECT_NE(Foundation::NSUserDefaults_standard, 0U);
+  EXPECT_NE(AppKit::NSApplicationSharedApplication, 0U);
+  EXPECT_NE(AppKit::NSColor_seperatorColorToUse, 0U);
+}
+
+TEST_F(LaunchSetup, writes_the_launch_line_to_the_system_log) {
+  StandardErrorCapture capture;
+  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Value{true}}});
+  const std::string log = capture.text();
+  EXPECT_NE(log.find("- launched version: " + Pelkit::infoVersionString()), std::string::npos) << log;
+  EXPECT_NE(log.find("- launched version: 1.0 (7)"), std::string::npos) << log;
+}
+
+TEST_F(LaunchSetup, reads_the_pin_stripe_default_as_it_stood_at_launch) {
+  storeBool("drawPinStrips", true);
+  Pelkit::initWithArguments({});
+  EXPECT_TRUE(Pelkit::pinstripesShouldDraw);
+  storeBool("drawPinStrips", false);
+  EXPECT_TRUE(Pelkit::pinstripesShouldDraw);
+}
+
+TEST_F(LaunchSetup, chooses_the_appearance_selector_the_application_answers) {
+  Pelkit::initWithArguments({});
+  const bool effective = objc::respondsTo(Pelkit::native::sharedApplication(), "effectiveAppearance");
+  EXPECT_TRUE(sel_isEqual(Pelkit::appearanceFunctionSelector,
+                          objc::sel(effective ? "effectiveAppearance" : "appearance")));
+}
+
+TEST_F(LaunchSetup, version_flags_follow_the_running_system) {
+  Pelkit::initWithArguments({});
+  const Pelkit::OperatingSystemVersion running = Pelkit::runningSystemVersion();
+  const auto number = Pelkit::versionNumber(running);
+  EXPECT_GT(number, 0);
+  EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur, number >= 101600);
+  EXPECT_EQ(Pelkit::operatingSystemisAtLeastMojave, number >= 101400);
+  EXPECT_TRUE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion, running.minorVersion,
+                                                      running.patchVersion));
+  EXPECT_FALSE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion + 1, 0, 0));
+  EXPECT_TRUE(Pelkit::operatingSystemIsAtLeastVersion(0, 0, 0));
+}
+
+TEST_F(LaunchSetup, animations_follow_the_application_default) {
+  EXPECT_TRUE(Pelkit::animationUse());
+  storeBool("animationDisabledForThisApplication", true);
+  EXPECT_FALSE(Pelkit::animationUse());
+  storeBool("animationDisabledForThisApplication", false);
+  EXPECT_TRUE(Pelkit::animationUse());
+}
+
+TEST_F(LaunchSetup, toolbar_icons_are_full_colour_before_big_sur_whatever_the_default) {
+  struct Case {
+    bool bigSur;
+    bool stored;
+    bool fullColour;
+  };
+  for (const Case c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, false},
+                       Case{true, true, true}}) {
+    Pelkit::operatingSystemisAtLeastBigSur = c.bigSur;
+    storeBool("Pelkit.fullColorIconsUse", c.stored);
+    EXPECT_EQ(Pelkit::fullColorToolbarIconsShouldUse(), c.fullColour) << c.bigSur << c.stored;
+  }
+}
+
+TEST_F(LaunchSetup, tabbing_is_asked_of_the_system_once) {
+  ASSERT_EQ(Pelkit::mAppSupportsTabbing, 0);
+  const bool answer = Pelkit::supportsTabbing();
+  EXPECT_EQ(Pelkit::mAppSupportsTabbing, answer ? 2 : 1);
+  // The second call answers from the cache, not from the system.
+  Pelkit::mAppSupportsTabbing = answer ? 1 : 2;
+  EXPECT_EQ(Pelkit::supportsTabbing(), !answer);
+}
+
+// The window answers an appearance of this name (none while it is null).
+const char* windowAppearanceName = nullptr;
+id windowAppearance(id, SEL) {
+  if (windowAppearanceName == nullptr) return nil;
+  return objc::send(objc::classObject("NSAppearance"), "appearanceNamed:", objc::nsString(windowAppearanceName));
+}
+
+// Before the launch set-up there is no selector to ask with: the window's
+// own appearance answers, and a window without one is not dark.
+TEST_F(LaunchSetup, dark_appearance_is_told_before_the_launch_set_up) {
+  ASSERT_EQ(Pelkit::appearanceFunctionSelector, nullptr);
+  auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
+  EXPECT_FALSE(Pelkit::isDark(*window));
+
+  objc::addOrReplaceMethod(object_getClass(window->native()), "effectiveAppearance", &windowAppearance, "@@:");
+  struct Case {
+    const char* name;
+    bool dark;
+  };
+  for (const Case c : {Case{"NSAppearanceNameDarkAqua", true}, Case{"NSAppearanceNameAqua", false},
+                       Case{nullptr, false}}) {
+    windowAppearanceName = c.name;
+    EXPECT_EQ(Pelkit::isDark(*window), c.dark) << (c.name ? c.name : "no appearance");
+  }
+  window->Close();
+}
+
+}  // namespace
