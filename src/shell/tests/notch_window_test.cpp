@@ -8,6 +8,8 @@
 #include "macos/DisplayServices.h"
 #include "objc/Strings.h"
 #include "notchWindow.h"
+#include "ScreenGrab.h"
+#include "services/tkNotificationCenter.h"
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -183,5 +185,39 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
   EXPECT_GT(picture.pixel(116, 12).alpha, 200) << "and right of it";
   EXPECT_LT(picture.pixel(2, 0).alpha, 128) << "the shoulder flares at the top corner";
   EXPECT_LT(picture.pixel(114, 0).alpha, 128);
+  notch->Close();
+}
+
+TEST_F(notch_window, press_tints_the_notch_but_not_its_surroundings) {
+  // A white notch, so that the tint shows whatever the system's accent colour.
+  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", objc::nsString("&h00FFFFFF"),
+                           objc::nsString(shell::keys::kColor));
+  auto notch = notchWindow::create();
+  notch->showWithAnimation();
+  using skelby::test::Pixel;
+  const auto shows = [&](bool (*match)(Pixel)) {
+    return skelby::test::runLoopUntil([&] { return match(skelby::test::grabScreen(930, 12, 1, 1).at(930, 12)); });
+  };
+  const auto white = [](Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 240; };
+  ASSERT_TRUE(shows(white));
+  notch->Canvas1_MouseDown(30, 5);
+  EXPECT_TRUE(shows([](Pixel p) { return p.red < 200 || p.green < 200 || p.blue < 200; }))
+      << "the accent colour lies over the notch";
+  EXPECT_TRUE(skelby::test::isBlack(skelby::test::grabScreen(901, 15, 1, 1).at(901, 15)))
+      << "the clear corner (the empty root behind it) takes no tint";
+  notch->Canvas1_MouseUp(30, 5);
+  EXPECT_TRUE(shows(white)) << "the tint goes on release";
+  notch->Close();
+}
+
+TEST_F(notch_window, landing_on_another_display_is_announced) {
+  auto listener = std::make_shared<shell::test::RecordingListener>();
+  services::tkNotificationCenter::listen(listener, {shell::kNotchChangedScreensMessage});
+  auto notch = notchWindow::create();
+  notch->setLeft(3000);
+  skelby::test::runLoopUntil([&] { return !listener->heard.empty(); });
+  ASSERT_FALSE(listener->heard.empty());
+  EXPECT_TRUE(listener->heard[0].value1.isNone());
+  EXPECT_EQ(placeOf(*notch), (crv::Rect{3121, 0, 158, 21})) << "and refits there";
   notch->Close();
 }
