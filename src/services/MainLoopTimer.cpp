@@ -1,10 +1,10 @@
 #include "MainLoopTimer.h"
 
-#include "corvane/Application.h"
 #include "corvane/Clock.h"
 #include "corvane/MainLoop.h"
 #include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
+#include "corvane/TopLevelGuard.h"
 
 #include <memory>
 
@@ -59,18 +59,7 @@ double mainLoopMicroseconds() {
   return crv::microseconds();
 }
 
-void reportUnhandled(std::exception_ptr failure) {
-  if (crv::Application* app = crv::Application::current()) {
-    if (app->raiseUnhandledException(failure)) return;
-  }
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    crv::systemDebugLog(std::string("Unhandled failure: ") + e.what());
-  } catch (...) {
-    crv::systemDebugLog("Unhandled failure");
-  }
-}
+void reportUnhandled(std::exception_ptr failure) { crv::reportUnhandledException(failure); }
 
 void systemLog(const std::string& line) { crv::systemDebugLog(line); }
 

@@ -1,5 +1,7 @@
 #include "NSWindowCloseAnimation.h"
 
+#include "NativeAnimation.h"
+
 #include "corvane/Window.h"
 #include "kit/LaunchSetup.h"
 #include "macos/ViewAnimation.h"
@@ -14,16 +16,14 @@ bool NSWindowCloseAnimation::shouldAnimate() const {
 }
 
 void NSWindowCloseAnimation::animate() {
-  macos::installViewAnimation();
   crv::Window* window = parentWindow();
   if (window == nullptr) return;
   objc::AutoreleasePool pool;
-  id contextClass = objc::classObject("NSAnimationContext");
+  id contextClass = animationContextClass();
   objc::send<void>(contextClass, "beginGrouping");
   id context = objc::send(contextClass, "currentContext");
   objc::send<void>(context, "setDuration:", 0.3);
-  objc::send<void>(context, "setTimingFunction:",
-                   objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("default")));
+  objc::send<void>(context, "setTimingFunction:", timingFunctionNamed("default"));
   // The block keeps the control reachable only weakly: a window closed
   // meanwhile takes its control with it, and the completion then does nothing.
   std::weak_ptr<crv::Control> weakSelf = crv::Control::weak_from_this();

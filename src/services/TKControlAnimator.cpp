@@ -1,6 +1,7 @@
 #include "TKControlAnimator.h"
 
 #include "MainLoopTimer.h"
+#include "NativeAnimation.h"
 
 #include "corvane/Exceptions.h"
 #include "corvane/Keyboard.h"
@@ -32,19 +33,11 @@ SharedState& shared() {
   return state;
 }
 
-id contextClass() { return objc::classObject("NSAnimationContext"); }
+id contextClass() { return animationContextClass(); }
 id currentContext() { return objc::send(contextClass(), "currentContext"); }
 
 Rect toRect(const objc::NSRect& r) { return Rect{r.origin.x, r.origin.y, r.size.width, r.size.height}; }
 objc::NSRect toNative(const Rect& r) { return objc::makeRect(r.x, r.y, r.width, r.height); }
-
-id timingFunctionNamed(const std::string& name) {
-  id cls = objc::classObject("CAMediaTimingFunction");
-  if (auto points = customTimingCurve(name)) {
-    return objc::send(cls, "functionWithControlPoints::::", points->x1, points->y1, points->x2, points->y2);
-  }
-  return objc::send(cls, "functionWithName:", objc::nsString(name));
-}
 
 std::int64_t tickCount() {
   using namespace std::chrono;
@@ -97,7 +90,7 @@ void armStart() {
 }  // namespace
 
 TKControlAnimator::TKControlAnimator(std::string name) {
-  macos::installViewAnimation();
+  useViewAnimation();
   if (Pelkit::animationUse()) {
     objc::send<void>(contextClass(), "beginGrouping");
     mcreatedGroup = true;

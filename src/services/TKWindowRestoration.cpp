@@ -1,5 +1,6 @@
 #include "TKWindowRestoration.h"
 
+#include "bridge/AppKit.h"
 #include "corvane/Application.h"
 #include "corvane/Window.h"
 #include "kit/AppFolders.h"
@@ -18,20 +19,15 @@ namespace {
 constexpr const char* kFileName = "TKWindowRestoration.json";
 constexpr const char* kLocation = "TKWindowRestoration.AutoSave";
 
-// Whether the system keeps an application's windows across a quit; YES when
-// the user has not said.
-bool quitKeepsWindows() {
-  objc::AutoreleasePool pool;
-  id defaults = objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults");
-  id value = objc::send(defaults, "objectForKey:", objc::nsString("NSQuitAlwaysKeepsWindows"));
-  return value == nil || objc::send<signed char>(value, "boolValue") != 0;
-}
-
 std::string fileURLText(const std::filesystem::path& path) {
   objc::AutoreleasePool pool;
   id url = objc::send(objc::classNamed("NSURL"), "fileURLWithPath:", objc::nsString(path.string()));
   return objc::toString(objc::send(url, "absoluteString"));
 }
+
+// A native window that cannot name a represented URL (GNUstep's knows only
+// file names) represents no file, rather than failing the whole store.
+bool representsFiles(const crv::Window& window) { return objc::respondsTo(window.native(), "representedURL"); }
 
 }  // namespace
 
@@ -56,7 +52,9 @@ RestorationDocument openWindowsDocument() {
     auto* restorable = dynamic_cast<TKRestorableWindow*>(window);
     if (restorable == nullptr || restorable->doNotRestore()) continue;
     StoredWindow stored;
-    if (auto file = Pelkit::representedFolderitem(*window)) stored.fileURL = fileURLText(*file);
+    if (representsFiles(*window)) {
+      if (auto file = Pelkit::representedFolderitem(*window)) stored.fileURL = fileURLText(*file);
+    }
     const crv::Rect bounds = window->Bounds();
     stored.bounds = WindowBounds{bounds.left, bounds.top, bounds.width, bounds.height};
     stored.title = window->Title();
@@ -89,7 +87,7 @@ void AutoSave() {
 }
 
 void storeOpenWindows(bool) {
-  if (quitKeepsWindows()) {
+  if (AppKit::NSQuitAlwaysKeepsWindows()) {
     AutoSave();
     return;
   }

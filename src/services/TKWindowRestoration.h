@@ -15,8 +15,8 @@
 namespace services::TKWindowRestoration {
 
 // The quit-time store: writes the file when the system keeps windows across
-// a quit ("NSQuitAlwaysKeepsWindows", true when absent), deletes it otherwise.
-// It never starts a quit of its own: the quit under way goes on.
+// a quit (AppKit::NSQuitAlwaysKeepsWindows), deletes it otherwise. It never
+// starts a quit of its own: the quit under way goes on.
 void storeOpenWindows(bool flag);
 
 // Writes the file now. A failed write, or no Application Support folder, is

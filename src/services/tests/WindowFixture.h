@@ -1,0 +1,54 @@
+#pragma once
+// A started application and a window shown on the display, for the services
+// that work on native views and windows.
+
+#include "RunLoop.h"
+#include "corvane/Application.h"
+#include "corvane/Window.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace services::test {
+
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application.start();
+    window = shownWindow();
+  }
+  void TearDown() override {
+    if (window && !window->IsClosed()) window->Close();
+  }
+
+  template <typename W = crv::Window>
+  std::shared_ptr<W> shownWindow(const crv::Rect& bounds = {200, 200, 400, 300}) {
+    crv::Window::Options options;
+    options.bounds = bounds;
+    options.title = "Services";
+    auto shown = crv::makeWindow<W>(options);
+    shown->Show();
+    skelby::test::runLoopFor(std::chrono::milliseconds(50));
+    return shown;
+  }
+
+  // A plain view in the window's content.
+  id addView(const objc::NSRect& frame) {
+    objc::Ref view = objc::Ref::adopt(
+        objc::send(objc::send(objc::classNamed("NSView"), "alloc"), "initWithFrame:", frame));
+    objc::send<void>(window->contentView(), "addSubview:", view.get());
+    return view.get();  // kept by its superview
+  }
+
+  objc::AutoreleasePool pool;
+  crv::Application application;
+  std::shared_ptr<crv::Window> window;
+};
+
+inline objc::NSRect frameOf(id view) { return objc::send<objc::NSRect>(view, "frame"); }
+
+}  // namespace services::test

@@ -1,0 +1,69 @@
+// Closing a window that carries the close fade: the window stays, fades out
+// over 0.3 s and then closes for real.
+#include "WindowFixture.h"
+#include "objc/Strings.h"
+#include "services/NSWindowCloseAnimation.h"
+
+#include "corvane/NonVisualControl.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace services {
+namespace {
+
+using namespace std::chrono_literals;
+using skelby::test::runLoopUntil;
+using Clock = std::chrono::steady_clock;
+
+class close_fade : public test::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    fade = crv::placeNonVisual<NSWindowCloseAnimation>(*window);
+    // What a window carrying the fade does in its close handler.
+    window->CancelClose = [this](bool appQuitting) {
+      ++closeRequests;
+      if (!appQuitting && fade->shouldAnimate()) {
+        fade->animate();
+        return true;
+      }
+      return false;
+    };
+  }
+  double alpha() const { return objc::send<double>(window->native(), "alphaValue"); }
+
+  std::shared_ptr<NSWindowCloseAnimation> fade;
+  int closeRequests = 0;
+};
+
+TEST_F(close_fade, close_fades_the_window_out_then_closes_it) {
+  const auto asked = Clock::now();
+  EXPECT_FALSE(window->Close()) << "the first close becomes the fade";
+  EXPECT_FALSE(window->IsClosed());
+  ASSERT_TRUE(runLoopUntil([&] { return alpha() > 0 && alpha() < 1; })) << "the window fades on screen";
+  EXPECT_FALSE(window->IsClosed());
+  ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
+  EXPECT_GE(Clock::now() - asked, 300ms);
+  EXPECT_EQ(closeRequests, 2);
+}
+
+TEST_F(close_fade, with_animations_off_the_window_closes_at_once) {
+  objc::AutoreleasePool inner;
+  objc::send<void>(objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"), "setBool:forKey:",
+                   static_cast<signed char>(1), objc::nsString("animationDisabledForThisApplication"));
+  EXPECT_TRUE(window->Close());
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(close_fade, hidden_window_closes_at_once) {
+  window->Hide();
+  EXPECT_FALSE(fade->shouldAnimate());
+  EXPECT_TRUE(window->Close());
+  EXPECT_TRUE(window->IsClosed());
+}
+
+}  // namespace
+}  // namespace services

@@ -1,0 +1,171 @@
+// The view animation transaction on the real run loop: views registered,
+// changed, put back at commit and carried to their new state over the
+// transaction's duration, then the completion handler.
+#include "WindowFixture.h"
+#include "macos/ViewAnimation.h"
+#include "objc/Strings.h"
+#include "services/TKControlAnimator.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace services {
+namespace {
+
+using namespace std::chrono_literals;
+using skelby::test::runLoopFor;
+using skelby::test::runLoopUntil;
+using test::frameOf;
+using Clock = std::chrono::steady_clock;
+
+class view_transaction : public test::WindowFixture {};
+
+TEST_F(view_transaction, completion_runs_after_the_duration_with_the_view_in_place) {
+  id view = addView(objc::makeRect(10, 10, 50, 50));
+  const objc::NSRect target = objc::makeRect(210, 10, 50, 50);
+  Clock::time_point committed;
+  Clock::time_point completed;
+  objc::NSRect frameAtCompletion{};
+  double alphaAtCompletion = -1;
+  {
+    TKControlAnimator transaction("move");
+    transaction.setDuration(0.4);
+    transaction.setTimingFunction("linear");
+    transaction.completionHandler = [&] {
+      completed = Clock::now();
+      frameAtCompletion = frameOf(view);
+      alphaAtCompletion = objc::send<double>(view, "alphaValue");
+    };
+    transaction.registerView(objc::handleOf(view));
+    objc::send<void>(view, "setFrame:", target);
+    objc::send<void>(view, "setAlphaValue:", 0.5);
+    committed = Clock::now();
+  }
+  EXPECT_EQ(frameOf(view), objc::makeRect(10, 10, 50, 50)) << "the commit puts the view back until its group starts";
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
+  ASSERT_TRUE(runLoopUntil([&] {
+    const double x = frameOf(view).origin.x;
+    return x > 10 && x < 210;
+  })) << "the view moves on screen";
+  EXPECT_EQ(completed, Clock::time_point{});
+  ASSERT_TRUE(runLoopUntil([&] { return completed != Clock::time_point{}; }));
+  EXPECT_GE(completed - committed, 400ms);
+  EXPECT_EQ(frameAtCompletion, target);
+  EXPECT_DOUBLE_EQ(alphaAtCompletion, 0.5);
+  EXPECT_EQ(TKControlAnimator::runningGroupCount(), 0u);
+}
+
+// Two groups start together; the shorter one ends first. Each handler runs
+// when its own group has ended, not when the oldest one would have.
+TEST_F(view_transaction, each_completion_ends_its_own_group) {
+  id slow = addView(objc::makeRect(0, 0, 20, 20));
+  id quick = addView(objc::makeRect(0, 100, 20, 20));
+  std::vector<std::string> ended;
+  double slowAtQuickEnd = -1;
+  {
+    TKControlAnimator transaction("slow");
+    transaction.setDuration(0.8);
+    transaction.completionHandler = [&] { ended.push_back("slow"); };
+    transaction.registerView(objc::handleOf(slow));
+    objc::send<void>(slow, "setFrame:", objc::makeRect(300, 0, 20, 20));
+  }
+  {
+    TKControlAnimator transaction("quick");
+    transaction.setDuration(0.1);
+    transaction.completionHandler = [&] {
+      ended.push_back("quick");
+      slowAtQuickEnd = frameOf(slow).origin.x;
+    };
+    transaction.registerView(objc::handleOf(quick));
+    objc::send<void>(quick, "setFrame:", objc::makeRect(300, 100, 20, 20));
+  }
+  ASSERT_TRUE(runLoopUntil([&] { return ended.size() == 2; }));
+  EXPECT_EQ(ended, (std::vector<std::string>{"quick", "slow"}));
+  EXPECT_LT(slowAtQuickEnd, 300) << "the slow view was still moving";
+  EXPECT_EQ(frameOf(slow).origin.x, 300);
+}
+
+TEST_F(view_transaction, with_animations_off_changes_stand_at_once) {
+  objc::AutoreleasePool inner;
+  objc::send<void>(objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"), "setBool:forKey:",
+                   static_cast<signed char>(1), objc::nsString("animationDisabledForThisApplication"));
+  id view = addView(objc::makeRect(10, 10, 50, 50));
+  bool completed = false;
+  {
+    TKControlAnimator transaction("off");
+    transaction.completionHandler = [&] { completed = true; };
+    transaction.registerView(objc::handleOf(view));
+    objc::send<void>(view, "setFrame:", objc::makeRect(99, 10, 50, 50));
+  }
+  EXPECT_EQ(frameOf(view).origin.x, 99);
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 0u);
+  runLoopFor(100ms);
+  EXPECT_EQ(frameOf(view).origin.x, 99);
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(view_transaction, unchanged_views_queue_nothing_unless_flagged) {
+  id still = addView(objc::makeRect(10, 10, 50, 50));
+  {
+    TKControlAnimator transaction("still");
+    transaction.registerView(objc::handleOf(still));
+  }
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 0u);
+  bool completed = false;
+  {
+    TKControlAnimator transaction("flagged");
+    transaction.setDuration(0.1);
+    transaction.completionHandler = [&] { completed = true; };
+    transaction.registerView(objc::handleOf(still), 2);
+  }
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }));
+}
+
+TEST_F(view_transaction, shared_transaction_commits_when_its_last_holder_lets_go) {
+  id view = addView(objc::makeRect(10, 10, 50, 50));
+  auto first = TKControlAnimator::currentAnimator();
+  EXPECT_EQ(first->debugInfo, "createdFromCurrentAnimator");
+  first->registerView(objc::handleOf(view));
+  auto second = TKControlAnimator::currentAnimator();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second->debugInfo, "sharedFromCurrentAnimator");
+  objc::send<void>(view, "setFrame:", objc::makeRect(60, 10, 50, 50));
+  first.reset();
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 0u) << "one holder is left";
+  second.reset();
+  EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
+  EXPECT_EQ(frameOf(view).origin.x, 10);
+  auto next = TKControlAnimator::currentAnimator();
+  EXPECT_EQ(next->debugInfo, "createdFromCurrentAnimator");
+  ASSERT_TRUE(runLoopUntil([&] { return frameOf(view).origin.x == 60; }));
+}
+
+TEST_F(view_transaction, failing_completion_handler_reaches_the_unhandled_path) {
+  std::vector<std::string> unhandled;
+  application.UnhandledException = [&](const std::exception_ptr& failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      unhandled.push_back(e.what());
+    }
+    return true;
+  };
+  id view = addView(objc::makeRect(10, 10, 50, 50));
+  {
+    TKControlAnimator transaction("throws");
+    transaction.setDuration(0.05);
+    transaction.completionHandler = [] { throw std::runtime_error("handler broke"); };
+    transaction.registerView(objc::handleOf(view));
+    objc::send<void>(view, "setAlphaValue:", 0.2);
+  }
+  ASSERT_TRUE(runLoopUntil([&] { return !unhandled.empty(); }));
+  EXPECT_EQ(unhandled, (std::vector<std::string>{"handler broke"}));
+}
+
+}  // namespace
+}  // namespace services
