@@ -49,7 +49,21 @@ id choiceObserver() {
   return observer.get();
 }
 
-signed char popUpMenu(id self, SEL, id /*positioningItem*/, objc::NSPoint location, id view) {
+// How far above the menu's top-left corner the point must lie for the row of
+// `item` to open at it, in the menu's points.
+double rowOffsetFromTop(id menu, id item) {
+  const long index = objc::send<long, id>(menu, "indexOfItem:", item);
+  id representation = objc::send(menu, "menuRepresentation");
+  if (index < 0 || representation == nil) return 0;
+  objc::send<void>(representation, "sizeToFit");
+  const auto row = objc::send<objc::NSRect, long>(representation, "rectOfItemAtIndex:", index);
+  const auto bounds = objc::send<objc::NSRect>(representation, "bounds");
+  const bool flipped = objc::send<signed char>(representation, "isFlipped") != 0;
+  return flipped ? row.origin.y - bounds.origin.y
+                 : bounds.origin.y + bounds.size.height - (row.origin.y + row.size.height);
+}
+
+signed char popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, id view) {
   return crv::runGuardedOr<signed char>(NO, [&]() -> signed char {
     objc::AutoreleasePool pool;
     lastChosenItem().reset();
@@ -58,14 +72,21 @@ signed char popUpMenu(id self, SEL, id /*positioningItem*/, objc::NSPoint locati
                                       objc::sel("menuWillSendAction:"), willSendActionName(), nil);
     id window = objc::send(view, "window");
     const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(view, "convertPoint:toView:", location, nil);
+    auto onScreen = objc::send<objc::NSPoint, objc::NSPoint>(window, "convertBaseToScreen:", inWindow);
+    // The positioning row, not the menu's top edge, goes to the point.
+    if (positioningItem != nil) onScreen.y += rowOffsetFromTop(self, positioningItem);
     id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
         objc::classObject("NSEvent"),
         "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
         kRightMouseDown, inWindow, 0UL, 0.0, objc::send<long>(window, "windowNumber"), nil, 0L, 1L, 1.0f);
     try {
       objc::guarded([&] {
-        objc::send<void, id, id, id>(objc::classObject("NSMenu"), "popUpContextMenu:withEvent:forView:", self,
-                                     event, view);
+        // The context-menu display opens the menu under the pointer: open
+        // it, move it to the point, then track the choice.
+        objc::send<void>(self, "displayTransient");
+        objc::send<void, objc::NSPoint>(objc::send(self, "window"), "setFrameTopLeftPoint:", onScreen);
+        objc::send<void, id>(objc::send(self, "menuRepresentation"), "mouseDown:", event);
+        objc::send<void>(self, "closeTransient");
       });
     } catch (...) {
       objc::send<void, id>(center, "removeObserver:", choiceObserver());

@@ -8,6 +8,7 @@
 #include "objc/Strings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ class AlertDriver {
     id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     id window = objc::send(app, "modalWindow");
     if (window == nil) return;
+    // An alert just answered stays modal until its loop has ended.
+    if (window == pressedWindow_ && std::chrono::steady_clock::now() - pressedAt_ < std::chrono::seconds(1)) return;
     id content = objc::send(window, "contentView");
     id button = findButton(content, presses_[std::min(next_, presses_.size() - 1)]);
     if (button == nil) return;
@@ -71,6 +74,8 @@ class AlertDriver {
     log_.buttons.push_back(titles);
     log_.texts.push_back(texts);
     ++next_;
+    pressedWindow_ = window;
+    pressedAt_ = std::chrono::steady_clock::now();
     objc::send<void, id>(button, "performClick:", nil);
     wakeModalLoop(app);
   }
@@ -88,6 +93,8 @@ class AlertDriver {
   std::vector<std::string> presses_;
   std::size_t next_ = 0;
   AlertLog log_;
+  id pressedWindow_ = nil;
+  std::chrono::steady_clock::time_point pressedAt_;
   crv::Timer timer_;
 };
 

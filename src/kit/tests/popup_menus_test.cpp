@@ -159,6 +159,42 @@ TEST_F(PopUpInWindow, choosing_an_entry_answers_it_and_runs_its_action) {
   EXPECT_EQ(actions, 1);
 }
 
+// The row of the positioning entry opens where the other rows would start.
+TEST_F(PopUpInWindow, the_positioning_entry_opens_at_the_point) {
+  int actions = 0;
+  for (const char* caption : {"First", "Second", "Third"}) menu->AddMenu(entry(caption, &actions));
+  std::optional<std::pair<int, int>> firstRowWhenUnpositioned, thirdRowWhenPositioned;
+  crv::Timer look;
+  auto measure = [&](std::optional<std::pair<int, int>>& into, const char* caption) {
+    look.Action = [&into, caption] {
+      if (!into) into = openMenuRowCenter(caption);
+    };
+    look.setPeriod(200);
+    look.setRunMode(crv::Timer::Mode::Multiple);
+  };
+  crv::Timer dismiss;
+  clickOutsideSoon(dismiss);
+  dismiss.setPeriod(600);
+  measure(firstRowWhenUnpositioned, "First");
+  Pelkit::popUpWithinView(*menu, 0, -10, *button, -1);
+  measure(thirdRowWhenPositioned, "Third");
+  Pelkit::popUpWithinView(*menu, 0, -10, *button, 2);
+  ASSERT_TRUE(firstRowWhenUnpositioned && thirdRowWhenPositioned);
+  // Unpositioned, the menu's first row starts just below the point.
+  const auto frame = objc::send<objc::NSRect>(window->native(), "frame");
+  const auto content = objc::send<objc::NSRect, objc::NSRect>(window->native(), "contentRectForFrameRect:", frame);
+  const double rootHeight =
+      objc::send<objc::NSRect>(objc::send(objc::classObject("NSScreen"), "mainScreen"), "frame").size.height;
+  const int pointX = static_cast<int>(content.origin.x) + button->Left();
+  const int pointY = static_cast<int>(rootHeight - (content.origin.y + content.size.height)) + button->Top() +
+                     button->Height() + 10;
+  EXPECT_GT(firstRowWhenUnpositioned->first, pointX);
+  EXPECT_LT(firstRowWhenUnpositioned->first, pointX + 300) << "the menu opens at the control, not at the pointer";
+  EXPECT_NEAR(firstRowWhenUnpositioned->second, pointY, 40) << "point " << pointX << "," << pointY;
+  EXPECT_NEAR(thirdRowWhenPositioned->second, firstRowWhenUnpositioned->second, 3);
+  EXPECT_NEAR(thirdRowWhenPositioned->first, firstRowWhenUnpositioned->first, 3);
+}
+
 TEST_F(PopUpInWindow, choosing_in_a_submenu_answers_the_entry_not_its_parent) {
   int actions = 0;
   menu->AddMenu(entry("Show in All Spaces", &actions));
