@@ -1,6 +1,7 @@
 #include "LaunchSetup.h"
 
 #include "AppInfo.h"
+#include "DesktopMotion.h"
 #include "NativeAccess.h"
 #include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
@@ -79,8 +80,10 @@ bool supportsTabbing() {
 
 bool animationUse() {
   id workspace = native::sharedWorkspace();
-  if (objc::respondsTo(workspace, "accessibilityDisplayShouldReduceMotion") &&
-      objc::send<signed char>(workspace, "accessibilityDisplayShouldReduceMotion") != 0) {
+  if (objc::respondsTo(workspace, "accessibilityDisplayShouldReduceMotion")) {
+    if (objc::send<signed char>(workspace, "accessibilityDisplayShouldReduceMotion") != 0) return false;
+  } else if (desktopAsksToReduceMotion()) {
+    // GNUstep's workspace has no such answer; the desktop's setting stands in.
     return false;
   }
   return !userDefaultBool("animationDisabledForThisApplication");

@@ -40,7 +40,8 @@ bool operatingSystemIsAtLeastVersion(std::int64_t major, std::int64_t minor, std
 // Whether the system offers automatic window tabbing; asked of the system once.
 bool supportsTabbing();
 
-// False when the system asks to reduce motion or the user default
+// False when the system asks to reduce motion (the workspace's answer, or on
+// this system the desktop's animation setting) or the user default
 // "animationDisabledForThisApplication" is set.
 bool animationUse();
 

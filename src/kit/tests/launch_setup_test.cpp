@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -144,6 +146,20 @@ TEST_F(LaunchSetup, animations_follow_the_application_default) {
   EXPECT_FALSE(Pelkit::animationUse());
   storeBool("animationDisabledForThisApplication", false);
   EXPECT_TRUE(Pelkit::animationUse());
+}
+
+// The desktop's animation switch, in a settings store of the test's own
+// (a key file under the test's configuration folder).
+TEST(animation_use, the_desktops_reduced_motion_wins_over_the_application_default) {
+  const auto folder = skelby::test::testRoot() / "desktop-settings" / "glib-2.0" / "settings";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "keyfile") << "[org/gnome/desktop/interface]\nenable-animations=false\n";
+  setenv("XDG_CONFIG_HOME", (skelby::test::testRoot() / "desktop-settings").c_str(), 1);
+  setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  objc::AutoreleasePool pool;
+  ASSERT_FALSE(objc::respondsTo(Pelkit::native::sharedWorkspace(), "accessibilityDisplayShouldReduceMotion"));
+  storeBool("animationDisabledForThisApplication", false);
+  EXPECT_FALSE(Pelkit::animationUse());
 }
 
 TEST_F(LaunchSetup, toolbar_icons_are_full_colour_before_big_sur_whatever_the_default) {

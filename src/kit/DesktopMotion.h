@@ -1,0 +1,13 @@
+#pragma once
+// The desktop's own switch for animations, where the workspace has no
+// reduce-motion answer of its own.
+
+namespace Pelkit {
+
+// True when the user turned the desktop's animations off (the GNOME
+// interface setting "enable-animations", read in-process through GSettings
+// from whatever store the desktop uses). False where the desktop has no such
+// setting.
+bool desktopAsksToReduceMotion();
+
+}  // namespace Pelkit
