@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace skelby;
@@ -147,4 +149,23 @@ TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
   const std::string message = app.errorOutput();
   EXPECT_NE(message.find("X display"), std::string::npos) << message;
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) {
+  auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
+  test::ScreenImage image = grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+  // The second display is unplugged: the layout file is rewritten in one step.
+  const auto layout = test::testRoot() / "app" / "layout.json";
+  {
+    std::ofstream file(layout.string() + ".new");
+    file << R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200},
+      "physicalSize": {"width": 600, "height": 375}, "menuBarHeight": 24,
+      "vendorNumber": 4268, "modelNumber": 41154}]})";
+  }
+  std::filesystem::rename(layout.string() + ".new", layout);
+  const bool moved = notchAppears(*app, kOnMain, image);
+  saveForAPerson(image, "notch-after-unplug");
+  ASSERT_TRUE(moved) << app->errorOutput();
+  expectNotchExactlyAt(image, kOnMain);
 }
