@@ -10,6 +10,7 @@
 #include "corvane/Window.h"
 #include "kit/ErrorMessageBox.h"
 #include "kit/LaunchSetup.h"
+#include "kit/WindowUtilities.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
@@ -259,13 +260,7 @@ void TKWallpaperConcealer::setToolbarBackgroundNSColor(objc::Handle color) {
 void TKWallpaperConcealer::setForceForThisWindow(bool force) {
   if (force == mForceWallpaperConcealment) return;
   mForceWallpaperConcealment = force;
-  id content = objc::send(nativeWindow(), "contentView");
-  objc::send<void>(content, "setNeedsDisplay:", static_cast<signed char>(1));
-  id subviews = objc::send(content, "subviews");
-  const unsigned long count = objc::send<unsigned long>(subviews, "count");
-  for (unsigned long i = count; i-- > 0;) {
-    objc::send<void>(objc::send(subviews, "objectAtIndex:", i), "setNeedsDisplay:", static_cast<signed char>(1));
-  }
+  Pelkit::NSViewInvalidate(objc::send(nativeWindow(), "contentView"));
 }
 
 bool TKWallpaperConcealer::concealmentActive() { return shared().concealmentActive; }
