@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CrashReportText.h"
+#include "NativeFullScreen.h"
 #include "UserFacingTexts.h"
 
 #include "corvane/Exceptions.h"
@@ -52,6 +53,7 @@ void makeCloseAll(const std::shared_ptr<crv::MenuItem>& item) {
 
 void makeFullScreenMenuItem(const std::shared_ptr<crv::MenuItem>& item) {
   requireItem(item, "makeFullScreenMenuItem");
+  ensureNativeFullScreen();
   item->setText(kMenuCaptionViewFullScreenEnter());
   item->setName(std::string(itemName::viewFullScreen));
   item->setShortcut("Ctrl-Cmd-F");
@@ -115,26 +117,20 @@ bool isFullScreen(const crv::Window& window) {
   return styleMaskIsFullScreen(objc::send<unsigned long>(window.native(), "styleMask"));
 }
 
-namespace {
-bool systemOffersFullScreen(const crv::Window& window) { return objc::respondsTo(window.native(), "toggleFullScreen:"); }
-}  // namespace
-
 void toggleFullScreen(crv::Window& window) {
   if (!collectionBehaviorAllowsFullScreen(objc::send<unsigned long>(window.native(), "collectionBehavior"))) {
     return;
   }
-  if (!systemOffersFullScreen(window)) return;
+  ensureNativeFullScreen();
   objc::guarded([&] { objc::send<void, id>(window.native(), "toggleFullScreen:", nil); });
 }
 
 std::shared_ptr<crv::MenuItem> lastItem(const crv::MenuItem& item) { return item.Item(item.Count() - 1); }
 
 DocumentWindowState documentWindowState(const crv::Window& window) {
-  std::uint64_t behavior = objc::send<unsigned long>(window.native(), "collectionBehavior");
-  // A window system without full screen shows the item disabled.
-  if (!systemOffersFullScreen(window)) behavior |= kFullScreenNotAllowedBehavior;
   return {window.HasMinimizeButton(), window.HasMaximizeButton(),
-          objc::send<unsigned long>(window.native(), "styleMask"), behavior};
+          objc::send<unsigned long>(window.native(), "styleMask"),
+          objc::send<unsigned long>(window.native(), "collectionBehavior")};
 }
 
 }  // namespace Pelkit

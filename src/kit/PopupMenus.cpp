@@ -11,7 +11,8 @@ std::shared_ptr<crv::MenuItem> popUpWithinView(const crv::MenuItem& menu, double
                                                const crv::Control& control, long positionIndex) {
   if (menu.Count() == 0) return nullptr;
   ensureNativeMenuPopUp();
-  id nativeMenu = objc::send(menu.Item(0)->native(), "menu");
+  // The native menu that holds the children (built on first need).
+  id nativeMenu = menu.nativeSubmenu();
   id positioningItem = positionIndex >= 0 ? menu.Item(static_cast<int>(positionIndex))->native() : nil;
   const objc::NSPoint location{x, static_cast<double>(control.Height()) - y};
   const bool chosen = objc::guarded([&] {
@@ -23,7 +24,7 @@ std::shared_ptr<crv::MenuItem> popUpWithinView(const crv::MenuItem& menu, double
 
 std::shared_ptr<crv::MenuItem> popUpUsingThemeMenuItemFinder(const crv::MenuItem& menu) {
   ensureNativeMenuPopUp();
-  id nativeMenu = objc::send(menu.Item(0)->native(), "menu");
+  id nativeMenu = menu.nativeSubmenu();
   id highlighted = objc::send(nativeMenu, "highlightedItem");
   for (int index = 0; index < menu.Count(); ++index) {
     std::shared_ptr<crv::MenuItem> child = menu.Item(index);

@@ -5,6 +5,7 @@
 #include "corvane/Application.h"
 #include "corvane/MenuItem.h"
 #include "corvane/Window.h"
+#include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
@@ -133,6 +134,31 @@ TEST_F(RunningApplication, close_all_closes_every_window_of_any_kind) {
   EXPECT_TRUE(overlay->IsClosed());
   EXPECT_TRUE(first->IsClosed());
   EXPECT_TRUE(second->IsClosed());
+}
+
+TEST_F(RunningApplication, full_screen_item_toggles_the_document_window) {
+  auto document = openWindow("Notes");
+  const auto windowed = objc::send<objc::NSRect>(document->native(), "frame");
+  EXPECT_TRUE(enabledAfterPass(menus().fullScreen));
+  EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
+
+  EXPECT_FALSE(menus().fullScreen->choose());
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Pelkit::isFullScreen(*document));
+  // The whole screen, as far as the window system lets a titled window go.
+  id screen = objc::send(document->native(), "screen");
+  const auto full = objc::send<objc::NSRect>(document->native(), "frame");
+  EXPECT_EQ(full.size.width, objc::send<objc::NSRect>(screen, "frame").size.width);
+  EXPECT_GE(full.size.height, objc::send<objc::NSRect>(screen, "visibleFrame").size.height);
+  EXPECT_TRUE(enabledAfterPass(menus().fullScreen));
+  EXPECT_EQ(menus().fullScreen->Text(), "Exit Full Screen");
+
+  EXPECT_FALSE(menus().fullScreen->choose());
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Pelkit::isFullScreen(*document));
+  EXPECT_EQ(objc::send<objc::NSRect>(document->native(), "frame").size.width, windowed.size.width);
+  menus().bar->updateEnabling();
+  EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
 }
 
 std::vector<std::string> nativeItemTitles(id menu) {
