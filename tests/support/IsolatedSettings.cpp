@@ -6,30 +6,52 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace skelby::test {
 namespace {
 const std::filesystem::path* currentRoot = nullptr;
-}
+constexpr const char* kRootVariable = "SKELBY_TEST_ROOT";
 
-IsolatedSettings::IsolatedSettings() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "skelby-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a test folder");
-  root_ = pattern;
-  const auto home = root_ / "home";
+void prepareFolder(const std::filesystem::path& root) {
+  const auto home = root / "home";
   const auto defaults = home / "GNUstep" / "Defaults";
   std::filesystem::create_directories(defaults);
-  std::filesystem::create_directories(root_ / "tmp");
+  std::filesystem::create_directories(root / "tmp");
 
-  const auto config = root_ / "GNUstep.conf";
+  const auto config = root / "GNUstep.conf";
   std::ofstream(config) << "GNUSTEP_USER_DIR=" << (home / "GNUstep").string() << "\n"
                         << "GNUSTEP_USER_DEFAULTS_DIR=" << defaults.string() << "\n"
-                        << "GNUSTEP_USER_CONFIG_FILE=" << (root_ / "user.conf").string() << "\n";
+                        << "GNUSTEP_USER_CONFIG_FILE=" << (root / "user.conf").string() << "\n";
   setenv("GNUSTEP_CONFIG_FILE", config.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  setenv(kRootVariable, root.c_str(), 1);
+}
+
+}  // namespace
+
+bool startIsolated(char** argv) {
+  const char* existing = std::getenv(kRootVariable);
+  if (existing != nullptr && std::filesystem::is_directory(existing)) return true;
+  std::string pattern = (std::filesystem::temp_directory_path() / "skelby-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return false;
+  prepareFolder(pattern);
+  execv("/proc/self/exe", argv);
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+  return false;
+}
+
+IsolatedSettings::IsolatedSettings() {
+  const char* root = std::getenv(kRootVariable);
+  if (root == nullptr) throw std::logic_error("IsolatedSettings needs startIsolated() first");
+  root_ = root;
+  // Children this process starts (a launched program) get folders of their own.
+  unsetenv(kRootVariable);
   currentRoot = &root_;
 }
 

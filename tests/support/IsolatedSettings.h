@@ -1,13 +1,24 @@
 #pragma once
-// Gives this process a private home: its own GNUstep settings store, user
+// Gives a test process a private home: its own GNUstep settings store, user
 // folders and temporary folder, removed again when the process ends.
+//
+// GNUstep reads its configuration from the environment the process started
+// with, so the folder is made first and the process starts again inside it:
+// startIsolated() never returns on success, and the restarted process builds
+// an IsolatedSettings that takes the folder over.
 
 #include <filesystem>
 
 namespace skelby::test {
 
+// Makes the folder, points the environment at it and restarts the program
+// with `argv`. Answers only when this process already runs isolated (true) or
+// when the restart failed (false).
+bool startIsolated(char** argv);
+
 class IsolatedSettings {
  public:
+  // Takes over the folder that startIsolated() made for this process.
   IsolatedSettings();
   IsolatedSettings(const IsolatedSettings&) = delete;
   IsolatedSettings& operator=(const IsolatedSettings&) = delete;

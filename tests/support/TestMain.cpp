@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+  if (!skelby::test::startIsolated(argv)) {
+    std::perror("test main: cannot start in a private settings folder");
+    return 1;
+  }
   skelby::test::IsolatedSettings settings;
   objc::AutoreleasePool pool;
   testing::InitGoogleTest(&argc, argv);
