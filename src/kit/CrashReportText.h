@@ -54,7 +54,7 @@ std::string reportFileContent(std::string_view banner, std::string_view reportTe
 // when the output does not have the expected shape.
 std::optional<std::string> uptimeField(std::string_view uptimeOutput);
 
-// The pieces of the three diagnostic lines.
+// The fields of the three diagnostic lines.
 struct ApplicationFacts {
   std::string versionString;
   std::string runningFor;      // the time since launch, compact

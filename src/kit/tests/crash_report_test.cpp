@@ -168,7 +168,7 @@ TEST(crash_alert_queue, a_report_during_an_open_alert_waits_for_it) {
 
 namespace {
 
-TEST(crash_report_text, application_line_pieces) {
+TEST(crash_report_text, application_line_fields) {
   Pelkit::ApplicationFacts facts{"1.0 (1)", "2h 3m", "118 MB", "1,234", "Developer ID Application: Tarnwick",
                                  "/opt/Skelby.app/Skelby"};
   EXPECT_EQ(Pelkit::applicationLine(facts), "1.0 (1), 2h 3m, 118 MB (1,234 obj), Dev.ID: Tarnwick, ");
