@@ -117,6 +117,10 @@ void Application::start() {
     objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", delegate_.get(),
                                       objc::sel("themeDidActivate:"),
                                       objc::nsString("GSThemeDidActivateNotification"), nil);
+    // GNUstep does not sign the delegate up for display changes by itself.
+    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", delegate_.get(),
+                                      objc::sel("applicationDidChangeScreenParameters:"),
+                                      objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
     started_ = true;
     if (menuBar_) menuBar_->installAsMainMenu();
     objc::send<void>(app, "finishLaunching");
