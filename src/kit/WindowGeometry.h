@@ -1,6 +1,9 @@
 #pragma once
 // Geometry rules of the window utilities. Pure.
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Pelkit {
@@ -23,5 +26,11 @@ struct Frame {
 
 // A native frame grown to `height` that keeps its top edge where it was.
 Frame keepTopEdge(const Frame& before, const Frame& resized);
+
+// The lines of `text` wrapped to `width` as a label wraps it: at line ends,
+// and between words where the next word would pass the width. A word wider
+// than the width keeps a line of its own. `measure` gives a text's width.
+std::vector<std::string> wrapLines(std::string_view text, double width,
+                                   const std::function<double(std::string_view)>& measure);
 
 }  // namespace Pelkit

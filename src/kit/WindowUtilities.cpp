@@ -4,12 +4,16 @@
 #include "ValueConversion.h"
 #include "WindowGeometry.h"
 #include "bridge/AppKit.h"
+#include "corvane/Picture.h"
 #include "corvane/Screens.h"
+#include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace Pelkit {
 
@@ -85,6 +89,41 @@ void NSViewInvalidate(id view) {
 }
 
 void NSImage(id imageView, id image) { objc::send<void>(imageView, "setImage:", image); }
+
+namespace {
+
+// Each measurement keeps one small picture for the life of the process
+// instead of making a graphics context per call.
+crv::Graphics& measuringGraphics(std::unique_ptr<crv::Picture>& picture, const LabelText& label) {
+  if (!picture) picture = std::make_unique<crv::Picture>(10, 10);
+  crv::Graphics& g = picture->graphics();
+  g.setTextFont(label.fontName);
+  g.setTextSize(label.fontSize);
+  g.setBold(label.bold);
+  return g;
+}
+
+}  // namespace
+
+double contentWidth(const LabelText& label) {
+  if (label.view == nil) return label.width;
+  static std::unique_ptr<crv::Picture> picture;
+  return measuringGraphics(picture, label).TextWidth(label.text);
+}
+
+double contentHeight(const LabelText& label) {
+  if (label.view == nil) {
+    crv::systemDebugLog("Pelkit.contentHeight the label \"" + label.windowTitle + "." + label.text +
+                        "\" has not been placed onto a window yet.");
+    return label.height;
+  }
+  static std::unique_ptr<crv::Picture> picture;
+  crv::Graphics& g = measuringGraphics(picture, label);
+  const double lineHeight = g.TextHeight();
+  const auto lines = wrapLines(label.text, label.width - 4,
+                               [&](std::string_view text) { return g.TextWidth(std::string(text)); });
+  return std::max(lineHeight, lineHeight * static_cast<double>(lines.size())) + 6;
+}
 
 bool isDark(const crv::Window& window) {
   // Before the launch set-up there is no selector to ask with; the window's

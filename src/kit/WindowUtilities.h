@@ -10,6 +10,7 @@
 #include "objc/Runtime.h"
 
 #include <memory>
+#include <string>
 
 namespace Pelkit {
 
@@ -40,6 +41,24 @@ inline void NSView_invalidate(id view) { NSViewInvalidate(view); }
 
 // Sets the image of an image view.
 void NSImage(id imageView, id image);
+
+// What text measurement reads of a label of the class library.
+struct LabelText {
+  std::string text;
+  std::string fontName = "System";  // "System" or a font's name
+  double fontSize = 0;              // 0: the system size
+  bool bold = false;
+  double width = 0, height = 0;
+  id view = nil;  // the label's native view; nil until it is placed on a window
+  std::string windowTitle;
+};
+// The width of the label's text in its font; its own width before it has a
+// native view.
+double contentWidth(const LabelText& label);
+// The height the label's text needs wrapped to its width (less 4), at least
+// one line, plus 6; its own height, and one log line, before it has a native
+// view.
+double contentHeight(const LabelText& label);
 
 // Whether the window shows a dark appearance; false before the launch set-up
 // has chosen how to ask, or without an appearance.

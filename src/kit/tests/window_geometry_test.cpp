@@ -26,4 +26,24 @@ TEST(window_geometry, keeps_the_top_edge) {
   EXPECT_DOUBLE_EQ(after.x, 100);
 }
 
+// Every character one point wide.
+TEST(window_geometry, wraps_label_text_between_words) {
+  const auto measure = [](std::string_view text) { return static_cast<double>(text.size()); };
+  struct Case {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 6, {"one", "two", "three"}},
+      {"first\nsecond line", 100, {"first", "second line"}},
+      {"averyverylongword x", 5, {"averyverylongword", "x"}},
+      {"one   two", 100, {"one two"}},
+      {"end\n", 100, {"end", ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pelkit::wrapLines(c.text, c.width, measure), c.lines) << c.text;
+}
+
 }  // namespace

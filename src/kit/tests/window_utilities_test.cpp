@@ -153,6 +153,36 @@ TEST_F(WindowUtilities, image_views_take_a_native_image) {
   EXPECT_EQ(objc::send(imageView.get(), "image"), image.get());
 }
 
+TEST_F(WindowUtilities, labels_measure_their_text_once_placed_on_a_window) {
+  objc::Ref view = objc::Ref::adopt(objc::allocInit("NSView"));
+  Pelkit::LabelText label;
+  label.width = 120;
+  label.height = 20;
+  label.text = "Check for updates";
+  EXPECT_EQ(Pelkit::contentWidth(label), 120);  // not placed yet
+  EXPECT_EQ(Pelkit::contentHeight(label), 20);
+
+  label.view = view.get();
+  crv::Picture reference(10, 10);
+  const double lineHeight = reference.graphics().TextHeight();
+  const double regular = Pelkit::contentWidth(label);
+  EXPECT_GT(regular, 0);
+  label.bold = true;
+  EXPECT_GT(Pelkit::contentWidth(label), regular);
+  label.bold = false;
+  label.fontSize = 26;
+  EXPECT_GT(Pelkit::contentWidth(label), regular * 1.5);
+  label.fontSize = 0;
+
+  label.text = "";
+  EXPECT_DOUBLE_EQ(Pelkit::contentHeight(label), lineHeight + 6);
+  label.text = "Check for updates";
+  label.width = 4 + regular;  // just fits
+  EXPECT_DOUBLE_EQ(Pelkit::contentHeight(label), lineHeight + 6);
+  label.width = 4 + reference.graphics().TextWidth("updates");  // one word a line
+  EXPECT_DOUBLE_EQ(Pelkit::contentHeight(label), 3 * lineHeight + 6);
+}
+
 // Pen size 2: a line at y covers the rows y - 1 and y.
 TEST_F(WindowUtilities, pinstripes_start_at_the_offset_modulo_four) {
   auto window = windowAt({300, 200, 100, 100});
