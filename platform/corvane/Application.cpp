@@ -3,6 +3,7 @@
 #include "Exceptions.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
+#include "QuitSignals.h"
 #include "NativeViews.h"
 #include "WindowNative.h"
 #include "SystemLog.h"
@@ -137,6 +138,7 @@ int Application::run() {
                  display ? display : "not set");
     return 1;
   }
+  watchQuitSignals([this] { Quit(); });
   id app = native();
   id mode = objc::nsString("NSDefaultRunLoopMode");
   while (!quitting_) {

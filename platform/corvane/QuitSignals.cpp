@@ -1,0 +1,65 @@
+#include "QuitSignals.h"
+
+#include "TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace crv {
+namespace {
+
+// GNUstep's run-loop event type for "descriptor readable".
+constexpr int kRunLoopReadableDescriptor = 0;
+
+std::function<void()>& quitAction() {
+  static std::function<void()> action;
+  return action;
+}
+
+int signalDescriptor() {
+  static const int fd = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, number);
+    // Blocked, the signals queue on the descriptor instead of ending the process.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  }();
+  return fd;
+}
+
+void signalArrived(id, SEL, void*, int, void*, id) {
+  signalfd_siginfo info;
+  bool any = false;
+  while (read(signalDescriptor(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
+  if (any && quitAction()) runGuarded(quitAction());
+}
+
+}  // namespace
+
+void watchQuitSignals(std::function<void()> quit) {
+  quitAction() = std::move(quit);
+  static objc::Ref watcher;
+  if (watcher) return;
+  const int fd = signalDescriptor();
+  if (fd < 0) return;
+  objc::AutoreleasePool pool;
+  Class cls = objc::ClassBuilder("CRVQuitSignalWatcher", "NSObject")
+                  .method("receivedEvent:type:extra:forMode:", &signalArrived, "v@:^vi^v@")
+                  .build();
+  watcher = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+  id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
+  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
+    objc::send<void, void*, int, id, id>(loop, "addEvent:type:watcher:forMode:",
+                                         reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)),
+                                         kRunLoopReadableDescriptor, watcher.get(), objc::nsString(mode));
+  }
+}
+
+}  // namespace crv
