@@ -112,5 +112,12 @@ TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_gro
   EXPECT_LT(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 500);
 }
 
+TEST_F(view_animation, proxy_passes_other_messages_to_its_view) {
+  id proxy = objc::send(view.get(), "animator");
+  objc::send<void>(proxy, "setHidden:", static_cast<signed char>(1));
+  EXPECT_NE(objc::send<signed char>(view.get(), "isHidden"), 0);
+  EXPECT_EQ(objc::send<objc::NSRect>(proxy, "frame"), objc::makeRect(0, 0, 100, 50));
+}
+
 }  // namespace
 }  // namespace macos

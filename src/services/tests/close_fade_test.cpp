@@ -65,5 +65,20 @@ TEST_F(close_fade, hidden_window_closes_at_once) {
   EXPECT_TRUE(window->IsClosed());
 }
 
+TEST_F(close_fade, quitting_closes_the_window_at_once) {
+  application.Quit();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(close_fade, second_close_during_the_fade_closes_the_window_once) {
+  EXPECT_FALSE(window->Close());
+  skelby::test::runLoopFor(100ms);
+  EXPECT_FALSE(window->Close()) << "still fading: a second fade starts";
+  ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
+  skelby::test::runLoopFor(400ms);  // the later completion finds the window gone
+  EXPECT_EQ(closeRequests, 3);
+}
+
 }  // namespace
 }  // namespace services
