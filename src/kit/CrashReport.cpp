@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "CrashAlertQueue.h"
 #include "ErrorMessageBox.h"
+#include "ExceptionStacks.h"
 #include "Formatting.h"
 #include "NativeAccess.h"
 #include "UserFacingTexts.h"
@@ -111,6 +112,7 @@ void showCrashAlert(const PendingCrashAlert& report) {
 ExceptionSummary summarizeException(const std::exception_ptr& error) {
   ExceptionSummary summary;
   summary.className = crv::exceptionTypeName(error);
+  summary.stack = thrownStack(error);
   try {
     std::rethrow_exception(error);
   } catch (const objc::ObjcException& native) {

@@ -2,6 +2,7 @@
 
 #include "Formatting.h"
 
+#include <cxxabi.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -11,15 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace Pelkit {
 namespace {
 
-// Frames of the class library itself and of its older namespace say nothing
-// about the program's own fault; both prefixes have fixed lengths.
-constexpr std::string_view kClassLibraryFramePrefix = "libcorvane.so";  // 13 characters
-constexpr std::string_view kLegacyNamespacePrefix = "Corvane_1.";       // 10 characters
+// The class library's guard, through which every callback runs, and the
+// runtime face's message sending say nothing about the program's own fault.
+constexpr std::string_view kClassLibraryFramePrefix = "crv::runGuard";  // 13 characters
+constexpr std::string_view kLegacyNamespacePrefix = "objc::send";       // 10 characters
 static_assert(kClassLibraryFramePrefix.size() == 13 && kLegacyNamespacePrefix.size() == 10);
 
 constexpr std::string_view kWhitespace = " \t\r\n\v\f";
@@ -237,6 +239,24 @@ std::optional<double> processStartTime(std::string_view selfStat, std::string_vi
   const unsigned long long boot = std::strtoull(bootText.c_str(), &parsedEnd, 10);
   if (parsedEnd == bootText.c_str()) return std::nullopt;
   return static_cast<double>(boot) + static_cast<double>(ticks) / static_cast<double>(ticksPerSecond);
+}
+
+std::string stackFrameName(std::string_view line) {
+  const std::size_t open = line.find('(');
+  const std::size_t close = line.find(')', open == std::string_view::npos ? 0 : open);
+  if (open == std::string_view::npos || close == std::string_view::npos) return trimmed(line);
+  const std::string_view inside = line.substr(open + 1, close - open - 1);
+  const std::size_t plus = inside.rfind('+');
+  const std::string symbol(inside.substr(0, plus));
+  if (!symbol.empty()) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : symbol;
+  }
+  std::string_view file = line.substr(0, open);
+  if (const std::size_t slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
+  return std::string(file) + std::string(plus == std::string_view::npos ? "" : inside.substr(plus));
 }
 
 std::string mailSubjectTag(std::uint64_t tickCount) {

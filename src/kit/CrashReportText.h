@@ -84,6 +84,10 @@ std::optional<std::uint64_t> unsignedValue(std::string_view bytes);
 // clock ticks per second; none when the texts have another shape.
 std::optional<double> processStartTime(std::string_view selfStat, std::string_view procStat, long ticksPerSecond);
 
+// A call-stack frame's name from its symbol line ("path(symbol+0x1f) [0x...]"):
+// the demangled function, else the file's name and the offset.
+std::string stackFrameName(std::string_view symbolLine);
+
 // The subject's tag: the hexadecimal bytes of the tick count's first four
 // decimal digits (123456789 gives "31323334").
 std::string mailSubjectTag(std::uint64_t tickCount);

@@ -15,6 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+// Outside the unnamed namespace, so that the stack can name it.
+[[gnu::noinline]] void saveSettingsThatFail() { throw crv::IOException("disk gone", 5); }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,6 +65,20 @@ TEST(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {
   fs::create_directories(logs);
   std::ofstream(logs / "DiagnosticReports") << "not a folder";
   EXPECT_FALSE(Pelkit::writeCrashReportFile("E: 1\n"));
+}
+
+TEST(crash_report_file, summary_carries_the_stack_of_the_throw) {
+  std::exception_ptr error;
+  try {
+    saveSettingsThatFail();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  const auto summary = Pelkit::summarizeException(error);
+  ASSERT_FALSE(summary.stack.empty());
+  bool named = false;
+  for (const auto& frame : summary.stack) named |= frame.find("saveSettingsThatFail") != std::string::npos;
+  EXPECT_TRUE(named) << Pelkit::reportText(summary);
 }
 
 TEST(crash_report_file, summary_of_class_library_and_native_exceptions) {

@@ -39,8 +39,9 @@ TEST(crash_report_text, stack_filter_rules) {
       {"RuntimeRaiseException", false},
       {"", false},
       {"   ", false},
-      {"libcorvane.so crv::Window::show", false},
-      {"Corvane_1.Application.Run", false},
+      {"crv::runGuarded(std::function<void ()> const&)", false},
+      {"objc::send<void>(objc_object*, char const*)", false},
+      {"crv::Window::Close()", true},
       {"_objc_msgSend", false},
       {"-[NSApplication run]", false},
       {"main", false},
@@ -196,6 +197,25 @@ TEST(crash_report_text, process_start_from_proc_texts) {
   EXPECT_EQ(Pelkit::processStartTime(selfStat, procStat, 100), 1700000000.0 + 123.45);
   EXPECT_FALSE(Pelkit::processStartTime("garbage", procStat, 100));
   EXPECT_FALSE(Pelkit::processStartTime(selfStat, "cpu 1\n", 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(crash_report_text, stack_frame_names_from_symbol_lines) {
+  struct Case {
+    const char* line;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {"./Skelby(_ZN6Pelkit17checkForHardResetEv+0x19) [0x55d1]", "Pelkit::checkForHardReset()"},
+      {"./Skelby(main+0x9) [0x55d1]", "main"},
+      {"/usr/lib/libgnustep-gui.so.0.29(+0x2724a) [0x7fda]", "libgnustep-gui.so.0.29+0x2724a"},
+      {"./Skelby(_start+0x21) [0x55d1]", "_start"},
+      {"no shape at all", "no shape at all"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pelkit::stackFrameName(c.line), c.name) << c.line;
 }
 
 }  // namespace
