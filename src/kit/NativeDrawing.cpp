@@ -73,6 +73,17 @@ cairo_matrix_t nativeToBase(const crv::Graphics& g, const cairo_matrix_t& graphi
   return result;
 }
 
+// The native state lets go of the graphics object's cairo context now, not
+// whenever its autorelease pool drains, and the graphics object gets its own
+// drawing state back.
+void letGo(id state, cairo_t* cr) {
+  if (objc::isKindOf(state, "CairoGState") && objc::ivarPointer(state, "_ct") == cr) {
+    objc::setIvarPointer(state, "_ct", nullptr);
+    cairo_destroy(cr);
+  }
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 bool beginNSDrawing(crv::Graphics& g, bool flipped) {
@@ -128,14 +139,18 @@ bool beginNSDrawing(crv::Graphics& g, bool flipped) {
   objc::setIvarPointer(state, "_ct", cairo_reference(cr));
   if (ownContext != nullptr) cairo_destroy(ownContext);
 
-  const cairo_matrix_t m = nativeToBase(g, graphicsMatrix, flipped, deviceToBase);
-  const double concat[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
-  objc::send<void>(made, "DPSconcat:", static_cast<const double*>(concat));
-  objc::send<void>(made, "GSWSetViewIsFlipped:", static_cast<signed char>(flipped));
-
-  passes.push_back({cr, objc::Ref::retain(made), current != nil});
-  objc::send<void>(contextClass, "saveGraphicsState");
+  try {
+    const cairo_matrix_t m = nativeToBase(g, graphicsMatrix, flipped, deviceToBase);
+    const double concat[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    objc::send<void>(made, "DPSconcat:", static_cast<const double*>(concat));
+    objc::send<void>(made, "GSWSetViewIsFlipped:", static_cast<signed char>(flipped));
+    objc::send<void>(contextClass, "saveGraphicsState");
+  } catch (...) {
+    letGo(state, cr);
+    throw;
+  }
   objc::send<void>(contextClass, "setCurrentContext:", made);
+  passes.push_back({cr, objc::Ref::retain(made), current != nil});
   return true;
 }
 
@@ -152,14 +167,7 @@ void endNSDrawing(crv::Graphics& g) {
     // older saved one.
     objc::send<void>(contextClass, "setCurrentContext:", nil);
   }
-  // The native context lets go of the graphics object's cairo context now,
-  // not whenever its autorelease pool drains.
-  id state = objc::send(pass.context.get(), "currentGState");
-  if (objc::isKindOf(state, "CairoGState") && objc::ivarPointer(state, "_ct") == pass.cr) {
-    objc::setIvarPointer(state, "_ct", nullptr);
-    cairo_destroy(pass.cr);
-  }
-  cairo_restore(pass.cr);
+  letGo(objc::send(pass.context.get(), "currentGState"), pass.cr);
 }
 
 }  // namespace Pelkit
