@@ -7,7 +7,6 @@
 #include "bridge/macOSSystem.h"
 #include "objc/Strings.h"
 
-
 namespace Pelkit {
 
 namespace {
@@ -18,7 +17,6 @@ std::string infoDictionaryText(const char* key) {
   id object = objc::send(native::mainBundle(), "objectForInfoDictionaryKey:", objc::nsString(key));
   return CorvaneValue(object).toText();
 }
-
 
 }  // namespace
 
@@ -44,11 +42,6 @@ std::string infoVersionString() {
   const crv::Application* application = crv::Application::current();
   return infoVersionString(application != nullptr ? application->version : crv::VersionInfo{});
 }
-
-
-
-
-
 
 std::string infoUserLanguage(std::string_view displayLanguage) {
   id localeClass = objc::classObject("NSLocale");
