@@ -3,9 +3,8 @@
 #include "Exceptions.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
+#include "NativeClasses.h"
 #include "QuitSignals.h"
-#include "NativeViews.h"
-#include "WindowNative.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "Window.h"
@@ -57,7 +56,7 @@ class ApplicationNative {
  public:
   static id makeDelegate() {
     Class cls = objc::ClassBuilder("CRVApplicationDelegate", "NSObject")
-                    .method("applicationShouldTerminate:", &shouldTerminate, "L@:@")
+                    .method("applicationShouldTerminate:", &shouldTerminate, "Q@:@")
                     .method("applicationDidResignActive:", &didResignActive, "v@:@")
                     .method("applicationDidBecomeActive:", &didBecomeActive, "v@:@")
                     .method("applicationDidChangeScreenParameters:", &screensChanged, "v@:@")
@@ -87,8 +86,7 @@ class ApplicationNative {
 Application::Application() {
   if (theApplication != nullptr) throw std::logic_error("there is already an application object");
   theApplication = this;
-  WindowNative::registerClasses();
-  native_views::registerClasses();
+  registerNativeClasses();
 }
 
 Application::~Application() {

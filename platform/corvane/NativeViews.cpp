@@ -136,6 +136,12 @@ id makeView(Class cls, ViewTarget* target, Control* control, const objc::NSRect&
   return view;
 }
 
+// Views of the two classes (or their subclasses); a control's view may be
+// any other native view, which holds no back-reference.
+bool isOwnView(id view) {
+  return view != nil && (objc::isKindOf(view, "CRVContentView") || objc::isKindOf(view, "CRVCanvasView"));
+}
+
 }  // namespace
 
 void registerClasses() {
@@ -152,7 +158,7 @@ id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& fram
 }
 
 void detach(id view) {
-  if (view == nil) return;
+  if (!isOwnView(view)) return;
   objc::setIvarPointer(view, kTargetIvar, nullptr);
   objc::setIvarPointer(view, kControlIvar, nullptr);
 }

@@ -42,7 +42,8 @@ void registerClasses();
 // New views (+1) of the two classes, calling back into `target`.
 id makeContentView(ViewTarget* target, const objc::NSRect& frame);
 id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame);
-// Cuts a view off from its program object (before the object goes).
+// Cuts a view of the two classes off from its program object (before the
+// object goes); other views are left alone.
 void detach(id view);
 Control* controlOf(id view);
 

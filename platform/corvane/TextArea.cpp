@@ -7,10 +7,7 @@
 namespace crv {
 
 Class scrollViewClass() {
-  // Every view that is a control's own view carries the class library's two
-  // back-references, which a control clears when it goes.
-  static Class cls =
-      objc::ClassBuilder("CRVScrollView", "NSScrollView").pointerIvar("crvTarget").pointerIvar("crvControl").build();
+  static Class cls = objc::ClassBuilder("CRVScrollView", "NSScrollView").build();
   return cls;
 }
 

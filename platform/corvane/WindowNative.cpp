@@ -82,7 +82,7 @@ Class controllerClass() {
         .method("windowWillExitFullScreen:", &ignoreNotification, "v@:@")
         .method("windowWillStartLiveResize:", &ignoreNotification, "v@:@")
         .method("window:willPositionSheet:usingRect:", &proposedSheetRect, sheet.c_str())
-        .method("window:willUseFullScreenPresentationOptions:", &proposedOptions, "L@:@L")
+        .method("window:willUseFullScreenPresentationOptions:", &proposedOptions, "Q@:@Q")
         .build();
   }();
   return cls;

@@ -1,0 +1,21 @@
+#include "NativeClasses.h"
+
+#include "Listbox.h"
+#include "NativeViews.h"
+#include "TextArea.h"
+#include "Toolbar.h"
+#include "WindowNative.h"
+
+namespace crv {
+
+void registerNativeClasses() {
+  // Each accessor builds its class once and answers it from then on.
+  WindowNative::registerClasses();
+  native_views::registerClasses();
+  scrollViewClass();
+  textViewClass();
+  listboxViewClass();
+  toolbarDelegateClass();
+}
+
+}  // namespace crv
