@@ -5,6 +5,7 @@
 #include "corvane/BackingPropertiesNotices.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
+#include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
@@ -72,6 +73,7 @@ Class CrvCanvasClass() { return canvasClass; }
 
 void init() {
   if (installed) return;
+  crv::registerNativeClasses();
   canvasClass = objc::classNamed("CRVCanvasView");
   if (canvasClass == Nil) throw crv::NilObjectException("CorvaneCanvasDelegates.init no class CRVCanvasView");
   objc::addOrReplaceMethod(canvasClass, "rotateWithEvent:", &gestureHandler<&CorvaneCanvasDelegate::gesture_rotate>,

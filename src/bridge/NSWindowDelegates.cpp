@@ -1,6 +1,7 @@
 #include "bridge/NSWindowDelegates.h"
 
 #include "corvane/Exceptions.h"
+#include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
 #include "corvane/Window.h"
 #include "objc/ClassBuilder.h"
@@ -110,6 +111,7 @@ bridge::NSObjectToCorvaneMap<NSWindowDelegate>* forwardingMap() { return map.get
 
 void init() {
   if (hacked) return;
+  crv::registerNativeClasses();
   Class windowClass = objc::classNamed("CRVWindow");
   Class controllerClass = objc::classNamed("CRVWindowController");
   if (windowClass == Nil || controllerClass == Nil) {

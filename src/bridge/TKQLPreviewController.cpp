@@ -3,8 +3,7 @@
 #include "bridge/Diagnostics.h"
 
 #include "corvane/Exceptions.h"
-#include "corvane/Listbox.h"
-#include "corvane/TextArea.h"
+#include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 
@@ -75,11 +74,7 @@ void hack() {
     bridge::logDiagnostic("TKQLPreviewController.hack we're already hacked in");
     return;
   }
-  // The class library registers its text, scroll and list box view classes
-  // when it first makes one; make sure they exist before extending them.
-  crv::textViewClass();
-  crv::scrollViewClass();
-  crv::listboxViewClass();
+  crv::registerNativeClasses();
   for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
     Class cls = objc::classNamed(className);
     if (cls == Nil) {
