@@ -62,6 +62,20 @@ INSTANTIATE_TEST_SUITE_P(curves, main_loop_animator_frames,
                                            CurveFrames{7, "other", {4.28, 7.56, 10.84, 14.12, 17}}),
                          [](const auto& curve) { return std::string(curve.param.name); });
 
+TEST(main_loop_animator, driven_clock_steps_the_knob_frame_by_frame) {
+  crv::ManualClock clock(crv::mainScheduler());
+  auto knob = std::make_shared<Knob>();
+  TKAnimator::animate(knob, "knob", 0.2, 1, 17, 0);
+  clock.advance(40);
+  EXPECT_EQ(knob->updates, 0);
+  clock.advance(1);  // 41 ms: the first frame at 24 frames a second
+  ASSERT_EQ(knob->updates, 1);
+  EXPECT_NEAR(knob->position, 1 + 16 * 0.205, 1e-9);
+  clock.advance(41 * 4);
+  EXPECT_EQ(knob->position, 17);
+  EXPECT_EQ(knob->completions, 1);
+}
+
 TEST(main_loop_animator, at_sixty_frames_a_second_frames_come_every_16_ms) {
   crv::ManualClock clock(crv::mainScheduler());
   TKAnimator::setGlobalFramesPerSecond(60);

@@ -1,6 +1,7 @@
 // The bus on the real main loop: the class library's scheduler on the native
 // run loop, no driven clock.
 #include "RunLoop.h"
+#include "UnhandledFailures.h"
 #include "corvane/Application.h"
 #include "services/tkNotificationCenter.h"
 
@@ -98,14 +99,7 @@ TEST(main_loop_bus, failing_listener_reaches_the_unhandled_path_and_delivery_goe
   heard.clear();
   crv::Application application;
   std::vector<std::string> unhandled;
-  application.UnhandledException = [&](const std::exception_ptr& failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      unhandled.push_back(e.what());
-    }
-    return true;
-  };
+  test::collectUnhandled(application, unhandled);
   auto a = listening("A", {"n", "m"});
   auto b = listening("B", {"n"});
   a->onMessage = [](const std::string& name) {

@@ -1,6 +1,5 @@
 #include "corvane/MainLoop.h"
 #include "corvane/ManualClock.h"
-#include "services/TKAnimator.h"
 #include "services/TKWindowRestoration.h"
 #include "services/tkNotificationCenter.h"
 
@@ -11,31 +10,6 @@
 
 namespace services {
 namespace {
-
-class Knob : public TKAnimatableObject {
- public:
-  void animationUpdate(const std::string&, double progress, const Variant& start, const Variant& end,
-                       TKAnimator&) override {
-    values.push_back(end.toDouble() * progress + start.toDouble() * (1 - progress));
-  }
-  void animationCompleted(const std::string&, TKAnimator&) override { ++completions; }
-  std::vector<double> values;
-  int completions = 0;
-};
-
-TEST(main_loop_animator, driven_clock_steps_the_knob_frame_by_frame) {
-  crv::ManualClock clock(crv::mainScheduler());
-  auto knob = std::make_shared<Knob>();
-  TKAnimator::animate(knob, "knob", 0.2, 1, 17, 0);
-  clock.advance(40);
-  EXPECT_TRUE(knob->values.empty());
-  clock.advance(1);  // 41 ms: the first frame at 24 frames a second
-  ASSERT_EQ(knob->values.size(), 1u);
-  EXPECT_NEAR(knob->values[0], 1 + 16 * 0.205, 1e-9);
-  clock.advance(41 * 4);
-  EXPECT_EQ(knob->values.back(), 17);
-  EXPECT_EQ(knob->completions, 1);
-}
 
 class Listener : public tkNotificationListener {
  public:

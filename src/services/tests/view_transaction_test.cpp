@@ -1,6 +1,7 @@
 // The view animation transaction on the real run loop: views registered,
 // changed, put back at commit and carried to their new state over the
 // transaction's duration, then the completion handler.
+#include "UnhandledFailures.h"
 #include "WindowFixture.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Strings.h"
@@ -147,14 +148,7 @@ TEST_F(view_transaction, shared_transaction_commits_when_its_last_holder_lets_go
 
 TEST_F(view_transaction, failing_completion_handler_reaches_the_unhandled_path) {
   std::vector<std::string> unhandled;
-  application.UnhandledException = [&](const std::exception_ptr& failure) {
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      unhandled.push_back(e.what());
-    }
-    return true;
-  };
+  test::collectUnhandled(application, unhandled);
   id view = addView(objc::makeRect(10, 10, 50, 50));
   {
     TKControlAnimator transaction("throws");
