@@ -107,6 +107,17 @@ TEST(main_loop_animator, delayed_knob_shows_its_start_and_runs_from_the_frame_it
   EXPECT_EQ(knob->completions, 1);
 }
 
+TEST(main_loop_animator, user_default_makes_every_animation_jump_to_its_end) {
+  crv::ManualClock clock(crv::mainScheduler());
+  TKAnimator::setDisableAnimations(true);
+  EXPECT_TRUE(TKAnimator::disableAnimations()) << "read back from the user defaults";
+  auto knob = std::make_shared<Knob>();
+  TKAnimator::animate(knob, "knob", 0.2, 1, 17, 0.5);
+  EXPECT_EQ(knob->position, 17);
+  EXPECT_EQ(knob->completions, 1);
+  EXPECT_FALSE(TKAnimator::engine().timerExists());
+}
+
 TEST(main_loop_animator, animation_whose_knob_is_gone_stops_the_timer) {
   crv::ManualClock clock(crv::mainScheduler());
   auto knob = std::make_shared<Knob>();
