@@ -5,6 +5,7 @@
 #include "kit/LaunchSetup.h"
 #include "kit/ValueConversion.h"
 #include "macos/MissingAppKit.h"
+#include "macos/ViewAnimation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
 
@@ -96,7 +97,10 @@ bool NSCloseAlwaysConfirmsChanges() {
 }  // namespace AppKit
 
 namespace CoreAnimation {
-BRIDGE_CACHED_GETTER(CAMediaTimingFunctionClass, bridge::classHandle("CAMediaTimingFunction"))
+// The timing functions come with the platform's view animation; installing it
+// first keeps the cache from holding 0 for good when asked early.
+BRIDGE_CACHED_GETTER(CAMediaTimingFunctionClass,
+                     (macos::installViewAnimation(), bridge::classHandle("CAMediaTimingFunction")))
 }
 
 namespace Metal {

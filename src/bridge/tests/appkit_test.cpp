@@ -47,7 +47,10 @@ TEST(bridge_appkit, init_fills_the_module_properties) {
   EXPECT_NE(AppKit::NSApplicationSharedApplication, 0u);
   EXPECT_EQ(AppKit::NSApplicationSharedApplication, AppKit::NSApplication_sharedApplication);
   EXPECT_NE(AppKit::NSColor_seperatorColorToUse, 0u);
-  EXPECT_EQ(CoreAnimation::CAMediaTimingFunctionClass(), 0u);  // no Core Animation here
+  // The platform supplies the timing functions, even to the first asker.
+  const objc::Handle timingFunctions = CoreAnimation::CAMediaTimingFunctionClass();
+  EXPECT_NE(timingFunctions, 0u);
+  EXPECT_EQ(timingFunctions, objc::handleOf(objc::classObject("CAMediaTimingFunction")));
   EXPECT_NE(AppKit::NSWindowClass(), 0u);
   EXPECT_GE(send<unsigned long>(objectOf(AppKit::NSColor_alternatingContentBackgroundColors()), "count"), 2UL);
 }
