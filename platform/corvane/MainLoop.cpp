@@ -65,19 +65,23 @@ class NativePump {
   std::optional<std::int64_t> armedDue_;
 };
 
+// The clock, the scheduler and the pump are never destroyed: timers held by
+// other long-lived objects (the notification bus, observers) cancel
+// themselves when those objects go at exit, which may be after statics made
+// later than them are gone.
 SteadyClock& steadyClock() {
-  static SteadyClock clock;
-  return clock;
+  static SteadyClock* const clock = new SteadyClock;
+  return *clock;
 }
 
 Scheduler& schedulerInstance() {
-  static Scheduler scheduler(steadyClock());
-  return scheduler;
+  static Scheduler* const scheduler = new Scheduler(steadyClock());
+  return *scheduler;
 }
 
 NativePump& mainPump() {
-  static NativePump pump(schedulerInstance());
-  return pump;
+  static NativePump* const pump = new NativePump(schedulerInstance());
+  return *pump;
 }
 
 }  // namespace
