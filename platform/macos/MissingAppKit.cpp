@@ -42,6 +42,21 @@ void deallocForgettingTemplate(id self, SEL selector) {
   objc::functionCast<void (*)(id, SEL)>(imageDealloc)(self, selector);
 }
 
+// A window's represented URL, kept as GNUstep's represented file name: the
+// program only ever represents files. GNUstep names a fresh window's file
+// "Window", so only an absolute path counts as a represented file.
+id representedURL(id self, SEL) {
+  id path = send(self, "representedFilename");
+  if (path == nil || send<BOOL>(path, "isAbsolutePath") == NO) return nil;
+  return send<id, id>(objc::classObject("NSURL"), "fileURLWithPath:", path);
+}
+
+void setRepresentedURL(id self, SEL, id url) {
+  id path = url != nil && send<BOOL>(url, "isFileURL") ? send(url, "path") : nil;
+  if (path == nil) path = send(objc::classObject("NSString"), "string");
+  send<void, id>(self, "setRepresentedFilename:", path);
+}
+
 void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
   Class meta = object_getClass(objc::classObject(className));
   if (meta != Nil && class_getInstanceMethod(meta, objc::sel(selector)) == nullptr) {
@@ -58,6 +73,12 @@ void installMissingAppKit() {
 
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
+
+  Class window = objc::classNamed("NSWindow");
+  if (window != Nil && class_getInstanceMethod(window, objc::sel("representedURL")) == nullptr) {
+    class_addMethod(window, objc::sel("representedURL"), objc::functionCast<IMP>(representedURL), "@@:");
+    class_addMethod(window, objc::sel("setRepresentedURL:"), objc::functionCast<IMP>(setRepresentedURL), "v@:@");
+  }
 
   Class image = objc::classNamed("NSImage");
   if (image != Nil && class_getInstanceMethod(image, objc::sel("isTemplate")) == nullptr) {

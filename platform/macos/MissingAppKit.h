@@ -1,6 +1,7 @@
 #pragma once
 // AppKit selectors the program sends without asking first and GNUstep lacks:
-// NSColor's linkColor and separatorColor, and NSImage's template flag.
+// NSColor's linkColor and separatorColor, NSImage's template flag and
+// NSWindow's represented URL.
 
 namespace macos {
 

@@ -190,3 +190,17 @@ TEST(bridge_appkit, added_image_methods_carry_the_native_types) {
   method_getArgumentType(class_getInstanceMethod(image, objc::sel("setScalesWhenResized:")), 2, reference, sizeof reference);
   EXPECT_EQ(argument[0], reference[0]);
 }
+
+TEST(bridge_appkit, windows_represent_a_file_by_url) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
+      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+  EXPECT_EQ(send(window.get(), "representedURL"), nil);
+  id url = send<id, id>(objc::classObject("NSURL"), "fileURLWithPath:", objc::nsString("/tmp/notes.txt"));
+  send<void, id>(window.get(), "setRepresentedURL:", url);
+  EXPECT_EQ(objc::toString(send(send(window.get(), "representedURL"), "path")), "/tmp/notes.txt");
+  send<void, id>(window.get(), "setRepresentedURL:", nil);
+  EXPECT_EQ(send(window.get(), "representedURL"), nil);
+}
