@@ -66,8 +66,12 @@ std::string formatNumber(double value, std::string_view pattern) {
   for (char c : integerPattern) minimumDigits += c == '0' ? 1 : 0;
   const bool thousands = integerPattern.find(',') != std::string_view::npos;
 
+  // Halves round away from zero, as a written number is expected to (2.5 s
+  // reads "3 s"); printf alone would round them to the even digit.
+  const double scale = std::pow(10.0, decimals);
+  const double magnitude = std::round(std::fabs(value) * scale) / scale;
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
   std::string text = buffer;
   const auto dot = text.find('.');
   std::string digits = text.substr(0, dot);
@@ -82,7 +86,7 @@ std::string formatNumber(double value, std::string_view pattern) {
 
   std::string result = digits;
   if (!fraction.empty()) result += "." + fraction;
-  const bool isZero = std::fabs(value) < 0.5 * std::pow(10.0, -decimals);
+  const bool isZero = magnitude == 0;
   if (value < 0 && !isZero) result.insert(result.begin(), '-');
   return result;
 }

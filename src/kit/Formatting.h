@@ -19,8 +19,9 @@ std::string formatBytes(std::uint64_t bytes, std::string_view format = ".00");
 // A number written with a pattern: "0" a digit always shown, "#" a digit
 // shown only when significant, "," thousands separators, "." the decimal
 // point followed by as many decimals as the pattern has. Rounded to the last
-// decimal; the integer part is never cut. A value of zero under a pattern
-// without "0" is written "0", so a count never vanishes from a text.
+// decimal, halves away from zero; the integer part is never cut. A value of
+// zero under a pattern without "0" is written "0", so a count never vanishes
+// from a text.
 std::string formatNumber(double value, std::string_view pattern);
 
 // Duration styles: bit 1 asks for fractions of a second; the others choose
