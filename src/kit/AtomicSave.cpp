@@ -117,6 +117,7 @@ bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& 
                  const SaveLocation& location) {
   std::string locationError;
   std::optional<fs::path> folder = location(file, locationError);
+  const bool overTemporaryFolder = !folder;
   if (!folder) {
     // The road over the shared temporary folder: the save makes its own
     // folder there, so that only what it made is deleted afterwards.
@@ -151,7 +152,10 @@ bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& 
   }
   std::string replaceError;
   if (!atomicSaveReplace(file, newFile, replaceError, true)) {
-    error = replaceError;
+    // From the temporary folder the swap fails for the reason no folder could
+    // be had beside the file (or only because the temporary folder lies on
+    // another volume): that reason is the one the user can act on.
+    error = overTemporaryFolder && !locationError.empty() ? locationError : replaceError;
     std::error_code ignored;
     fs::remove_all(*folder, ignored);
     return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -104,6 +105,37 @@ TEST(atomic_save, keeps_the_old_file_in_a_read_only_folder) {
   EXPECT_NE(error.find("permission"), std::string::npos) << error;
   EXPECT_EQ(contentOf(file), "old");
   EXPECT_EQ(entriesIn(folder), 1u);
+}
+
+// The temporary folder often lies on another volume than the user's files:
+// a save that cannot be made beside its file still names the real reason,
+// not the volume the temporary folder happens to be on.
+TEST(atomic_save, names_the_real_reason_when_the_temporary_folder_is_on_another_volume) {
+  struct stat shm {}, root {};
+  if (stat("/dev/shm", &shm) != 0 || stat(skelby::test::testRoot().c_str(), &root) != 0 ||
+      shm.st_dev == root.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no writable folder on another volume";
+  }
+  char pattern[] = "/dev/shm/skelby-temp-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path temp = pattern;
+  chmod(temp.c_str(), 0777);
+  setenv("TMPDIR", temp.c_str(), 1);
+
+  const fs::path folder = freshFolder("locked-elsewhere");
+  const fs::path file = folder / "state.json";
+  writeText(file, "old");
+  chmod(skelby::test::testRoot().c_str(), 0711);
+  chmod(file.c_str(), 0644);
+  chmod(folder.c_str(), 0555);
+  const auto [saved, error] = saveAsUnprivileged(file);
+  chmod(folder.c_str(), 0755);
+  const std::size_t leftInTemp = entriesIn(temp);
+  fs::remove_all(temp);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("permission"), std::string::npos) << error;
+  EXPECT_EQ(contentOf(file), "old");
+  EXPECT_EQ(leftInTemp, 0u);
 }
 
 TEST(atomic_save, refused_swap_leaves_both_items) {
