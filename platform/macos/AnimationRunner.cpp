@@ -95,7 +95,9 @@ void AnimationRunner::animate(id target, AnimatedProperty property, const Proper
   }
   if (!(duration > 0)) {
     applyValue(target, property, to);
-    completeDueGroups();
+    // A grouping whose animation this change took over completes from the
+    // run loop like any other, never inside the caller's change.
+    if (!due_.empty()) ensureTicking();
     return;
   }
   Running animation{objc::Ref::retain(target), property, currentValue(target, property), to,

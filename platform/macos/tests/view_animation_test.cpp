@@ -112,6 +112,29 @@ TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_gro
   EXPECT_LT(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 500);
 }
 
+// An instant change that takes over a running animation ends that animation's
+// grouping; its completion still comes from the run loop, not from inside the
+// change, where the caller may be half-way through its own grouping.
+TEST_F(view_animation, instant_change_that_takes_over_completes_the_older_grouping_later) {
+  bool completed = false;
+  objc::Ref block = makeCompletionBlock([&] { completed = true; });
+  objc::send<void>(contextClass, "beginGrouping");
+  id context = objc::send(contextClass, "currentContext");
+  objc::send<void>(context, "setDuration:", 10.0);
+  objc::send<void>(context, "setCompletionHandler:", block.get());
+  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
+  objc::send<void>(contextClass, "endGrouping");
+
+  objc::send<void>(contextClass, "beginGrouping");
+  objc::send<void>(objc::send(contextClass, "currentContext"), "setDuration:", 0.0);
+  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(100, 0, 100, 50));
+  EXPECT_FALSE(completed) << "completion ran inside the change";
+  objc::send<void>(contextClass, "endGrouping");
+  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }, 2s));
+  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
+}
+
 TEST_F(view_animation, proxy_passes_other_messages_to_its_view) {
   id proxy = objc::send(view.get(), "animator");
   objc::send<void>(proxy, "setHidden:", static_cast<signed char>(1));
