@@ -28,6 +28,12 @@ std::string shortpath(std::string_view path, std::string_view home) {
   return result;
 }
 
+std::string withoutListCommas(std::string_view uri) {
+  std::string out;
+  for (char c : uri) out += c == ',' ? std::string("%2C") : std::string(1, c);
+  return out;
+}
+
 std::string trashPathEncode(std::string_view path) {
   std::string out;
   for (unsigned char c : path) {

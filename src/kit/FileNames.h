@@ -19,6 +19,10 @@ std::string backupItemName(std::string_view newItemName);
 // counts: on this system two paths that differ in case are two places.
 std::string shortpath(std::string_view path, std::string_view home);
 
+// A file URI with its commas percent-encoded (the same address), so that
+// it stays one item of a comma-separated list on a command line.
+std::string withoutListCommas(std::string_view uri);
+
 // A path as the Trash's information file writes it: every byte outside the
 // unreserved characters and "/" percent-encoded.
 std::string trashPathEncode(std::string_view path);

@@ -23,6 +23,11 @@ id NSURL(const fs::path& item) {
 
 bool deleteViaNSWorkspace(const fs::path& item, std::string& error) {
   std::error_code failed;
+  // An item that is not there was not removed: the caller hears so.
+  if (!fs::exists(fs::symlink_status(item, failed))) {
+    error = "\u201c" + item.filename().string() + "\u201d couldn\u2019t be removed because it doesn\u2019t exist.";
+    return false;
+  }
   fs::remove_all(item, failed);
   if (failed) {
     error = "\u201c" + item.filename().string() + "\u201d couldn\u2019t be removed: " + failed.message() + ".";
@@ -54,7 +59,8 @@ void showInFinder(const std::optional<fs::path>& item) {
   const auto shownByFileManager =
       runAndCapture("dbus-send", {"--session", "--print-reply", "--reply-timeout=2000",
                                   "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                  "org.freedesktop.FileManager1.ShowItems", "array:string:" + uri, "string:"});
+                                  "org.freedesktop.FileManager1.ShowItems",
+                                  "array:string:" + withoutListCommas(uri), "string:"});
   if (!shownByFileManager) {
     const fs::path folder = exists && !fs::is_directory(shown, ignored) ? shown.parent_path() : shown;
     launchDetached("xdg-open", {folder.string()});

@@ -19,7 +19,8 @@ namespace Pelkit {
 // An autoreleased file NSURL of the path, marked as a folder when it is one.
 id NSURL(const std::filesystem::path& item);
 
-// Removes the item (a folder with everything in it) at once, not to the Trash.
+// Removes the item (a folder with everything in it) at once, not to the
+// Trash; false, with `error` set, when it cannot or is not there.
 bool deleteViaNSWorkspace(const std::filesystem::path& item, std::string& error);
 
 // Opens the desktop's file manager with the item selected, or its folder

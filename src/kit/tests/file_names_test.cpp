@@ -29,6 +29,11 @@ TEST(file_names, shorten_the_first_home_path) {
   EXPECT_EQ(Pelkit::shortpath("/tmp/x", ""), "/tmp/x");
 }
 
+TEST(file_names, keep_a_uri_one_item_of_a_list) {
+  EXPECT_EQ(Pelkit::withoutListCommas("file:///home/ann/a,b.pkg"), "file:///home/ann/a%2Cb.pkg");
+  EXPECT_EQ(Pelkit::withoutListCommas("file:///home/ann/ab.pkg"), "file:///home/ann/ab.pkg");
+}
+
 TEST(file_names, write_trash_entries) {
   EXPECT_EQ(Pelkit::trashInfoText("/home/ann/my file%.txt", "2024-02-29T13:05:00"),
             "[Trash Info]\nPath=/home/ann/my%20file%25.txt\nDeletionDate=2024-02-29T13:05:00\n");
