@@ -1,5 +1,7 @@
 #include "kit/AppInfo.h"
 #include "kit/NativeAccess.h"
+#include "kit/SystemDescription.h"
+#include "kit/VersionNumber.h"
 
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -32,6 +34,98 @@ TEST(info_user_language, keeps_a_locale_without_region_whole) {
   objc::AutoreleasePool pool;
   useLocale("ja");
   EXPECT_EQ(Pelkit::infoUserLanguage("en"), "Japanese");
+}
+
+TEST(info_version, writes_the_version_and_its_build) {
+  const struct {
+    const char* text;
+    int major, minor, bug, nonRelease;
+    const char* shown;
+  } cases[] = {
+      {"2.1", 2, 1, 0, 7, "2.1 (7)"},
+      {"2.1", 2, 1, 0, 0, "2.1 (2)"},  // the build falls back to the major version
+      {"", 2, 1, 0, 0, "2.1 (0)"},
+      {"", 2, 1, 3, 0, "2.1.3 (0)"},
+      {"", 2, 1, 3, 12, "2.1.3 (12)"},
+  };
+  for (const auto& c : cases) {
+    crv::VersionInfo version;
+    version.versionText = c.text;
+    version.majorVersion = c.major;
+    version.minorVersion = c.minor;
+    version.bugVersion = c.bug;
+    version.nonReleaseVersion = c.nonRelease;
+    EXPECT_EQ(Pelkit::infoVersionString(version), c.shown) << c.shown;
+  }
+  crv::VersionInfo release;
+  release.majorVersion = 3;
+  EXPECT_EQ(Pelkit::infoBuildVersion(release), 3.0);
+  release.nonReleaseVersion = 9;
+  EXPECT_EQ(Pelkit::infoBuildVersion(release), 9.0);
+}
+
+TEST(info_names, lose_only_the_first_debug_marker) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Skelby.debug", "Skelby"},
+      {"Skelby.debug.debug", "Skelby.debug"},
+      {"Skelby.debug Helper", "Skelby Helper"},
+      {"Skelby", "Skelby"},
+      {"Skelby.DEBUG", "Skelby.DEBUG"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pelkit::withoutDebugSuffix(c.name), c.shown) << c.name;
+}
+
+TEST(info_system, describes_the_distribution_and_its_kernel) {
+  const std::string osRelease =
+      "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n"
+      "QUOTED='single'\nESCAPED=\"a \\\"b\\\"\"\n";
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "PRETTY_NAME"), "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "ID"), "debian");
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "QUOTED"), "single");
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "ESCAPED"), "a \"b\"");
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "NAM"), "");
+  EXPECT_EQ(Pelkit::osReleaseValue(osRelease, "VERSION"), "");
+  EXPECT_EQ(Pelkit::systemVersionText("Debian GNU/Linux 12 (bookworm)", "Linux", "6.1.0"),
+            "Debian GNU/Linux 12 (bookworm) (Linux 6.1.0)");
+  EXPECT_EQ(Pelkit::systemVersionText("", "Linux", "6.1.0"), "Linux 6.1.0");
+  EXPECT_NE(Pelkit::infoOSVersion().find("Linux"), std::string::npos);
+  EXPECT_FALSE(Pelkit::infoComputerName().empty());
+}
+
+// This test program runs outside any bundle: the bundle's entries are absent.
+TEST(info_bundle, absent_entries_read_empty) {
+  objc::AutoreleasePool pool;
+  EXPECT_EQ(Pelkit::infoPublisherName(), "");
+  EXPECT_EQ(Pelkit::infoPublisherURL(), "");
+  EXPECT_EQ(Pelkit::infoPublisherSupportEmail(), "");
+  EXPECT_EQ(Pelkit::infoProductURL(), "");
+}
+
+TEST(info_signing, an_unsigned_program_says_so_and_remembers_it) {
+  objc::AutoreleasePool pool;
+  ASSERT_EQ(Pelkit::misCodeSigned, 0);
+  EXPECT_FALSE(Pelkit::infoIsCodeSigned());
+  EXPECT_EQ(Pelkit::misCodeSigned, 1);
+  EXPECT_EQ(Pelkit::infoSigningIdentity(), "Not code signed");
+  // A settled state is answered without asking again.
+  Pelkit::misCodeSigned = 2;
+  EXPECT_TRUE(Pelkit::infoIsCodeSigned());
+}
+
+TEST(info_machine, names_the_build_architecture_and_no_metal) {
+  objc::AutoreleasePool pool;
+#if defined(__x86_64__)
+  EXPECT_EQ(Pelkit::infoArchitecture(false), "x86_64");
+  EXPECT_EQ(Pelkit::infoArchitecture(true), "Intel 64-Bit");
+#elif defined(__aarch64__)
+  EXPECT_EQ(Pelkit::infoArchitecture(false), "arm64");
+  EXPECT_EQ(Pelkit::infoArchitecture(true), "Apple Silicon 64-Bit");
+#endif
+  EXPECT_FALSE(Pelkit::metal_IsAvailable());
+  EXPECT_FALSE(Pelkit::metal_IsAvailable());
 }
 
 }  // namespace

@@ -185,6 +185,16 @@ TEST_F(LaunchSetup, tabbing_is_asked_of_the_system_once) {
   EXPECT_EQ(Pelkit::supportsTabbing(), !answer);
 }
 
+// This test program runs inside a bundle with the application's information list.
+TEST(info_bundle, entries_come_from_the_application_bundle) {
+  objc::AutoreleasePool pool;
+  EXPECT_EQ(Pelkit::infoBundleIdentifier(), "com.tarnwick.skelby");
+  EXPECT_EQ(Pelkit::infoLocalizedAppName(), "Skelby");
+  EXPECT_EQ(Pelkit::infoPublisherName(), "Tarnwick Software");
+  EXPECT_EQ(Pelkit::infoPublisherURL(), "https://www.tarnwick.example/");
+  EXPECT_EQ(Pelkit::infoPublisherSupportEmail(), "support@tarnwick.example");
+}
+
 // The window answers an appearance of this name (none while it is null).
 const char* windowAppearanceName = nullptr;
 id windowAppearance(id, SEL) {
