@@ -24,6 +24,10 @@ namespace {
 
 constexpr const char* kSwitchKey = "Pelkit.gui.disableWallPaperTintingForActiveWindow";
 constexpr const char* kObserverClass = "TKWallpaperConcealerObserver";
+// The box goes below the effect view. GNUstep's window-ordering enumeration
+// (an int) numbers "below" 1, where Cocoa's numbers it -1; -1 here would put
+// the box over the title bar.
+constexpr int kOrderedBelow = 1;
 
 struct Shared {
   objc::Ref toolbarLight, toolbarDark, windowDark, windowLight;
@@ -120,6 +124,9 @@ id TKWallpaperConcealer::nativeWindow() const {
 
 void TKWallpaperConcealer::Event_Open() {
   auto self = std::static_pointer_cast<TKWallpaperConcealer>(shared_from_this());
+  // A concealer that a window's layout placed without place() hears the bus
+  // too; listening again keeps one entry.
+  tkNotificationCenter::listen(self, {"app.appearanceChanged"});
   shared().forwardingMap.registerObject(objc::handleOf(nativeWindow()), self);
   shared().open.push_back(self);
 }
@@ -224,7 +231,7 @@ objc::Handle TKWallpaperConcealer::toolbarBackground(bool create) {
   id box = objc::send(objc::send(objc::classNamed("NSBox"), "alloc"), "initWithFrame:",
                       objc::send<objc::NSRect>(found, "frame"));
   mToolbarBackgroundView = objc::handleOf(box);
-  objc::send<void>(objc::send(found, "superview"), "addSubview:positioned:relativeTo:", box, -1L, found);
+  objc::send<void>(objc::send(found, "superview"), "addSubview:positioned:relativeTo:", box, kOrderedBelow, found);
   objc::send<void>(box, "setAutoresizingMask:", 26UL);
   objc::send<void>(box, "setBoxType:", 4UL);
   objc::send<void>(box, "setBorderWidth:", 0.0);
