@@ -161,5 +161,62 @@ TEST_F(view_transaction, failing_completion_handler_reaches_the_unhandled_path) 
   EXPECT_EQ(unhandled, (std::vector<std::string>{"handler broke"}));
 }
 
+std::vector<std::string> transactionLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while ((at = log.find("TKControlAnimator.", at)) != std::string::npos) {
+    const auto end = log.find('\n', at);
+    lines.push_back(log.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) {
+  id view = addView(objc::makeRect(10, 10, 50, 50));
+  TKControlAnimator::debugAnimations = true;
+  ::testing::internal::CaptureStderr();
+  { TKControlAnimator empty("nothing registered"); }
+  {
+    TKControlAnimator unchanged("still");
+    unchanged.registerView(objc::handleOf(view));
+  }
+  bool completed = false;
+  {
+    TKControlAnimator transaction("move");
+    transaction.setDuration(0.05);
+    transaction.completionHandler = [&] { completed = true; };
+    transaction.registerView(objc::handleOf(view));
+    objc::send<void>(view, "setFrame:", objc::makeRect(40, 10, 50, 50));
+  }
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }));
+  TKControlAnimator::debugAnimations = false;
+  EXPECT_EQ(transactionLines(::testing::internal::GetCapturedStderr()),
+            (std::vector<std::string>{"TKControlAnimator.skip \"still\" animation as no items changed",
+                                      "TKControlAnimator.start \"move\" default 1 items",
+                                      "TKControlAnimator.ended \"move\"."}));
+}
+
+TEST_F(view_transaction, second_registration_is_the_start_and_flags_keep_their_low_byte) {
+  id moved = addView(objc::makeRect(10, 10, 50, 50));
+  id flaggedHigh = addView(objc::makeRect(10, 100, 50, 50));
+  const unsigned long retainsBefore = objc::send<unsigned long>(moved, "retainCount");
+  {
+    TKControlAnimator transaction("twice");
+    transaction.registerView(objc::handleOf(moved));
+    objc::send<void>(moved, "setFrame:", objc::makeRect(30, 10, 50, 50));
+    transaction.registerView(objc::handleOf(moved));  // the start is now x 30
+    EXPECT_EQ(objc::send<unsigned long>(moved, "retainCount"), retainsBefore + 1) << "one retain per view";
+    objc::send<void>(moved, "setFrame:", objc::makeRect(90, 10, 50, 50));
+    transaction.registerView(objc::handleOf(flaggedHigh), 256);  // low byte 0: nothing asked
+  }
+  EXPECT_EQ(frameOf(moved).origin.x, 30) << "put back to the second registration's frame";
+  ASSERT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
+  ASSERT_TRUE(runLoopUntil([&] { return TKControlAnimator::runningGroupCount() == 0 &&
+                                        TKControlAnimator::queuedGroupCount() == 0; }));
+  EXPECT_EQ(frameOf(moved).origin.x, 90);
+  EXPECT_EQ(objc::send<unsigned long>(moved, "retainCount"), retainsBefore) << "given back once the group started";
+}
+
 }  // namespace
 }  // namespace services
