@@ -156,8 +156,11 @@ Value CorvaneValue(id object) {
   if (kindOf(object, "NSDate")) return DateValue{objc::send<double>(object, "timeIntervalSince1970")};
   if (kindOf(object, "NSData")) return dataValue(object);
   if (kindOf(object, "UTType")) return objc::toString(objc::send(object, "identifier"));
+  // Plain objects here answer only `description`; the log line must not
+  // itself fail on the object it reports.
+  const char* describe = objc::respondsTo(object, "debugDescription") ? "debugDescription" : "description";
   crv::systemDebugLog("Pelkit.CorvaneValue unable to obtain that dataType as it's not supported at this time:" +
-                      objc::classNameOf(object) + "\n" + objc::toString(objc::send(object, "debugDescription")));
+                      objc::classNameOf(object) + "\n" + objc::toString(objc::send(object, describe)));
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "objc/Geometry.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
+#include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,27 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
   const auto shot = skelby::test::grabScreen(200, 200, 60, 40);
   EXPECT_EQ(shot.at(210, 220), (skelby::test::Pixel{255, 0, 0}));
   EXPECT_EQ(shot.at(250, 220), (skelby::test::Pixel{0, 0, 255}));
+}
+
+// Fonts need the running application.
+TEST_F(NativeDrawing, attributed_strings_carry_the_font_and_colour) {
+  id font = objc::send(objc::classObject("NSFont"), "systemFontOfSize:", 13.0);
+  ASSERT_NE(font, nil);
+  id colour = Pelkit::NSColor(crv::Color::rgb(255, 0, 0, 0));
+  id attributed = Pelkit::NSAttributedString("h\xc3\xa9llo", font, colour);
+  ASSERT_NE(attributed, nil);
+  EXPECT_EQ(objc::toString(objc::send(attributed, "string")), "h\xc3\xa9llo");
+  unsigned long length = objc::send<unsigned long>(attributed, "length");
+  EXPECT_EQ(length, 5UL);
+  objc::NSRange range{};
+  id attributes = objc::send(attributed, "attributesAtIndex:effectiveRange:", 0UL, &range);
+  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSFont")), font);
+  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSColor")), colour);
+  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSParagraphStyle")), nil);
+
+  id empty = Pelkit::NSAttributedString("", font);
+  ASSERT_NE(empty, nil);
+  EXPECT_EQ(objc::send<unsigned long>(empty, "length"), 0UL);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "kit/ValueConversion.h"
 
+#include "objc/Ref.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,55 @@ TEST(value_conversion, numbers_keep_their_kind) {
   EXPECT_EQ(Pelkit::CorvaneValue(number("numberWithDouble:", 2.5)), Value{2.5});
   const Value big = Pelkit::CorvaneValue(number("numberWithUnsignedLongLong:", ~0ULL));
   EXPECT_TRUE(big.is<std::uint64_t>() && big.as<std::uint64_t>() == ~0ULL);
+}
+
+TEST(value_conversion, unsigned_and_short_numbers_keep_their_kind) {
+  const Value shortValue = Pelkit::CorvaneValue(number("numberWithShort:", static_cast<short>(-2)));
+  EXPECT_EQ(shortValue, Value{std::int32_t{-2}});
+  const Value unsignedInt = Pelkit::CorvaneValue(number("numberWithUnsignedInt:", 4000000000U));
+  EXPECT_EQ(unsignedInt.toText(), "4000000000");
+  const Value floatValue = Pelkit::CorvaneValue(number("numberWithFloat:", 1.5F));
+  EXPECT_TRUE(floatValue.is<float>() || floatValue.is<double>());
+  EXPECT_EQ(floatValue.toText(), "1.5");
+}
+
+// An element that does not convert keeps its place as Nil; an array of
+// records keeps only its records.
+TEST(value_conversion, arrays_keep_places_and_records) {
+  objc::AutoreleasePool pool;
+  id unsupported = objc::send(objc::send(objc::classObject("NSObject"), "alloc"), "init");
+  id array = objc::send(objc::classObject("NSMutableArray"), "array");
+  objc::send<void>(array, "addObject:", number("numberWithInt:", 1));
+  objc::send<void>(array, "addObject:", unsupported);
+  objc::send<void>(array, "addObject:", number("numberWithInt:", 2));
+  objc::send<void>(unsupported, "release");
+  const Value withHole{Pelkit::Array{Value{std::int32_t{1}}, Value{}, Value{std::int32_t{2}}}};
+  EXPECT_EQ(Pelkit::CorvaneValue(array), withHole);
+
+  id record = objc::send(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", objc::nsString("v"),
+                         objc::nsString("k"));
+  id records = objc::send(objc::classObject("NSMutableArray"), "array");
+  objc::send<void>(records, "addObject:", record);
+  objc::send<void>(records, "addObject:", number("numberWithInt:", 3));
+  objc::send<void>(records, "addObject:", objc::send(objc::classObject("NSDictionary"), "dictionary"));
+  objc::send<void>(records, "addObject:", record);
+  const Value oneRecord{Pelkit::Dictionary{{"k", Value{"v"}}}};
+  EXPECT_EQ(Pelkit::CorvaneValue(records), (Value{Pelkit::Array{oneRecord, Value{}, oneRecord}}));
+
+  id nested = objc::send(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", records,
+                         objc::nsString("list"));
+  EXPECT_EQ(Pelkit::CorvaneValue(nested),
+            (Value{Pelkit::Dictionary{{"list", Value{Pelkit::Array{oneRecord, Value{}, oneRecord}}}}}));
+}
+
+TEST(value_conversion, the_first_moment_of_1970_shows_in_local_time) {
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  id date = objc::send(objc::classObject("NSDate"), "dateWithTimeIntervalSince1970:", 0.0);
+  const Value value = Pelkit::CorvaneValue(date);
+  ASSERT_TRUE(value.is<Pelkit::DateValue>());
+  EXPECT_DOUBLE_EQ(value.as<Pelkit::DateValue>().secondsSince1970, 0);
+  EXPECT_EQ(value.toText(), "1969-12-31 19:00:00");
 }
 
 TEST(value_conversion, texts_and_urls) {
