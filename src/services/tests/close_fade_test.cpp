@@ -47,6 +47,8 @@ TEST_F(close_fade, close_fades_the_window_out_then_closes_it) {
   ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
   EXPECT_GE(Clock::now() - asked, 300ms);
   EXPECT_EQ(closeRequests, 2);
+  EXPECT_EQ(objc::send<signed char>(window->native(), "isVisible"), 0) << "the native window is closed for real";
+  EXPECT_EQ(application.WindowCount(), 0) << "nor listed among the open windows";
 }
 
 TEST_F(close_fade, with_animations_off_the_window_closes_at_once) {
