@@ -19,9 +19,18 @@ void installScreenMethods();
 void rebuildScreenObjects(const DisplayLayout& layout);
 // The display id of one of our screen objects; 0 for nil or another object.
 std::uint32_t displayIdOfScreen(id screen);
+// The screen GNUstep keeps in each window and compares against when the
+// window moves (announcing a display change when they differ). -screen
+// stores what it answers, so the two always agree.
+id storedWindowScreen(id window);
+void storeWindowScreen(id window, id screen);
 
 // Posts NSWindowDidChangeScreenNotification when a window lands on another display.
 void startWindowScreenTracking();
+// After the screen objects were rebuilt and before the change is announced:
+// each window keeps its place on its display, or goes to the main display
+// when its display is gone.
+void windowsFollowTheirDisplays();
 
 // Watches the X connection and the layout file from the main run loop.
 void startDisplayWatcher();

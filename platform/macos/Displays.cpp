@@ -149,7 +149,10 @@ bool refreshDisplays() {
   }
   if (s.layout && *s.layout == fresh) return false;
   s.layout = std::move(fresh);
-  if (s.installed) detail::rebuildScreenObjects(*s.layout);
+  if (s.installed) {
+    detail::rebuildScreenObjects(*s.layout);
+    detail::windowsFollowTheirDisplays();
+  }
   postScreenParametersChanged();
   return true;
 }

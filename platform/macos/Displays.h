@@ -9,8 +9,9 @@ namespace macos {
 // Loads the display list (once) and teaches NSScreen to answer from it:
 // +screens, +mainScreen, -frame, -visibleFrame, -backingScaleFactor,
 // -deviceDescription, and the optional selectors that a display declares;
-// -[NSWindow screen] answers the screen that holds most of the window, and a
-// window that lands on another display posts NSWindowDidChangeScreenNotification.
+// -[NSWindow screen] answers the screen that holds most of the window, a
+// window that lands on another display posts NSWindowDidChangeScreenNotification,
+// and when the display list changes each window keeps its place on its display.
 // Starts watching for layout changes. Safe to call again. Throws
 // DisplayLayoutError when the layout file is missing or malformed, before
 // anything is installed.

@@ -8,6 +8,7 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -155,7 +156,8 @@ id currentScreens(id, SEL) {
 
 id currentMainScreen(id, SEL) { return screenObjects().empty() ? nil : screenObjects().front().get(); }
 
-// The screen that holds the largest part of the window, as the home platform answers.
+// The screen that holds the largest part of the window, as the home platform
+// answers. GNUstep keeps the answer in the window as well (see storeWindowScreen).
 id windowScreen(id window, SEL) {
   return answer<id>(nil, [&]() -> id {
     const objc::NSRect f = objc::send<objc::NSRect>(window, "frame");
@@ -171,8 +173,21 @@ id windowScreen(id window, SEL) {
         best = screen.get();
       }
     }
+    storeWindowScreen(window, best);
     return best;
   });
+}
+
+// GNUstep starts every window on the main screen; it starts on the display
+// it is placed on instead, so that its first move compares against that.
+using WindowInit = id (*)(id, SEL, objc::NSRect, unsigned long, unsigned long, unsigned char);
+WindowInit gnustepWindowInit = nullptr;
+
+id windowInit(id self, SEL selector, objc::NSRect content, unsigned long style, unsigned long backing,
+              unsigned char defer) {
+  id window = gnustepWindowInit(self, selector, content, style, backing, defer);
+  if (window != nil) windowScreen(window, nullptr);
+  return window;
 }
 
 Class screenClass() {
@@ -189,8 +204,8 @@ Class screenClass() {
         .method("safeAreaInsets", &screenSafeAreaInsets, insets.c_str())
         .method("auxiliaryTopLeftArea", &screenAuxiliaryTopLeftArea, rect.c_str())
         .method("auxiliaryTopRightArea", &screenAuxiliaryTopRightArea, rect.c_str())
-        .method("respondsToSelector:", &screenRespondsToSelector, "c@::")
-        .method("isEqual:", &screenIsEqual, "c@:@")
+        .method("respondsToSelector:", &screenRespondsToSelector, "C@::")
+        .method("isEqual:", &screenIsEqual, "C@:@")
         .method("hash", &screenHash, "Q@:")
         .method("dealloc", &screenDealloc, "v@:")
         .build();
@@ -198,7 +213,35 @@ Class screenClass() {
   return cls;
 }
 
+// GNUstep's own instance variable for the window's screen, or -1 when this
+// GNUstep has none.
+std::ptrdiff_t windowScreenOffset() {
+  static const std::ptrdiff_t offset = [] {
+    Ivar ivar = class_getInstanceVariable(objc::classNamed("NSWindow"), "_screen");
+    return ivar == nullptr ? std::ptrdiff_t{-1} : ivar_getOffset(ivar);
+  }();
+  return offset;
+}
+
 }  // namespace
+
+id storedWindowScreen(id window) {
+  const std::ptrdiff_t offset = windowScreenOffset();
+  if (window == nil || offset < 0) return nil;
+  return *reinterpret_cast<id*>(reinterpret_cast<char*>(window) + offset);
+}
+
+void storeWindowScreen(id window, id screen) {
+  const std::ptrdiff_t offset = windowScreenOffset();
+  if (window == nil || offset < 0) return;
+  id& slot = *reinterpret_cast<id*>(reinterpret_cast<char*>(window) + offset);
+  if (slot == screen) return;
+  // The window holds a retain on its screen, as GNUstep's own code does.
+  objc::send(screen, "retain");
+  id previous = slot;
+  slot = screen;
+  objc::send(previous, "release");
+}
 
 std::uint32_t displayIdOfScreen(id screen) {
   if (screen == nil || object_getClass(screen) != screenClass()) return 0;
@@ -215,7 +258,13 @@ void installScreenMethods() {
   objc::addOrReplaceMethod(screenMeta, "screens", &currentScreens, "@@:");
   objc::addOrReplaceMethod(screenMeta, "mainScreen", &currentMainScreen, "@@:");
   objc::addOrReplaceMethod(screenMeta, "deepestScreen", &currentMainScreen, "@@:");
-  objc::addOrReplaceMethod(objc::classNamed("NSWindow"), "screen", &windowScreen, "@@:");
+  Class window = objc::classNamed("NSWindow");
+  objc::addOrReplaceMethod(window, "screen", &windowScreen, "@@:");
+  const char* init = "initWithContentRect:styleMask:backing:defer:";
+  if (Method designated = class_getInstanceMethod(window, objc::sel(init))) {
+    gnustepWindowInit = objc::functionCast<WindowInit>(
+        objc::addOrReplaceMethod(window, init, &windowInit, method_getTypeEncoding(designated)));
+  }
 }
 
 void rebuildScreenObjects(const DisplayLayout& layout) {

@@ -1,7 +1,9 @@
-// Tells windows when they land on another display: GNUstep does not post
-// NSWindowDidChangeScreenNotification, the program's windows wait for it.
+// Tells windows when they land on another display. GNUstep announces it
+// (NSWindowDidChangeScreenNotification) only when a window moves; a resize
+// across displays or a change of the display list is announced here.
 #include "macos/DisplayState.h"
 #include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
@@ -10,10 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
+extern "C" {
+extern id NSApp;
+}
+
 namespace macos::detail {
 namespace {
 
-// The display each window was last seen on (0 = none), by window.
+// The display each window was last announced on (0 = none), by window.
 std::unordered_map<id, std::uint32_t>& lastDisplays() {
   static std::unordered_map<id, std::uint32_t> displays;
   return displays;
@@ -22,34 +28,91 @@ std::unordered_map<id, std::uint32_t>& lastDisplays() {
 std::uint32_t displayOf(id window) { return displayIdOfScreen(objc::send(window, "screen")); }
 
 void postIfMoved(id window) {
+  // A window seen for the first time was last on the display GNUstep keeps
+  // for it (the one it started on, or where its last move took it), unless
+  // it started before the display services.
+  const std::uint32_t kept = displayIdOfScreen(storedWindowScreen(window));
   const std::uint32_t now = displayOf(window);
-  auto [entry, added] = lastDisplays().try_emplace(window, now);
-  if (added || entry->second == now) return;
+  const auto entry = lastDisplays().try_emplace(window, kept != 0 ? kept : now).first;
+  if (entry->second == now) return;
   entry->second = now;
   id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
   objc::send<void, id, id>(center, "postNotificationName:object:",
                            objc::nsString("NSWindowDidChangeScreenNotification"), window);
 }
 
-void windowMovedOrResized(id, SEL, id notification) {
+template <typename Body>
+void reportingFailures(Body body) noexcept {
   try {
-    id window = objc::send(notification, "object");
-    if (window != nil && objc::isKindOf(window, "NSWindow")) postIfMoved(window);
+    body();
   } catch (...) {
     std::fprintf(stderr, "window screen tracking: unexpected failure\n");
   }
 }
 
+id windowOf(id notification) {
+  id window = objc::send(notification, "object");
+  return window != nil && objc::isKindOf(window, "NSWindow") ? window : nil;
+}
+
+void windowResizedOrUpdated(id, SEL, id notification) {
+  reportingFailures([&] {
+    if (id window = windowOf(notification)) postIfMoved(window);
+  });
+}
+
+// Whoever announced the change (GNUstep for a move, or this file), the
+// window's display is known from now on.
+void windowChangedScreen(id, SEL, id notification) {
+  reportingFailures([&] {
+    if (id window = windowOf(notification)) lastDisplays()[window] = displayOf(window);
+  });
+}
+
 void windowClosing(id, SEL, id notification) { lastDisplays().erase(objc::send(notification, "object")); }
 
 void screensChanged(id, SEL, id) {
-  try {
+  reportingFailures([&] {
     objc::AutoreleasePool pool;
     std::vector<id> windows;
     for (const auto& [window, display] : lastDisplays()) windows.push_back(window);
     for (id window : windows) postIfMoved(window);
-  } catch (...) {
-    std::fprintf(stderr, "window screen tracking: unexpected failure\n");
+  });
+}
+
+// GNUstep's own reaction to a new display list: the display services have
+// placed every window already (see windowsFollowTheirDisplays).
+void keepWindowWhereItIs(id, SEL, id) {}
+
+// The window keeps its place below the top edge of its display, which may
+// have moved; a window whose display is gone goes to the main display.
+void followDisplay(id window) {
+  const objc::Ref previous = objc::Ref::retain(storedWindowScreen(window));
+  const std::uint32_t display = displayIdOfScreen(previous.get());
+  if (display == 0) {
+    objc::send(window, "screen");  // not on one of our screens: only bring the stored one up to date
+    return;
+  }
+  id screens = objc::send(objc::classObject("NSScreen"), "screens");
+  const unsigned long count = objc::send<unsigned long>(screens, "count");
+  id next = count > 0 ? objc::send<id, unsigned long>(screens, "objectAtIndex:", 0ul) : nil;
+  for (unsigned long i = 0; i < count; ++i) {
+    id screen = objc::send<id, unsigned long>(screens, "objectAtIndex:", i);
+    if (displayIdOfScreen(screen) == display) next = screen;
+  }
+  storeWindowScreen(window, next);
+  if (next == nil || next == previous.get() || objc::isKindOf(window, "NSMiniWindow")) return;
+  const auto before = objc::send<objc::NSRect>(previous.get(), "frame");
+  const auto after = objc::send<objc::NSRect>(next, "frame");
+  objc::NSRect frame = objc::send<objc::NSRect>(window, "frame");
+  frame.origin.x += after.origin.x - before.origin.x;
+  frame.origin.y += (after.origin.y + after.size.height) - (before.origin.y + before.size.height);
+  // Placed even when the frame's numbers stay the same: the root may have
+  // changed height, which moves the window on the X server.
+  if (objc::respondsTo(window, "_applyFrame:")) {
+    objc::send<void, objc::NSRect>(window, "_applyFrame:", frame);
+  } else {
+    objc::send<void, objc::NSRect, signed char>(window, "setFrame:display:", frame, YES);
   }
 }
 
@@ -58,8 +121,14 @@ void screensChanged(id, SEL, id) {
 void startWindowScreenTracking() {
   static objc::Ref observer;
   if (observer) return;
+  // GNUstep moves every window along with its screen when the display list
+  // changes, finding the screen again by its number, which all of ours share:
+  // every window would follow the main display.
+  objc::addOrReplaceMethod(objc::classNamed("NSWindow"), "applicationDidChangeScreenParameters:",
+                           &keepWindowWhereItIs, "v@:@");
   Class observerClass = objc::ClassBuilder("SKWindowScreenTracker", "NSObject")
-                            .method("windowMovedOrResized:", &windowMovedOrResized, "v@:@")
+                            .method("windowResizedOrUpdated:", &windowResizedOrUpdated, "v@:@")
+                            .method("windowChangedScreen:", &windowChangedScreen, "v@:@")
                             .method("windowClosing:", &windowClosing, "v@:@")
                             .method("screensChanged:", &screensChanged, "v@:@")
                             .build();
@@ -70,13 +139,25 @@ void startWindowScreenTracking() {
     objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel(selector),
                                       objc::nsString(name), nil);
   };
-  observe("windowMovedOrResized:", "NSWindowDidMoveNotification");
-  observe("windowMovedOrResized:", "NSWindowDidResizeNotification");
+  // A move is GNUstep's to announce: it compares the window's screen before
+  // and after, and -screen keeps the one it compares against up to date.
+  observe("windowChangedScreen:", "NSWindowDidChangeScreenNotification");
+  observe("windowResizedOrUpdated:", "NSWindowDidResizeNotification");
   // Every visible window updates after each pass of the event loop: that is
-  // where windows are first seen, and where moves without a notice show.
-  observe("windowMovedOrResized:", "NSWindowDidUpdateNotification");
+  // where windows are first seen.
+  observe("windowResizedOrUpdated:", "NSWindowDidUpdateNotification");
   observe("windowClosing:", "NSWindowWillCloseNotification");
   observe("screensChanged:", "NSApplicationDidChangeScreenParametersNotification");
+}
+
+void windowsFollowTheirDisplays() {
+  objc::AutoreleasePool pool;
+  id windows = objc::send(NSApp, "windows");  // none before the application exists
+  const unsigned long count = objc::send<unsigned long>(windows, "count");
+  for (unsigned long i = 0; i < count; ++i) {
+    id window = objc::send<id, unsigned long>(windows, "objectAtIndex:", i);
+    reportingFailures([&] { followDisplay(window); });
+  }
 }
 
 }  // namespace macos::detail
