@@ -20,9 +20,8 @@ std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
   return map ? map->lookup(objc::handleOf(window)).lock() : nullptr;
 }
 
-// The screen each registered window was last known on. Several layers of
-// the platform announce a display change, and GNUstep repeats it for some
-// moves within one display; the delegate hears of each real change once.
+// The screen each registered window was last known on: the delegate hears
+// of each real change once, however often the notification is posted.
 std::unordered_map<objc::Handle, id> knownScreens;
 
 bool screenChanged(id window) {
