@@ -36,8 +36,14 @@ std::uint64_t NSArray::count() const {
 }
 
 std::string NSArray::stringAtIndex(long index) const {
-  return objc::toString(
-      objc::guarded([&] { return send<id, unsigned long>(native(), "objectAtIndex:", static_cast<unsigned long>(index)); }));
+  return objc::guarded([&] {
+    id element = send<id, unsigned long>(native(), "objectAtIndex:", static_cast<unsigned long>(index));
+    // Only a native string has text; anything else must not be asked for it.
+    if (element == nil || send<BOOL, id>(element, "isKindOfClass:", objectOf(Foundation::NSStringClass())) == NO) {
+      return std::string();
+    }
+    return objc::toString(element);
+  });
 }
 
 NativeValue NSArray::objectAtIndex(long index) const {

@@ -21,7 +21,8 @@ class NSArray : public OSObject {
   using OSObject::OSObject;
 
   std::uint64_t count() const;
-  // The element taken as a native string, as text.
+  // The element's text; the empty text for an element that is no native
+  // string.
   std::string stringAtIndex(long index) const;
   // Null for nil; immutable wrappers for dictionaries and arrays (mutable ones
   // included); otherwise what Pelkit::CorvaneValue gives, null included.

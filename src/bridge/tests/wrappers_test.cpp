@@ -216,3 +216,17 @@ TEST(bridge_array, reads_property_list_files) {
   EXPECT_EQ(NSArray::createWithFile(file.parent_path() / "missing.plist", error), nullptr);
   EXPECT_FALSE(error.empty());
 }
+
+TEST(bridge_array, elements_that_are_no_strings_read_as_empty_text) {
+  objc::AutoreleasePool pool;
+  Foundation::init();
+  auto array = NSMutableArray::createWithCapacity(3);
+  array->addObject(handleOf(number(7)));
+  objc::Ref plain = objc::Ref::adopt(objc::allocInit("NSObject"));
+  array->addObject(plain.handle());
+  array->addObject(handleOf(objc::nsString("seven")));
+  EXPECT_EQ(array->stringAtIndex(0), "");
+  EXPECT_EQ(array->stringAtIndex(1), "");
+  EXPECT_EQ(array->indexOfString("SEVEN"), 2);
+  EXPECT_EQ(array->indexOfString("7"), -1);
+}
