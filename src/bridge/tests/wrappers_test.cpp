@@ -230,3 +230,28 @@ TEST(bridge_array, elements_that_are_no_strings_read_as_empty_text) {
   EXPECT_EQ(array->indexOfString("SEVEN"), 2);
   EXPECT_EQ(array->indexOfString("7"), -1);
 }
+
+TEST(bridge_dictionary, numbers_keep_their_type) {
+  objc::AutoreleasePool pool;
+  Foundation::init();
+  id numberClass = objc::classObject("NSNumber");
+  struct Case {
+    const char* key;
+    id number;
+    Pelkit::Value expected;
+  } cases[] = {
+      {"bool", send<id, BOOL>(numberClass, "numberWithBool:", YES), Pelkit::Value(true)},
+      {"int", send<id, int>(numberClass, "numberWithInt:", -70000), Pelkit::Value(std::int32_t{-70000})},
+      {"long long", send<id, long long>(numberClass, "numberWithLongLong:", -(1LL << 40)),
+       Pelkit::Value(std::int64_t{-(1LL << 40)})},
+      {"unsigned long long", send<id, unsigned long long>(numberClass, "numberWithUnsignedLongLong:", 1ULL << 63),
+       Pelkit::Value(std::uint64_t{1ULL << 63})},
+      {"float", send<id, float>(numberClass, "numberWithFloat:", 1.5F), Pelkit::Value(1.5F)},
+      {"double", send<id, double>(numberClass, "numberWithDouble:", 2.25), Pelkit::Value(2.25)},
+  };
+  auto dictionary = NSMutableDictionary::createWithCapacity(8);
+  for (const Case& c : cases) dictionary->setValue(c.key, handleOf(c.number));
+  for (const Case& c : cases) {
+    EXPECT_EQ(dictionary->value(c.key).value(), c.expected) << c.key;
+  }
+}
