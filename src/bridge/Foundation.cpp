@@ -9,6 +9,10 @@
 
 #include <string>
 
+// The user-info key whose text NSError answers as its localized description
+// (its value differs between Foundation implementations, so use the library's).
+extern "C" id const NSLocalizedDescriptionKey;
+
 namespace Foundation {
 
 using objc::handleOf;
@@ -97,7 +101,7 @@ id unstorableError(id offender) {
   std::string reason = "The property list holds an object of class " + objc::classNameOf(offender) +
                        ", which a property list cannot store.";
   id userInfo = send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
-                                 objc::nsString(reason), objc::nsString("NSLocalizedDescription"));
+                                 objc::nsString(reason), NSLocalizedDescriptionKey);
   return send<id, id, long, id>(objc::classObject("NSError"), "errorWithDomain:code:userInfo:",
                                 objc::nsString("NSCocoaErrorDomain"), kPropertyListWriteInvalidError, userInfo);
 }

@@ -255,3 +255,26 @@ TEST(bridge_dictionary, numbers_keep_their_type) {
     EXPECT_EQ(dictionary->value(c.key).value(), c.expected) << c.key;
   }
 }
+
+TEST(bridge_dictionary, failed_writes_report_why_and_leave_the_file_alone) {
+  objc::AutoreleasePool pool;
+  auto dictionary = sampleDictionary();
+  auto folder = skelby::test::testRoot();
+  std::string error;
+  EXPECT_FALSE(dictionary->writeToFile(folder / "no-such-folder" / "settings.plist",
+                                       Foundation::kNSPropertyListXMLFormat, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "no-such-folder"));
+
+  auto file = folder / "kept.plist";
+  ASSERT_TRUE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error)) << error;
+  auto before = std::filesystem::file_size(file);
+  objc::Ref plain = objc::Ref::adopt(objc::allocInit("NSObject"));
+  dictionary->setValue("object", plain.handle());
+  error.clear();
+  EXPECT_FALSE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error));
+  EXPECT_NE(error.find("NSObject"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(file), before);
+  EXPECT_THROW(dictionary->writeToFile(std::nullopt, Foundation::kNSPropertyListXMLFormat, error),
+               crv::NilObjectException);
+}
