@@ -10,6 +10,8 @@
 #include "bridge/TKQLPreviewController.h"
 
 #include "corvane/Application.h"
+#include "corvane/Toolbar.h"
+#include "objc/Geometry.h"
 #include "objc/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -36,4 +38,47 @@ TEST(extension_installers, install_before_any_application_object) {
   EXPECT_EQ(bridge::test::typesOf(objc::classNamed("CRVWindowController"),
                                   "window:willUseFullScreenPresentationOptions:"),
             "Q@:@Q");
+}
+
+// What the runtime holds for each installed method is what a caller marshals
+// its arguments by: it must match the callback's real arguments and result.
+TEST(extension_installers, installed_methods_carry_the_types_of_their_real_arguments) {
+  NSWindowDelegates::init();
+  CorvaneCanvasDelegates::init();
+  CorvaneToolbarDelegate::hack();
+  // NSUInteger as GNUstep itself declares it (objectAtIndex:'s argument).
+  const std::string unsignedInteger = bridge::test::typesOf(objc::classNamed("NSArray"), "objectAtIndex:").substr(3);
+  ASSERT_FALSE(unsignedInteger.empty());
+  const std::string rect = objc::kNSRectEncoding;
+  Class controller = objc::classNamed("CRVWindowController");
+  Class canvas = objc::classNamed("CRVCanvasView");
+  Class toolbar = crv::toolbarDelegateClass();
+  const struct {
+    Class cls;
+    const char* selector;
+    std::string types;
+  } cases[] = {
+      {controller, "windowWillEnterFullScreen:", "v@:@"},
+      {controller, "windowWillExitFullScreen:", "v@:@"},
+      {controller, "windowDidChangeScreen:", "v@:@"},
+      {controller, "windowDidChangeOcclusionState:", "v@:@"},
+      {controller, "windowWillMove:", "v@:@"},
+      {controller, "windowWillStartLiveResize:", "v@:@"},
+      {controller, "window:willPositionSheet:usingRect:", rect + "@:@@" + rect},
+      {controller, "window:willUseFullScreenPresentationOptions:",
+       unsignedInteger + "@:@" + unsignedInteger},
+      {canvas, "rotateWithEvent:", "v@:@"},
+      {canvas, "magnifyWithEvent:", "v@:@"},
+      {canvas, "smartMagnifyWithEvent:", "v@:@"},
+      {canvas, "drawFocusRingMask", "v@:"},
+      {canvas, "wantsDefaultClipping", "C@:"},
+      {canvas, "viewDidChangeEffectiveAppearance", "v@:"},
+      {canvas, "viewDidChangeBackingProperties", "v@:"},
+      {toolbar, "toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:", "@@:@@C"},
+      {toolbar, "oldtoolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:", "@@:@@C"},
+      {toolbar, "toolbarWillAddItem:", "v@:@"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bridge::test::typesOf(c.cls, c.selector), c.types) << c.selector;
+  }
 }

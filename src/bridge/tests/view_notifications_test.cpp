@@ -140,3 +140,27 @@ TEST(view_notification_control, closing_the_window_closes_the_control) {
   post("SomeName", observed);
   EXPECT_TRUE(arrivals.empty());
 }
+
+// A closed control's observer must be out of the notification centre even
+// while something else still holds it: otherwise a later control observing
+// the same object hears every notification twice (once through each
+// observer).
+TEST(view_notification_control, closed_controls_observer_no_longer_hears_the_centre) {
+  auto window = bridge::test::shownWindow();
+  std::vector<Arrival> first, second;
+  auto earlier = recordingHandler(*window, first);
+  auto* map = NSViewNotificationsHandler::forwardingMap();
+  id observed = objc::nsString("observed");
+  earlier->addNotificationForObject("SomeName", objc::handleOf(observed));
+  objc::Ref keptObserver = objc::Ref::retain(objc::objectOf(earlier->myObserver()));
+  earlier->Close();
+
+  auto later = recordingHandler(*window, second);
+  EXPECT_EQ(NSViewNotificationsHandler::forwardingMap(), map);  // one map for every control
+  EXPECT_EQ(objc::classNameOf(objc::objectOf(later->myObserver())), "TKViewNotificationClass");
+  later->addNotificationForObject("SomeName", objc::handleOf(observed));
+  post("SomeName", observed);
+  EXPECT_TRUE(first.empty());
+  EXPECT_EQ(second.size(), 1u);
+  later->Close();
+}

@@ -182,6 +182,39 @@ TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) 
   EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x4), 0x14u);
 }
 
+TEST(window_delegate_bridge_callbacks, delegate_leaving_rect_and_mask_alone_gives_the_proposed_values) {
+  bridge::test::startedApplication();
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+
+  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {300, 200}});
+  EXPECT_EQ(answered.origin.x, 10);
+  EXPECT_EQ(answered.origin.y, 20);
+  EXPECT_EQ(answered.size.width, 300);
+  EXPECT_EQ(answered.size.height, 200);
+  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x405), 0x405u);
+  EXPECT_EQ(delegate->count("sheet"), 1);
+  EXPECT_EQ(delegate->count("options"), 1);
+}
+
+TEST(window_delegate_bridge_callbacks, unregistered_window_ignores_every_notification_without_a_log_line) {
+  bridge::test::startedApplication();
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  auto other = bridge::test::shownWindow({700, 200, 200, 200}, "registered neighbour");
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, other.get());
+  bridge::test::CapturedDiagnostics diagnostics;
+
+  for (const char* name : {"NSWindowWillMoveNotification", "NSWindowWillStartLiveResizeNotification", "SomethingElse"}) {
+    objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor(name, window->native()));
+  }
+  EXPECT_TRUE(delegate->calls.empty());
+  EXPECT_TRUE(diagnostics.lines().empty());
+}
+
 TEST(window_delegate_bridge_callbacks, notifications_are_dispatched_by_name_and_unknown_ones_logged) {
   bridge::test::startedApplication();
   NSWindowDelegates::init();
