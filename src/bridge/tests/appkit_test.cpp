@@ -204,3 +204,31 @@ TEST(bridge_appkit, windows_represent_a_file_by_url) {
   send<void, id>(window.get(), "setRepresentedURL:", nil);
   EXPECT_EQ(send(window.get(), "representedURL"), nil);
 }
+
+TEST(bridge_appkit, image_files_are_found_by_absolute_and_resource_relative_paths) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  std::string resources = objc::toString(send(send(objc::classObject("NSBundle"), "mainBundle"), "resourcePath"));
+  ASSERT_FALSE(resources.empty());
+  std::string folder = resources + "/bridge-images";
+  send<BOOL, id, BOOL, id, id*>(send(objc::classObject("NSFileManager"), "defaultManager"),
+                                "createDirectoryAtPath:withIntermediateDirectories:attributes:error:",
+                                objc::nsString(folder), YES, nil, nullptr);
+  id picture = send(objectOf(AppKit::NSImage_withName("NSImageNameCaution")), "TIFFRepresentation");
+  ASSERT_TRUE(send<BOOL>(picture, "writeToFile:atomically:", objc::nsString(folder + "/warning.tiff"), YES));
+
+  struct Case {
+    std::string name;
+    bool found;
+  } cases[] = {
+      {"bridge-images/warning.tiff", true},
+      {folder + "/warning.tiff", true},
+      {"bridge-images/missing.tiff", false},
+      {folder + "/missing.tiff", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AppKit::NSImage_withName(c.name) != 0, c.found) << c.name;
+    EXPECT_EQ(AppKit::NSImageFromName(c.name) != 0, c.found) << c.name;
+  }
+  EXPECT_NE(AppKit::NSImage_withPath(folder + "/warning.tiff"), 0u);
+}
