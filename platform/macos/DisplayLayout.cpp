@@ -212,6 +212,11 @@ DisplayLayout parseDisplayLayout(std::string_view text, const std::string& sourc
 
 DisplayLayout loadDisplayLayoutFile(const std::filesystem::path& path) {
   const std::string source = "file \"" + path.string() + "\"";
+  // A folder opens like a file here and then reads as nothing.
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    throw DisplayLayoutError("display layout " + source + ": is a folder, not a file");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw DisplayLayoutError("display layout " + source + ": cannot be read (missing or not permitted)");
   std::ostringstream text;

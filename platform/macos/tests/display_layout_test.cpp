@@ -184,6 +184,16 @@ TEST(display_layout, reports_a_missing_file_by_its_path) {
   }
 }
 
+TEST(display_layout, reports_a_folder_given_as_the_file) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  try {
+    loadDisplayLayoutFile(folder);
+    FAIL();
+  } catch (const DisplayLayoutError& error) {
+    EXPECT_NE(std::string(error.what()).find("is a folder"), std::string::npos) << error.what();
+  }
+}
+
 TEST(display_layout, loads_a_file) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "layout.json";
   std::ofstream(path) << oneDisplay(R"(, "menuBarHeight": 30)");
