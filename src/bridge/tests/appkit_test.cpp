@@ -232,3 +232,47 @@ TEST(bridge_appkit, image_files_are_found_by_absolute_and_resource_relative_path
   }
   EXPECT_NE(AppKit::NSImage_withPath(folder + "/warning.tiff"), 0u);
 }
+
+TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  macOSThemeColors::updateColors();
+  id colorClass = objc::classObject("NSColor");
+  auto converted = [&](const char* selector, const char* fallback) {
+    if (fallback != nullptr && !objc::respondsTo(colorClass, selector)) selector = fallback;
+    return Pelkit::corvaneColorFromNSColor(send(colorClass, selector));
+  };
+  using namespace macOSThemeColors;
+  struct Case {
+    const crv::Color& cached;
+    const char* selector;
+    const char* fallback;
+  } cases[] = {
+      {listSelectedInactiveBackgroundColor, "unemphasizedSelectedContentBackgroundColor", "secondarySelectedControlColor"},
+      {listSelectedBackgroundColor, "selectedContentBackgroundColor", "alternateSelectedControlColor"},
+      {listSelectedTextColor, "alternateSelectedControlTextColor", nullptr},
+      {systemRedColor, "systemRedColor", nullptr},
+      {systemPinkColor, "systemPinkColor", nullptr},
+      {systemBlueColor, "systemBlueColor", nullptr},
+      {findHighlightColor, "findHighlightColor", "systemYellowColor"},
+      {systemGreenColor, "systemGreenColor", nullptr},
+      {controlBackgroundColor, "controlBackgroundColor", nullptr},
+      {labelColor, "labelColor", nullptr},
+      {systemIndigoColor, "systemIndigoColor", "systemPurpleColor"},
+      {controlAccentColor, "controlAccentColor", "selectedMenuItemColor"},
+      {gridColor, "gridColor", nullptr},
+      {linkColor, "linkColor", nullptr},
+      {labelSecondaryColor, "secondaryLabelColor", nullptr},
+      {labelTertiaryColor, "tertiaryLabelColor", nullptr},
+      {controlColor, "controlColor", nullptr},
+      {textBackgroundColor, "textBackgroundColor", nullptr},
+      {disabledControlTextColor, "disabledControlTextColor", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.cached, converted(c.selector, c.fallback)) << c.selector;
+  id rows = send(colorClass, objc::respondsTo(colorClass, "alternatingContentBackgroundColors")
+                                 ? "alternatingContentBackgroundColors"
+                                 : "controlAlternatingRowBackgroundColors");
+  EXPECT_EQ(listRowBackgroundColor, Pelkit::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
+  EXPECT_EQ(listRowAltBackgroundColor,
+            Pelkit::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 1UL)));
+}
