@@ -68,7 +68,7 @@ std::optional<Pelkit::Bytes> sysctl(const std::string& name, std::string& error)
   if (sysctlbyname(name.c_str(), nullptr, &size) != 0) {
     // Diagnostic reads (the crash report's among them) must never stop the
     // user with a modal box: the log carries the failure.
-    bridge::logDiagnostic("macOSSystem.sysctl There's a problem collecting \"" + name + "\" in macOSSystem.sysctl");
+    bridge::logDiagnostic("There's a problem collecting \"" + name + "\" in macOSSystem.sysctl");
     return std::nullopt;
   }
   Pelkit::Bytes block(size, 0);
@@ -82,9 +82,9 @@ std::optional<Pelkit::Bytes> sysctl(const std::string& name, std::string& error)
 std::uint64_t systemCPUArchitecture() {
   std::size_t size = 0;
   if (sysctlbyname("hw.cputype", nullptr, &size) != 0) {
-    bridge::logDiagnostic(
-        "macOSSystem.systemCPUArchitecture There's a problem collecting the CPUType in "
-        "macOSSystem.systemCPUArchitecture");
+    // Logged rather than shown, like every failed read here: the hardware
+    // report must not stop the user.
+    bridge::logDiagnostic("There's a problem collecting the CPUType in macOSSystem.systemCPUArchitecture");
     return 0;
   }
   Pelkit::Bytes block(size, 0);

@@ -66,7 +66,7 @@ TEST(bridge_system, an_unknown_value_is_logged_not_shown) {
   EXPECT_FALSE(sysctl("hw.no_such_value", error));
   EXPECT_EQ(error, "left alone");
   EXPECT_EQ(log.lines, std::vector<std::string>{
-                           "macOSSystem.sysctl There's a problem collecting \"hw.no_such_value\" in macOSSystem.sysctl"});
+                           "There's a problem collecting \"hw.no_such_value\" in macOSSystem.sysctl"});
 }
 
 TEST(bridge_system, a_short_buffer_is_refused) {
