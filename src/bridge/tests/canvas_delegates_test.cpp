@@ -7,6 +7,7 @@
 
 #include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
+#include "ScreenGrab.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
 
@@ -84,6 +85,33 @@ TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_othe
     EXPECT_EQ(delegate->calls[i].first, expected[i]);
     EXPECT_EQ(delegate->calls[i].second, canvases.registered->Handle());
   }
+}
+
+// The focus-ring mask drawn in red straight into the window, then shown.
+void drawFocusRingMaskInRed(const crv::Canvas& canvas, id window) {
+  objc::send<void>(canvas.native(), "lockFocus");
+  objc::send<void>(objc::send(objc::classObject("NSColor"), "redColor"), "set");
+  objc::send<void>(canvas.native(), "drawFocusRingMask");
+  objc::send<void>(canvas.native(), "unlockFocus");
+  objc::send<void>(window, "flushWindow");
+}
+
+bool isRed(skelby::test::Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+
+TEST(canvas_delegate_bridge, unregistered_focus_ring_mask_is_the_whole_bounds_and_a_delegate_draws_its_own) {
+  bridge::test::startedApplication();
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;  // window content at (200, 200); canvases at x 10 and 150 within it, 100 x 80
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  skelby::test::runLoopFor(200ms);
+
+  drawFocusRingMaskInRed(*canvases.other, canvases.window->native());
+  drawFocusRingMaskInRed(*canvases.registered, canvases.window->native());
+  const auto screen = skelby::test::grabScreen(200, 200, 400, 300);
+  EXPECT_EQ(screen.count(200 + 150 + 10, 200 + 10 + 10, 80, 60, isRed), 80 * 60);  // the other canvas, inside
+  EXPECT_EQ(screen.count(200 + 10 + 10, 200 + 10 + 10, 80, 60, isRed), 0);         // the registered one
+  EXPECT_EQ(delegate->count("focusRing"), 1);
 }
 
 TEST(canvas_delegate_bridge, default_clipping_answers_the_negation_of_the_delegate) {
