@@ -125,6 +125,7 @@ void TKQLPreviewPanelDataSource::create() {
         "TextView yet");
     return;
   }
+  destroy();  // a repeated create first drops the old instance and its map entry
   dataSource_ = objc::Ref::adopt(objc::send(objc::send(dataSourceClass, "alloc"), "init"));
   if (!dataSource_) {
     bridge::logDiagnostic("TKQLPreviewController.TKQLPreviewPanelDataSource.create Failed to create a instance");

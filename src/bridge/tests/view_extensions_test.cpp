@@ -198,3 +198,16 @@ TEST(quick_look_data_source, failing_event_handler_is_reported_and_answers_zero)
   EXPECT_EQ(reported, 1);
   bridge::test::startedApplication().UnhandledException = nullptr;
 }
+
+TEST(quick_look_data_source, a_second_create_replaces_the_instance_and_its_registration) {
+  auto window = bridge::test::shownWindow();
+  TKQLPreviewController::hack();
+  auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
+  objc::Ref first = objc::Ref::retain(objc::objectOf(source->dataSourceHandle()));
+  source->create();
+  ASSERT_NE(source->dataSourceHandle(), 0u);
+  EXPECT_NE(source->dataSourceHandle(), first.handle());
+  EXPECT_EQ(objc::send<unsigned long>(first.get(), "retainCount"), 1u);  // only the test's hold is left
+  EXPECT_EQ(TKQLPreviewController::forwardingMap()->lookup(first.handle()).lock(), nullptr);
+  EXPECT_EQ(TKQLPreviewController::forwardingMap()->size(), 1u);
+}
