@@ -1,20 +1,31 @@
 // The X root's height, kept apart from Screens.cpp: Xlib's macros share names
 // with the class library's screen functions.
+#include "macos/Displays.h"
+
 #include <X11/Xlib.h>
 
+#include <memory>
+
 namespace crv {
+namespace {
+
+double queriedRootHeight() {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), &XCloseDisplay);
+  return display ? XDisplayHeight(display.get(), XDefaultScreen(display.get())) : 0.0;
+}
+
+}  // namespace
 
 double rootHeight() {
-  // The X root does not change size under a running program here; a display
-  // change that resized it would arrive with new NSScreen frames as well.
-  static const double height = [] {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return 0.0;
-    const double h = XDisplayHeight(display, XDefaultScreen(display));
-    XCloseDisplay(display);
-    return h;
-  }();
-  return height;
+  // The display list's root, which follows the X server when a display change
+  // resizes the root, and which NSScreen's frames are measured against.
+  try {
+    if (const double height = macos::currentDisplayLayout().rootHeight; height > 0) return height;
+  } catch (const std::exception&) {
+    // An unreadable layout file is reported where the display services start.
+  }
+  static const double queried = queriedRootHeight();
+  return queried;
 }
 
 }  // namespace crv

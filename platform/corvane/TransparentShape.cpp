@@ -1,15 +1,9 @@
 #include "TransparentShape.h"
 
-#ifdef CRV_HAVE_ALPHA_SHAPE
 #include "macos/AlphaShape.h"
-#endif
 
 namespace crv {
 
-void applyTransparentShape([[maybe_unused]] id nativeWindow) {
-#ifdef CRV_HAVE_ALPHA_SHAPE
-  macos::applyAlphaShape(nativeWindow);
-#endif
-}
+void applyTransparentShape(id nativeWindow) { macos::applyAlphaShape(nativeWindow); }
 
 }  // namespace crv
