@@ -1,9 +1,11 @@
 // Skelby's entry point: checks that it can reach its display and read the
 // display layout, then builds the application object and runs its loop.
+#include "corvane/TopLevelGuard.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
+#include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
 
 #include <X11/Xlib.h>
@@ -53,6 +55,11 @@ int main() {
     std::fprintf(stderr, "Skelby: %s\n", error.what());
     return 1;
   }
+  // Animated view changes and their timing functions exist before anything
+  // looks their classes up; a failing completion handler is reported like
+  // any other failure that no code caught.
+  macos::installViewAnimation();
+  macos::setViewAnimationFailureHandler([](std::exception_ptr failure) { crv::reportUnhandledException(failure); });
 
   FileTypeGroup1::declareFileTypes();
   App app;
@@ -61,7 +68,7 @@ int main() {
   // Native menus need the running native application, which the loop starts:
   // the bar is built and given to the application then, before Open's steps.
   app.Open = [&app, open = std::move(app.Open)] {
-    app.setMenuBar(shell::MainMenuBar());
+    app.installMenuBar();
     open();
   };
   return app.run();

@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "MainMenuBar.h"
 #include "MenuDefinitions.h"
 #include "NotchSettings.h"
 #include "ShellDefaults.h"
@@ -84,6 +85,15 @@ void App::registerMenuHandlers() {
   AddMenuHandler("HelpLikeTarnwickonFacebook", [this] { return HelpLikeTarnwickonFacebook(); });
 }
 
+void App::installMenuBar() {
+  const auto bar = shell::MainMenuBar();
+  // GNUstep moves a top-level item without a native menu into its
+  // application menu, so the Window menu, empty until Open fills it, gets
+  // its native menu before the bar is installed, like every other menu.
+  for (int index = 0; index < bar->Count(); ++index) bar->Item(index)->nativeSubmenu();
+  setMenuBar(bar);
+}
+
 void App::OpenEvent() {
   Pelkit::checkForHardReset();
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Pelkit::Value(true)}});
@@ -106,6 +116,8 @@ void App::OpenEvent() {
   }
 
   Pelkit::makeWindowMenu(menuItem(*this, "WindowMenu"), true);
+  // The native bar last checked its menus while the Window menu was empty.
+  MenuBar()->updateEnabling();
 
   if (!Pelkit::supportsTabbing()) {
     for (const char* name : {"ViewMergeAllWindows", "ViewNextTab", "ViewPreviousTab", "ViewMoveTabtoWindow"}) {

@@ -30,6 +30,10 @@ class App : public crv::Application {
 
   // Registers the menu handlers by item name (start-up step 4).
   void registerMenuHandlers();
+  // Gives the application the one menu bar (start-up step 3). Native menus
+  // need the running native application: call it from Open, before Open's
+  // own steps.
+  void installMenuBar();
 
  private:
   void OpenEvent();

@@ -6,11 +6,16 @@
 #include "RunLoop.h"
 #include "ShellDefaults.h"
 #include "corvane/MenuItem.h"
+#include "corvane/Window.h"
 #include "kit/LaunchSetup.h"
 #include "notchWindow.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +31,7 @@ class app_start : public skelby::test::DisplayLayoutTest {
     app_ = std::make_unique<App>();
     app_->registerMenuHandlers();
     app_->Open = [this, open = std::move(app_->Open)] {
-      app_->setMenuBar(shell::MainMenuBar());
+      app_->installMenuBar();
       open();
     };
     app_->start();
@@ -99,4 +104,41 @@ TEST_F(app_start, display_removed_while_running_brings_the_notch_back_to_the_mai
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901; }, std::chrono::seconds(10)))
       << "left at " << notch->Left();
   EXPECT_EQ(notch->Width(), 117);
+}
+
+namespace {
+
+std::vector<std::string> titlesOf(id menu) {
+  std::vector<std::string> titles;
+  const long count = objc::send<long>(menu, "numberOfItems");
+  for (long index = 0; index < count; ++index) {
+    titles.push_back(objc::toString(objc::send(objc::send<id, long>(menu, "itemAtIndex:", index), "title")));
+  }
+  return titles;
+}
+
+}  // namespace
+
+TEST_F(app_start, window_menu_is_in_the_menu_bar_and_lists_the_open_windows) {
+  startApp();
+  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  id bar = objc::send(nsApp, "mainMenu");
+  const std::vector<std::string> menus = titlesOf(bar);
+  ASSERT_NE(std::find(menus.begin(), menus.end(), "Window"), menus.end());
+  id windowItem = objc::send<id, id>(bar, "itemWithTitle:", objc::nsString("Window"));
+  id windowMenu = objc::send(windowItem, "submenu");
+  ASSERT_NE(windowMenu, nil);
+  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), windowMenu);
+  EXPECT_EQ(windowMenu, item("WindowMenu")->nativeSubmenu());
+
+  crv::Window::Options options;
+  options.kind = crv::Window::Kind::Document;
+  options.title = "Quarterly figures";
+  auto document = crv::makeWindow<crv::Window>(options);
+  document->Show();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] {
+    const auto titles = titlesOf(windowMenu);
+    return std::find(titles.begin(), titles.end(), "Quarterly figures") != titles.end();
+  })) << "the Window menu lists the open window";
+  document->Close();
 }
