@@ -2,11 +2,14 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 namespace crv {
 
 ModifierState keyboardModifiers() {
   // Asked of the X server, so the answer holds even between events.
-  static Display* display = XOpenDisplay(nullptr);
+  static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
+  Display* display = connection.get();
   ModifierState state;
   if (display == nullptr) return state;
   ::Window root, child;
