@@ -41,7 +41,7 @@ bool hasPersistentDomain(const std::string& name) {
 }
 
 // A settings store with the application's own settings and another
-// application's domain, which is removed again when the test ends.
+// application's domain.
 struct SettingsWithAnotherDomain {
   SettingsWithAnotherDomain() {
     objc::AutoreleasePool pool;
@@ -50,11 +50,6 @@ struct SettingsWithAnotherDomain {
     id other = objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
                                       objc::nsString("kept"), objc::nsString("otherKey"));
     objc::send<void, id, id>(defaults(), "setPersistentDomain:forName:", other, objc::nsString(kOtherDomain));
-    objc::send<signed char>(defaults(), "synchronize");
-  }
-  ~SettingsWithAnotherDomain() {
-    objc::AutoreleasePool pool;
-    objc::send<void, id>(defaults(), "removePersistentDomainForName:", objc::nsString(kOtherDomain));
     objc::send<signed char>(defaults(), "synchronize");
   }
 };

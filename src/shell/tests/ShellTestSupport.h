@@ -12,12 +12,6 @@
 
 namespace shell::test {
 
-// Removes this test program's stored settings. Each test process is meant to
-// have a private settings store, but GNUstep takes its configuration from the
-// environment the process started with, so settings a test writes can reach
-// the next test's process; every test starts from none.
-void forgetStoredSettings();
-
 class ShellTest : public skelby::test::DisplayLayoutTest {
  protected:
   void SetUp() override;

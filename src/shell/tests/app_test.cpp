@@ -22,10 +22,6 @@ namespace {
 // Runs the program's start-up as main does, on the two-display layout.
 class app_start : public skelby::test::DisplayLayoutTest {
  protected:
-  void SetUp() override {
-    shell::test::forgetStoredSettings();
-    DisplayLayoutTest::SetUp();
-  }
   void startApp() {
     FileTypeGroup1::declareFileTypes();
     app_ = std::make_unique<App>();
@@ -37,7 +33,6 @@ class app_start : public skelby::test::DisplayLayoutTest {
     app_->start();
   }
   void TearDown() override {
-    skelby::test::runLoopFor(std::chrono::milliseconds(20));
     if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
   }
   std::shared_ptr<crv::MenuItem> item(const std::string& name) { return app_->MenuBar()->Child(name); }
