@@ -32,6 +32,21 @@ void prepareFolder(const std::filesystem::path& root) {
   setenv(kRootVariable, root.c_str(), 1);
 }
 
+bool keepTestFiles() { return std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr; }
+
+// GNUstep's own exit handlers may write the settings store's lock again after
+// main() returned; this one, registered before GNUstep starts, runs after them.
+std::string& rootToRemoveAtExit() {
+  static std::string root;
+  return root;
+}
+
+void removeRootAtExit() {
+  if (rootToRemoveAtExit().empty() || keepTestFiles()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(rootToRemoveAtExit(), ignored);
+}
+
 }  // namespace
 
 bool startIsolated(char** argv) {
@@ -53,11 +68,15 @@ IsolatedSettings::IsolatedSettings() {
   // Children this process starts (a launched program) get folders of their own.
   unsetenv(kRootVariable);
   currentRoot = &root_;
+  if (rootToRemoveAtExit().empty()) {
+    rootToRemoveAtExit() = root_.string();
+    std::atexit(&removeRootAtExit);
+  }
 }
 
 IsolatedSettings::~IsolatedSettings() {
   currentRoot = nullptr;
-  if (std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr) return;
+  if (keepTestFiles()) return;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
