@@ -9,6 +9,7 @@
 #include "objc/Ref.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,18 @@ bool xDisplayReachable() {
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
+}
+
+// Termination signals are taken by the main loop (the class library reads
+// them from a descriptor there), so no thread may take one itself. Blocked
+// before anything starts a thread (GLib and dconf start theirs early), every
+// thread inherits the block; otherwise a signal can land on one of them and
+// quitting would run off the main thread.
+void keepQuitSignalsForTheMainLoop() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, number);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 crv::VersionInfo versionData() {
@@ -42,6 +55,7 @@ crv::VersionInfo versionData() {
 }  // namespace
 
 int main() {
+  keepQuitSignalsForTheMainLoop();
   if (!xDisplayReachable()) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",

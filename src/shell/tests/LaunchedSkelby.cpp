@@ -107,6 +107,19 @@ bool LaunchedSkelby::running() const {
   return !exited_;
 }
 
+int LaunchedSkelby::terminate(std::chrono::milliseconds timeout) {
+  if (!running()) return -1;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  exited_ = true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::string LaunchedSkelby::errorOutput() const { return readFile(errorFile_); }
 
 double LaunchedSkelby::cpuSeconds() const {

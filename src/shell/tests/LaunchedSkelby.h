@@ -35,6 +35,10 @@ class LaunchedSkelby {
   pid_t pid() const { return pid_; }
   std::chrono::steady_clock::time_point started() const { return started_; }
   bool running() const;
+  // Asks the program to quit with SIGTERM, as the desktop does at log-out,
+  // and waits for it: its exit code, or -1 when it ended by a signal or
+  // was still running after `timeout`.
+  int terminate(std::chrono::milliseconds timeout);
   // Everything the program wrote on its standard error so far.
   std::string errorOutput() const;
   // The program's user and system CPU time so far, in seconds.

@@ -169,3 +169,13 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
   ASSERT_TRUE(moved) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
 }
+
+TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
+  auto app = start({});
+  test::ScreenImage image = grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
+  // Quitting from another thread shows as native objects made there without
+  // a pool; the program says nothing while it quits.
+  EXPECT_EQ(app->errorOutput().find("without pool"), std::string::npos) << app->errorOutput();
+}
