@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace skelby;
@@ -41,13 +43,19 @@ int bodyArea(const Expected& n) {
   return (n.width - 2 * inset - 2 * cameraHalf) * (n.height - 3);
 }
 
-void saveForAPerson(const test::ScreenImage& image, const char* name) {
-  image.writePpm((test::testRoot().parent_path() / (std::string("skelby-") + name + ".ppm")).c_str());
-}
-
 class skelby_launch : public ::testing::Test {
  protected:
   launch::WhiteRootWindow white_;
+
+  // The last screen grab, kept as a picture for a person only when the test
+  // failed, in the test's own folder (SKELBY_KEEP_TEST_FILES keeps it there).
+  void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }
+  void TearDown() override {
+    if (!HasFailure() || !lastImage_) return;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto path = test::testRoot() / ("skelby-" + test + ".ppm");
+    if (lastImage_->writePpm(path.c_str())) std::printf("The screen as the test last saw it: %s\n", path.c_str());
+  }
 
   std::unique_ptr<LaunchedSkelby> start(const std::vector<launch::Setting>& settings) {
     return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
@@ -59,6 +67,7 @@ class skelby_launch : public ::testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline && app.running()) {
       last = grabTop();
+      keepForAPerson(last);
       if (blackInBody(last, n) == bodyArea(n) && !test::isBlack(last.at(n.left, n.height - 1)) &&
           last.count(n.left - 1, 0, 1, n.height + 2, &test::isBlack) == 0) {
         return true;
@@ -77,6 +86,9 @@ class skelby_launch : public ::testing::Test {
     EXPECT_TRUE(test::isBlack(image.at(n.left + n.width / 2, n.height - 1))) << "the bottom edge is the body's";
     EXPECT_FALSE(test::isBlack(image.at(n.left + n.width / 2, 3))) << "the camera dot is not black";
   }
+
+ private:
+  std::optional<test::ScreenImage> lastImage_;
 };
 
 // Display 1: 600 mm and 1920 points wide (3.2 points per mm), menu bar 24.
@@ -91,7 +103,6 @@ TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
   auto app = start({});
   test::ScreenImage image = grabTop();
   const bool found = notchAppears(*app, kOnMain, image);
-  saveForAPerson(image, "notch-main");
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
   EXPECT_EQ(image.count(kOnSecond.left, 0, kOnSecond.width, kOnSecond.height, &test::isBlack), 0);
@@ -101,7 +112,6 @@ TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
   auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
   test::ScreenImage image = grabTop();
   const bool found = notchAppears(*app, kOnSecond, image);
-  saveForAPerson(image, "notch-second");
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnSecond);
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
@@ -111,7 +121,6 @@ TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
   auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true)});
   test::ScreenImage image = grabTop();
   const bool found = notchAppears(*app, kLockedToMenuBar, image);
-  saveForAPerson(image, "notch-locked");
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kLockedToMenuBar);
 }
@@ -122,7 +131,7 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   std::this_thread::sleep_for(std::chrono::seconds(4));
   ASSERT_TRUE(app->running()) << app->errorOutput();
   const test::ScreenImage image = grabTop();
-  saveForAPerson(image, "notch-hidden");
+  keepForAPerson(image);
   EXPECT_EQ(image.count(kOnMain.left - 20, 0, kOnMain.width + 40, 30, &test::isBlack), 0);
   EXPECT_EQ(image.count(kOnSecond.left - 20, 0, kOnSecond.width + 40, 30, &test::isBlack), 0);
 }
@@ -165,7 +174,6 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
   }
   std::filesystem::rename(layout.string() + ".new", layout);
   const bool moved = notchAppears(*app, kOnMain, image);
-  saveForAPerson(image, "notch-after-unplug");
   ASSERT_TRUE(moved) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
 }
