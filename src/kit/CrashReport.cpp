@@ -15,6 +15,8 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,19 +77,31 @@ void endProcessNow() {
   std::_Exit(0);
 }
 
+// The display's own bell, rung through the graphics server the class
+// library talks to; a process without one stays silent.
+void soundSystemBeep() {
+  using CurrentServer = id (*)();
+  static const auto currentServer = objc::functionCast<CurrentServer>(dlsym(RTLD_DEFAULT, "GSCurrentServer"));
+  if (currentServer == nullptr) return;
+  objc::guarded([] {
+    id server = currentServer();
+    if (server != nil && objc::respondsTo(server, "beep")) objc::send<void>(server, "beep");
+  });
+}
+
 void showCrashAlert(const PendingCrashAlert& report) {
   const std::string appName = infoLocalizedAppName();
   crv::MessageDialog dialog;
   dialog.IconKind = crv::MessageDialog::Icon::Caution;
   dialog.Message = replaceMultiple(exceptionDialogTitle(), {{"<appName>", appName}, {"<vendorName>", report.vendorName}});
 
+  soundSystemBeep();
   objc::guarded([] {
     id app = native::sharedApplication();
-    if (objc::respondsTo(objc::classObject("NSApplication"), "sharedApplication") && app != nil) {
+    if (app != nil && objc::respondsTo(app, "requestUserAttention:")) {
       objc::send<long, long>(app, "requestUserAttention:", kCriticalRequest);
     }
   });
-  std::fputc('\a', stderr);
 
   dialog.Explanation = crashAlertExplanation(report.reportText, infoVersionString(), infoOSVersion());
   dialog.ActionButton = {buttonCaptionReportError(), true};

@@ -4,6 +4,7 @@
 #include "FileErrorExplanations.h"
 #include "UserFacingTexts.h"
 #include "AppInfo.h"
+#include "ExtendedAttributes.h"
 #include "FileUtilities.h"
 
 #include "corvane/MessageDialog.h"
@@ -16,8 +17,7 @@
 namespace Pelkit {
 namespace {
 
-constexpr const char* kWritableProbeAttribute = "user.com.tarnwick.writableTest";
-constexpr char kWritableProbeValue[] = {'t', 'e', 's', 't'};
+constexpr std::string_view kWritableProbeAttribute = "com.tarnwick.writableTest";
 
 }  // namespace
 
@@ -45,11 +45,14 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
 }
 
 std::optional<int> probeFileWritability(const std::filesystem::path& file) {
-  if (setxattr(file.c_str(), kWritableProbeAttribute, kWritableProbeValue, sizeof kWritableProbeValue, 0) != 0) {
-    return errno;  // read right after the failing call, nothing in between
+  errno = 0;
+  if (!xattrSet(file.string(), kWritableProbeAttribute, Bytes{'t', 'e', 's', 't'})) {
+    // The write was the last system call: its own error number, never an
+    // older one left over (0 would mean the failure gave none).
+    return errno;
   }
   // The probe must not leave a mark on the user's file.
-  removexattr(file.c_str(), kWritableProbeAttribute);
+  removexattr(file.c_str(), xattrSystemName(kWritableProbeAttribute).c_str());
   return std::nullopt;
 }
 
