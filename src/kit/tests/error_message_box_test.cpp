@@ -71,7 +71,21 @@ TEST(error_message_box, offers_to_show_an_existing_file_only) {
     const auto& buttons = driver.log().buttons[0];
     EXPECT_EQ(std::count_if(buttons.begin(), buttons.end(), [](const std::string& t) { return t.rfind("Show", 0) == 0; }),
               0);
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Cancel"), 0) << "one button only";
   }
+}
+
+TEST(error_message_box, logs_location_message_and_reason_in_one_line) {
+  crv::Application application;
+  application.start();
+  kit_test::AlertDriver driver({"Darn It"});
+  testing::internal::CaptureStderr();
+  Pelkit::msgBoxError("Unable to store window restoration data", "No space left", "TKWindowRestoration.AutoSave");
+  const std::string logged = testing::internal::GetCapturedStderr();
+  EXPECT_NE(logged.find("TKWindowRestoration.AutoSave: Unable to store window restoration data. No space left"),
+            std::string::npos)
+      << logged;
+  EXPECT_TRUE(driver.done());
 }
 
 }  // namespace
