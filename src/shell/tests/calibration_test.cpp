@@ -105,3 +105,13 @@ TEST_F(calibration, message_refits_the_notch_of_that_display_only) {
   EXPECT_EQ(notch->Left(), 886);
   notch->Close();
 }
+
+TEST_F(calibration, one_zero_side_sizes_the_notch_from_the_reported_size) {
+  model(0)->setCustomPhysicalSizeInmm({600, 0});  // an infinite height ratio
+  auto notch = notchWindow::create();
+  EXPECT_EQ(notch->Width(), 117);
+  EXPECT_EQ(notch->Height(), 16);
+  EXPECT_EQ(notch->Left(), 901);
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
+}

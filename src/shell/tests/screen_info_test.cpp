@@ -2,6 +2,7 @@
 #include "TKScreenInfo.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
+#include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,12 @@ TEST_F(notched_laptop, built_in_display_with_housing_and_computer_icon) {
   EXPECT_TRUE(laptop->hasNotch());
   EXPECT_EQ(laptop->safeAreaInsets().top, 32);
   EXPECT_EQ(laptop->menubarHeight(), 37);
+  // The computer's own picture, whatever the display database says.
+  objc::AutoreleasePool pool;
+  id computer = objc::send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSImageNameComputer"));
+  if (computer == nil) computer = objc::send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSComputer"));
+  ASSERT_NE(computer, nil);
+  EXPECT_EQ(objc::objectOf(laptop->displayIcon()), computer);
 }
 
 TEST_F(screen_info, display_icons_come_from_the_shipped_database) {
@@ -98,4 +105,18 @@ TEST_F(screen_info, display_icons_come_from_the_shipped_database) {
   const objc::Handle icon = second->displayIcon();
   ASSERT_NE(icon, 0u);
   EXPECT_GT(objc::send<objc::NSSize>(objc::objectOf(icon), "size").width, 0);
+}
+
+TEST_F(screen_info, screen_gone_from_the_list_describes_the_main_display) {
+  auto unplugged = TKScreenInfo::createWithNSScreen(objc::handleOf(screen(1)));
+  skelby::test::useDisplayLayout(R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
+     "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154}]})");
+  ASSERT_NE(objc::handleOf(screen(0)), unplugged->NSScreenInstance()) << "no longer in the screen list";
+  EXPECT_EQ(unplugged->index(), 0);
+  EXPECT_EQ(unplugged->frame(), (Rect{0, 0, 1920, 1200}));
+  EXPECT_EQ(unplugged->visibleFrame().y, 24);
+  EXPECT_EQ(unplugged->menubarHeight(), 24);
+  EXPECT_TRUE(unplugged->hasMenuBar());
+  EXPECT_EQ(unplugged->systemPhysicalSizeInmm, (Size{597, 336})) << "captured when its screen was set";
 }
