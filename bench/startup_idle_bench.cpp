@@ -59,9 +59,12 @@ int main() {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double cpuBefore = app.cpuSeconds();
     const long wakeUpsBefore = app.wakeUps();
+    const long mainWakeUpsBefore = app.mainThreadWakeUps();
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    std::printf("idle for 10 s after the slide: %.3f s of CPU time, %ld wake-ups (all threads)\n",
-                app.cpuSeconds() - cpuBefore, app.wakeUps() - wakeUpsBefore);
+    std::printf("idle for 10 s after the slide: %.3f s of CPU time, %ld wake-ups (all threads), %ld of them on the "
+                "main thread (the program's own timers, X events and GNUstep's messages)\n",
+                app.cpuSeconds() - cpuBefore, app.wakeUps() - wakeUpsBefore,
+                app.mainThreadWakeUps() - mainWakeUpsBefore);
   }
   double sum = 0;
   for (double t : firstPaint) sum += t;

@@ -135,17 +135,31 @@ double LaunchedSkelby::cpuSeconds() const {
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+namespace {
+
+long voluntarySwitches(const std::filesystem::path& task) {
+  std::istringstream status(readFile(task / "status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return 0;
+}
+
+}  // namespace
+
 long LaunchedSkelby::wakeUps() const {
   long total = 0;
   // Every thread of the process counts.
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
-    std::istringstream status(readFile(task.path() / "status"));
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
-    }
+    total += voluntarySwitches(task.path());
   }
   return total;
+}
+
+long LaunchedSkelby::mainThreadWakeUps() const {
+  const std::string pid = std::to_string(pid_);
+  return voluntarySwitches(std::filesystem::path("/proc") / pid / "task" / pid);
 }
 
 WhiteRootWindow::WhiteRootWindow() {

@@ -45,6 +45,8 @@ class LaunchedSkelby {
   double cpuSeconds() const;
   // Voluntary context switches so far: each is a wake-up from sleep.
   long wakeUps() const;
+  // Those of the main thread alone, where the program's own timers run.
+  long mainThreadWakeUps() const;
 
  private:
   pid_t pid_ = -1;
