@@ -28,8 +28,11 @@ void setInteger(const char* key, long value) {
 std::optional<Size> sizeFor(const std::string& key) {
   id dictionary = send<id, id>(standard(), "dictionaryForKey:", nsString(key));
   if (dictionary == nil) return std::nullopt;
+  // A side that is missing or not a number (the settings can be edited by
+  // hand) reads as 0 instead of raising.
   const auto side = [dictionary](const char* name) {
-    return send<double>(send<id, id>(dictionary, "valueForKey:", nsString(name)), "doubleValue");
+    id value = send<id, id>(dictionary, "valueForKey:", nsString(name));
+    return value != nil && objc::respondsTo(value, "doubleValue") ? send<double>(value, "doubleValue") : 0.0;
   };
   return Size{side(kCalibrationWidthKey), side(kCalibrationHeightKey)};
 }

@@ -6,6 +6,7 @@
 #include "TKScreenInfo.h"
 #include "corvane/Exceptions.h"
 #include "notchWindow.h"
+#include "objc/Strings.h"
 #include "services/tkNotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +114,22 @@ TEST_F(calibration, one_zero_side_sizes_the_notch_from_the_reported_size) {
   EXPECT_EQ(notch->Height(), 16);
   EXPECT_EQ(notch->Left(), 901);
   EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
+}
+
+TEST_F(calibration, hand_edited_entry_with_a_side_that_is_no_number_reads_it_as_zero) {
+  id entry = objc::send<id, unsigned long>(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 2UL);
+  objc::send<void, id, id>(entry, "setObject:forKey:", objc::send(objc::classObject("NSArray"), "array"),
+                           objc::nsString("width"));
+  objc::send<void, id, id>(entry, "setObject:forKey:",
+                           objc::send<id, double>(objc::classObject("NSNumber"), "numberWithDouble:", 300.0),
+                           objc::nsString("height"));
+  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", entry,
+                           objc::nsString("displayCalibration-10ac-a0c2"));
+  auto main = model(0);
+  EXPECT_EQ(main->customPhysicalSizeInmm(), (Size{0, 300}));
+  EXPECT_EQ(main->prefferedPhysicalSize(), (Size{600, 375}));
+  auto notch = notchWindow::create();
+  EXPECT_EQ(notch->Width(), 117) << "the infinite width ratio falls back to the reported size";
   notch->Close();
 }
