@@ -2,6 +2,7 @@
 
 #include "MenuNames.h"
 
+#include <cctype>
 #include <vector>
 
 namespace crv {
@@ -48,6 +49,12 @@ std::optional<KeyboardShortcut> parseShortcut(std::string_view text) {
   if (!takeWord()) return std::nullopt;
   if (shortcut.modifiers == 0) shortcut.modifiers = kCommandKeyMask;
   shortcut.key = key.size() == 1 ? menuNameKey(key) : key;
+  // Shift on a letter is the upper-case letter, as the key equivalent has it:
+  // native menus match the typed character and show the key that way.
+  if ((shortcut.modifiers & kShiftKeyMask) != 0 && shortcut.key.size() == 1 &&
+      std::isalpha(static_cast<unsigned char>(shortcut.key[0]))) {
+    shortcut.key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shortcut.key[0])));
+  }
   return shortcut;
 }
 

@@ -19,7 +19,9 @@ enum ModifierFlag : std::uint64_t {
 };
 
 struct KeyboardShortcut {
-  std::string key;             // the key equivalent, letters in lower case
+  // The key equivalent: letters in lower case, in upper case with Shift
+  // (which stays in the modifiers too).
+  std::string key;
   std::uint64_t modifiers = 0; // ModifierFlag bits
   friend bool operator==(const KeyboardShortcut&, const KeyboardShortcut&) = default;
 };
