@@ -77,6 +77,21 @@ id menuTarget() {
   return target.get();
 }
 
+// The title GNUstep looks for when it organises the main menu: an item of
+// that title keeps the first place and serves as the application menu.
+id applicationMenuTitle() {
+  id info = objc::send(objc::send(objc::classObject("NSBundle"), "mainBundle"), "localizedInfoDictionary");
+  id title = objc::send<id, id>(info, "objectForKey:", objc::nsString("ApplicationName"));
+  if (title == nil) title = objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName");
+  return title;
+}
+
+// Takes a native item out of whichever native menu holds it.
+void detachNative(id nativeItem) {
+  id holder = objc::send(nativeItem, "menu");
+  if (holder != nil) objc::send<void, id>(holder, "removeItem:", nativeItem);
+}
+
 }  // namespace
 
 MenuItem::MenuItem(const std::string& caption, Kind kind) : kind_(kind), caption_(caption) {
@@ -187,18 +202,37 @@ void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
                                std::to_string(Count()));
   }
   if (auto old = item->Parent()) old->Remove(*item);
-  if (nativeReady()) {
+  const bool ready = nativeReady();
+  if (ready) {
     ensureSubmenu();
-    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), long{index});
-    if (!item->children_.empty()) item->ensureSubmenu();
+    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), nativeIndexFor(index));
+    // A menu of the installed bar always has its native menu (see installAsMainMenu).
+    if (!item->children_.empty() || (applicationMenu_ && !item->IsSeparator())) item->ensureSubmenu();
   }
   item->parent_ = weak_from_this();
+  const bool special = item->kind_ != Kind::Plain || !item->children_.empty();
   children_.insert(children_.begin() + index, std::move(item));
+  if (!ready || !special) return;
+  const MenuItem* root = this;
+  while (auto parent = root->Parent()) root = parent.get();
+  if (root->applicationMenu_) const_cast<MenuItem*>(root)->placeApplicationMenuItems();
+}
+
+// Some children may be shown elsewhere (the application menu) and an
+// installed bar starts with the application menu, so a child goes before
+// the next sibling that its native menu holds, or last.
+long MenuItem::nativeIndexFor(int index) const {
+  for (auto it = children_.begin() + index; it != children_.end(); ++it) {
+    if (objc::send((*it)->native(), "menu") == submenu_.get()) {
+      return objc::send<long, id>(submenu_.get(), "indexOfItem:", (*it)->native());
+    }
+  }
+  return objc::send<long>(submenu_.get(), "numberOfItems");
 }
 
 void MenuItem::Remove(int index) {
   auto child = Item(index);
-  if (submenu_) objc::send<void, id>(submenu_.get(), "removeItem:", child->native());
+  if (submenu_) detachNative(child->native());
   child->parent_.reset();
   children_.erase(children_.begin() + index);
 }
@@ -289,8 +323,53 @@ MenuItem* MenuItem::fromNative(id nativeItem) {
 
 void MenuItem::installAsMainMenu() {
   objc::AutoreleasePool pool;
+  ensureSubmenu();
+  // GNUstep moves a top-level item without a native menu into the
+  // application menu, so even a menu still empty gets its own.
+  for (const auto& menu : children_) {
+    if (!menu->IsSeparator()) menu->ensureSubmenu();
+  }
+  placeApplicationMenuItems();
   id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  objc::send<void, id>(app, "setMainMenu:", nativeSubmenu());
+  objc::send<void, id>(app, "setMainMenu:", submenu_.get());
+}
+
+// Quit, preferences and application-menu items belong in the application
+// menu, as users of a Mac-style menu bar expect; the menu is rebuilt from
+// the bar each time so later changes to the menus keep it in order.
+void MenuItem::placeApplicationMenuItems() {
+  objc::AutoreleasePool pool;
+  if (!applicationMenu_) {
+    id title = applicationMenuTitle();
+    applicationMenu_ = objc::Ref::adopt(
+        objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", title));
+    objc::send<void, unsigned char>(applicationMenu_.get(), "setAutoenablesItems:", YES);
+    objc::Ref holder = objc::Ref::adopt(objc::send<id, id, SEL, id>(
+        objc::send(objc::classObject("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:", title,
+        static_cast<SEL>(nullptr), objc::nsString("")));
+    objc::send<void, id>(holder.get(), "setSubmenu:", applicationMenu_.get());
+    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", holder.get(), 0L);
+  }
+  std::vector<const MenuItem*> groups[3];  // application menu, preferences, quit
+  for (const auto& menu : children_) {
+    for (const auto& item : menu->children_) {
+      if (item->kind_ == Kind::ApplicationMenu) groups[0].push_back(item.get());
+      if (item->kind_ == Kind::Preferences) groups[1].push_back(item.get());
+      if (item->kind_ == Kind::Quit) groups[2].push_back(item.get());
+    }
+  }
+  id menu = applicationMenu_.get();
+  while (objc::send<long>(menu, "numberOfItems") > 0) objc::send<void, long>(menu, "removeItemAtIndex:", 0L);
+  bool endsWithSeparator = true;  // nothing to set apart at the top
+  for (const auto& group : groups) {
+    if (group.empty()) continue;
+    if (!endsWithSeparator) objc::send<void, id>(menu, "addItem:", objc::send(objc::classObject("NSMenuItem"), "separatorItem"));
+    for (const MenuItem* item : group) {
+      detachNative(item->native());
+      objc::send<void, id>(menu, "addItem:", item->native());
+      endsWithSeparator = item->IsSeparator();
+    }
+  }
 }
 
 }  // namespace crv

@@ -81,14 +81,23 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   id nativeSubmenu() const;
   static MenuItem* fromNative(id nativeItem);
 
-  // Makes this item's children the native main menu (a menu bar).
+  // Makes this item's children the native main menu (a menu bar). Every
+  // top-level item gets a native menu, even an empty one, and the quit,
+  // preferences and application-menu items of the menus are shown in the
+  // application's own menu (first in the bar, named after the application):
+  // application-menu items in bar order, then preferences, then quit, each
+  // group set apart by a separator. They stay children of their menus here.
   void installAsMainMenu();
+  // That application menu (an NSMenu) once installed; nil before.
+  id nativeApplicationMenu() const { return applicationMenu_.get(); }
 
  private:
   bool somethingHandles() const;
   void applyShortcut();
   void ensureSubmenu();
   bool nativeReady() const;  // this item's native menu exists or would be filled now
+  long nativeIndexFor(int index) const;  // where a child inserted at `index` goes natively
+  void placeApplicationMenuItems();
 
   Kind kind_;
   std::string name_;
@@ -100,6 +109,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   std::vector<std::shared_ptr<MenuItem>> children_;
   objc::Ref native_;
   objc::Ref submenu_;
+  objc::Ref applicationMenu_;  // on an installed bar: the application menu
 };
 
 }  // namespace crv

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using crv::MenuItem;
@@ -79,15 +82,141 @@ TEST(corvane_menu, enabling_pass_runs_item_rules_then_application_then_items) {
   EXPECT_TRUE(refreshAsked);
 }
 
+// What a menu shows beside an item for its shortcut.
+std::string shownShortcut(const MenuItem& item) {
+  objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
+  objc::send<void, id>(cell.get(), "setMenuItem:", item.native());
+  return objc::toString(objc::send(cell.get(), "_keyEquivalentString"));
+}
+
 TEST(corvane_menu, shortcuts_become_key_equivalents) {
   crv::Application app;
   app.start();
+  constexpr unsigned long kShift = 1UL << 17, kOption = 1UL << 19, kCommand = 1UL << 20;
+  const struct {
+    const char* shortcut;
+    const char* key;
+    unsigned long mask;
+  } cases[] = {
+      {"option-command-W", "w", kOption | kCommand},
+      {"command-M", "m", kCommand},
+      // Shift on a letter is typed, matched and shown as the upper-case letter.
+      {"command-shift-M", "M", kShift | kCommand},
+      {"alt-shift-command-M", "M", kShift | kOption | kCommand},
+  };
   auto item = MenuItem::create("Close All", "fileCloseAll");
-  item->setShortcut("option-command-W");
-  EXPECT_EQ(objc::toString(objc::send(item->native(), "keyEquivalent")), "w");
-  EXPECT_EQ(objc::send<unsigned long>(item->native(), "keyEquivalentModifierMask"), (1UL << 19) | (1UL << 20));
+  for (const auto& c : cases) {
+    item->setShortcut(c.shortcut);
+    EXPECT_EQ(objc::toString(objc::send(item->native(), "keyEquivalent")), c.key) << c.shortcut;
+    EXPECT_EQ(objc::send<unsigned long>(item->native(), "keyEquivalentModifierMask"), c.mask) << c.shortcut;
+  }
   item->setShortcut("");
   EXPECT_EQ(objc::toString(objc::send(item->native(), "keyEquivalent")), "");
+}
+
+TEST(corvane_menu, shift_shortcuts_read_differently_from_the_same_key_without_shift) {
+  crv::Application app;
+  app.start();
+  auto minimize = MenuItem::create("Minimize", "WindowMinimize");
+  minimize->setShortcut("command-M");
+  auto zoom = MenuItem::create("Zoom", "WindowZoom");
+  zoom->setShortcut("command-shift-M");
+  if (!objc::respondsTo(objc::Ref::adopt(objc::allocInit("NSMenuItemCell")).get(), "_keyEquivalentString")) {
+    GTEST_SKIP() << "no way to read what a menu shows";
+  }
+  EXPECT_NE(shownShortcut(*minimize), shownShortcut(*zoom));
+  EXPECT_NE(shownShortcut(*zoom).find('M'), std::string::npos) << shownShortcut(*zoom);
+}
+
+std::vector<std::string> nativeTitles(id menu) {
+  std::vector<std::string> titles;
+  for (long i = 0; i < objc::send<long>(menu, "numberOfItems"); ++i) {
+    id item = objc::send<id, long>(menu, "itemAtIndex:", i);
+    titles.push_back(objc::send<unsigned char>(item, "isSeparatorItem") ? "-"
+                                                                        : objc::toString(objc::send(item, "title")));
+  }
+  return titles;
+}
+
+// A bar shaped like the program's: quit, preferences and application-menu
+// items spread over its menus, and a Window menu still empty.
+std::shared_ptr<MenuItem> barWithApplicationItems() {
+  using Kind = MenuItem::Kind;
+  auto bar = MenuItem::create("", "MainMenuBar");
+  auto file = MenuItem::create("&File", "FileMenu");
+  bar->AddMenu(file);
+  file->AddMenu(MenuItem::create("Close", "FileClose"));
+  file->AddMenu(MenuItem::create("&Quit", "FileQuit", Kind::Quit));
+  auto edit = MenuItem::create("&Edit", "EditMenu");
+  bar->AddMenu(edit);
+  edit->AddMenu(MenuItem::create("Cu&t", "EditCut"));
+  edit->AddMenu(MenuItem::create("-", "UntitledSeparator0"));
+  edit->AddMenu(MenuItem::create("Preferences", "EditPreferences", Kind::Preferences));
+  bar->AddMenu(MenuItem::create("Window", "WindowMenu"));
+  auto help = MenuItem::create("Help", "HelpMenu");
+  bar->AddMenu(help);
+  help->AddMenu(MenuItem::create("About App Name", "HelpAboutAppName", Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::create("-", "UntitledSeparator", Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::create("Check for Updates...", "HelpCheckforUpdates", Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::create("-", "UntitledSeparator2", Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::create("App Help", "HelpApphelp"));
+  return bar;
+}
+
+TEST(corvane_menu, installed_bar_shows_quit_preferences_and_application_items_in_the_application_menu) {
+  crv::Application app;
+  app.start();
+  auto bar = barWithApplicationItems();
+  int preferencesShown = 0;
+  app.AddMenuHandler("EditPreferences", [&] {
+    ++preferencesShown;
+    return true;
+  });
+  app.setMenuBar(bar);
+  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  id mainMenu = objc::send(nsApp, "mainMenu");
+  id applicationMenu = bar->nativeApplicationMenu();
+  ASSERT_NE(applicationMenu, nil);
+  const std::string appTitle = objc::toString(objc::send(applicationMenu, "title"));
+  EXPECT_EQ(nativeTitles(mainMenu), (std::vector<std::string>{appTitle, "File", "Edit", "Window", "Help"}));
+  EXPECT_EQ(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", 0L), "submenu"), applicationMenu);
+  EXPECT_EQ(nativeTitles(applicationMenu), (std::vector<std::string>{"About App Name", "-", "Check for Updates...", "-",
+                                                                     "Preferences", "-", "Quit"}));
+  EXPECT_EQ(nativeTitles(bar->Child("FileMenu")->nativeSubmenu()), std::vector<std::string>{"Close"});
+  EXPECT_EQ(nativeTitles(bar->Child("EditMenu")->nativeSubmenu()), (std::vector<std::string>{"Cut", "-"}));
+  EXPECT_EQ(nativeTitles(bar->Child("HelpMenu")->nativeSubmenu()), std::vector<std::string>{"App Help"});
+  // The program still finds them in their menus, and choosing them natively works.
+  EXPECT_EQ(bar->Child("FileQuit")->Parent()->Name(), "FileMenu");
+  objc::send<void, long>(applicationMenu, "performActionForItemAtIndex:", 4L);
+  EXPECT_EQ(preferencesShown, 1);
+
+  // Later changes to the menus keep both places in order; installing again changes nothing.
+  auto help = bar->Child("HelpMenu");
+  help->Insert(0, MenuItem::create("Contact", "HelpContactpublisher"));
+  help->AddMenu(MenuItem::create("Tips", "HelpTips"));
+  EXPECT_EQ(nativeTitles(help->nativeSubmenu()), (std::vector<std::string>{"Contact", "App Help", "Tips"}));
+  EXPECT_TRUE(bar->RemoveByName("HelpCheckforUpdates"));
+  app.setMenuBar(bar);
+  EXPECT_EQ(nativeTitles(applicationMenu),
+            (std::vector<std::string>{"About App Name", "-", "-", "Preferences", "-", "Quit"}));
+  EXPECT_EQ(nativeTitles(objc::send(nsApp, "mainMenu")).size(), 5u);
+}
+
+TEST(corvane_menu, installed_bar_gives_an_empty_menu_its_own_native_menu) {
+  crv::Application app;
+  app.start();
+  auto bar = barWithApplicationItems();
+  app.setMenuBar(bar);
+  id window = objc::send(bar->Child("WindowMenu")->native(), "submenu");
+  ASSERT_NE(window, nil);
+  EXPECT_EQ(objc::send<long>(window, "numberOfItems"), 0);
+  // A menu added later to the installed bar gets one too, before any item.
+  auto view = MenuItem::create("View", "ViewMenu");
+  bar->Insert(2, view);
+  EXPECT_NE(objc::send(view->native(), "submenu"), nil);
+  EXPECT_EQ(nativeTitles(objc::send(objc::send(objc::classObject("NSApplication"), "sharedApplication"), "mainMenu")),
+            (std::vector<std::string>{objc::toString(objc::send(bar->nativeApplicationMenu(), "title")), "File",
+                                      "Edit", "View", "Window", "Help"}));
 }
 
 }  // namespace
