@@ -27,6 +27,21 @@ bool isBorderless(Window::Kind kind) {
   return kind == Window::Kind::PlainBox || kind == Window::Kind::ShadowedBox;
 }
 
+// Palettes, borderless boxes and sheets never become the main window, so
+// they stay out of the Window menu's list of windows.
+bool canBecomeMain(Window::Kind kind) {
+  switch (kind) {
+    case Window::Kind::Floating:
+    case Window::Kind::GlobalFloating:
+    case Window::Kind::PlainBox:
+    case Window::Kind::ShadowedBox:
+    case Window::Kind::Sheet:
+      return false;
+    default:
+      return true;
+  }
+}
+
 unsigned long styleFor(const Window::Options& o) {
   if (isBorderless(o.kind)) return kBorderless;
   unsigned long style = kTitled;
@@ -128,6 +143,7 @@ Window::Window(const Options& options) : kind_(options.kind), content_(std::make
       break;
   }
   setHasShadow(kind_ != Kind::PlainBox);
+  if (!canBecomeMain(kind_)) objc::send<void, unsigned char>(native_.get(), "setExcludedFromWindowsMenu:", YES);
   window_list::add(*this);
   lastScreen_ = screenHolding(options.bounds);
 }

@@ -25,6 +25,8 @@ class MenuItem;
 
 class Window : public std::enable_shared_from_this<Window> {
  public:
+  // Floating, borderless and sheet windows never become the main window and
+  // stay out of the Window menu's list of windows.
   enum class Kind {
     Document = 0,
     MovableModal = 1,

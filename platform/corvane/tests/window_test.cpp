@@ -5,12 +5,16 @@
 #include "corvane/Screens.h"
 #include "corvane/Window.h"
 #include "objc/ClassBuilder.h"
+#include "objc/Strings.h"
 
 #include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
 #include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,44 @@ TEST(corvane_window, native_classes_are_the_windows_class_and_delegate) {
   EXPECT_EQ(objc::classNameOf(canvas->native()), "CRVCanvasView");
   EXPECT_EQ(crv::Control::fromNative(canvas->native()), canvas.get());
   EXPECT_EQ(objc::send<unsigned char>(canvas->native(), "isFlipped"), YES);
+}
+
+TEST(corvane_window, only_windows_that_can_become_main_are_listed_in_the_window_menu) {
+  Started s;
+  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  objc::Ref windowsMenu = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"),
+                                                               "initWithTitle:", objc::nsString("Window")));
+  objc::send<void, id>(nsApp, "setWindowsMenu:", windowsMenu.get());
+  auto listed = [&](const std::string& title) {
+    for (long i = 0; i < objc::send<long>(windowsMenu.get(), "numberOfItems"); ++i) {
+      id item = objc::send<id, long>(windowsMenu.get(), "itemAtIndex:", i);
+      if (objc::toString(objc::send(item, "title")) == title) return true;
+    }
+    return false;
+  };
+  const struct {
+    crv::Window::Kind kind;
+    const char* title;
+    bool expected;
+  } cases[] = {
+      {crv::Window::Kind::Document, "A document", true},
+      {crv::Window::Kind::ModelessDialog, "A dialog", true},
+      {crv::Window::Kind::GlobalFloating, "An overlay", false},
+      {crv::Window::Kind::Floating, "A palette", false},
+      {crv::Window::Kind::PlainBox, "A plain box", false},
+  };
+  std::vector<std::shared_ptr<crv::Window>> windows;
+  for (const auto& c : cases) {
+    crv::Window::Options options;
+    options.kind = c.kind;
+    options.title = c.title;
+    windows.push_back(crv::makeWindow<crv::Window>(options));
+    windows.back()->Show();
+  }
+  skelby::test::runLoopFor(std::chrono::milliseconds(200));
+  for (const auto& c : cases) EXPECT_EQ(listed(c.title), c.expected) << c.title;
+  for (auto& window : windows) window->Close();
+  objc::send<void, id>(nsApp, "setWindowsMenu:", nil);
 }
 
 // A replacement installed at run time, as the object bridge does.
