@@ -1,5 +1,6 @@
 // Skelby's entry point: checks that it can reach its display and read the
 // display layout, then builds the application object and runs its loop.
+#include "corvane/QuitSignals.h"
 #include "corvane/TopLevelGuard.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
@@ -9,7 +10,6 @@
 #include "objc/Ref.h"
 
 #include <X11/Xlib.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +25,6 @@ bool xDisplayReachable() {
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
-}
-
-// Termination signals are taken by the main loop (the class library reads
-// them from a descriptor there), so no thread may take one itself. Blocked
-// before anything starts a thread (GLib and dconf start theirs early), every
-// thread inherits the block; otherwise a signal can land on one of them and
-// quitting would run off the main thread.
-void keepQuitSignalsForTheMainLoop() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, number);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 crv::VersionInfo versionData() {
@@ -55,7 +43,9 @@ crv::VersionInfo versionData() {
 }  // namespace
 
 int main() {
-  keepQuitSignalsForTheMainLoop();
+  // Termination signals are for the main loop alone: blocked before GLib or
+  // dconf start a thread, every thread inherits the block.
+  crv::blockQuitSignals();
   if (!xDisplayReachable()) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",

@@ -22,13 +22,18 @@ std::function<void()>& quitAction() {
   return action;
 }
 
+sigset_t quitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, number);
+  return signals;
+}
+
 int signalDescriptor() {
   static const int fd = [] {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, number);
     // Blocked, the signals queue on the descriptor instead of ending the process.
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    blockQuitSignals();
+    const sigset_t signals = quitSignals();
     return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
   }();
   return fd;
@@ -42,6 +47,11 @@ void signalArrived(id, SEL, void*, int, void*, id) {
 }
 
 }  // namespace
+
+void blockQuitSignals() {
+  const sigset_t signals = quitSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 void watchQuitSignals(std::function<void()> quit) {
   quitAction() = std::move(quit);

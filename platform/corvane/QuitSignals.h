@@ -7,6 +7,11 @@
 
 namespace crv {
 
+// Blocks the quit signals in the calling thread, and so in every thread it
+// starts afterwards: called first thing in main, before any library starts a
+// thread, so that only the main loop ever takes one. Safe to call again.
+void blockQuitSignals();
+
 // Watches the signals from the main run loop and calls `quit` when one
 // arrives. Once per process; later calls replace the action.
 void watchQuitSignals(std::function<void()> quit);
