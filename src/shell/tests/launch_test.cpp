@@ -54,7 +54,9 @@ class skelby_launch : public ::testing::Test {
     if (!HasFailure() || !lastImage_) return;
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const auto path = test::testRoot() / ("skelby-" + test + ".ppm");
-    if (lastImage_->writePpm(path.c_str())) std::printf("The screen as the test last saw it: %s\n", path.c_str());
+    if (lastImage_->writePpm(path.c_str())) {
+      std::printf("The screen as the test last saw it: %s (kept when SKELBY_KEEP_TEST_FILES is set)\n", path.c_str());
+    }
   }
 
   std::unique_ptr<LaunchedSkelby> start(const std::vector<launch::Setting>& settings) {
