@@ -104,6 +104,9 @@ TEST_F(calibration, message_refits_the_notch_of_that_display_only) {
   EXPECT_EQ(notch->Width(), 147);
   EXPECT_EQ(notch->Height(), 20);
   EXPECT_EQ(notch->Left(), 886);
+  model(0)->setCustomPhysicalSizeInmm({});
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return notch->Width() == 117; })) << "clearing refits too";
+  EXPECT_EQ(notch->Left(), 901);
   notch->Close();
 }
 
