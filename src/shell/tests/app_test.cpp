@@ -10,6 +10,8 @@
 #include "kit/LaunchSetup.h"
 #include "notchWindow.h"
 #include "objc/Strings.h"
+#include "bridge/macOSThemeColors.h"
+#include "services/tkNotificationCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +138,18 @@ TEST_F(app_start, window_menu_is_in_the_menu_bar_and_lists_the_open_windows) {
     return std::find(titles.begin(), titles.end(), "Quarterly figures") != titles.end();
   })) << "the Window menu lists the open window";
   document->Close();
+}
+
+TEST_F(app_start, appearance_change_refreshes_colours_and_is_announced_later) {
+  startApp();
+  auto listener = std::make_shared<shell::test::RecordingListener>();
+  services::tkNotificationCenter::listen(listener, {"app.appearanceChanged"});
+  macOSThemeColors::needsUpdating = false;
+  app_->AppearanceChanged();
+  EXPECT_TRUE(macOSThemeColors::needsUpdating);
+  EXPECT_TRUE(listener->heard.empty()) << "delivered from the main loop, not during the event";
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !listener->heard.empty(); }));
+  EXPECT_EQ(listener->heard[0].name, "app.appearanceChanged");
+  EXPECT_TRUE(listener->heard[0].value1.isNone());
+  EXPECT_TRUE(listener->heard[0].value2.isNone());
 }
