@@ -221,3 +221,22 @@ TEST_F(notch_window, landing_on_another_display_is_announced) {
   EXPECT_EQ(placeOf(*notch), (crv::Rect{3121, 0, 158, 21})) << "and refits there";
   notch->Close();
 }
+
+TEST_F(notch_window, drop_on_no_display_stores_the_main_display_and_brings_the_notch_back) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  auto notch = notchWindow::create();
+  notch->showWithAnimation();
+  ASSERT_EQ(notch->Left(), 3121);
+  warpPointer(3200, 8);
+  ASSERT_TRUE(notch->Canvas1_MouseDown(79, 8));
+  notch->Canvas1_MouseDrag(90, 8);
+  ASSERT_TRUE(notch->isDragging);
+  warpPointer(960, 1400);  // below the main display, right of nothing: no display at all
+  notch->Canvas1_MouseDrag(90, 8);
+  notch->Canvas1_MouseUp(90, 8);
+  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
+      << "left at " << notch->Left() << ", top " << notch->Top();
+  EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
+}
