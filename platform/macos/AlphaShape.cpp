@@ -1,5 +1,6 @@
 #include "macos/AlphaShape.h"
 
+#include "macos/NativeXWindow.h"
 #include "macos/ShapeRuns.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
@@ -12,35 +13,10 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" id GSCurrentServer(void);
-
 namespace macos {
 namespace {
 
 constexpr unsigned long kAlphaFirstBitmapFormat = 1;  // NSAlphaFirstBitmapFormat
-constexpr std::uintptr_t kLargestXId = 0x20000000;
-
-struct XTarget {
-  ::Display* display = nullptr;
-  Window window = 0;
-};
-
-// The X connection and X window that GNUstep's display server uses for the window.
-XTarget xWindowOf(id nsWindow) {
-  id server = GSCurrentServer();
-  if (server == nil || nsWindow == nil) return {};
-  const long number = objc::send<long>(nsWindow, "windowNumber");
-  if (number <= 0) return {};
-  auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
-  void* device = objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number));
-  if (display == nullptr || device == nullptr) return {};
-  // The X back end answers the window's id itself; some versions answer the
-  // address of a variable holding it. X ids use at most 29 bits.
-  const auto value = reinterpret_cast<std::uintptr_t>(device);
-  const Window window = value < kLargestXId ? static_cast<Window>(value) : *static_cast<const Window*>(device);
-  if (window == 0) return {};
-  return XTarget{display, window};
-}
 
 bool hasShapeExtension(::Display* display) {
   int eventBase = 0, errorBase = 0;
@@ -50,7 +26,7 @@ bool hasShapeExtension(::Display* display) {
 }  // namespace
 
 void applyAlphaShape(id nsWindow) {
-  const XTarget target = xWindowOf(nsWindow);
+  const NativeXWindow target = nativeXWindowOf(nsWindow);
   if (target.display == nullptr || !hasShapeExtension(target.display)) return;
   objc::AutoreleasePool pool;
 
@@ -105,7 +81,7 @@ void applyAlphaShape(id nsWindow) {
 }
 
 void clearAlphaShape(id nsWindow) {
-  const XTarget target = xWindowOf(nsWindow);
+  const NativeXWindow target = nativeXWindowOf(nsWindow);
   if (target.display == nullptr || !hasShapeExtension(target.display)) return;
   XShapeCombineMask(target.display, target.window, ShapeBounding, 0, 0, None, ShapeSet);
   XFlush(target.display);

@@ -1,6 +1,7 @@
 #include "macos/Displays.h"
 
 #include "macos/DisplayState.h"
+#include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -135,6 +136,7 @@ void installDisplayServices() {
   detail::rebuildScreenObjects(layout);
   detail::startDisplayWatcher();
   detail::startWindowScreenTracking();
+  installWindowCollectionBehavior();
   s.installed = true;
 }
 

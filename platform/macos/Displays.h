@@ -12,6 +12,7 @@ namespace macos {
 // -[NSWindow screen] answers the screen that holds most of the window, a
 // window that lands on another display posts NSWindowDidChangeScreenNotification,
 // and when the display list changes each window keeps its place on its display.
+// Windows keep their collection behaviour (see installWindowCollectionBehavior).
 // Starts watching for layout changes. Safe to call again. Throws
 // DisplayLayoutError when the layout file is missing or malformed, before
 // anything is installed.

@@ -1,0 +1,30 @@
+#include "macos/NativeXWindow.h"
+
+#include "objc/Runtime.h"
+
+#include <cstdint>
+
+extern "C" id GSCurrentServer(void);
+
+namespace macos {
+namespace {
+constexpr std::uintptr_t kLargestXId = 0x20000000;
+}
+
+NativeXWindow nativeXWindowOf(id nsWindow) {
+  id server = GSCurrentServer();
+  if (server == nil || nsWindow == nil) return {};
+  const long number = objc::send<long>(nsWindow, "windowNumber");
+  if (number <= 0) return {};
+  auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
+  void* device = objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number));
+  if (display == nullptr || device == nullptr) return {};
+  // The X back end answers the window's id itself; some versions answer the
+  // address of a variable holding it. X ids use at most 29 bits.
+  const auto value = reinterpret_cast<std::uintptr_t>(device);
+  const Window window = value < kLargestXId ? static_cast<Window>(value) : *static_cast<const Window*>(device);
+  if (window == 0) return {};
+  return NativeXWindow{display, window};
+}
+
+}  // namespace macos

@@ -1,0 +1,18 @@
+#pragma once
+// The X window behind a GNUstep window.
+
+#include <X11/Xlib.h>
+#include <objc/runtime.h>
+
+namespace macos {
+
+struct NativeXWindow {
+  ::Display* display = nullptr;  // GNUstep's own X connection
+  Window window = 0;
+};
+
+// The X connection and X window that GNUstep's display server uses for the
+// window; empty while the window has none (deferred, or not yet shown).
+NativeXWindow nativeXWindowOf(id nsWindow);
+
+}  // namespace macos

@@ -1,0 +1,221 @@
+#include "macos/WindowCollectionBehavior.h"
+
+#include "macos/NativeXWindow.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Runtime.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+namespace macos {
+namespace {
+
+constexpr long kAllDesktops = 0xFFFFFFFF;
+constexpr long kStateRemove = 0, kStateAdd = 1;
+constexpr long kSourceApplication = 1;
+constexpr unsigned int kOrderOut = 0;  // NSWindowOut
+
+struct Originals {
+  IMP initBackendWindow = nullptr;
+  IMP orderWindow = nullptr;
+  IMP dealloc = nullptr;
+};
+
+Originals& originals() {
+  static Originals imps;
+  return imps;
+}
+
+// The behaviour of every window that was given one, by window.
+std::unordered_map<id, unsigned long>& behaviours() {
+  static std::unordered_map<id, unsigned long> values;
+  return values;
+}
+
+unsigned long behaviourOf(id window) {
+  const auto found = behaviours().find(window);
+  return found == behaviours().end() ? 0 : found->second;
+}
+
+bool joinsAllSpaces(id window) { return (behaviourOf(window) & kWindowCanJoinAllSpaces) != 0; }
+
+template <typename Body>
+void reportingFailures(Body body) noexcept {
+  try {
+    body();
+  } catch (...) {
+    std::fprintf(stderr, "window collection behaviour: unexpected failure\n");
+  }
+}
+
+Atom atom(::Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// The window property as 32-bit items; empty when it is not set.
+std::vector<long> longsOf(::Display* display, Window window, Atom property, Atom type) {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &actualFormat, &count,
+                         &remaining, &data) == Success &&
+      data != nullptr) {
+    if (actualType == type && actualFormat == 32) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      items.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return items;
+}
+
+// An EWMH window manager announces itself on the root; without one nobody
+// answers requests, and the properties are only read when one starts.
+bool windowManagerRunning(::Display* display) {
+  return !longsOf(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty();
+}
+
+bool isMapped(::Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
+}
+
+void setProperties(::Display* display, Window window, bool join) {
+  const Atom desktop = atom(display, "_NET_WM_DESKTOP");
+  const Atom state = atom(display, "_NET_WM_STATE");
+  const auto sticky = static_cast<long>(atom(display, "_NET_WM_STATE_STICKY"));
+  if (join) {
+    XChangeProperty(display, window, desktop, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&kAllDesktops), 1);
+  } else {
+    XDeleteProperty(display, window, desktop);
+  }
+  // Other states (set by GNUstep or the window manager) stay as they are.
+  std::vector<long> states = longsOf(display, window, state, XA_ATOM);
+  std::erase(states, sticky);
+  if (join) states.push_back(sticky);
+  XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void askWindowManager(::Display* display, Window window, Atom type, long first, long second, long third) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  event.xclient.data.l[2] = third;
+  event.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void requestFromWindowManager(::Display* display, Window window, bool join) {
+  long desktop = kAllDesktops;
+  if (!join) {
+    // Back to a single desktop: the one being shown.
+    const std::vector<long> current =
+        longsOf(display, DefaultRootWindow(display), atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+    desktop = current.empty() ? 0 : current.front();
+  }
+  askWindowManager(display, window, atom(display, "_NET_WM_DESKTOP"), desktop, kSourceApplication, 0);
+  askWindowManager(display, window, atom(display, "_NET_WM_STATE"), join ? kStateAdd : kStateRemove,
+                   static_cast<long>(atom(display, "_NET_WM_STATE_STICKY")), 0);
+}
+
+// A window without an X window yet is dealt with when it gets one.
+void applyToXWindow(id window, bool join) {
+  const NativeXWindow target = nativeXWindowOf(window);
+  if (target.display == nullptr) return;
+  // Once mapped, the window manager owns these properties.
+  if (isMapped(target.display, target.window) && windowManagerRunning(target.display)) {
+    requestFromWindowManager(target.display, target.window, join);
+  } else {
+    setProperties(target.display, target.window, join);
+  }
+  XFlush(target.display);
+}
+
+void setCollectionBehavior(id self, SEL, unsigned long behaviour) {
+  reportingFailures([&] {
+    const unsigned long before = behaviourOf(self);
+    if (behaviour == 0) {
+      behaviours().erase(self);
+    } else {
+      behaviours()[self] = behaviour;
+    }
+    if ((before ^ behaviour) & kWindowCanJoinAllSpaces) applyToXWindow(self, behaviour & kWindowCanJoinAllSpaces);
+  });
+}
+
+unsigned long collectionBehavior(id self, SEL) { return behaviourOf(self); }
+
+// A deferred or one-shot window gets its X window here, still unmapped.
+void initBackendWindow(id self, SEL selector) {
+  objc::functionCast<void (*)(id, SEL)>(originals().initBackendWindow)(self, selector);
+  reportingFailures([&] {
+    if (joinsAllSpaces(self)) applyToXWindow(self, true);
+  });
+}
+
+// The window manager drops the properties when a window is withdrawn, so
+// they are given again before each time the window is shown.
+void orderWindow(id self, SEL selector, unsigned int place, long relativeTo) {
+  bool hadXWindow = false;
+  reportingFailures([&] {
+    const NativeXWindow target = nativeXWindowOf(self);
+    hadXWindow = target.display != nullptr;
+    if (hadXWindow && place != kOrderOut && joinsAllSpaces(self) && !isMapped(target.display, target.window)) {
+      applyToXWindow(self, true);
+    }
+  });
+  objc::functionCast<void (*)(id, SEL, unsigned int, long)>(originals().orderWindow)(self, selector, place, relativeTo);
+  // Without GNUstep's creation step to hook, a window created just now is
+  // told once it is up.
+  if (!hadXWindow && originals().initBackendWindow == nullptr) {
+    reportingFailures([&] {
+      if (joinsAllSpaces(self)) applyToXWindow(self, true);
+    });
+  }
+}
+
+void dealloc(id self, SEL selector) {
+  behaviours().erase(self);
+  objc::functionCast<void (*)(id, SEL)>(originals().dealloc)(self, selector);
+}
+
+// Replaces a method of NSWindow, keeping its types; answers the one it replaced.
+IMP replaceWindowMethod(Class windowClass, const char* selector, IMP imp) {
+  Method method = class_getInstanceMethod(windowClass, objc::sel(selector));
+  if (method == nullptr) return nullptr;
+  const IMP inherited = method_getImplementation(method);
+  const IMP previous = objc::addOrReplaceMethod(windowClass, selector, imp, method_getTypeEncoding(method));
+  return previous != nullptr ? previous : inherited;
+}
+
+}  // namespace
+
+void installWindowCollectionBehavior() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Class windowClass = objc::classNamed("NSWindow");
+  objc::addOrReplaceMethod(windowClass, "setCollectionBehavior:", &setCollectionBehavior, "v@:Q");
+  objc::addOrReplaceMethod(windowClass, "collectionBehavior", &collectionBehavior, "Q@:");
+  Originals& imps = originals();
+  imps.dealloc = replaceWindowMethod(windowClass, "dealloc", objc::functionCast<IMP>(&dealloc));
+  // GNUstep's own step that creates a window's X window; without it a
+  // deferred window is covered when it is first ordered in.
+  imps.initBackendWindow =
+      replaceWindowMethod(windowClass, "_initBackendWindow", objc::functionCast<IMP>(&initBackendWindow));
+  imps.orderWindow =
+      replaceWindowMethod(windowClass, "orderWindow:relativeTo:", objc::functionCast<IMP>(&orderWindow));
+}
+
+}  // namespace macos

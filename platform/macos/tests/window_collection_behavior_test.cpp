@@ -1,0 +1,139 @@
+// Windows keep their collection behaviour, and a window that joins all
+// spaces is on every desktop of the X server.
+// GoogleTest first: Xlib defines Bool and None as macros.
+#include <gtest/gtest.h>
+
+#include "RunLoop.h"
+#include "macos/NativeXWindow.h"
+#include "macos/WindowCollectionBehavior.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Runtime.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace macos {
+namespace {
+
+using objc::send;
+
+constexpr unsigned long kBorderless = 0, kBuffered = 2;
+constexpr unsigned long kStationary = 16, kFullScreenAuxiliary = 256, kFullScreenNone = 512;
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+
+objc::Ref makeWindow(bool deferred) {
+  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, signed char>(
+      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+      objc::makeRect(100, 100, 200, 40), kBorderless, kBuffered, deferred ? YES : NO));
+  send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
+  return window;
+}
+
+void setBehaviour(id window, unsigned long behaviour) {
+  send<void, unsigned long>(window, "setCollectionBehavior:", behaviour);
+}
+
+std::vector<long> property(id window, const char* name, Atom type) {
+  const NativeXWindow target = nativeXWindowOf(window);
+  if (target.display == nullptr) {
+    ADD_FAILURE() << "window has no X window";
+    return {};
+  }
+  XSync(target.display, False);
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(target.display, target.window, XInternAtom(target.display, name, False), 0, 64, False, type,
+                         &actualType, &format, &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    if (actualType == type && format == 32) items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    XFree(data);
+  }
+  return items;
+}
+
+std::optional<std::uint32_t> desktopOf(id window) {
+  const std::vector<long> items = property(window, "_NET_WM_DESKTOP", XA_CARDINAL);
+  if (items.empty()) return std::nullopt;
+  return static_cast<std::uint32_t>(items.front());
+}
+
+bool isSticky(id window) {
+  const NativeXWindow target = nativeXWindowOf(window);
+  if (target.display == nullptr) return false;
+  const auto sticky = static_cast<long>(XInternAtom(target.display, "_NET_WM_STATE_STICKY", False));
+  const std::vector<long> states = property(window, "_NET_WM_STATE", XA_ATOM);
+  return std::count(states.begin(), states.end(), sticky) == 1;
+}
+
+class window_spaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    send(objc::classObject("NSApplication"), "sharedApplication");
+    installWindowCollectionBehavior();
+  }
+  objc::AutoreleasePool pool_;
+};
+
+TEST_F(window_spaces, answers_back_the_behaviour_each_window_was_given) {
+  objc::Ref first = makeWindow(false);
+  objc::Ref second = makeWindow(true);
+  EXPECT_EQ(send<unsigned long>(first.get(), "collectionBehavior"), 0ul);
+  for (const unsigned long behaviour :
+       {kWindowCanJoinAllSpaces | kStationary | kFullScreenAuxiliary, kStationary | kFullScreenAuxiliary,
+        kFullScreenNone, kWindowCanJoinAllSpaces | kFullScreenNone, 0ul}) {
+    setBehaviour(first.get(), behaviour);
+    setBehaviour(second.get(), kStationary);
+    EXPECT_EQ(send<unsigned long>(first.get(), "collectionBehavior"), behaviour);
+    EXPECT_EQ(send<unsigned long>(second.get(), "collectionBehavior"), kStationary);
+  }
+}
+
+TEST_F(window_spaces, a_window_that_joins_all_spaces_is_on_every_desktop) {
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred window" : "window created at once");
+    objc::Ref joining = makeWindow(deferred);
+    objc::Ref single = makeWindow(deferred);
+    setBehaviour(joining.get(), kWindowCanJoinAllSpaces | kStationary | kFullScreenAuxiliary);
+    setBehaviour(single.get(), kStationary | kFullScreenAuxiliary);
+    send<void, id>(joining.get(), "orderFront:", nil);
+    send<void, id>(single.get(), "orderFront:", nil);
+    skelby::test::runLoopFor(std::chrono::milliseconds(50));
+
+    EXPECT_EQ(desktopOf(joining.get()), kAllDesktops);
+    EXPECT_TRUE(isSticky(joining.get()));
+    EXPECT_EQ(desktopOf(single.get()), std::nullopt);
+    EXPECT_FALSE(isSticky(single.get()));
+    send<void, id>(joining.get(), "orderOut:", nil);
+    send<void, id>(single.get(), "orderOut:", nil);
+  }
+}
+
+TEST_F(window_spaces, clearing_the_behaviour_leaves_the_window_on_one_desktop) {
+  objc::Ref window = makeWindow(false);
+  setBehaviour(window.get(), kWindowCanJoinAllSpaces);
+  ASSERT_EQ(desktopOf(window.get()), kAllDesktops);
+  setBehaviour(window.get(), kStationary);
+  EXPECT_EQ(desktopOf(window.get()), std::nullopt);
+  EXPECT_FALSE(isSticky(window.get()));
+
+  // Shown, then made to join all spaces again: with no window manager to ask,
+  // the window says so itself.
+  send<void, id>(window.get(), "orderFront:", nil);
+  skelby::test::runLoopFor(std::chrono::milliseconds(50));
+  setBehaviour(window.get(), kStationary | kWindowCanJoinAllSpaces);
+  EXPECT_EQ(desktopOf(window.get()), kAllDesktops);
+  EXPECT_TRUE(isSticky(window.get()));
+}
+
+}  // namespace
+}  // namespace macos
