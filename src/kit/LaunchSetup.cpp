@@ -37,10 +37,10 @@ void applySetting(id defaults, const LaunchSetting& setting) {
 
 }  // namespace
 
-OperatingSystemVersion runningSystemVersion() {
+Foundation::NSOperatingSystemVersion runningSystemVersion() {
   id info = native::processInfo();
   if (objc::respondsTo(info, "operatingSystemVersion")) {
-    return objc::send<OperatingSystemVersion>(info, "operatingSystemVersion");
+    return objc::send<Foundation::NSOperatingSystemVersion>(info, "operatingSystemVersion");
   }
   utsname system{};
   if (uname(&system) != 0) return {};

@@ -32,7 +32,7 @@ void initWithArguments(std::initializer_list<LaunchSetting> settings);
 
 // The running system's version: NSProcessInfo's answer where it has one,
 // else the kernel release (see docs/ARCHITECTURE.md, "Application kit").
-OperatingSystemVersion runningSystemVersion();
+Foundation::NSOperatingSystemVersion runningSystemVersion();
 
 // Asked afresh on every call.
 bool operatingSystemIsAtLeastVersion(std::int64_t major, std::int64_t minor, std::int64_t patch);

@@ -9,7 +9,7 @@ std::int64_t versionNumber(std::int64_t major, std::int64_t minor, std::int64_t 
   return lastTwoDigits(major) * 10000 + lastTwoDigits(minor) * 100 + lastTwoDigits(patch);
 }
 
-OperatingSystemVersion parseReleaseText(std::string_view release) {
+Foundation::NSOperatingSystemVersion parseReleaseText(std::string_view release) {
   std::int64_t parts[3] = {0, 0, 0};
   std::size_t index = 0;
   std::size_t part = 0;

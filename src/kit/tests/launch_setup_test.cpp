@@ -129,7 +129,7 @@ TEST_F(LaunchSetup, chooses_the_appearance_selector_the_application_answers) {
 
 TEST_F(LaunchSetup, version_flags_follow_the_running_system) {
   Pelkit::initWithArguments({});
-  const Pelkit::OperatingSystemVersion running = Pelkit::runningSystemVersion();
+  const Foundation::NSOperatingSystemVersion running = Pelkit::runningSystemVersion();
   const auto number = Pelkit::versionNumber(running);
   EXPECT_GT(number, 0);
   EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur, number >= 101600);
