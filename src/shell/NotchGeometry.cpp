@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace shell {
 
 double effectiveNotchWidthInMM(double stored) { return stored == 0 ? kDefaultNotchWidthInMM : stored; }
 double effectiveNotchHeightInMM(double stored) { return stored == 0 ? kDefaultNotchHeightInMM : stored; }
-
-int truncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double lowest = std::numeric_limits<int>::min();
-  constexpr double highest = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
-}
 
 std::string doubleText(double value) {
   char text[40];
@@ -43,7 +35,7 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
 
   out.bodyWidth = std::max(in.notchWidthInMM * ratio.width, kMinimumNotchPoints);
   out.indent = out.bodyWidth * kShoulderFraction;
-  const int width = truncateToInt(out.bodyWidth + out.indent + out.indent);
+  const int width = crv::truncateCoordinate(out.bodyWidth + out.indent + out.indent);
   const double height = in.lockToMenuBarHeight ? in.menubarHeight
                                                : std::max(in.notchHeightInMM * ratio.height, kMinimumNotchPoints);
   out.cameraPointSize = {std::max(kCameraSizeInMM * ratio.width, kMinimumCameraPoints),
@@ -53,15 +45,15 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width;
   out.slideX = (out.span - width) / 2 + f.x;
 
-  int left = truncateToInt(out.slideX);
+  int left = crv::truncateCoordinate(out.slideX);
   if (left < f.x) {
-    left = truncateToInt(f.x);
+    left = crv::truncateCoordinate(f.x);
     out.log.push_back("notchWindow.updateNotch too small! " + doubleText(in.screenWidthInMM));
   } else if (static_cast<double>(left) + width > f.x + f.width) {
-    left = truncateToInt(f.x + f.width - width);
+    left = crv::truncateCoordinate(f.x + f.width - width);
     out.log.push_back("notchWindow.updateNotch too large! " + doubleText(in.screenWidthInMM));
   }
-  out.window = IntRect{left, truncateToInt(f.y), width, truncateToInt(height)};
+  out.window = crv::Rect{left, crv::truncateCoordinate(f.y), width, crv::truncateCoordinate(height)};
   return out;
 }
 

@@ -3,6 +3,7 @@
 // computation as a function of every input, so that it can be pinned in tests.
 
 #include "ShellTypes.h"
+#include "corvane/Geometry.h"
 
 #include <string>
 #include <vector>
@@ -48,16 +49,11 @@ struct NotchGeometry {
   Size cameraPointSize;      // the camera dot, points
   double span = 0;           // the width the notch is centred on, points
   double slideX = 0;         // left edge for an animated move, not truncated
-  IntRect window;            // the window's final whole-point frame
+  crv::Rect window;          // the window's final whole-point frame
   std::vector<std::string> log;  // system-log lines of this refit
 };
 
 NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in);
-
-// The class library drops the fraction of a Double given to a window's
-// position or size; out-of-range and undefined values are held to int's range
-// (NaN becomes 0) so that a wild setting can never overflow.
-int truncateToInt(double value);
 
 // The platform's default text of a Double ("286", "0.1", "1e+20").
 std::string doubleText(double value);

@@ -19,10 +19,4 @@ struct EdgeInsets {
   friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
-// Whole-point rectangle of a window (the class library truncates Doubles).
-struct IntRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  friend bool operator==(const IntRect&, const IntRect&) = default;
-};
-
 }  // namespace shell
