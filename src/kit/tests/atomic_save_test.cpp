@@ -1,13 +1,13 @@
 #include "kit/AppFolders.h"
 #include "kit/AtomicSave.h"
 
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kit_test::contentOf;
 
 void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 

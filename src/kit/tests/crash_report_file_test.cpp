@@ -1,5 +1,6 @@
 #include "AlertDriver.h"
 
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "RunLoop.h"
 #include "kit/AppInfo.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 // Outside the unnamed namespace, so that the stack can name it.
 [[gnu::noinline]] void saveSettingsThatFail() { throw crv::IOException("disk gone", 5); }
@@ -22,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& path) {
-  std::ifstream stream(path);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
+using kit_test::contentOf;
 
 std::vector<fs::path> reports() {
   std::vector<fs::path> found;
@@ -46,7 +41,7 @@ TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
   ASSERT_TRUE(file);
   EXPECT_EQ(file->parent_path(), Pelkit::diagnosticReportsFolder());
   EXPECT_EQ(file->extension(), ".error");
-  const std::string text = fileText(*file);
+  const std::string text = contentOf(*file);
   EXPECT_EQ(text.rfind(std::string(58, '/') + "\n/// Error Report written @ ", 0), 0u) << text;
   EXPECT_NE(text.find("\n\ncrv::IOException: 13 message:Disk full\nprefs.Save\nmain\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" @ "), std::string::npos) << "the hardware line";
@@ -55,7 +50,7 @@ TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
   const auto again = Pelkit::writeCrashReportFile(report);
   ASSERT_TRUE(again);
   if (*again == *file) {
-    const std::string both = fileText(*file);
+    const std::string both = contentOf(*file);
     EXPECT_NE(both.find("/// Error Report written @ ", 100), std::string::npos);
   }
 }
@@ -120,8 +115,8 @@ TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_de
   EXPECT_NE(driver.log().texts[0].find("notchWindow.Open"), std::string::npos);
   EXPECT_EQ(reports().size(), 1u);
 
-  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return fs::exists(opened) && fileText(opened).find("--") != std::string::npos; }));
-  const std::string url = fileText(opened);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return fs::exists(opened) && contentOf(opened).find("--") != std::string::npos; }));
+  const std::string url = contentOf(opened);
   EXPECT_EQ(url.rfind("mailto:crash+reports@tarnwick.example?subject=", 0), 0u) << url;
   EXPECT_NE(url.find("%20Error%20Report%20%5B"), std::string::npos) << url;
   EXPECT_NE(url.find("&body=%0A%0AerrorID%3A%20"), std::string::npos) << url;

@@ -1,5 +1,6 @@
 #include "kit/FileUtilities.h"
 
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -8,19 +9,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kit_test::contentOf;
 
 TEST(file_utilities, urls_mark_folders) {
   objc::AutoreleasePool pool;

@@ -2,24 +2,19 @@
 #include "kit/FileNames.h"
 #include "kit/Trash.h"
 
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/xattr.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using kit_test::contentOf;
 
 // The Path line of a Trash entry, decoded.
 std::string originalPathIn(const std::string& entry) {
