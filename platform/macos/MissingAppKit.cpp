@@ -1,5 +1,7 @@
 #include "macos/MissingAppKit.h"
 
+#include "macos/AlternateMenuItems.h"
+
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
 
@@ -71,6 +73,7 @@ void installMissingAppKit() {
   if (installed) return;
   installed = true;
 
+  installAlternateMenuItems();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
 
