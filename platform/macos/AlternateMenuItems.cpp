@@ -4,9 +4,11 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
+#include "objc/Strings.h"
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,8 @@ extern "C" id GSCurrentServer(void);
 
 namespace macos {
 namespace {
+
+using objc::send;
 
 constexpr unsigned long kOptionKeyMask = 1UL << 19;  // NSAlternateKeyMask
 
@@ -26,6 +30,13 @@ struct HiddenItem {
 std::unordered_map<id, std::vector<HiddenItem>>& hiddenItems() {
   static std::unordered_map<id, std::vector<HiddenItem>> items;
   return items;
+}
+
+// Menus that hide an item, kept so that open ones follow the Option key
+// between events; few, and they live as long as the program.
+std::vector<objc::Ref>& menusWithAlternates() {
+  static std::vector<objc::Ref> menus;
+  return menus;
 }
 
 IMP originalUpdate = nullptr;
@@ -63,6 +74,10 @@ void restoreHidden(id menu) {
 }
 
 void hide(id menu, id item, id shown) {
+  auto& menus = menusWithAlternates();
+  if (std::none_of(menus.begin(), menus.end(), [&](const objc::Ref& known) { return known.get() == menu; })) {
+    menus.push_back(objc::Ref::retain(menu));
+  }
   hiddenItems()[menu].push_back({objc::Ref::retain(item), objc::Ref::retain(shown)});
   objc::send<void, id>(menu, "removeItem:", item);
 }
@@ -131,6 +146,34 @@ signed char performKeyEquivalentShowingAlternates(id self, SEL selector, id even
   return objc::functionCast<signed char (*)(id, SEL, id)>(originalPerformKeyEquivalent)(self, selector, event);
 }
 
+// The program's event loop updates its windows, not its menus, after each
+// event; a menu that is up follows a change of the modifiers there.
+void updateOpenMenus(id, SEL, id) {
+  try {
+    objc::guarded([] {
+      bool asked = false, optionHeld = false;
+      for (const auto& menu : menusWithAlternates()) {
+        if (send<signed char>(send(menu.get(), "window"), "isVisible") == NO) continue;
+        if (!asked) optionHeld = optionKeyHeld(), asked = true;
+        apply(menu.get(), optionHeld);
+      }
+    });
+  } catch (...) {
+    // The menu shows what it showed; the next update tries again.
+  }
+}
+
+void observeUpdates() {
+  Class observer = objc::ClassBuilder("SKAlternateMenuObserver", "NSObject")
+                       .method("applicationWillUpdate:", updateOpenMenus, "v@:@")
+                       .build();
+  static objc::Ref instance = objc::Ref::adopt(send(send(observer, "alloc"), "init"));
+  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
+  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", instance.get(),
+                              objc::sel("applicationWillUpdate:"),
+                              objc::nsString("NSApplicationWillUpdateNotification"), nil);
+}
+
 }  // namespace
 
 bool optionKeyHeld() {
@@ -157,6 +200,10 @@ void installAlternateMenuItems() {
   originalUpdate = objc::addOrReplaceMethod(menu, "update", updateShowingAlternates, "v@:");
   originalPerformKeyEquivalent =
       objc::addOrReplaceMethod(menu, "performKeyEquivalent:", performKeyEquivalentShowingAlternates, "C@:@");
+  objc::guarded([] {
+    objc::AutoreleasePool pool;
+    observeUpdates();
+  });
 }
 
 }  // namespace macos

@@ -141,6 +141,18 @@ TEST_F(alternate_menu_items, menus_about_to_show_follow_the_option_key) {
   send(window.get(), "close");
 }
 
+TEST_F(alternate_menu_items, an_open_menu_follows_the_option_key_between_events) {
+  send(file.get(), "display");
+  ASSERT_EQ(titles(file.get()), (Titles{"Close", "Save"}));
+  {
+    OptionHeld option;
+    ASSERT_TRUE(option.held()) << "xdotool could not hold Option";
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return titles(file.get()) == Titles{"Close All", "Save"}; }));
+  }
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return titles(file.get()) == Titles{"Close", "Save"}; }));
+  send(file.get(), "close");
+}
+
 TEST_F(alternate_menu_items, key_equivalents_of_hidden_items_still_work) {
   showAlternateMenuItems(file.get(), false);
   EXPECT_TRUE(pressKey(file.get(), "w", kOption | kCommand));
