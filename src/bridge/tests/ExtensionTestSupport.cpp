@@ -40,9 +40,4 @@ std::string typesOf(Class cls, const char* selector) {
   return types;
 }
 
-CapturedDiagnostics::CapturedDiagnostics()
-    : previous_(setDiagnosticSink([this](std::string_view line) { lines_.emplace_back(line); })) {}
-
-CapturedDiagnostics::~CapturedDiagnostics() { setDiagnosticSink(previous_); }
-
 }  // namespace bridge::test

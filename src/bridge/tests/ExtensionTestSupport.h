@@ -2,7 +2,7 @@
 // What the run-time extension tests share: a started application, a window
 // to place controls in, and the bridge's diagnostic lines captured.
 
-#include "bridge/Diagnostics.h"
+#include "CapturedDiagnostics.h"
 
 #include "corvane/Application.h"
 #include "corvane/Window.h"
@@ -26,17 +26,5 @@ std::shared_ptr<crv::Window> shownWindow(const crv::Rect& bounds = {200, 200, 40
 std::string typesOf(Class cls, const char* selector);
 
 // Collects the bridge's diagnostic lines while it lives.
-class CapturedDiagnostics {
- public:
-  CapturedDiagnostics();
-  CapturedDiagnostics(const CapturedDiagnostics&) = delete;
-  CapturedDiagnostics& operator=(const CapturedDiagnostics&) = delete;
-  ~CapturedDiagnostics();
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-  DiagnosticSink previous_;
-};
 
 }  // namespace bridge::test

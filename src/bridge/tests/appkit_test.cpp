@@ -9,6 +9,8 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include "CapturedDiagnostics.h"
+
 #include <gtest/gtest.h>
 
 using objc::objectOf;
@@ -167,12 +169,11 @@ TEST(bridge_appkit_labels, show_text_in_a_native_colour_and_font) {
 TEST(bridge_appkit, a_named_symbol_that_is_no_string_object_is_never_messaged) {
   objc::AutoreleasePool pool;
   startApplication();
-  std::vector<std::string> lines;
-  auto previous = bridge::setDiagnosticSink([&](std::string_view line) { lines.emplace_back(line); });
+  bridge::test::CapturedDiagnostics log;
   // "environ" is a data symbol of the C library: an array of C strings.
   EXPECT_EQ(AppKit::NSImage_withName("environ"), 0u);
   EXPECT_EQ(AppKit::NSImageFromName("environ"), 0u);
-  bridge::setDiagnosticSink(previous);
+  const std::vector<std::string>& lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with("AppKit.NSImage_withName object is not a string: ")) << lines[0];
 }

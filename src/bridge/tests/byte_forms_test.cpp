@@ -1,6 +1,8 @@
 #include "bridge/ByteForms.h"
 #include "bridge/OperatingSystemVersion.h"
 
+#include "HexText.h"
+
 #include <gtest/gtest.h>
 
 using Foundation::NSOperatingSystemVersion;
@@ -12,15 +14,7 @@ struct FourDoubles {
   friend bool operator==(const FourDoubles&, const FourDoubles&) = default;
 };
 
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
+using bridge::test::hex;
 
 }  // namespace
 

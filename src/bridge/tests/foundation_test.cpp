@@ -5,6 +5,8 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include "HexText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,15 +19,7 @@ namespace {
 
 std::string textOf(Handle string) { return objc::toString(objectOf(string)); }
 
-std::string hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
-}
+using bridge::test::hex;
 
 }  // namespace
 

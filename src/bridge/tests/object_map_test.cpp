@@ -1,5 +1,7 @@
 #include "bridge/NSObjectToCorvaneMap.h"
 
+#include "CapturedDiagnostics.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,17 +15,6 @@ struct Window {
 
 using Map = bridge::NSObjectToCorvaneMap<Window>;
 
-// Collects the diagnostic lines written while it lives.
-class DiagnosticCapture {
- public:
-  DiagnosticCapture()
-      : previous_(bridge::setDiagnosticSink([this](std::string_view line) { lines.emplace_back(line); })) {}
-  ~DiagnosticCapture() { bridge::setDiagnosticSink(previous_); }
-  std::vector<std::string> lines;
-
- private:
-  bridge::DiagnosticSink previous_;
-};
 
 int numberOf(const std::weak_ptr<Window>& ref) {
   auto window = ref.lock();
@@ -33,12 +24,12 @@ int numberOf(const std::weak_ptr<Window>& ref) {
 }  // namespace
 
 TEST(bridge_object_map, handle_zero_is_never_registered) {
-  DiagnosticCapture log;
+  bridge::test::CapturedDiagnostics log;
   Map map;
   auto window = std::make_shared<Window>(Window{1});
   map.registerObject(0, window);
   EXPECT_EQ(map.size(), 0u);
-  EXPECT_EQ(log.lines, std::vector<std::string>{
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
                            "NSObjectToCorvaneMap.register failed to register delegate for object as it's ID is nil"});
   EXPECT_EQ(numberOf(map.lookup(0)), -1);
 }
@@ -87,18 +78,18 @@ TEST(bridge_object_map, a_live_window_under_a_reused_handle_gets_its_callbacks) 
 }
 
 TEST(bridge_object_map, unregister_of_an_unknown_handle_only_logs) {
-  DiagnosticCapture log;
+  bridge::test::CapturedDiagnostics log;
   Map map;
   auto a = std::make_shared<Window>(Window{1});
   map.registerObject(7, a);
   map.unregister(42);
   EXPECT_EQ(map.size(), 1u);
-  EXPECT_EQ(log.lines,
+  EXPECT_EQ(log.lines(),
             std::vector<std::string>{"NSObjectToCorvaneMap.unregister No CorvaneObject was found for NSObject(42)"});
 }
 
 TEST(bridge_object_map, reverse_lookup_answers_the_earlier_handle_unless_cached) {
-  DiagnosticCapture log;
+  bridge::test::CapturedDiagnostics log;
   Map map;
   auto a = std::make_shared<Window>(Window{1});
   map.registerObject(10, a);
@@ -110,12 +101,12 @@ TEST(bridge_object_map, reverse_lookup_answers_the_earlier_handle_unless_cached)
   EXPECT_EQ(map.reverseLookup(a.get()), 20u);  // served from the cache
   Window stranger{9};
   EXPECT_EQ(map.reverseLookup(&stranger), 0u);
-  EXPECT_EQ(log.lines,
+  EXPECT_EQ(log.lines(),
             std::vector<std::string>{"NSObjectToCorvaneMap.reverseLookup No NSObject was found for CorvaneObject"});
 }
 
 TEST(bridge_object_map, unregister_via_weak_ref_sweeps_the_object_and_every_dead_entry) {
-  DiagnosticCapture log;
+  bridge::test::CapturedDiagnostics log;
   Map map;
   auto a = std::make_shared<Window>(Window{1});
   auto b = std::make_shared<Window>(Window{2});
@@ -134,7 +125,7 @@ TEST(bridge_object_map, unregister_via_weak_ref_sweeps_the_object_and_every_dead
   EXPECT_TRUE(map.lookup(1).expired());
   map.unregisterViaWeakRef(std::weak_ptr<Window>());  // removes nothing, logs nothing
   EXPECT_EQ(map.size(), 1u);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(bridge_object_map, an_entry_without_a_reference_looks_up_as_nothing) {

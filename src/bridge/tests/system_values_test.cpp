@@ -1,6 +1,8 @@
 #include "bridge/Diagnostics.h"
 #include "bridge/macOSSystem.h"
 
+#include "CapturedDiagnostics.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,16 +13,6 @@ using namespace macOSSystem;
 
 namespace {
 
-class DiagnosticCapture {
- public:
-  DiagnosticCapture()
-      : previous_(bridge::setDiagnosticSink([this](std::string_view line) { lines.emplace_back(line); })) {}
-  ~DiagnosticCapture() { bridge::setDiagnosticSink(previous_); }
-  std::vector<std::string> lines;
-
- private:
-  bridge::DiagnosticSink previous_;
-};
 
 bool onX86_64() {
   utsname names{};
@@ -61,11 +53,11 @@ TEST(bridge_system, the_translation_flag_is_absent_with_error_number_2) {
 }
 
 TEST(bridge_system, an_unknown_value_is_logged_not_shown) {
-  DiagnosticCapture log;
+  bridge::test::CapturedDiagnostics log;
   std::string error = "left alone";
   EXPECT_FALSE(sysctl("hw.no_such_value", error));
   EXPECT_EQ(error, "left alone");
-  EXPECT_EQ(log.lines, std::vector<std::string>{
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
                            "There's a problem collecting \"hw.no_such_value\" in macOSSystem.sysctl"});
 }
 
