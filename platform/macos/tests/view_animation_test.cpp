@@ -39,6 +39,17 @@ class view_animation : public ::testing::Test {
     view = objc::Ref::adopt(objc::send(objc::send(objc::classNamed("NSView"), "alloc"), "initWithFrame:",
                                        objc::makeRect(0, 0, 100, 50)));
   }
+  // A ten-second move of the view to x 500 in a grouping of its own that runs
+  // `completion` when it ends.
+  void startLongMove(id completion) {
+    objc::send<void>(contextClass, "beginGrouping");
+    id context = objc::send(contextClass, "currentContext");
+    objc::send<void>(context, "setDuration:", 10.0);
+    objc::send<void>(context, "setCompletionHandler:", completion);
+    objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
+    objc::send<void>(contextClass, "endGrouping");
+  }
+
   objc::AutoreleasePool pool;
   objc::Ref view;
   id contextClass = objc::classObject("NSAnimationContext");
@@ -101,12 +112,7 @@ TEST_F(view_animation, grouping_without_animations_completes_from_the_run_loop) 
 TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_group) {
   bool completed = false;
   objc::Ref block = makeCompletionBlock([&] { completed = true; });
-  objc::send<void>(contextClass, "beginGrouping");
-  id context = objc::send(contextClass, "currentContext");
-  objc::send<void>(context, "setDuration:", 10.0);
-  objc::send<void>(context, "setCompletionHandler:", block.get());
-  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
-  objc::send<void>(contextClass, "endGrouping");
+  startLongMove(block.get());
   removeViewAnimations(view.get());
   ASSERT_TRUE(runLoopUntil([&] { return completed; }, 2s));
   EXPECT_LT(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 500);
@@ -118,12 +124,7 @@ TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_gro
 TEST_F(view_animation, instant_change_that_takes_over_completes_the_older_grouping_later) {
   bool completed = false;
   objc::Ref block = makeCompletionBlock([&] { completed = true; });
-  objc::send<void>(contextClass, "beginGrouping");
-  id context = objc::send(contextClass, "currentContext");
-  objc::send<void>(context, "setDuration:", 10.0);
-  objc::send<void>(context, "setCompletionHandler:", block.get());
-  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
-  objc::send<void>(contextClass, "endGrouping");
+  startLongMove(block.get());
 
   objc::send<void>(contextClass, "beginGrouping");
   objc::send<void>(objc::send(contextClass, "currentContext"), "setDuration:", 0.0);
