@@ -1,8 +1,8 @@
 // NSScreen answering from the display layout, on a live X server.
 #include "DisplayLayoutFixture.h"
+#include "NotificationCounter.h"
 #include "RunLoop.h"
 #include "macos/Displays.h"
-#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -88,17 +88,8 @@ TEST_F(ns_screen, leaves_optional_selectors_out_unless_declared) {
   EXPECT_EQ(send<NSRect>(notched, "auxiliaryTopRightArea"), objc::makeRect(850, root - 32, 662, 32));
 }
 
-int changeCount = 0;
-void countChange(id, SEL, id) { ++changeCount; }
-
 TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
-  Class observerClass = objc::ClassBuilder("SKScreenChangeCounter", "NSObject")
-                            .method("screensChanged:", &countChange, "v@:@")
-                            .build();
-  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
-  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("screensChanged:"),
-                              objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
+  skelby::test::NotificationCounter changes("NSApplicationDidChangeScreenParametersNotification");
   id oldSecond = screenAt(1);
   objc::Ref keptFirst = objc::Ref::retain(screenAt(0));
 
@@ -107,8 +98,8 @@ TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
      "backingScaleFactor": 1, "physicalSize": {"width": 600, "height": 375}, "menuBarHeight": 24,
      "vendorNumber": 4268, "modelNumber": 41154, "serialNumber": 808534604, "builtIn": false},
     {"frame": {"left": 1920, "top": 0, "width": 1280, "height": 800}}]})");
-  ASSERT_TRUE(skelby::test::runLoopUntil([] { return changeCount > 0; })) << "no notification from the watcher";
-  EXPECT_EQ(changeCount, 1);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return changes.count() > 0; })) << "no notification from the watcher";
+  EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(screenAt(0), keptFirst.get()) << "an unchanged display keeps its screen object";
   EXPECT_NE(screenAt(1), oldSecond);
   EXPECT_EQ(send<NSRect>(screenAt(1), "frame").size, (objc::NSSize{1280, 800}));
@@ -116,9 +107,8 @@ TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
   // A broken edit keeps the displays as they were and posts nothing.
   skelby::test::writeDisplayLayout("{\"displays\": [");
   skelby::test::runLoopFor(std::chrono::milliseconds(800));
-  EXPECT_EQ(changeCount, 1);
+  EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(screenCount(), 2u);
-  send<void, id>(center, "removeObserver:", observer.get());
 }
 
 }  // namespace
@@ -147,9 +137,6 @@ class PublishedWorkArea {
   ::Display* x_;
 };
 
-int workAreaChanges = 0;
-void countWorkAreaChange(id, SEL, id) { ++workAreaChanges; }
-
 TEST(x_displays, come_from_the_x_server_without_a_layout_file) {
   ::unsetenv(kDisplayLayoutVariable);
   objc::AutoreleasePool pool;
@@ -175,25 +162,18 @@ TEST(x_displays, follow_the_desktop_work_area) {
   objc::AutoreleasePool pool;
   send(objc::classObject("NSApplication"), "sharedApplication");
   installDisplayServices();
-  Class observerClass = objc::ClassBuilder("SKWorkAreaChangeCounter", "NSObject")
-                            .method("changed:", &countWorkAreaChange, "v@:@")
-                            .build();
-  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
-  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("changed:"),
-                              objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
+  skelby::test::NotificationCounter workAreaChanges("NSApplicationDidChangeScreenParametersNotification");
   const RootRect whole = currentDisplayLayout().displays.front().frame;
   {
     PublishedWorkArea panel(long(whole.left), long(whole.top) + 30, long(whole.width), long(whole.height) - 30);
-    ASSERT_TRUE(skelby::test::runLoopUntil([] { return workAreaChanges > 0; })) << "the work area change went unseen";
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return workAreaChanges.count() > 0; })) << "the work area change went unseen";
     const NSRect visible = send<NSRect>(screenAt(0), "visibleFrame");
     const NSRect frame = send<NSRect>(screenAt(0), "frame");
     EXPECT_EQ(visible.size.height, frame.size.height - 30);
     EXPECT_EQ(visible.origin.y, frame.origin.y) << "a panel at the top takes from the top";
   }
-  ASSERT_TRUE(skelby::test::runLoopUntil([] { return workAreaChanges > 1; }));
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return workAreaChanges.count() > 1; }));
   EXPECT_EQ(send<NSRect>(screenAt(0), "visibleFrame"), send<NSRect>(screenAt(0), "frame"));
-  send<void, id>(center, "removeObserver:", observer.get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // where it is placed, on the display it is placed on.
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
+#include "NotificationCounter.h"
 #include "RunLoop.h"
 #include "ScreenGrab.h"
 #include "macos/AlphaShape.h"
@@ -120,41 +121,27 @@ TEST_F(window_on_display, black_shape_appears_at_the_top_centre_of_display_two_o
 namespace macos {
 namespace {
 
-int screenChanges = 0;
-id changedWindow = nil;
-void noteScreenChange(id, SEL, id notification) {
-  ++screenChanges;
-  changedWindow = objc::send(notification, "object");
-}
-
 TEST_F(window_on_display, moving_to_another_display_changes_its_screen_and_says_so) {
-  Class observerClass = objc::ClassBuilder("SKScreenChangeWatcher", "NSObject")
-                            .method("screenChanged:", &noteScreenChange, "v@:@")
-                            .build();
-  objc::Ref observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
-  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel("screenChanged:"),
-                              objc::nsString("NSWindowDidChangeScreenNotification"), nil);
+  skelby::test::NotificationCounter screenChanges("NSWindowDidChangeScreenNotification");
   id screens = send(objc::classObject("NSScreen"), "screens");
   const NSRect first = send<NSRect>(send<id, unsigned long>(screens, "objectAtIndex:", 0ul), "frame");
   const NSRect second = send<NSRect>(send<id, unsigned long>(screens, "objectAtIndex:", 1ul), "frame");
 
   objc::Ref window = makeWindow(objc::makeRect(second.origin.x + 100, second.origin.y + 100, 300, 200), "SKWhiteView", 0, true);
   skelby::test::runLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(screenChanges, 0) << "a new window has not changed screens";
+  EXPECT_EQ(screenChanges.count(), 0) << "a new window has not changed screens";
 
   send<void, NSRect, signed char>(window.get(), "setFrame:display:",
                                   objc::makeRect(first.origin.x + 100, first.origin.y + 100, 300, 200), YES);
-  EXPECT_TRUE(skelby::test::runLoopUntil([] { return screenChanges > 0; }, std::chrono::seconds(3)));
-  EXPECT_EQ(changedWindow, window.get());
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return screenChanges.count() > 0; }, std::chrono::seconds(3)));
+  EXPECT_EQ(screenChanges.lastObject(), window.get());
   id firstScreen = send<id, unsigned long>(screens, "objectAtIndex:", 0ul);
   EXPECT_EQ(send(window.get(), "screen"), firstScreen);
 
   send<void, NSRect, signed char>(window.get(), "setFrame:display:",
                                   objc::makeRect(first.origin.x + 200, first.origin.y + 100, 300, 200), YES);
   skelby::test::runLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(screenChanges, 1) << "a move within the display is no change of screen";
-  send<void, id>(center, "removeObserver:", observer.get());
+  EXPECT_EQ(screenChanges.count(), 1) << "a move within the display is no change of screen";
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // on another display, whether the program moves it or the X server does (as
 // a window manager does for a drag), and never for a move within a display.
 #include "DisplayLayoutFixture.h"
+#include "NotificationCounter.h"
 #include "RunLoop.h"
 #include "macos/Displays.h"
-#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -23,31 +23,6 @@ using namespace std::chrono_literals;
 using objc::send;
 
 constexpr unsigned long kBorderless = 0, kBuffered = 2;
-
-int screenNotices = 0;
-void countNotice(id, SEL, id) { ++screenNotices; }
-
-// Counts the display-change notices posted for one window.
-class NoticeCounter {
- public:
-  explicit NoticeCounter(id window) {
-    Class cls = objc::ClassBuilder("SKScreenNoticeCounter", "NSObject")
-                    .method("screenChanged:", &countNotice, "v@:@")
-                    .build();
-    observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
-    send<void, id, SEL, id, id>(center(), "addObserver:selector:name:object:", observer_.get(),
-                                objc::sel("screenChanged:"), objc::nsString("NSWindowDidChangeScreenNotification"),
-                                window);
-    screenNotices = 0;
-  }
-  NoticeCounter(const NoticeCounter&) = delete;
-  NoticeCounter& operator=(const NoticeCounter&) = delete;
-  ~NoticeCounter() { send<void, id>(center(), "removeObserver:", observer_.get()); }
-
- private:
-  static id center() { return send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
-  objc::Ref observer_;
-};
 
 enum class Mover { program, xServer };
 
@@ -112,9 +87,9 @@ class window_screen_change : public window_screen_change_base, public ::testing:
 TEST_P(window_screen_change, notices_follow_display_crossings_only) {
   const Case& c = GetParam();
   objc::Ref window = openWindow(c.start);
-  NoticeCounter counter(window.get());
+  skelby::test::NotificationCounter notices("NSWindowDidChangeScreenNotification", window.get());
   for (const Move& m : c.moves) move(window.get(), c.mover, m);
-  EXPECT_EQ(screenNotices, c.notices);
+  EXPECT_EQ(notices.count(), c.notices);
   id screens = send(objc::classObject("NSScreen"), "screens");
   id endScreen = send<id, unsigned long>(screens, "objectAtIndex:", c.endScreen);
   EXPECT_EQ(send(window.get(), "screen"), endScreen);
@@ -159,12 +134,12 @@ class window_follows_display : public window_screen_change_base,
 TEST_P(window_follows_display, windows_keep_their_place_on_their_display_when_the_layout_changes) {
   const LayoutCase& c = GetParam();
   objc::Ref window = openWindow(c.start);
-  NoticeCounter counter(window.get());
+  skelby::test::NotificationCounter notices("NSWindowDidChangeScreenNotification", window.get());
   skelby::test::writeDisplayLayout(c.layout);
   ASSERT_TRUE(refreshDisplays());
   skelby::test::runLoopFor(200ms);
   EXPECT_EQ(send<objc::NSRect>(window.get(), "frame"), nativeFrame(c.end));
-  EXPECT_EQ(screenNotices, c.notices);
+  EXPECT_EQ(notices.count(), c.notices);
   id screens = send(objc::classObject("NSScreen"), "screens");
   id endScreen = send<id, unsigned long>(screens, "objectAtIndex:", c.endScreen);
   EXPECT_EQ(send(window.get(), "screen"), endScreen);
