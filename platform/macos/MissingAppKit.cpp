@@ -1,6 +1,7 @@
 #include "macos/MissingAppKit.h"
 
 #include "macos/AlternateMenuItems.h"
+#include "macos/ScrollerStylePreference.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
@@ -74,6 +75,7 @@ void installMissingAppKit() {
   installed = true;
 
   installAlternateMenuItems();
+  installScrollerStylePreference();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
 

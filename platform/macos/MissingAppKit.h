@@ -1,8 +1,8 @@
 #pragma once
 // AppKit selectors the program sends without asking first and GNUstep lacks:
 // NSColor's linkColor and separatorColor, NSImage's template flag and
-// NSWindow's represented URL; and menus that show alternate items only while
-// Option is held.
+// NSWindow's represented URL; menus that show alternate items only while
+// Option is held; and the scroll bar style the user prefers.
 
 namespace macos {
 

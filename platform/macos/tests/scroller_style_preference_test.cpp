@@ -1,0 +1,101 @@
+// The preferred scroll bar style follows the desktop's overlay-scrolling
+// setting, kept here in a settings file of the test's own, and a change of
+// that setting is announced on the main thread.
+#include "macos/ScrollerStylePreference.h"
+
+#include "RunLoop.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+#include "IsolatedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <pthread.h>
+
+namespace macos {
+namespace {
+
+using objc::send;
+
+const pthread_t mainThread = pthread_self();
+int announcements = 0;
+int offMainThread = 0;
+
+void announced(id, SEL, id) {
+  ++announcements;
+  if (!pthread_equal(pthread_self(), mainThread)) ++offMainThread;
+}
+
+class scroller_style_preference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto config = skelby::test::testRoot() / "desktop-settings";
+    settingsFile_ = config / "glib-2.0" / "settings" / "keyfile";
+    std::filesystem::create_directories(settingsFile_.parent_path());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    send(objc::classObject("NSApplication"), "sharedApplication");
+    Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
+                    .method("announced:", &announced, "v@:@")
+                    .build();
+    observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),
+                                objc::sel("announced:"),
+                                objc::nsString("NSPreferredScrollerStyleDidChangeNotification"), nil);
+  }
+  void TearDown() override { send<void, id>(defaultCenter(), "removeObserver:", observer_.get()); }
+
+  static id defaultCenter() { return send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
+  static long preferred() { return send<long>(objc::classObject("NSScroller"), "preferredScrollerStyle"); }
+  void store(bool overlay) {
+    // Written beside and renamed, as settings tools write it.
+    const auto written = settingsFile_.parent_path() / "keyfile.new";
+    std::ofstream(written) << "[org/gnome/desktop/interface]\noverlay-scrolling=" << (overlay ? "true" : "false")
+                           << "\n";
+    std::filesystem::rename(written, settingsFile_);
+  }
+
+  std::filesystem::path settingsFile_;
+  objc::Ref observer_;
+};
+
+TEST_F(scroller_style_preference, answers_gnustep_until_installed_then_follows_the_desktop) {
+  store(false);
+  objc::AutoreleasePool pool;
+  EXPECT_EQ(preferred(), 0);
+  store(true);
+  EXPECT_EQ(preferred(), 0) << "GNUstep's own answer is fixed";
+  installScrollerStylePreference();
+  EXPECT_EQ(preferred(), 1);
+}
+
+TEST_F(scroller_style_preference, a_change_is_announced_once_on_the_main_thread) {
+  store(false);
+  installScrollerStylePreference();
+  objc::AutoreleasePool pool;
+  ASSERT_EQ(preferred(), 0);  // the first question starts the watch
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));
+  ASSERT_EQ(announcements, 0);
+
+  store(true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return announcements > 0; }, std::chrono::seconds(10)));
+  EXPECT_EQ(preferred(), 1);
+  store(false);
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return announcements > 1; }, std::chrono::seconds(10)));
+  EXPECT_EQ(preferred(), 0);
+  EXPECT_EQ(offMainThread, 0);
+}
+
+TEST_F(scroller_style_preference, the_desktops_default_is_overlay) {
+  installScrollerStylePreference();
+  objc::AutoreleasePool pool;
+  EXPECT_EQ(preferred(), 1) << "no setting stored: the desktop's default";
+}
+
+}  // namespace
+}  // namespace macos
