@@ -93,6 +93,13 @@ Moment SQLDateTimeAtGMT(std::string_view text) {
          std::chrono::seconds{second};
 }
 
+Moment SQLDateTimeLocal(std::string_view text) {
+  std::tm fields = gmtFields(SQLDateTimeAtGMT(text));  // the text's own fields, checked
+  fields.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&fields);
+  return Moment{std::chrono::seconds{seconds}};
+}
+
 long gmtOffsetSecondsAt(Moment date) { return localFields(date).tm_gmtoff; }
 
 std::string abbreviatedDateText(Moment date) { return formatInUserLocale(localFields(date), "%x"); }

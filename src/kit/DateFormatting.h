@@ -38,5 +38,9 @@ std::string longTimeText(Moment date);
 
 // "YYYY-MM-DD HH:MM:SS" of the moment in local time.
 std::string SQLDateTimeLocal(Moment date);
+// The moment a local text of that form names (an hour that the clock skips
+// or repeats reads as the system's mktime takes it). Throws
+// std::invalid_argument for a text of another form.
+Moment SQLDateTimeLocal(std::string_view text);
 
 }  // namespace Pelkit

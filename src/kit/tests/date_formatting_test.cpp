@@ -67,4 +67,14 @@ TEST(date_formatting, reads_and_writes_gmt_texts) {
   EXPECT_EQ(Pelkit::gmtOffsetSecondsAt(noon), 7200);
 }
 
+TEST(date_formatting, reads_and_writes_local_texts) {
+  useTimeZone("Etc/GMT-2");
+  const auto noon = localMoment(2023, 3, 10, 12);
+  EXPECT_EQ(Pelkit::SQLDateTimeLocal(noon), "2023-03-10 12:00:00");
+  EXPECT_EQ(Pelkit::SQLDateTimeLocal(std::string_view("2023-03-10 12:00:00")), noon);
+  EXPECT_EQ(Pelkit::SQLDateTimeLocal(std::string_view("2023-03-10 12:00:00")),
+            Pelkit::SQLDateTimeAtGMT(std::string_view("2023-03-10 10:00:00")));
+  EXPECT_THROW(Pelkit::SQLDateTimeLocal(std::string_view("2023-03-10T12:00:00")), std::invalid_argument);
+}
+
 }  // namespace

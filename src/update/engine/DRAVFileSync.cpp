@@ -1,0 +1,116 @@
+#include "DRAVFileSync.h"
+
+#include "bridge/TextUtilities.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace update {
+namespace {
+
+// The synchroniser's own error numbers.
+constexpr std::int64_t kNoDownloadFolder = -1;
+constexpr std::int64_t kReplacementFailed = -2;
+
+std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+DRAVFileSync::DRAVFileSync(HttpSocketFactory sockets, std::shared_ptr<FileSyncStorage> files)
+    : DRAVLight(std::move(sockets)), files_(std::move(files)) {}
+
+std::string DRAVFileSync::localFileLastDate() const {
+  if (!localFile || !files_->exists(*localFile)) return {};
+  const std::optional<Bytes> date = files_->attribute(*localFile, kRemoteModDateAttribute);
+  return date ? textOf(*date) : std::string();
+}
+
+void DRAVFileSync::syncWithFile(const std::filesystem::path& file) {
+  if (file.empty()) throw std::invalid_argument("DRAVFileSync.syncWithFile needs a file");
+  // The requests of an earlier synchronisation belong to state replaced here.
+  abandonRequests();
+  localFile = file;
+  tempFile.reset();
+  downloadedFile = false;
+  const std::optional<Bytes> date =
+      files_->exists(file) ? files_->attribute(file, kRemoteModDateAttribute) : std::nullopt;
+  if (date) {
+    getHeaders();
+  } else {
+    downloadToTempFile();
+  }
+}
+
+void DRAVFileSync::downloadToTempFile() {
+  std::string error;
+  const std::optional<std::filesystem::path> folder = files_->replacementFolder(*localFile, error);
+  if (!folder) {
+    fail(kNoDownloadFolder, error);
+    return;
+  }
+  if (updatingLocalContent) updatingLocalContent();
+  tempFile = *folder / localFile->filename();
+  getFile(*tempFile);
+}
+
+void DRAVFileSync::raiseComplete() {
+  if (complete) complete();
+}
+
+void DRAVFileSync::fail(std::int64_t number, const std::string& message) {
+  if (Error) Error(number, message);
+  raiseComplete();
+}
+
+void DRAVFileSync::discard(const std::filesystem::path& downloaded) {
+  files_->remove(downloaded);
+  files_->remove(downloaded.parent_path());
+}
+
+void DRAVFileSync::raiseError(HttpSocket&, const RequestAttributes& attributes, std::int64_t number,
+                              const std::string& message) {
+  // A GET answered with an error leaves no half-made copy behind.
+  if (attributes.folderItem) discard(*attributes.folderItem);
+  fail(number, message);
+}
+
+void DRAVFileSync::raiseReceivedContent(HttpSocket&, const RequestAttributes&, const std::string&, std::int64_t,
+                                        const Bytes&) {
+  // The synchroniser never fetches into memory.
+}
+
+void DRAVFileSync::raiseReceivedHeaders(HttpSocket&, const RequestAttributes& attributes, const std::string&,
+                                        std::int64_t) {
+  if (!bridge::equalsIgnoringCase(attributes.command, "HEAD")) return;
+  // The HEAD's status is not looked at: a missing date differs and downloads.
+  const std::optional<Bytes> stored = localFile ? files_->attribute(*localFile, kRemoteModDateAttribute) : std::nullopt;
+  if (stored && bridge::equalsIgnoringCase(textOf(*stored), remoteModificationDate())) {
+    raiseComplete();
+  } else {
+    downloadToTempFile();
+  }
+}
+
+void DRAVFileSync::raiseReceivedFile(HttpSocket&, const RequestAttributes&, const std::string&, std::int64_t,
+                                     const std::filesystem::path& file) {
+  const bool accepted = validateFile ? validateFile(file) : false;
+  if (!accepted) {
+    discard(file);
+    raiseComplete();
+    return;
+  }
+  std::string error;
+  if (!files_->replace(*localFile, file, error)) {
+    discard(file);
+    fail(kReplacementFailed, error);
+    return;
+  }
+  // The GET's own "Last-Modified"; a date that cannot be written only means
+  // that the next synchronisation downloads again.
+  const std::string& date = remoteModificationDate();
+  files_->setAttribute(*localFile, kRemoteModDateAttribute, Bytes(date.begin(), date.end()));
+  downloadedFile = true;
+  raiseComplete();
+}
+
+}  // namespace update

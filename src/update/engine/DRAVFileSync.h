@@ -1,0 +1,75 @@
+#pragma once
+// DRAVFileSync keeps one local file equal to the remote file at `URL`. A
+// local copy that carries the remote date of its download (the extended
+// attribute "com.tarnwick.remoteModDate") is checked with a HEAD: an
+// unchanged "Last-Modified" (letter case aside) keeps it. Otherwise a GET
+// writes the remote file into a fresh folder beside the copy; when the owner
+// accepts it (`validateFile`), it replaces the copy in one step and the new
+// date is written. Every outcome ends in `complete`, failures included.
+// Pure: no platform here.
+
+#include "DRAVLight.h"
+#include "FileSyncStorage.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace update {
+
+inline constexpr const char* kRemoteModDateAttribute = "com.tarnwick.remoteModDate";
+
+class DRAVFileSync : public DRAVLight {
+ public:
+  DRAVFileSync(HttpSocketFactory sockets, std::shared_ptr<FileSyncStorage> files);
+
+  // The local copy of the latest synchronisation; kept afterwards.
+  std::optional<std::filesystem::path> localFile;
+  // The remote date stored on the local copy; "" when there is no copy or no date.
+  std::string localFileLastDate() const;
+
+  // Events of the synchroniser. They take the place of the fetcher's own
+  // Error, receivedContent, receivedHeaders and receivedFile, which never
+  // reach the owner; connectionChanged and receiveProgress do.
+  //
+  // The synchronisation failed: an HTTP status (message: the URL), the
+  // socket's error number and reason, -1 (no folder for the download) or -2
+  // (the replacement failed). `complete` always follows.
+  std::function<void(std::int64_t number, const std::string& message)> Error;
+  // The synchronisation has ended; the local copy, if any, is the one to use.
+  std::function<void()> complete;
+  // A download of the remote file is about to start.
+  std::function<void()> updatingLocalContent;
+  // Accept (true) or reject the downloaded copy before it replaces the local
+  // one; without a handler every copy is rejected.
+  std::function<bool(const std::filesystem::path& downloaded)> validateFile;
+
+  // Starts synchronising `file` with `URL`; earlier requests are abandoned.
+  // Returns at once; the outcome arrives as events.
+  void syncWithFile(const std::filesystem::path& file);
+
+ protected:
+  void raiseError(HttpSocket& socket, const RequestAttributes& attributes, std::int64_t number,
+                  const std::string& message) override;
+  void raiseReceivedContent(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
+                            std::int64_t status, const Bytes& content) override;
+  void raiseReceivedHeaders(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
+                            std::int64_t status) override;
+  void raiseReceivedFile(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
+                         std::int64_t status, const std::filesystem::path& file) override;
+
+ private:
+  void downloadToTempFile();
+  void raiseComplete();
+  void fail(std::int64_t number, const std::string& message);
+  // Removes a downloaded copy and the folder made for it.
+  void discard(const std::filesystem::path& downloaded);
+
+  std::shared_ptr<FileSyncStorage> files_;
+  std::optional<std::filesystem::path> tempFile;
+  bool downloadedFile = false;
+};
+
+}  // namespace update

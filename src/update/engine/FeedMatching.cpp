@@ -1,0 +1,110 @@
+#include "FeedMatching.h"
+
+#include "FeedFields.h"
+#include "ReleaseItemTests.h"
+#include "ReleaseNotes.h"
+#include "bridge/TextUtilities.h"
+
+namespace update {
+namespace {
+
+using feed::Json;
+
+constexpr char q = '"';
+constexpr const char* kInvalidData = "Invalid update data found";
+// Deeper JSON is refused before anything walks it recursively.
+constexpr int kDeepestNesting = 64;
+constexpr std::int64_t kFeedFormat = 9;
+
+struct TooDeep {};
+
+FeedMatch failed(FeedMatch match, std::string title, std::string message) {
+  match.error = FeedError{std::move(title), std::move(message)};
+  return match;
+}
+
+// The document tests; the error message of the first that fails, or none.
+std::optional<std::string> documentProblem(const Json& document, const FeedMatchInputs& inputs,
+                                           std::vector<std::string>& log) {
+  const Json* bundle = feed::member(document, "bundleIdentifier");
+  if (bundle == nullptr) return "Missing \"bundleIdentifier\" key";
+  const std::string bundleText = feed::displayText(*bundle);
+  if (!bundle->is_string() || !bridge::equalsIgnoringCase(bundleText, inputs.appBundleIdentifier)) {
+    log.push_back(std::string("YsUpdateEngineV9.findMatchingRecord bID:") + q + inputs.appBundleIdentifier + q +
+                  " dfbID:" + q + bundleText + q + ".");
+    return "Not for this application";
+  }
+  const Json* format = feed::member(document, "f");
+  if (format == nullptr) return "Missing the \"format\" key";
+  if (feed::integerOf(*format) != kFeedFormat) {
+    return std::string("Data format is different than what we're expecting. f:") + q + feed::displayText(*format) + q +
+           ".";
+  }
+  const Json* items = feed::member(document, "items");
+  if (items == nullptr) return "Missing the \"Items\" key";
+  // Items that are neither in an array nor in an object are no records.
+  if (!(items->is_array() || items->is_object()) || items->empty()) return "No Item records";
+  return std::nullopt;
+}
+
+}  // namespace
+
+FeedMatch findMatchingRecord(std::string_view updateData, const FeedMatchInputs& inputs) {
+  FeedMatch match;
+  match.log.emplace_back("YsUpdateEngineV9.findMatchingRecord");
+
+  const Bytes data(updateData.begin(), updateData.end());
+  Bytes content;
+  std::string reason;
+  if (!inputs.validateSignedData(data, content, reason)) {
+    return failed(std::move(match), "Failed to validate update data", reason);
+  }
+
+  Json document;
+  try {
+    document = Json::parse(content.begin(), content.end(), [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kDeepestNesting) throw TooDeep{};
+      return true;
+    });
+  } catch (const Json::parse_error& error) {
+    return failed(std::move(match), "Failed to process update Data", std::to_string(error.id) + " " + error.what());
+  } catch (const TooDeep&) {
+    return failed(std::move(match), "Failed to process update Data",
+                  "0 the data nests deeper than " + std::to_string(kDeepestNesting) + " levels");
+  }
+
+  if (std::optional<std::string> problem = documentProblem(document, inputs, match.log)) {
+    return failed(std::move(match), kInvalidData, *problem);
+  }
+
+  feed::HashRegister hashes;
+  std::vector<const Json*> candidates;
+  int number = 0;
+  for (const Json& item : document["items"]) {
+    ++number;
+    if (feed::testReleaseItem(item, number, inputs, hashes, match.log)) candidates.push_back(&item);
+  }
+  if (candidates.empty()) return match;
+
+  std::string notes;
+  for (const Json* candidate : candidates) {
+    if (candidate != candidates.front()) notes += kNotesSeparator;
+    notes += feed::candidateNotes(*candidate, inputs);
+  }
+  Json result = *candidates.front();
+  result["i"] = notes;
+
+  // A silent check does not offer the release the user chose to ignore (and
+  // an empty choice ignores nothing).
+  const std::string hash = feed::textOf(result["h"]).value_or("");
+  if (inputs.mode == updateOperationModeValue::silent && !inputs.ignoreUpdateID.empty() &&
+      bridge::equalsIgnoringCase(hash, inputs.ignoreUpdateID)) {
+    match.log.emplace_back(
+        "The current item is set to be ignored and we're operating siltently, so we're ignoring it.");
+    return match;
+  }
+  match.release = std::move(result);
+  return match;
+}
+
+}  // namespace update

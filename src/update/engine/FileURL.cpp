@@ -1,0 +1,62 @@
+#include "FileURL.h"
+
+#include "bridge/TextUtilities.h"
+#include "kit/CrashReportText.h"
+
+namespace update {
+namespace {
+
+constexpr std::string_view kScheme = "file://";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string fileURLText(const std::filesystem::path& path) {
+  // Each name between the slashes as a URL component; the slashes stay.
+  const std::string text = path.string();
+  std::string url(kScheme);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = text.find('/', start);
+    url += Pelkit::urlComponentEncode(std::string_view(text).substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    url += '/';
+    start = slash + 1;
+  }
+  return url;
+}
+
+std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
+  if (url.size() < kScheme.size() || !bridge::equalsIgnoringCase(url.substr(0, kScheme.size()), kScheme)) {
+    return std::nullopt;
+  }
+  std::string_view rest = url.substr(kScheme.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string_view host = rest.substr(0, slash);
+  if (!host.empty() && !bridge::equalsIgnoringCase(host, "localhost")) return std::nullopt;
+  std::string path;
+  for (std::size_t at = slash; at < rest.size(); ++at) {
+    const char c = rest[at];
+    if (c == '?' || c == '#') return std::nullopt;
+    if (c != '%') {
+      path += c;
+      continue;
+    }
+    if (at + 2 >= rest.size()) return std::nullopt;
+    const int high = hexValue(rest[at + 1]);
+    const int low = hexValue(rest[at + 2]);
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    path += static_cast<char>(high * 16 + low);
+    at += 2;
+  }
+  return std::filesystem::path(path);
+}
+
+}  // namespace update

@@ -1,0 +1,59 @@
+#pragma once
+// One asynchronous HTTP request, as the fetcher sees it: it sends HEAD or GET
+// with its body into memory or into a file, and reports through its events,
+// on the main thread, the response's headers, progress, then the body or an
+// error. The program's sockets speak HTTPS through the class library; tests
+// drive stand-ins. Pure: no platform here.
+
+#include "UpdateEngineTypes.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace update {
+
+// Header names and values in the order the response gave them.
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+class HttpSocket {
+ public:
+  struct Events {
+    // The request failed in the socket: its error number and reason.
+    std::function<void(std::int64_t number, const std::string& reason)> error;
+    // The final response's headers arrived (for HEAD, the end of the request).
+    std::function<void(const std::string& url, std::int64_t status, const HttpHeaders& headers)> headersReceived;
+    // A body into memory arrived whole.
+    std::function<void(const std::string& url, std::int64_t status, const Bytes& content)> contentReceived;
+    // A body into a file was written whole.
+    std::function<void(const std::string& url, std::int64_t status, const std::filesystem::path& file)> fileReceived;
+    // More of a body arrived (bytes so far, the announced total or 0).
+    std::function<void(std::int64_t received, std::int64_t total)> progress;
+  };
+
+  HttpSocket() = default;
+  HttpSocket(const HttpSocket&) = delete;
+  HttpSocket& operator=(const HttpSocket&) = delete;
+  virtual ~HttpSocket() = default;
+
+  // Starts the request; every result arrives later through `events`.
+  virtual void send(const std::string& method, const std::string& url,
+                    const std::optional<std::filesystem::path>& file) = 0;
+  // Stops the request; no event follows.
+  virtual void disconnect() = 0;
+
+  // While it raises an event a socket keeps itself alive and calls a copy of
+  // the handler, so a handler may let go of the socket and clear `events`.
+
+  Events events;
+};
+
+// Makes the socket of one new request.
+using HttpSocketFactory = std::function<std::shared_ptr<HttpSocket>()>;
+
+}  // namespace update

@@ -1,0 +1,61 @@
+#include "SignedData.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace update {
+
+SignedDataParts splitSignedData(std::span<const std::uint8_t> payload) {
+  SignedDataParts parts;
+  const auto close = std::find(payload.begin(), payload.end(), std::uint8_t{']'});
+  if (close == payload.end()) {
+    parts.content.assign(payload.begin(), payload.end());
+    return parts;
+  }
+  const auto open = std::find(payload.begin(), close, std::uint8_t{'['});
+  // No "[" before the first "]": the text up to it reads as the signature
+  // from the payload's start, as a block opened before the first byte would.
+  const auto signatureBegin = open == close ? payload.begin() : open + 1;
+  if (open == close && std::find(close, payload.end(), std::uint8_t{'['}) != payload.end()) {
+    // The first "[" comes after the first "]": no block at all.
+    parts.content.assign(payload.begin(), payload.end());
+    return parts;
+  }
+  parts.signatureText.assign(signatureBegin, close);
+  // The content is the payload with the first occurrence of the whole block
+  // removed; a block without its "[" is not in the payload as a sequence.
+  if (open == close) {
+    parts.content.assign(payload.begin(), payload.end());
+  } else {
+    parts.content.assign(payload.begin(), open);
+    parts.content.insert(parts.content.end(), close + 1, payload.end());
+  }
+  return parts;
+}
+
+std::optional<Bytes> decodeHex(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  if (text.empty()) return Bytes{};
+  const std::string terminated(text);
+  if (terminated.find('\0') != std::string::npos) return std::nullopt;
+  Bytes bytes(text.size() / 2);
+  std::size_t length = 0;
+  if (OPENSSL_hexstr2buf_ex(bytes.data(), bytes.size(), &length, terminated.c_str(), '\0') != 1) return std::nullopt;
+  bytes.resize(length);
+  return bytes;
+}
+
+std::string encodeHex(std::span<const std::uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (std::uint8_t byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0f];
+  }
+  return text;
+}
+
+}  // namespace update
