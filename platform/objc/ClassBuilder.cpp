@@ -1,8 +1,23 @@
 #include "ClassBuilder.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace objc {
+namespace {
+
+// Throws when `cls` (or a superclass) declares `selector` with other types
+// than the function about to be installed: the function would be called with
+// arguments it does not expect.
+void checkDeclaredTypes(Class cls, SEL selector, const char* types, bool classSide) {
+  Method declared = cls == Nil ? nullptr : class_getInstanceMethod(cls, selector);
+  if (declared == nullptr || sameCall(method_getTypeEncoding(declared), types)) return;
+  throw std::logic_error(std::string("objc: ") + (classSide ? "+[" : "-[") + class_getName(cls) + " " +
+                         sel_getName(selector) + "] is declared as " + method_getTypeEncoding(declared) +
+                         " but the function installed takes " + types);
+}
+
+}  // namespace
 
 ClassBuilder::ClassBuilder(const char* name, const char* superclassName) {
   existing_ = objc_lookUpClass(name);
@@ -19,13 +34,18 @@ ClassBuilder::~ClassBuilder() {
   if (pending_ != Nil) objc_disposeClassPair(pending_);
 }
 
-ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types) {
-  if (pending_ != Nil) class_addMethod(pending_, sel(selector), imp, types);
+ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types, bool checked) {
+  if (pending_ == Nil) return *this;
+  if (checked) checkDeclaredTypes(class_getSuperclass(pending_), sel(selector), types, false);
+  class_addMethod(pending_, sel(selector), imp, types);
   return *this;
 }
 
-ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const char* types) {
-  if (pending_ != Nil) class_addMethod(object_getClass(reinterpret_cast<id>(pending_)), sel(selector), imp, types);
+ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const char* types, bool checked) {
+  if (pending_ == Nil) return *this;
+  Class meta = object_getClass(reinterpret_cast<id>(pending_));
+  if (checked) checkDeclaredTypes(class_getSuperclass(meta), sel(selector), types, true);
+  class_addMethod(meta, sel(selector), imp, types);
   return *this;
 }
 
@@ -48,11 +68,14 @@ Class ClassBuilder::build() {
   return existing_;
 }
 
-IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types) {
+namespace detail {
+IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types, bool checked) {
   SEL s = sel(selector);
+  if (checked) checkDeclaredTypes(cls, s, types, class_isMetaClass(cls));
   if (class_addMethod(cls, s, imp, types)) return nullptr;
   return class_replaceMethod(cls, s, imp, types);
 }
+}  // namespace detail
 
 namespace {
 Ivar findIvar(id object, const char* name) {

@@ -5,11 +5,21 @@
 #include <objc/runtime.h>
 #include <objc/message.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 
 namespace objc {
+
+// The native integer and Boolean types. BOOL is the runtime's own (an
+// unsigned char on this runtime, encoded "C"); it is the one spelling of a
+// native Boolean, and messages refuse bool and signed char in its place.
+using NSInteger = long;
+using NSUInteger = unsigned long;
+using ::BOOL;
+constexpr BOOL toBOOL(bool value) noexcept { return value ? YES : NO; }
 
 // A native object handle as it crosses into the program: the pointer as a
 // 64-bit integer, 0 for none.
@@ -24,12 +34,43 @@ inline id classObject(const char* name) { return reinterpret_cast<id>(objc_lookU
 
 inline SEL sel(const char* name) { return sel_registerName(name); }
 
+// A name fixed at compile time, for selectors and classes looked up once.
+template <std::size_t N>
+struct FixedName {
+  char text[N]{};
+  constexpr FixedName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+
+// The selector of that name, registered on first use and kept.
+template <FixedName Name>
+SEL selector() {
+  static const SEL registered = sel_registerName(Name.text);
+  return registered;
+}
+
+// The class of that name as a receiver, looked up until it exists and then
+// kept (classes are never unloaded); nil while it does not exist.
+template <FixedName Name>
+id classObject() {
+  static Class found = Nil;
+  if (found == Nil) found = objc_lookUpClass(Name.text);
+  return reinterpret_cast<id>(found);
+}
+
 // Function pointers change type through void(*)(), the one cast the compiler
 // accepts between unrelated function types.
 template <typename To, typename From>
 To functionCast(From function) {
   return reinterpret_cast<To>(reinterpret_cast<void (*)()>(function));
 }
+
+namespace detail {
+// bool and signed char are never the native Boolean: a message typed with them
+// would be encoded and read as another type than the method declares.
+template <typename T>
+inline constexpr bool kNotNativeBoolean = !std::is_same_v<std::remove_cv_t<T>, bool> &&
+                                          !std::is_same_v<std::remove_cv_t<T>, signed char>;
+}  // namespace detail
 
 // Sends `selector` to `receiver` through the runtime's lookup and calls the
 // implementation with the exact C++ argument and result types. A message to

@@ -1,6 +1,7 @@
 // The one main of every test program: private settings first, then GoogleTest.
 #include "IsolatedSettings.h"
 
+#include "objc/Encoding.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   }
   skelby::test::IsolatedSettings settings;
   objc::AutoreleasePool pool;
+  // Every message sent through the typed wrappers is checked against the
+  // types its receiver declares, so a wrongly typed wrapper fails its users' tests.
+  objc::setVerifyMessageTypes(true);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

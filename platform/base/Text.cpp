@@ -1,0 +1,80 @@
+#include "Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace base {
+namespace {
+
+constexpr std::string_view kWhitespace = " \t\r\n\v\f";
+
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameLetter(char a, char b, CaseSensitivity sensitivity) {
+  return sensitivity == CaseSensitivity::Sensitive ? a == b : lowerAscii(a) == lowerAscii(b);
+}
+
+}  // namespace
+
+bool equals(std::string_view a, std::string_view b, CaseSensitivity sensitivity) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return sameLetter(x, y, sensitivity); });
+}
+
+bool startsWith(std::string_view text, std::string_view prefix, CaseSensitivity sensitivity) {
+  return text.size() >= prefix.size() && equals(text.substr(0, prefix.size()), prefix, sensitivity);
+}
+
+std::size_t find(std::string_view text, std::string_view part, CaseSensitivity sensitivity) {
+  if (sensitivity == CaseSensitivity::Sensitive) return text.find(part);
+  const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                                 [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+  return found == text.end() && !part.empty() ? std::string_view::npos
+                                              : static_cast<std::size_t>(found - text.begin());
+}
+
+std::string toLowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
+  return lower;
+}
+
+std::string_view trimWhitespace(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kWhitespace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+}
+
+std::string replaceFirst(std::string_view text, std::string_view part, std::string_view replacement,
+                         CaseSensitivity sensitivity) {
+  std::string result(text);
+  if (part.empty()) return result;
+  if (const std::size_t at = find(text, part, sensitivity); at != std::string_view::npos) {
+    result.replace(at, part.size(), replacement);
+  }
+  return result;
+}
+
+std::string numberText(double value) {
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, written.ptr);
+}
+
+std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits) {
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
+  std::string digits(buffer, written.ptr);
+  if (letters == LetterCase::Upper) {
+    std::transform(digits.begin(), digits.end(), digits.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c; });
+  }
+  if (static_cast<int>(digits.size()) < minimumDigits) digits.insert(0, minimumDigits - digits.size(), '0');
+  return digits;
+}
+
+}  // namespace base

@@ -1,0 +1,42 @@
+#pragma once
+// The program's one set of small text helpers. Texts are UTF-8; letter case
+// is compared on ASCII letters only, as the program's keys and names are.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace base {
+
+enum class CaseSensitivity { Sensitive, Insensitive };
+
+bool equals(std::string_view a, std::string_view b, CaseSensitivity sensitivity);
+bool startsWith(std::string_view text, std::string_view prefix, CaseSensitivity sensitivity);
+// Where `part` first occurs in `text`; npos when it does not (an empty part
+// occurs at 0).
+std::size_t find(std::string_view text, std::string_view part, CaseSensitivity sensitivity);
+
+// The text with ASCII letters made lower case.
+std::string toLowerAscii(std::string_view text);
+
+// The text without blanks (space, tab, line ends, vertical tab, form feed) at
+// either end.
+std::string_view trimWhitespace(std::string_view text);
+
+// The text with the first occurrence of `part` replaced; unchanged when `part`
+// is empty or absent.
+std::string replaceFirst(std::string_view text, std::string_view part, std::string_view replacement,
+                         CaseSensitivity sensitivity = CaseSensitivity::Sensitive);
+
+// A number as the program shows it in its texts and logs: whole numbers
+// below 10^15 without a fraction or exponent ("1440", "-3"), others in the
+// shortest form that reads back as the same double ("0.1", "1e+20", "inf",
+// "nan").
+std::string numberText(double value);
+
+enum class LetterCase { Lower, Upper };
+// A number in hexadecimal digits, at least `minimumDigits` of them (zeros in
+// front), without prefix: hexText(255, LetterCase::Upper, 4) is "00FF".
+std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits = 1);
+
+}  // namespace base

@@ -1,0 +1,95 @@
+#include "base/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace base;
+
+TEST(base_text, comparisons_with_and_without_case) {
+  constexpr auto kSame = CaseSensitivity::Sensitive;
+  constexpr auto kFree = CaseSensitivity::Insensitive;
+  struct Case {
+    std::string_view a, b;
+    CaseSensitivity sensitivity;
+    bool equal, aStartsWithB;
+  };
+  const Case cases[] = {
+      {"System", "system", kFree, true, true},
+      {"System", "system", kSame, false, false},
+      {"SmallSystem", "smallsys", kFree, false, true},
+      {"abc", "abcd", kFree, false, false},
+      {"", "", kSame, true, true},
+      {"x", "", kFree, false, true},
+      {"[", "{", kFree, false, false},  // not letters: never folded together
+      {"@", "`", kFree, false, false},
+      {"\xC3\x84", "\xC3\xA4", kFree, false, false},  // Ä and ä: ASCII letters only
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(equals(c.a, c.b, c.sensitivity), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(startsWith(c.a, c.b, c.sensitivity), c.aStartsWithB) << c.a << " / " << c.b;
+  }
+}
+
+TEST(base_text, finding_and_replacing_the_first_occurrence) {
+  constexpr auto kFree = CaseSensitivity::Insensitive;
+  struct Case {
+    std::string_view text, part, replacement;
+    CaseSensitivity sensitivity;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"About <appName>", "<appName>", "Skelby", CaseSensitivity::Sensitive, "About Skelby"},
+      {"<x> and <x>", "<x>", "1", CaseSensitivity::Sensitive, "1 and <x>"},
+      {"About <APPNAME>", "<appName>", "Skelby", CaseSensitivity::Sensitive, "About <APPNAME>"},
+      {"NSImageNameComputer", "imagename", "", kFree, "NSComputer"},
+      {"text", "", "never", kFree, "text"},
+      {"", "x", "y", kFree, ""},
+      {"aXa", "x", "yy", kFree, "ayya"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(replaceFirst(c.text, c.part, c.replacement, c.sensitivity), c.expected) << c.text;
+  }
+  EXPECT_EQ(find("abcABC", "ABC", CaseSensitivity::Sensitive), 3u);
+  EXPECT_EQ(find("abcABC", "ABC", kFree), 0u);
+  EXPECT_EQ(find("abc", "abcd", kFree), std::string_view::npos);
+  EXPECT_EQ(find("abc", "", kFree), 0u);
+  EXPECT_EQ(toLowerAscii("MiXeD 42 \xC3\x84"), "mixed 42 \xC3\x84");
+}
+
+TEST(base_text, trimming_blanks) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"  a b \t\r\n", "a b"}, {"\v\fx\f", "x"}, {"   ", ""}, {"", ""}, {"x", "x"}, {"\xC2\xA0x", "\xC2\xA0x"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(trimWhitespace(text), expected) << text;
+}
+
+TEST(base_text, numbers_as_the_program_shows_them) {
+  const std::pair<double, std::string> cases[] = {
+      {1440, "1440"},
+      {-3, "-3"},
+      {-0.0, "0"},
+      {0.1, "0.1"},
+      {1234567.5, "1234567.5"},  // more than six significant digits are kept
+      {0.1 + 0.2, "0.30000000000000004"},
+      {59.94, "59.94"},
+      {999999999999999, "999999999999999"},
+      {1e15, "1e+15"},
+      {1e20, "1e+20"},
+      {1e-7, "1e-07"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(numberText(value), expected);
+}
+
+TEST(base_text, hexadecimal_digits) {
+  EXPECT_EQ(hexText(0x610, LetterCase::Lower), "610");
+  EXPECT_EQ(hexText(0xAE2F, LetterCase::Lower), "ae2f");
+  EXPECT_EQ(hexText(0xAE2F, LetterCase::Upper), "AE2F");
+  EXPECT_EQ(hexText(0xFF, LetterCase::Upper, 8), "000000FF");
+  EXPECT_EQ(hexText(0, LetterCase::Upper), "0");
+  EXPECT_EQ(hexText(0x123456789, LetterCase::Upper, 2), "123456789");
+  EXPECT_EQ(hexText(~0ULL, LetterCase::Lower), "ffffffffffffffff");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// NSColor: making colours and reading their components.
+
+#include "Object.h"
+#include "String.h"
+
+#include <optional>
+#include <string_view>
+
+namespace ns {
+
+struct RGBA {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  friend bool operator==(const RGBA&, const RGBA&) = default;
+};
+
+class Color : public Object {
+ public:
+  using Object::Object;
+
+  static Color clear() { return Color(sendToClass<"NSColor", id, "clearColor">()); }
+  static Color black() { return Color(sendToClass<"NSColor", id, "blackColor">()); }
+  static Color white() { return Color(sendToClass<"NSColor", id, "whiteColor">()); }
+  // Components from 0 to 1 in the calibrated RGB space; autoreleased.
+  static Color calibratedRGB(const RGBA& c) {
+    return Color(
+        sendToClass<"NSColor", id, "colorWithCalibratedRed:green:blue:alpha:">(c.red, c.green, c.blue, c.alpha));
+  }
+  static Color deviceRGB(const RGBA& c) {
+    return Color(sendToClass<"NSColor", id, "colorWithDeviceRed:green:blue:alpha:">(c.red, c.green, c.blue, c.alpha));
+  }
+
+  // The colour in the named colour space (nil when it has no such form).
+  Color usingColorSpaceName(std::string_view name) const {
+    return Color(send<id, "colorUsingColorSpaceName:">(String::make(name).get()));
+  }
+  // Red, green, blue and alpha of a colour in an RGB space.
+  RGBA components() const {
+    RGBA c;
+    send<void, "getRed:green:blue:alpha:">(&c.red, &c.green, &c.blue, &c.alpha);
+    return c;
+  }
+  double alphaComponent() const { return send<double, "alphaComponent">(); }
+  // Makes the colour the current fill and stroke colour of native drawing.
+  void set() const { send<void, "set">(); }
+};
+
+}  // namespace ns

@@ -1,0 +1,42 @@
+#pragma once
+// NSNumber and NSValue: numbers and structures boxed as objects.
+
+#include "Object.h"
+
+namespace ns {
+
+class Number : public Object {
+ public:
+  using Object::Object;
+  static Number withDouble(double value) { return Number(sendToClass<"NSNumber", id, "numberWithDouble:">(value)); }
+  static Number withBool(bool value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithBool:">(objc::toBOOL(value)));
+  }
+  static Number withInteger(NSInteger value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithInteger:">(value));
+  }
+  static Number withUnsignedInteger(NSUInteger value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithUnsignedInteger:">(value));
+  }
+
+  double doubleValue() const { return send<double, "doubleValue">(); }
+  bool boolValue() const { return send<BOOL, "boolValue">() != NO; }
+  NSInteger integerValue() const { return send<NSInteger, "integerValue">(); }
+  NSUInteger unsignedIntegerValue() const { return send<NSUInteger, "unsignedIntegerValue">(); }
+};
+
+class Value : public Object {
+ public:
+  using Object::Object;
+  static Value withRect(const base::DoubleRect& rect) {
+    return Value(sendToClass<"NSValue", id, "valueWithRect:">(objc::toNative(rect)));
+  }
+  static Value withSize(const base::DoubleSize& size) {
+    return Value(sendToClass<"NSValue", id, "valueWithSize:">(objc::toNative(size)));
+  }
+  base::DoubleRect rectValue() const { return objc::fromNative(send<objc::NSRect, "rectValue">()); }
+  base::DoubleSize sizeValue() const { return objc::fromNative(send<objc::NSSize, "sizeValue">()); }
+  base::DoublePoint pointValue() const { return objc::fromNative(send<objc::NSPoint, "pointValue">()); }
+};
+
+}  // namespace ns

@@ -1,0 +1,67 @@
+#pragma once
+// NSBundle, NSURL, NSImage and NSError: the application's resources, file and
+// web addresses, pictures and errors.
+
+#include "Object.h"
+#include "String.h"
+#include "objc/Ref.h"
+
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+class Bundle : public Object {
+ public:
+  using Object::Object;
+  static Bundle main() { return Bundle(sendToClass<"NSBundle", id, "mainBundle">()); }
+  std::string resourcePath() const { return String(send<id, "resourcePath">()).text(); }
+  std::string bundleIdentifier() const { return String(send<id, "bundleIdentifier">()).text(); }
+  id objectForInfoDictionaryKey(std::string_view key) const {
+    return send<id, "objectForInfoDictionaryKey:">(String::make(key).get());
+  }
+};
+
+class URL : public Object {
+ public:
+  using Object::Object;
+  // Autoreleased; nil for text that is no URL.
+  static URL withString(std::string_view text) {
+    return URL(sendToClass<"NSURL", id, "URLWithString:">(String::make(text).get()));
+  }
+  static URL fileURL(std::string_view path) {
+    return URL(sendToClass<"NSURL", id, "fileURLWithPath:">(String::make(path).get()));
+  }
+  static URL fileURL(std::string_view path, bool isDirectory) {
+    return URL(sendToClass<"NSURL", id, "fileURLWithPath:isDirectory:">(String::make(path).get(),
+                                                                        objc::toBOOL(isDirectory)));
+  }
+  std::string absoluteString() const { return String(send<id, "absoluteString">()).text(); }
+  std::string path() const { return String(send<id, "path">()).text(); }
+};
+
+class Image : public Object {
+ public:
+  using Object::Object;
+  // The shared picture of that name (nil when there is none).
+  static Image named(std::string_view name) {
+    return Image(sendToClass<"NSImage", id, "imageNamed:">(String::make(name).get()));
+  }
+  // A picture read from a file, owned by the caller; empty when unreadable.
+  static objc::Ref fromFile(std::string_view path) {
+    id allocated = sendToClass<"NSImage", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentsOfFile:">(),
+                                           String::make(path).get()));
+  }
+  base::DoubleSize size() const { return objc::fromNative(send<objc::NSSize, "size">()); }
+};
+
+class Error : public Object {
+ public:
+  using Object::Object;
+  std::string localizedDescription() const { return String(send<id, "localizedDescription">()).text(); }
+  NSInteger code() const { return send<NSInteger, "code">(); }
+  std::string domain() const { return String(send<id, "domain">()).text(); }
+};
+
+}  // namespace ns

@@ -1,0 +1,56 @@
+#pragma once
+// NSUserDefaults: the settings store.
+
+#include "Collections.h"
+#include "Object.h"
+#include "String.h"
+
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+class UserDefaults : public Object {
+ public:
+  using Object::Object;
+  static UserDefaults standard() {
+    return UserDefaults(sendToClass<"NSUserDefaults", id, "standardUserDefaults">());
+  }
+
+  id objectForKey(std::string_view key) const { return send<id, "objectForKey:">(keyOf(key)); }
+  bool boolForKey(std::string_view key) const { return send<BOOL, "boolForKey:">(keyOf(key)) != NO; }
+  NSInteger integerForKey(std::string_view key) const { return send<NSInteger, "integerForKey:">(keyOf(key)); }
+  double doubleForKey(std::string_view key) const { return send<double, "doubleForKey:">(keyOf(key)); }
+  // The text stored under `key`; empty when there is none.
+  std::string stringForKey(std::string_view key) const {
+    return String(send<id, "stringForKey:">(keyOf(key))).text();
+  }
+  Dictionary dictionaryForKey(std::string_view key) const {
+    return Dictionary(send<id, "dictionaryForKey:">(keyOf(key)));
+  }
+
+  void setObject(id value, std::string_view key) const { send<void, "setObject:forKey:">(value, keyOf(key)); }
+  void setBool(bool value, std::string_view key) const {
+    send<void, "setBool:forKey:">(objc::toBOOL(value), keyOf(key));
+  }
+  void setInteger(NSInteger value, std::string_view key) const { send<void, "setInteger:forKey:">(value, keyOf(key)); }
+  void setDouble(double value, std::string_view key) const { send<void, "setDouble:forKey:">(value, keyOf(key)); }
+  void removeObject(std::string_view key) const { send<void, "removeObjectForKey:">(keyOf(key)); }
+  // Writes pending changes; false when the store could not be written.
+  bool synchronize() const { return send<BOOL, "synchronize">() != NO; }
+
+  Dictionary persistentDomain(std::string_view name) const {
+    return Dictionary(send<id, "persistentDomainForName:">(keyOf(name)));
+  }
+  void setPersistentDomain(id domain, std::string_view name) const {
+    send<void, "setPersistentDomain:forName:">(domain, keyOf(name));
+  }
+  void removePersistentDomain(std::string_view name) const {
+    send<void, "removePersistentDomainForName:">(keyOf(name));
+  }
+
+ private:
+  static id keyOf(std::string_view key) { return String::make(key).get(); }
+};
+
+}  // namespace ns

@@ -1,0 +1,64 @@
+#pragma once
+// NSView: frame, bounds, transparency, visibility, the view tree and redraw.
+
+#include "Collections.h"
+#include "Object.h"
+
+namespace ns {
+
+// How a view follows its superview's size (NSAutoresizingMaskOptions).
+enum AutoresizingMask : NSUInteger {
+  ViewNotSizable = 0,
+  ViewMinXMargin = 1,
+  ViewWidthSizable = 2,
+  ViewMaxXMargin = 4,
+  ViewMinYMargin = 8,
+  ViewHeightSizable = 16,
+  ViewMaxYMargin = 32,
+};
+
+// Where a view or window goes relative to another. GNUstep's own values and
+// type (an unsigned int), which differ from those of the home platform.
+enum WindowOrderingMode : unsigned int {
+  WindowAbove = 0,
+  WindowBelow = 1,
+  WindowOut = 2,
+};
+
+class Window;
+
+class View : public Object {
+ public:
+  using Object::Object;
+
+  base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }
+  void setFrame(const base::DoubleRect& frame) const { send<void, "setFrame:">(objc::toNative(frame)); }
+  base::DoubleRect bounds() const { return objc::fromNative(send<objc::NSRect, "bounds">()); }
+  void setBounds(const base::DoubleRect& bounds) const { send<void, "setBounds:">(objc::toNative(bounds)); }
+  double alphaValue() const { return send<double, "alphaValue">(); }
+  void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }
+  bool isHidden() const { return send<BOOL, "isHidden">() != NO; }
+  void setHidden(bool hidden) const { send<void, "setHidden:">(objc::toBOOL(hidden)); }
+  bool isFlipped() const { return send<BOOL, "isFlipped">() != NO; }
+  NSUInteger autoresizingMask() const { return send<NSUInteger, "autoresizingMask">(); }
+  void setAutoresizingMask(NSUInteger mask) const { send<void, "setAutoresizingMask:">(mask); }
+
+  View superview() const { return View(send<id, "superview">()); }
+  Array subviews() const { return Array(send<id, "subviews">()); }
+  void addSubview(View view) const { send<void, "addSubview:">(view.get()); }
+  void addSubview(View view, WindowOrderingMode place, View relativeTo) const {
+    send<void, "addSubview:positioned:relativeTo:">(view.get(), place, relativeTo.get());
+  }
+  void removeFromSuperview() const { send<void, "removeFromSuperview">(); }
+  void removeFromSuperviewWithoutNeedingDisplay() const { send<void, "removeFromSuperviewWithoutNeedingDisplay">(); }
+  // The window the view is in (nil when in none).
+  id window() const { return send<id, "window">(); }
+
+  bool needsDisplay() const { return send<BOOL, "needsDisplay">() != NO; }
+  void setNeedsDisplay(bool needed = true) const { send<void, "setNeedsDisplay:">(objc::toBOOL(needed)); }
+
+  // The animating proxy: setters sent to it animate inside an open grouping.
+  View animator() const { return View(send<id, "animator">()); }
+};
+
+}  // namespace ns

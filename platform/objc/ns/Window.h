@@ -1,0 +1,106 @@
+#pragma once
+// NSWindow: frame, transparency, ordering, level, behaviour and state.
+
+#include "Collections.h"
+#include "Object.h"
+#include "String.h"
+#include "View.h"
+
+#include <string>
+
+namespace ns {
+
+// NSWindowStyleMask.
+enum WindowStyleMask : NSUInteger {
+  WindowStyleMaskBorderless = 0,
+  WindowStyleMaskTitled = 1 << 0,
+  WindowStyleMaskClosable = 1 << 1,
+  WindowStyleMaskMiniaturizable = 1 << 2,
+  WindowStyleMaskResizable = 1 << 3,
+  WindowStyleMaskFullScreen = 1 << 14,
+};
+
+// NSWindowCollectionBehavior: how a window takes part in spaces, the window
+// overview and full screen.
+enum WindowCollectionBehavior : NSUInteger {
+  WindowCollectionBehaviorDefault = 0,
+  WindowCollectionBehaviorCanJoinAllSpaces = 1 << 0,
+  WindowCollectionBehaviorMoveToActiveSpace = 1 << 1,
+  WindowCollectionBehaviorManaged = 1 << 2,
+  WindowCollectionBehaviorTransient = 1 << 3,
+  WindowCollectionBehaviorStationary = 1 << 4,
+  WindowCollectionBehaviorParticipatesInCycle = 1 << 5,
+  WindowCollectionBehaviorIgnoresCycle = 1 << 6,
+  WindowCollectionBehaviorFullScreenPrimary = 1 << 7,
+  WindowCollectionBehaviorFullScreenAuxiliary = 1 << 8,
+  WindowCollectionBehaviorFullScreenNone = 1 << 9,
+};
+
+class Window : public Object {
+ public:
+  using Object::Object;
+
+  // The frame in native bottom-left screen coordinates.
+  base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }
+  void setFrame(const base::DoubleRect& frame, bool display) const {
+    send<void, "setFrame:display:">(objc::toNative(frame), objc::toBOOL(display));
+  }
+  void setFrame(const base::DoubleRect& frame, bool display, bool animate) const {
+    send<void, "setFrame:display:animate:">(objc::toNative(frame), objc::toBOOL(display), objc::toBOOL(animate));
+  }
+  base::DoubleRect contentRectForFrameRect(const base::DoubleRect& frame) const {
+    return objc::fromNative(send<objc::NSRect, "contentRectForFrameRect:">(objc::toNative(frame)));
+  }
+  base::DoubleRect frameRectForContentRect(const base::DoubleRect& content) const {
+    return objc::fromNative(send<objc::NSRect, "frameRectForContentRect:">(objc::toNative(content)));
+  }
+
+  double alphaValue() const { return send<double, "alphaValue">(); }
+  void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }
+  bool isOpaque() const { return send<BOOL, "isOpaque">() != NO; }
+  void setOpaque(bool opaque) const { send<void, "setOpaque:">(objc::toBOOL(opaque)); }
+  bool hasShadow() const { return send<BOOL, "hasShadow">() != NO; }
+  void setHasShadow(bool shadow) const { send<void, "setHasShadow:">(objc::toBOOL(shadow)); }
+  id backgroundColor() const { return send<id, "backgroundColor">(); }
+  void setBackgroundColor(id color) const { send<void, "setBackgroundColor:">(color); }
+
+  NSInteger level() const { return send<NSInteger, "level">(); }
+  void setLevel(NSInteger level) const { send<void, "setLevel:">(level); }
+  NSUInteger styleMask() const { return send<NSUInteger, "styleMask">(); }
+  NSUInteger collectionBehavior() const { return send<NSUInteger, "collectionBehavior">(); }
+  void setCollectionBehavior(NSUInteger behavior) const { send<void, "setCollectionBehavior:">(behavior); }
+  void setCanHide(bool canHide) const { send<void, "setCanHide:">(objc::toBOOL(canHide)); }
+  void setHidesOnDeactivate(bool hides) const { send<void, "setHidesOnDeactivate:">(objc::toBOOL(hides)); }
+  void setExcludedFromWindowsMenu(bool excluded) const {
+    send<void, "setExcludedFromWindowsMenu:">(objc::toBOOL(excluded));
+  }
+
+  bool isVisible() const { return send<BOOL, "isVisible">() != NO; }
+  bool isMainWindow() const { return send<BOOL, "isMainWindow">() != NO; }
+  bool isKeyWindow() const { return send<BOOL, "isKeyWindow">() != NO; }
+  void makeMainWindow() const { send<void, "makeMainWindow">(); }
+  void orderFront() const { send<void, "orderFront:">(id{nil}); }
+  void orderOut() const { send<void, "orderOut:">(id{nil}); }
+  void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
+  void close() const { send<void, "close">(); }
+
+  std::string title() const { return String(send<id, "title">()).text(); }
+  void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
+  // The display the window is on (nil when on none).
+  id screen() const { return send<id, "screen">(); }
+  View contentView() const { return View(send<id, "contentView">()); }
+  id delegate() const { return send<id, "delegate">(); }
+  void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
+  Array childWindows() const { return Array(send<id, "childWindows">()); }
+  void addChildWindow(Window child, WindowOrderingMode place) const {
+    send<void, "addChildWindow:ordered:">(child.get(), place);
+  }
+  NSInteger windowNumber() const { return send<NSInteger, "windowNumber">(); }
+  // Lets the user drag the window by the mouse-down `event`.
+  void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
+
+  // The animating proxy: setters sent to it animate inside an open grouping.
+  Window animator() const { return Window(send<id, "animator">()); }
+};
+
+}  // namespace ns

@@ -1,0 +1,135 @@
+#include "objc/Ref.h"
+#include "objc/ns/AnimationContext.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Box.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
+
+#include <gtest/gtest.h>
+
+// Each wrapper on real AppKit objects; the test main verifies every message
+// against the types GNUstep declares for it.
+
+namespace {
+
+objc::Ref makeWindow(const base::DoubleRect& frame) {
+  id allocated = objc::send(objc::classObject("NSWindow"), "alloc");
+  objc::Ref window = objc::Ref::adopt(objc::send<id, objc::NSRect, objc::NSUInteger, objc::NSUInteger, objc::BOOL>(
+      allocated, "initWithContentRect:styleMask:backing:defer:", objc::toNative(frame),
+      ns::WindowStyleMaskBorderless, 2UL, NO));
+  objc::send<void, objc::BOOL>(window.get(), "setReleasedWhenClosed:", NO);  // the Ref owns it
+  return window;
+}
+
+class AppKitWrappers : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ns::Application::shared()); }
+  objc::AutoreleasePool pool_;
+};
+
+}  // namespace
+
+TEST_F(AppKitWrappers, window_frame_transparency_and_state) {
+  objc::Ref owned = makeWindow({100, 200, 300, 150});
+  const ns::Window window(owned.get());
+  window.setFrame({120, 220, 310, 160}, false);
+  EXPECT_EQ(window.frame(), base::DoubleRect(120, 220, 310, 160));
+  window.setFrame({130, 230, 320, 170}, true, false);
+  EXPECT_EQ(window.frame(), base::DoubleRect(130, 230, 320, 170));
+  EXPECT_EQ(window.frameRectForContentRect(window.contentRectForFrameRect(window.frame())), window.frame());
+
+  window.setAlphaValue(0.5);
+  EXPECT_EQ(window.alphaValue(), 0.5);
+  window.setOpaque(false);
+  EXPECT_FALSE(window.isOpaque());
+  window.setHasShadow(false);
+  EXPECT_FALSE(window.hasShadow());
+  window.setBackgroundColor(ns::Color::clear().get());
+  EXPECT_NE(window.backgroundColor(), nil);
+  window.setLevel(2000);
+  EXPECT_EQ(window.level(), 2000);
+  // GNUstep keeps no collection behaviour of its own (the display services add it).
+  window.setCollectionBehavior(ns::WindowCollectionBehaviorCanJoinAllSpaces | ns::WindowCollectionBehaviorStationary);
+  (void)window.collectionBehavior();
+  EXPECT_EQ(window.styleMask(), ns::WindowStyleMaskBorderless);
+  window.setCanHide(false);
+  window.setHidesOnDeactivate(false);
+  window.setExcludedFromWindowsMenu(true);
+  window.setTitle("Größe");
+  EXPECT_EQ(window.title(), "Größe");
+
+  window.orderFront();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_NE(window.screen(), nil);
+  EXPECT_GE(window.windowNumber(), 0);
+  EXPECT_FALSE(window.isMainWindow()) << "a borderless window does not become main";
+  window.orderOut();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.childWindows().count(), 0UL);
+  window.close();
+}
+
+TEST_F(AppKitWrappers, views_boxes_and_colours) {
+  objc::Ref owned = makeWindow({0, 0, 200, 100});
+  const ns::Window window(owned.get());
+  const ns::View content = window.contentView();
+  objc::Ref first = ns::Box::make({0, 0, 50, 50});
+  objc::Ref second = ns::Box::make({10, 10, 20, 20});
+  content.addSubview(ns::View(first.get()));
+  content.addSubview(ns::View(second.get()), ns::WindowBelow, ns::View(first.get()));
+  ASSERT_EQ(content.subviews().count(), 2UL);
+  EXPECT_EQ(content.subviews().objectAt(0), second.get()) << "placed below the first";
+  EXPECT_EQ(ns::View(second.get()).superview(), content);
+  EXPECT_EQ(ns::View(second.get()).window(), window.get());
+
+  const ns::Box box(second.get());
+  box.setBoxType(ns::BoxCustom);
+  box.setBorderWidth(0);
+  box.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewMinYMargin | ns::ViewHeightSizable);
+  EXPECT_EQ(box.autoresizingMask(), 26UL);
+  box.setFillColor(ns::Color::calibratedRGB({1, 0, 0, 1}).get());
+  EXPECT_EQ(ns::Color(box.fillColor()).usingColorSpaceName("NSCalibratedRGBColorSpace").components(),
+            (ns::RGBA{1, 0, 0, 1}));
+  box.setHidden(true);
+  EXPECT_TRUE(box.isHidden());
+  box.setFrame({1, 2, 3, 4});
+  EXPECT_EQ(box.frame(), base::DoubleRect(1, 2, 3, 4));
+  box.setBounds({0, 0, 3, 4});
+  EXPECT_EQ(box.bounds(), base::DoubleRect(0, 0, 3, 4));
+  box.setAlphaValue(0.25);
+  EXPECT_EQ(box.alphaValue(), 0.25);
+  box.setNeedsDisplay(true);
+  EXPECT_FALSE(box.isFlipped());
+  box.removeFromSuperviewWithoutNeedingDisplay();
+  EXPECT_EQ(content.subviews().count(), 1UL);
+  EXPECT_EQ(ns::Color::deviceRGB({0, 0, 1, 0.5}).alphaComponent(), 0.5);
+  EXPECT_TRUE(ns::Color::black());
+  EXPECT_TRUE(ns::Color::white());
+  window.close();
+}
+
+TEST_F(AppKitWrappers, screens_application_and_animation_context) {
+  const ns::Array screens = ns::Screen::screens();
+  ASSERT_GE(screens.count(), 1UL);
+  const ns::Screen main(screens.objectAt(0));
+  EXPECT_FALSE(main.frame().isEmpty());
+  EXPECT_FALSE(main.visibleFrame().isEmpty());
+  EXPECT_GT(main.backingScaleFactor(), 0);
+  EXPECT_FALSE(main.deviceSize().isEmpty());
+  (void)main.displayID();
+  EXPECT_EQ(ns::Screen::mainScreen().frame(), main.frame());
+
+  const ns::Application app = ns::Application::shared();
+  EXPECT_EQ(app.modalWindow(), nil);
+  (void)app.windows().count();
+  (void)ns::Event::mouseLocation();
+  EXPECT_FALSE(ns::Bundle::main().resourcePath().empty());
+
+  // GNUstep has the class but no current context of its own; the display
+  // services' view animation supplies it (and tests it).
+  ns::AnimationContext::beginGrouping();
+  ns::AnimationContext::endGrouping();
+}
