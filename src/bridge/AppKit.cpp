@@ -2,8 +2,7 @@
 
 #include "bridge/CachedLookup.h"
 #include "bridge/Foundation.h"
-#include "kit/LaunchSetup.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "macos/ViewAnimation.h"
 #include "objc/ExceptionGuard.h"
@@ -26,9 +25,9 @@ Handle NSApplicationSharedApplication = 0;
 Handle NSApplication_sharedApplication = 0;
 Handle NSColor_seperatorColorToUse = 0;
 
-void init() {
+void init(const Foundation::SystemVersionFlags& system) {
   macos::installMissingAppKit();
-  objc::guarded([] {
+  objc::guarded([&] {
     NSGraphicsContextClass = bridge::classHandle("NSGraphicsContext");
     NSColorSpaceClass = bridge::classHandle("NSColorSpace");
     NSColorClass = bridge::classHandle("NSColor");
@@ -40,7 +39,7 @@ void init() {
     NSApplicationSharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
     NSApplication_sharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
     NSColor_seperatorColorToUse = objc::handleOf(
-        send(objectOf(NSColorClass), Pelkit::operatingSystemisAtLeastMojave ? "separatorColor" : "gridColor"));
+        send(objectOf(NSColorClass), system.isAtLeastMojave ? "separatorColor" : "gridColor"));
   });
 }
 
@@ -54,14 +53,14 @@ BRIDGE_CACHED_GETTER(NSAnimationContextClass, bridge::classHandle("NSAnimationCo
 BRIDGE_CACHED_GETTER(NSRunningApplicationClass, bridge::classHandle("NSRunningApplication"))
 BRIDGE_CACHED_GETTER(NSBezierPathClass, bridge::classHandle("NSBezierPath"))
 
-double NSFontWeight(std::string_view name) { return Pelkit::CGFloatConstant(name); }
+double NSFontWeight(std::string_view name) { return bridge::CGFloatConstant(name); }
 
 std::string NSFontSystemFontName(std::string_view weightName, float size, bool monospacedDigits) {
   return objc::guarded([&] {
     id fontClass = objc::classObject("NSFont");
     id font = nil;
     if (objc::respondsTo(fontClass, "monospacedDigitSystemFontOfSize:weight:")) {
-      double weight = Pelkit::CGFloatConstant(weightName);
+      double weight = bridge::CGFloatConstant(weightName);
       const char* selector = monospacedDigits ? "monospacedDigitSystemFontOfSize:weight:" : "systemFontOfSize:weight:";
       font = send<id, double, double>(fontClass, selector, static_cast<double>(size), weight);
     } else {
@@ -109,7 +108,7 @@ std::string MTLDevice_name(objc::Handle device) {
   static SEL name = objc::sel("name");
   if (device == 0) return {};
   id answer = objc::guarded([&] { return objc::send<id, SEL>(objc::objectOf(device), "performSelector:", name); });
-  return Pelkit::CorvaneValue(answer).toText();
+  return bridge::CorvaneValue(answer).toText();
 }
 
 }  // namespace Metal

@@ -7,6 +7,7 @@
 // function class and Metal's device name. Handles are not retained for the
 // caller. Main thread only.
 
+#include "bridge/OperatingSystemVersion.h"
 #include "objc/Runtime.h"
 
 #include <string>
@@ -29,10 +30,10 @@ extern Handle NSApplicationSharedApplication;
 extern Handle NSApplication_sharedApplication;
 extern Handle NSColor_seperatorColorToUse;
 
-// Fills the properties above; reads Pelkit::operatingSystemisAtLeastMojave,
-// so the kit's launch set-up runs it after setting that flag and after
+// Fills the properties above, the separator colour chosen by the system
+// version flags (which the kit's launch set-up makes). Run after
 // Foundation::init().
-void init();
+void init(const Foundation::SystemVersionFlags& system);
 
 // Cached getters.
 Handle NSAppearanceClass();
@@ -66,8 +67,12 @@ Handle NSImage_withPath(std::string_view path);
 // A system symbol image where the system has them, else the named fallback.
 Handle NSImage_withSymbolNameAndFallBack(std::string_view symbolName, std::string_view accessibilityDescription,
                                          std::string_view fallbackName);
-// A new autoreleased image of exactly width by height points (0 means 16)
-// showing the whole source scaled and centred; keeps the template flag.
+// The edge in points of menu-item images (the kit's menuitemIconSize).
+inline constexpr int kMenuItemIconSize = 16;
+
+// A new autoreleased image of exactly width by height points (0 means
+// kMenuItemIconSize) showing the whole source scaled and centred; keeps the
+// template flag.
 Handle NSImage_scaleAndPadToSize(Handle image, double width, double height);
 
 // What the label extensions read of a label of the class library.

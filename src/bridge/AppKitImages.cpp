@@ -7,8 +7,7 @@
 #include "bridge/ImageFitting.h"
 #include "bridge/ObjectProbe.h"
 #include "bridge/TextUtilities.h"
-#include "kit/ManagedMenuItems.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
@@ -42,7 +41,7 @@ std::optional<id> imageFromPathName(std::string_view name) {
 // The object an AppKit constant of that name holds, when it is a string.
 // Anything else stored there is never sent a message.
 id stringConstant(std::string_view name, bool& found) {
-  void* address = Pelkit::constantPointer(name, "AppKit");
+  void* address = bridge::constantPointer(name, "AppKit");
   found = address != nullptr;
   return bridge::objectStoredAt(address, objc::classNamed("NSString"));
 }
@@ -71,7 +70,7 @@ Handle NSImage_withName(std::string_view name) {
     id constant = stringConstant(name, found);
     if (!found) return nil;
     if (constant == nil) {
-      id other = bridge::objectStoredAt(Pelkit::constantPointer(name, "AppKit"), objc::classNamed("NSObject"));
+      id other = bridge::objectStoredAt(bridge::constantPointer(name, "AppKit"), objc::classNamed("NSObject"));
       std::string shown = other != nil ? objc::toString(send(other, "description")) : "(not an object) " + std::string(name);
       bridge::logDiagnostic("AppKit.NSImage_withName object is not a string: " + shown);
       return nil;
@@ -107,7 +106,7 @@ Handle NSImage_scaleAndPadToSize(Handle image, double width, double height) {
   return handleOf(objc::guarded([&]() -> id {
     id source = objectOf(image);
     objc::NSSize size = send<objc::NSSize>(source, "size");
-    auto fitted = fitImage(size.width, size.height, width, height, Pelkit::menuitemIconSize);
+    auto fitted = fitImage(size.width, size.height, width, height, kMenuItemIconSize);
     if (!fitted) return nil;
     id padded = send<id, objc::NSSize>(send(imageClass(), "alloc"), "initWithSize:",
                                        objc::NSSize{fitted->boxWidth, fitted->boxHeight});

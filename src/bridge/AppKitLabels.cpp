@@ -4,7 +4,7 @@
 #include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
 #include "bridge/LabelStyle.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
 
@@ -69,7 +69,7 @@ void useNSFont(const LabelProperties& label, Handle font, Handle color) {
   objc::guarded([&] {
     id style = paragraphStyleFor(label);
     id textColor = color != 0 ? objectOf(color) : send(objc::classObject("NSColor"), "labelColor");
-    id attributed = Pelkit::NSAttributedString(label.Text, objectOf(font), textColor, style);
+    id attributed = bridge::NSAttributedString(label.Text, objectOf(font), textColor, style);
     if (attributed != nil) setOnCell(label, attributed);
   });
 }

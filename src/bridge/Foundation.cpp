@@ -67,6 +67,15 @@ Handle NSString(std::string_view text) {
   }));
 }
 
+Handle NSURL_withPath(const std::filesystem::path& item) {
+  std::error_code ignored;
+  const bool folder = std::filesystem::is_directory(item, ignored);
+  return handleOf(objc::guarded([&] {
+    return send<id, id, BOOL>(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:", objc::nsString(item.string()),
+                              folder ? YES : NO);
+  }));
+}
+
 namespace {
 
 // The first object in the property list that no property-list format can
@@ -108,7 +117,7 @@ id unstorableError(id offender) {
 
 }  // namespace
 
-std::optional<Pelkit::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error) {
+std::optional<bridge::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error) {
   if (id offender = objc::guarded([&] { return firstUnstorableObject(objectOf(plist)); })) {
     error = handleOf(objc::guarded([&] { return unstorableError(offender); }));
     return std::nullopt;
@@ -123,7 +132,7 @@ std::optional<Pelkit::Bytes> NSDictionaryToString(Handle plist, unsigned long fo
   if (data == nil) return std::nullopt;
   auto* bytes = static_cast<const std::uint8_t*>(send<const void*>(data, "bytes"));
   auto length = send<unsigned long>(data, "length");
-  return Pelkit::Bytes(bytes, bytes + length);
+  return bridge::Bytes(bytes, bytes + length);
 }
 
 Handle NSDictionaryFromString(std::string_view bytes, bool mutableContainers, unsigned long format, Handle& error) {

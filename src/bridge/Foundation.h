@@ -7,10 +7,11 @@
 
 #include "bridge/FoundationStructures.h"
 #include "bridge/OperatingSystemVersion.h"
-#include "kit/Value.h"
+#include "bridge/Value.h"
 #include "objc/Runtime.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -56,9 +57,12 @@ Handle NSNotificationCenter_defaultCenter();
 // byte. 0 when the bytes are not valid UTF-8.
 Handle NSString(std::string_view text);
 
+// An autoreleased file NSURL of the path, marked as a folder when it is one.
+Handle NSURL_withPath(const std::filesystem::path& item);
+
 // The property list serialised in `format`; nothing on failure, with the
 // serialiser's error object (not retained) in `error`.
-std::optional<Pelkit::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error);
+std::optional<bridge::Bytes> NSDictionaryToString(Handle plist, unsigned long format, Handle& error);
 
 // The property list that `bytes` hold (autoreleased; mutable containers and
 // leaves when `mutableContainers`), or 0 with the reader's error object in

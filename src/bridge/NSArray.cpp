@@ -3,8 +3,7 @@
 #include "bridge/Foundation.h"
 #include "bridge/TextUtilities.h"
 #include "corvane/Exceptions.h"
-#include "kit/FileUtilities.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 #include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
@@ -18,7 +17,7 @@ using objc::send;
 
 id arrayFromFile(const FileItem& file, id arrayClass, const char* operation, std::string& error) {
   if (!file) throw crv::NilObjectException(std::string(operation) + ": no file");
-  id url = Pelkit::NSURL(*file);
+  id url = objectOf(Foundation::NSURL_withPath(*file));
   id array = objc::guarded([&] { return send<id, id>(arrayClass, "arrayWithContentsOfURL:", url); });
   if (array == nil) error = "\"" + file->string() + "\" could not be read as a property-list array.";
   return array;
@@ -56,7 +55,7 @@ NativeValue NSArray::objectAtIndex(long index) const {
   }
   if (isKind(Foundation::NSArrayClass())) return std::shared_ptr<OSObject>(std::make_shared<NSArray>(handleOf(element)));
   macos::installMissingFoundation();
-  return Pelkit::CorvaneValue(element);
+  return bridge::CorvaneValue(element);
 }
 
 std::shared_ptr<NSMutableArray> NSArray::mutableCopy() const {

@@ -25,7 +25,7 @@ class NSArray : public OSObject {
   // string.
   std::string stringAtIndex(long index) const;
   // Null for nil; immutable wrappers for dictionaries and arrays (mutable ones
-  // included); otherwise what Pelkit::CorvaneValue gives, null included.
+  // included); otherwise what bridge::CorvaneValue gives, null included.
   virtual NativeValue objectAtIndex(long index) const;
   std::shared_ptr<NSMutableArray> mutableCopy() const;
   // The native not-found value (all bits set) when no element is equal.

@@ -1,12 +1,10 @@
 #include "bridge/NSDictionary.h"
 
+#include "bridge/FileReplacement.h"
 #include "bridge/Foundation.h"
 #include "bridge/NSArray.h"
+#include "bridge/ValueConversion.h"
 #include "corvane/Exceptions.h"
-#include "kit/AtomicSave.h"
-#include "kit/ErrorMessageBox.h"
-#include "kit/FileUtilities.h"
-#include "kit/ValueConversion.h"
 #include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
@@ -29,7 +27,7 @@ std::string localizedDescription(objc::Handle error) {
 
 id fileURL(const FileItem& file, const char* operation) {
   if (!file) throw crv::NilObjectException(std::string(operation) + ": no file");
-  return Pelkit::NSURL(*file);
+  return objectOf(Foundation::NSURL_withPath(*file));
 }
 
 bool isKindOf(id object, objc::Handle cls) {
@@ -37,7 +35,7 @@ bool isKindOf(id object, objc::Handle cls) {
 }
 
 // Writes every byte to `file`; raises crv::IOException when it cannot.
-void writeBytes(const std::filesystem::path& file, const Pelkit::Bytes& bytes) {
+void writeBytes(const std::filesystem::path& file, const bridge::Bytes& bytes) {
   errno = 0;
   std::ofstream stream(file, std::ios::binary | std::ios::trunc);
   if (stream) stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -69,7 +67,8 @@ std::shared_ptr<NSMutableDictionary> NSDictionary::mutableCopy() const {
   return wrapOwned<NSMutableDictionary>(objc::guarded([&] { return send(native(), "mutableCopy"); }));
 }
 
-bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::string& error) const {
+bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::string& error,
+                               const SaveFailureHandling& failures) const {
   if (!file) throw crv::NilObjectException("NSDictionary.writeToFile: no file");
   objc::Handle serialiserError = 0;
   auto bytes = Foundation::NSDictionaryToString(Handle(), format, serialiserError);
@@ -77,16 +76,16 @@ bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::
     error = localizedDescription(serialiserError);
     return false;
   }
-  auto folder = Pelkit::atomicSaveLocation(file, true, error);
+  auto folder = atomicSaveLocation(file, true, error);
   if (!folder) return false;
   std::filesystem::path temporary = *folder / file->filename();
   try {
     writeBytes(temporary, *bytes);
-    if (Pelkit::atomicSaveReplace(*file, temporary, error, true)) return true;
-    Pelkit::showInFinder(temporary);
+    if (atomicSaveReplace(*file, temporary, error, true)) return true;
+    if (failures.reveal) failures.reveal(temporary);
     return false;
   } catch (const crv::IOException& failure) {
-    error = Pelkit::IOExceptionMessageMake(failure, temporary);
+    error = failures.explain ? failures.explain(failure, temporary) : fileErrorDescription(failure.errorNumber(), temporary);
     return false;
   }
 }
@@ -169,7 +168,7 @@ NativeValue NSMutableDictionary::toCorvaneValue(objc::Handle handle) {
     return nullptr;
   });
   if (wrapped) return wrapped;
-  Pelkit::Value converted = Pelkit::CorvaneValue(object);
+  bridge::Value converted = bridge::CorvaneValue(object);
   if (!converted.isNil()) return converted;
   return std::shared_ptr<OSObject>(std::make_shared<OSObject>(handle));
 }

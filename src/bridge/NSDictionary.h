@@ -5,6 +5,7 @@
 
 #include "bridge/NativeValue.h"
 #include "bridge/OSObject.h"
+#include "corvane/Exceptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,16 @@ class NSArray;
 class NSMutableDictionary;
 
 using FileItem = std::optional<std::filesystem::path>;
+
+// What a failed property-list save hands to the program's own file services,
+// which stand above the bridge (Pelkit::saveFailureHandling gives the kit's):
+// the readable explanation of a failed write of `file` (without one, the
+// system's description of the error), and revealing the written temporary
+// file when the replacement fails.
+struct SaveFailureHandling {
+  std::function<std::string(const crv::IOException& failure, const std::filesystem::path& file)> explain;
+  std::function<void(const std::filesystem::path& item)> reveal;
+};
 
 class NSDictionary : public OSObject {
  public:
@@ -37,10 +48,12 @@ class NSDictionary : public OSObject {
   std::shared_ptr<NSMutableDictionary> mutableCopy() const;
 
   // Writes the dictionary as a property list (format 100 is XML) with an
-  // atomic replacement of the file. False with `error` set on failure; a
-  // failed replacement reveals the written temporary file. Raises
+  // atomic replacement of the file. False with `error` set on failure (a
+  // failed write explained by `failures`); a failed replacement reveals the
+  // written temporary file through `failures`. Raises
   // crv::NilObjectException without a file.
-  bool writeToFile(const FileItem& file, unsigned long format, std::string& error) const;
+  bool writeToFile(const FileItem& file, unsigned long format, std::string& error,
+                   const SaveFailureHandling& failures) const;
 
   // Null, with `error` set, when the file cannot be read as a dictionary.
   // Raises crv::NilObjectException without a file.
@@ -76,7 +89,7 @@ class NSMutableDictionary : public NSDictionary {
 
   // Any native object for the program: mutable wrappers for mutable
   // containers, immutable ones otherwise, the program value of anything
-  // Pelkit::CorvaneValue converts, and an OSObject around anything else.
+  // bridge::CorvaneValue converts, and an OSObject around anything else.
   static NativeValue toCorvaneValue(objc::Handle handle);
 };
 

@@ -4,7 +4,7 @@
 // Booleans, dates, data ...), or null.
 
 #include "bridge/OSObject.h"
-#include "kit/Value.h"
+#include "bridge/Value.h"
 
 #include <memory>
 #include <variant>
@@ -15,10 +15,10 @@ class NativeValue {
  public:
   NativeValue() = default;
   NativeValue(std::shared_ptr<OSObject> wrapper) : storage_(std::move(wrapper)) {}
-  NativeValue(Pelkit::Value value) : storage_(std::move(value)) {}
+  NativeValue(bridge::Value value) : storage_(std::move(value)) {}
 
   bool isNull() const {
-    if (auto* value = std::get_if<Pelkit::Value>(&storage_)) return value->isNil();
+    if (auto* value = std::get_if<bridge::Value>(&storage_)) return value->isNil();
     if (auto* wrapper = std::get_if<std::shared_ptr<OSObject>>(&storage_)) return *wrapper == nullptr;
     return true;
   }
@@ -29,13 +29,13 @@ class NativeValue {
     return held ? std::dynamic_pointer_cast<Wrapper>(*held) : nullptr;
   }
   // The program value; a Nil value for wrappers and null.
-  Pelkit::Value value() const {
-    auto* held = std::get_if<Pelkit::Value>(&storage_);
-    return held ? *held : Pelkit::Value{};
+  bridge::Value value() const {
+    auto* held = std::get_if<bridge::Value>(&storage_);
+    return held ? *held : bridge::Value{};
   }
 
  private:
-  std::variant<std::monostate, std::shared_ptr<OSObject>, Pelkit::Value> storage_;
+  std::variant<std::monostate, std::shared_ptr<OSObject>, bridge::Value> storage_;
 };
 
 }  // namespace bridge

@@ -4,7 +4,7 @@
 // the object is replaced or the wrapper goes. Wrappers are shared program
 // objects (std::shared_ptr); a wrapper never holds another wrapper.
 
-#include "kit/Value.h"
+#include "bridge/Value.h"
 #include "objc/Ref.h"
 
 namespace bridge {
@@ -25,7 +25,7 @@ class OSObject {
   void setHandle(objc::Handle handle);
 
   // Free for the owner's use.
-  Pelkit::Value tag;
+  bridge::Value tag;
 
  private:
   objc::Ref object_;

@@ -15,6 +15,14 @@ struct NSOperatingSystemVersion {
 };
 static_assert(sizeof(NSOperatingSystemVersion) == 24);
 
+// The flags the program's look follows, made once at launch from the running
+// system's version: the kit keeps them, the AppKit module is handed them.
+struct SystemVersionFlags {
+  bool isAtLeastMojave = false;  // 10.14 and later
+  bool isAtLeastBigSur = false;  // 11 and later, and a system that reports itself as 10.16
+  friend bool operator==(const SystemVersionFlags&, const SystemVersionFlags&) = default;
+};
+
 // "10.15.7" -> 10, 15, 7. A missing, empty or non-numeric field is 0; fields
 // after the third are ignored.
 NSOperatingSystemVersion NSMakeOperatingSystemVersionFromString(std::string_view text);

@@ -21,7 +21,7 @@ std::string fileText(const char* path) {
 }
 
 // Reads one value into a new zero-filled block of the probed size.
-int readInto(const char* name, Pelkit::Bytes& block, std::size_t& size) {
+int readInto(const char* name, bridge::Bytes& block, std::size_t& size) {
   if (block.size() != size) block.assign(size, 0);
   return macOSSystem::sysctlbyname(name, block.data(), &size);
 }
@@ -63,7 +63,7 @@ int sysctlbyname(const char* name, void* buffer, std::size_t* size) {
   return 0;
 }
 
-std::optional<Pelkit::Bytes> sysctl(const std::string& name, std::string& error) {
+std::optional<bridge::Bytes> sysctl(const std::string& name, std::string& error) {
   std::size_t size = 0;
   if (sysctlbyname(name.c_str(), nullptr, &size) != 0) {
     // Diagnostic reads (the crash report's among them) must never stop the
@@ -71,7 +71,7 @@ std::optional<Pelkit::Bytes> sysctl(const std::string& name, std::string& error)
     bridge::logDiagnostic("There's a problem collecting \"" + name + "\" in macOSSystem.sysctl");
     return std::nullopt;
   }
-  Pelkit::Bytes block(size, 0);
+  bridge::Bytes block(size, 0);
   if (sysctlbyname(name.c_str(), block.data(), &size) != 0) {
     error = std::strerror(errno);
     return std::nullopt;
@@ -87,7 +87,7 @@ std::uint64_t systemCPUArchitecture() {
     bridge::logDiagnostic("There's a problem collecting the CPUType in macOSSystem.systemCPUArchitecture");
     return 0;
   }
-  Pelkit::Bytes block(size, 0);
+  bridge::Bytes block(size, 0);
   readInto("hw.cputype", block, size);
   std::uint32_t type = 0;
   std::memcpy(&type, block.data(), std::min(block.size(), sizeof type));

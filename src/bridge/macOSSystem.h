@@ -5,7 +5,7 @@
 
 #include "bridge/ProcessorArchitecture.h"
 #include "bridge/SystemValueSources.h"
-#include "kit/Value.h"
+#include "bridge/Value.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@ int sysctlbyname(const char* name, void* buffer, std::size_t* size);
 // The raw bytes of a value. A value whose size cannot be probed writes one
 // system-log line and answers nothing, leaving `error` alone; a failed read
 // answers nothing with the C library's text of the error in `error`.
-std::optional<Pelkit::Bytes> sysctl(const std::string& name, std::string& error);
+std::optional<bridge::Bytes> sysctl(const std::string& name, std::string& error);
 
 // "hw.cputype" with the 64-bit ABI flag added when "hw.cpu64bit_capable" is 1;
 // 0 when the type cannot be probed (after one system-log line).

@@ -2,7 +2,7 @@
 
 #include "bridge/AppKit.h"
 #include "bridge/ThemeColorRules.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
 
@@ -47,7 +47,7 @@ id colorClass() {
 crv::Color systemColor(const char* selector, const char* fallback = nullptr) {
   id cls = colorClass();
   if (fallback != nullptr && !objc::respondsTo(cls, selector)) selector = fallback;
-  return Pelkit::corvaneColorFromNSColor(send(cls, selector));
+  return bridge::corvaneColorFromNSColor(send(cls, selector));
 }
 
 crv::Color rowColor(unsigned long index) {
@@ -55,7 +55,7 @@ crv::Color rowColor(unsigned long index) {
   const char* selector = objc::respondsTo(cls, "alternatingContentBackgroundColors")
                              ? "alternatingContentBackgroundColors"
                              : "controlAlternatingRowBackgroundColors";
-  return Pelkit::corvaneColorFromNSColor(send<id, unsigned long>(send(cls, selector), "objectAtIndex:", index));
+  return bridge::corvaneColorFromNSColor(send<id, unsigned long>(send(cls, selector), "objectAtIndex:", index));
 }
 
 }  // namespace

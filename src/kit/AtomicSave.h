@@ -4,6 +4,8 @@
 // volume and then renamed over the destination. A failed save leaves the old
 // file as it was.
 
+#include "bridge/FileReplacement.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,17 +15,12 @@
 
 namespace Pelkit {
 
-// A fresh, empty folder on the volume of `destination` (of the user's
-// Desktop without one) in which the new file can be written. On failure
-// `error` reads "Destination: ..." or "Temp: ..." and the result is none.
-std::optional<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination,
-                                                         bool create, std::string& error);
-
-// Puts `withItem` in the place of `destination` in one step, keeping the
-// destination's permissions; then, when asked, deletes the folder that held
-// `withItem`. On failure `error` says why, and both items stay where they were.
-bool atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                       std::string& error, bool deleteTempFolder);
+// The replacement in one step, which the object bridge implements
+// (bridge/FileReplacement.h): a fresh folder beside the destination, and the
+// swap of the new file into the destination's place.
+using bridge::atomicSaveLocation;
+using bridge::atomicSaveReplace;
+using bridge::fileErrorDescription;
 
 // Writes the JSON text (compact or indented) atomically to `file`. `error`
 // is only assigned on failure.
@@ -34,8 +31,5 @@ bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, 
 using SaveLocation = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&, std::string&)>;
 bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, bool compact,
                  const SaveLocation& location);
-
-// A readable description of a failed file operation on `path`.
-std::string fileErrorDescription(int errorNumber, const std::filesystem::path& path);
 
 }  // namespace Pelkit

@@ -95,7 +95,7 @@ std::string reportHardwareInformation() {
   std::string model, frequency, memory;
   for (const std::string& key : {std::string("hw.model"), std::string("hw.memsize"), frequencyKey}) {
     std::string error;
-    const std::optional<Bytes> value = macOSSystem::sysctl(key, error);
+    const std::optional<bridge::Bytes> value = macOSSystem::sysctl(key, error);
     if (!value) continue;
     const std::string_view bytes(reinterpret_cast<const char*>(value->data()), value->size());
     if (key == "hw.model") {

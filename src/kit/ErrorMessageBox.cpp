@@ -46,7 +46,7 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
 
 std::optional<int> probeFileWritability(const std::filesystem::path& file) {
   errno = 0;
-  if (!xattrSet(file.string(), kWritableProbeAttribute, Bytes{'t', 'e', 's', 't'})) {
+  if (!xattrSet(file.string(), kWritableProbeAttribute, bridge::Bytes{'t', 'e', 's', 't'})) {
     // The write was the last system call: its own error number, never an
     // older one left over (0 would mean the failure gave none).
     return errno;

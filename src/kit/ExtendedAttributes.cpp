@@ -11,7 +11,7 @@ std::string xattrSystemName(std::string_view name) {
   return "user." + std::string(name);
 }
 
-bool xattrSet(std::string_view path, std::string_view name, const Bytes& data) {
+bool xattrSet(std::string_view path, std::string_view name, const bridge::Bytes& data) {
   const std::string file(path);
   const std::string key = xattrSystemName(name);
   const ssize_t size = getxattr(file.c_str(), key.c_str(), nullptr, 0);
@@ -24,12 +24,12 @@ bool xattrSet(std::string_view path, std::string_view name, const Bytes& data) {
   return result == 0;
 }
 
-std::optional<Bytes> xattrGet(std::string_view path, std::string_view name) {
+std::optional<bridge::Bytes> xattrGet(std::string_view path, std::string_view name) {
   const std::string file(path);
   const std::string key = xattrSystemName(name);
   const ssize_t size = getxattr(file.c_str(), key.c_str(), nullptr, 0);
   if (size < 1) return std::nullopt;
-  Bytes bytes(static_cast<std::size_t>(size));
+  bridge::Bytes bytes(static_cast<std::size_t>(size));
   const ssize_t read = getxattr(file.c_str(), key.c_str(), bytes.data(), bytes.size());
   if (read < 1) return std::nullopt;
   bytes.resize(static_cast<std::size_t>(read));

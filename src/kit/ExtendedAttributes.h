@@ -3,7 +3,7 @@
 // live in the user namespace ("user.com.tarnwick.x"). Symbolic links are
 // followed both when reading and when writing.
 
-#include "kit/Value.h"
+#include "bridge/Value.h"
 
 #include <optional>
 #include <string>
@@ -15,8 +15,8 @@ namespace Pelkit {
 std::string xattrSystemName(std::string_view name);
 
 // Creates the attribute, or replaces it when it already holds bytes.
-bool xattrSet(std::string_view path, std::string_view name, const Bytes& data);
+bool xattrSet(std::string_view path, std::string_view name, const bridge::Bytes& data);
 // The attribute's bytes; none when it is absent, empty or unreadable.
-std::optional<Bytes> xattrGet(std::string_view path, std::string_view name);
+std::optional<bridge::Bytes> xattrGet(std::string_view path, std::string_view name);
 
 }  // namespace Pelkit

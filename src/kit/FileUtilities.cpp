@@ -4,6 +4,7 @@
 #include "ErrorMessageBox.h"
 #include "FileNames.h"
 #include "TypeIdentifiers.h"
+#include "bridge/Foundation.h"
 #include "corvane/SystemLog.h"
 #include "corvane/Window.h"
 #include "objc/Strings.h"
@@ -14,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace Pelkit {
 
-id NSURL(const fs::path& item) {
-  std::error_code ignored;
-  const bool folder = fs::is_directory(item, ignored);
-  return objc::send(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:", objc::nsString(item.string()),
-                    static_cast<signed char>(folder));
-}
+id NSURL(const fs::path& item) { return objc::objectOf(Foundation::NSURL_withPath(item)); }
 
 bool deleteViaNSWorkspace(const fs::path& item, std::string& error) {
   std::error_code failed;
@@ -80,6 +76,11 @@ std::string UTI(const fs::path& item) {
   std::error_code ignored;
   if (fs::is_directory(item, ignored)) return "public.folder";
   return UTIForExtension(nameExtension(item.filename().string()));
+}
+
+bridge::SaveFailureHandling saveFailureHandling() {
+  return {[](const crv::IOException& failure, const fs::path& file) { return IOExceptionMessageMake(failure, file); },
+          [](const fs::path& item) { showInFinder(item); }};
 }
 
 std::optional<fs::path> representedFolderitem(const crv::Window& window) {

@@ -3,6 +3,7 @@
 // deletion, revealing an item in the desktop's file manager, "~" paths and
 // type identifiers of files.
 
+#include "bridge/NSDictionary.h"
 #include "objc/Runtime.h"
 
 #include <filesystem>
@@ -32,6 +33,10 @@ std::string shortpath(std::string_view path);
 
 // The type identifier of an existing folder, or of the item's name.
 std::string UTI(const std::filesystem::path& item);
+
+// The kit's handling of a failed property-list save of the bridge's
+// dictionaries: IOExceptionMessageMake explains, showInFinder reveals.
+bridge::SaveFailureHandling saveFailureHandling();
 
 // The file that the window represents, or none.
 std::optional<std::filesystem::path> representedFolderitem(const crv::Window& window);

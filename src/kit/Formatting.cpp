@@ -200,13 +200,9 @@ double pointDistance(double x1, double y1, double x2, double y2) {
   return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
 }
 
-std::string numberText(double value) {
-  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-    return std::to_string(static_cast<long long>(value));
-  }
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+std::string stringValue(const bridge::Value& value) {
+  if (value.is<bool>()) return stringValue(value.as<bool>());
+  return value.toText();
 }
 
 }  // namespace Pelkit

@@ -2,6 +2,9 @@
 // Texts of byte counts, durations and values, replacement of several texts at
 // once, bit masks and a point distance. Pure: no platform here.
 
+#include "base/Text.h"
+#include "bridge/Value.h"
+
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -52,7 +55,7 @@ double pointDistance(double x1, double y1, double x2, double y2);
 
 // The text of a real number: whole numbers without a fraction, others in
 // their shortest exact form.
-std::string numberText(double value);
+using base::numberText;
 
 // Display texts of values: sizes and points in braces, rectangles as their
 // braced origin and size, Booleans as YES and NO.
@@ -79,5 +82,7 @@ inline std::string stringValue(std::string_view text) { return std::string(text)
 inline std::string stringValue(const char* text) { return text == nullptr ? std::string() : std::string(text); }
 inline std::string stringValue(double value) { return numberText(value); }
 inline std::string stringValue(std::int64_t value) { return std::to_string(value); }
+// A program value: Booleans as YES and NO, anything else its own text.
+std::string stringValue(const bridge::Value& value);
 
 }  // namespace Pelkit

@@ -25,7 +25,7 @@ bool userDefaultBool(const char* key) {
 
 void applySetting(id defaults, const LaunchSetting& setting) {
   id key = objc::nsString(setting.first);
-  const Value& value = setting.second;
+  const bridge::Value& value = setting.second;
   if (value.isNil()) {
     objc::send<void>(defaults, "removeObjectForKey:", key);
   } else if (value.is<bool>()) {
@@ -52,9 +52,8 @@ void initWithArguments(std::initializer_list<LaunchSetting> settings) {
   operatingSystemisAtLeastBigSur = isAtLeastBigSur(number);
   operatingSystemisAtLeastMojave = isAtLeastMojave(number);
 
-  // The bridge reads the flags above while it starts.
   Foundation::init();
-  AppKit::init();
+  AppKit::init({operatingSystemisAtLeastMojave, operatingSystemisAtLeastBigSur});
 
   id defaults = native::standardUserDefaults();
   for (const auto& setting : settings) applySetting(defaults, setting);

@@ -3,7 +3,7 @@
 // flags, the appearance selector, the pin-stripe switch, and the checks for
 // window tabbing, animations and toolbar icon style.
 
-#include "kit/Value.h"
+#include "bridge/Value.h"
 #include "kit/VersionNumber.h"
 #include "objc/Runtime.h"
 
@@ -22,7 +22,7 @@ extern bool pinstripesShouldDraw;
 // 0 not asked yet, 1 no tabbing, 2 tabbing.
 extern std::int64_t mAppSupportsTabbing;
 
-using LaunchSetting = std::pair<std::string, Value>;
+using LaunchSetting = std::pair<std::string, bridge::Value>;
 
 // Computes the flags, initialises the bridge, applies the settings to the
 // standard user defaults (Nil removes the key, a Boolean or a text is

@@ -11,7 +11,6 @@
 namespace Pelkit {
 
 std::vector<std::shared_ptr<crv::MenuItem>> managedMenuItems;
-int menuitemIconSize = 16;
 
 namespace {
 

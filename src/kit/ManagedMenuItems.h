@@ -5,6 +5,7 @@
 
 #include "ManagedMenuDispatch.h"
 
+#include "bridge/AppKit.h"
 #include "corvane/Application.h"
 #include "corvane/MenuItem.h"
 #include "corvane/Window.h"
@@ -18,7 +19,7 @@ namespace Pelkit {
 // Every item a maker took over, in the order the makers ran; kept for the run.
 extern std::vector<std::shared_ptr<crv::MenuItem>> managedMenuItems;
 // The side in points of a menu image whose size is given as 0.
-extern int menuitemIconSize;
+inline constexpr int menuitemIconSize = AppKit::kMenuItemIconSize;
 
 // Makers: each names the item, captions it, sets its shortcut and enabling,
 // attaches the shared handlers and records it. A missing item raises

@@ -96,7 +96,7 @@ void App::installMenuBar() {
 
 void App::OpenEvent() {
   Pelkit::checkForHardReset();
-  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", Pelkit::Value(true)}});
+  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
   Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
 
   TKQLPreviewController::hack();

@@ -3,7 +3,7 @@
 #include "bridge/Foundation.h"
 #include "bridge/ObjectProbe.h"
 #include "bridge/macOSThemeColors.h"
-#include "kit/ValueConversion.h"
+#include "bridge/ValueConversion.h"
 
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
@@ -21,7 +21,7 @@ namespace {
 void startApplication() {
   send(objc::classObject("NSApplication"), "sharedApplication");
   Foundation::init();
-  AppKit::init();
+  AppKit::init({});
 }
 
 objc::NSSize sizeOf(objc::Handle image) { return send<objc::NSSize>(objectOf(image), "size"); }
@@ -55,6 +55,21 @@ TEST(bridge_appkit, init_fills_the_module_properties) {
   EXPECT_EQ(timingFunctions, objc::handleOf(objc::classObject("CAMediaTimingFunction")));
   EXPECT_NE(AppKit::NSWindowClass(), 0u);
   EXPECT_GE(send<unsigned long>(objectOf(AppKit::NSColor_alternatingContentBackgroundColors()), "count"), 2UL);
+}
+
+// Separators take the system's separator colour from Mojave on, the grid
+// colour before.
+TEST(bridge_appkit, the_separator_colour_follows_the_system_version_flags) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  id colorClass = objc::classObject("NSColor");
+  for (const bool mojave : {false, true}) {
+    AppKit::init({.isAtLeastMojave = mojave});
+    const char* expected = mojave ? "separatorColor" : "gridColor";
+    EXPECT_EQ(bridge::corvaneColorFromNSColor(objectOf(AppKit::NSColor_seperatorColorToUse)),
+              bridge::corvaneColorFromNSColor(send(colorClass, expected)))
+        << expected;
+  }
 }
 
 TEST(bridge_appkit, images_are_found_by_name_and_path) {
@@ -115,7 +130,7 @@ TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
   EXPECT_FALSE(macOSThemeColors::needsUpdating);
   // The system lacks controlAccentColor: the selected menu item colour stands in.
   EXPECT_EQ(macOSThemeColors::controlAccentColor,
-            Pelkit::corvaneColorFromNSColor(send(objc::classObject("NSColor"), "selectedMenuItemColor")));
+            bridge::corvaneColorFromNSColor(send(objc::classObject("NSColor"), "selectedMenuItemColor")));
   EXPECT_NE(macOSThemeColors::linkColor, crv::kBlack);
   const auto& label = macOSThemeColors::labelColor;
   EXPECT_EQ(macOSThemeColors::labelInvertedColor.red, std::max(255 - label.red, 1));
@@ -241,7 +256,7 @@ TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
   id colorClass = objc::classObject("NSColor");
   auto converted = [&](const char* selector, const char* fallback) {
     if (fallback != nullptr && !objc::respondsTo(colorClass, selector)) selector = fallback;
-    return Pelkit::corvaneColorFromNSColor(send(colorClass, selector));
+    return bridge::corvaneColorFromNSColor(send(colorClass, selector));
   };
   using namespace macOSThemeColors;
   struct Case {
@@ -273,7 +288,7 @@ TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
   id rows = send(colorClass, objc::respondsTo(colorClass, "alternatingContentBackgroundColors")
                                  ? "alternatingContentBackgroundColors"
                                  : "controlAlternatingRowBackgroundColors");
-  EXPECT_EQ(listRowBackgroundColor, Pelkit::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
+  EXPECT_EQ(listRowBackgroundColor, bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
   EXPECT_EQ(listRowAltBackgroundColor,
-            Pelkit::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 1UL)));
+            bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 1UL)));
 }

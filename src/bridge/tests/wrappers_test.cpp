@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 using namespace bridge;
 using objc::handleOf;
 using objc::send;
@@ -27,6 +30,17 @@ std::shared_ptr<NSMutableDictionary> sampleDictionary() {
   dictionary->setValue("nested", nested->Handle());
   return dictionary;
 }
+
+// Records what a save hands to the program's file services.
+struct RecordedFailures {
+  std::vector<std::filesystem::path> revealed;
+  SaveFailureHandling handling() {
+    return {[](const crv::IOException& failure, const std::filesystem::path& file) {
+              return "explained " + std::to_string(failure.errorNumber()) + " for " + file.filename().string();
+            },
+            [this](const std::filesystem::path& item) { revealed.push_back(item); }};
+  }
+};
 
 unsigned long retainCountOf(objc::Handle object) {
   return send<unsigned long>(objc::objectOf(object), "retainCount");
@@ -62,7 +76,7 @@ TEST(bridge_dictionary, values_convert_by_their_kind) {
   dictionary->setValue("data", handleOf(send<id, const void*, unsigned long>(objc::classObject("NSData"), "dataWithBytes:length:", "\1\2\3", 3UL)));
 
   EXPECT_EQ(dictionary->value("count").value().toText(), "3");
-  EXPECT_EQ(dictionary->value("name").value(), Pelkit::Value("notch"));
+  EXPECT_EQ(dictionary->value("name").value(), bridge::Value("notch"));
   EXPECT_NE(dictionary->value("nested").wrapper<NSMutableDictionary>(), nullptr);
   auto immutable = dictionary->value("immutable");
   EXPECT_NE(immutable.wrapper<NSDictionary>(), nullptr);
@@ -72,8 +86,8 @@ TEST(bridge_dictionary, values_convert_by_their_kind) {
   auto object = dictionary->value("object").wrapper();
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->Handle(), plain.handle());
-  EXPECT_EQ(dictionary->value("date").value(), Pelkit::Value(Pelkit::DateValue{86400}));
-  EXPECT_EQ(dictionary->value("data").value(), Pelkit::Value(Pelkit::Bytes{1, 2, 3}));
+  EXPECT_EQ(dictionary->value("date").value(), bridge::Value(bridge::DateValue{86400}));
+  EXPECT_EQ(dictionary->value("data").value(), bridge::Value(bridge::Bytes{1, 2, 3}));
 
   EXPECT_TRUE(dictionary->value("absent").isNull());
   EXPECT_FALSE(dictionary->hasKey("absent"));
@@ -134,10 +148,13 @@ TEST(bridge_dictionary, files_round_trip_and_missing_files_are_reported) {
   objc::AutoreleasePool pool;
   auto file = skelby::test::testRoot() / "settings.plist";
   std::string error;
-  ASSERT_TRUE(sampleDictionary()->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error)) << error;
+  RecordedFailures failures;
+  ASSERT_TRUE(sampleDictionary()->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error, failures.handling()))
+      << error;
+  EXPECT_TRUE(failures.revealed.empty());
   auto read = NSDictionary::createWithFile(file, error);
   ASSERT_NE(read, nullptr) << error;
-  EXPECT_EQ(read->value("name").value(), Pelkit::Value("notch"));
+  EXPECT_EQ(read->value("name").value(), bridge::Value("notch"));
   auto mutableRead = NSMutableDictionary::createWithFile(file);
   ASSERT_NE(mutableRead, nullptr);
   EXPECT_EQ(retainCountOf(mutableRead->Handle()), 1UL);
@@ -238,16 +255,16 @@ TEST(bridge_dictionary, numbers_keep_their_type) {
   struct Case {
     const char* key;
     id number;
-    Pelkit::Value expected;
+    bridge::Value expected;
   } cases[] = {
-      {"bool", send<id, BOOL>(numberClass, "numberWithBool:", YES), Pelkit::Value(true)},
-      {"int", send<id, int>(numberClass, "numberWithInt:", -70000), Pelkit::Value(std::int32_t{-70000})},
+      {"bool", send<id, BOOL>(numberClass, "numberWithBool:", YES), bridge::Value(true)},
+      {"int", send<id, int>(numberClass, "numberWithInt:", -70000), bridge::Value(std::int32_t{-70000})},
       {"long long", send<id, long long>(numberClass, "numberWithLongLong:", -(1LL << 40)),
-       Pelkit::Value(std::int64_t{-(1LL << 40)})},
+       bridge::Value(std::int64_t{-(1LL << 40)})},
       {"unsigned long long", send<id, unsigned long long>(numberClass, "numberWithUnsignedLongLong:", 1ULL << 63),
-       Pelkit::Value(std::uint64_t{1ULL << 63})},
-      {"float", send<id, float>(numberClass, "numberWithFloat:", 1.5F), Pelkit::Value(1.5F)},
-      {"double", send<id, double>(numberClass, "numberWithDouble:", 2.25), Pelkit::Value(2.25)},
+       bridge::Value(std::uint64_t{1ULL << 63})},
+      {"float", send<id, float>(numberClass, "numberWithFloat:", 1.5F), bridge::Value(1.5F)},
+      {"double", send<id, double>(numberClass, "numberWithDouble:", 2.25), bridge::Value(2.25)},
   };
   auto dictionary = NSMutableDictionary::createWithCapacity(8);
   for (const Case& c : cases) dictionary->setValue(c.key, handleOf(c.number));
@@ -261,20 +278,42 @@ TEST(bridge_dictionary, failed_writes_report_why_and_leave_the_file_alone) {
   auto dictionary = sampleDictionary();
   auto folder = skelby::test::testRoot();
   std::string error;
+  RecordedFailures failures;
   EXPECT_FALSE(dictionary->writeToFile(folder / "no-such-folder" / "settings.plist",
-                                       Foundation::kNSPropertyListXMLFormat, error));
+                                       Foundation::kNSPropertyListXMLFormat, error, failures.handling()));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(std::filesystem::exists(folder / "no-such-folder"));
 
   auto file = folder / "kept.plist";
-  ASSERT_TRUE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error)) << error;
+  ASSERT_TRUE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error, failures.handling())) << error;
   auto before = std::filesystem::file_size(file);
   objc::Ref plain = objc::Ref::adopt(objc::allocInit("NSObject"));
   dictionary->setValue("object", plain.handle());
   error.clear();
-  EXPECT_FALSE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error));
+  EXPECT_FALSE(dictionary->writeToFile(file, Foundation::kNSPropertyListXMLFormat, error, failures.handling()));
   EXPECT_NE(error.find("NSObject"), std::string::npos) << error;
   EXPECT_EQ(std::filesystem::file_size(file), before);
-  EXPECT_THROW(dictionary->writeToFile(std::nullopt, Foundation::kNSPropertyListXMLFormat, error),
+  EXPECT_TRUE(failures.revealed.empty());
+  EXPECT_THROW(dictionary->writeToFile(std::nullopt, Foundation::kNSPropertyListXMLFormat, error, failures.handling()),
                crv::NilObjectException);
+}
+
+// A file cannot be renamed over a folder: the new content stays in its
+// temporary file, which the program's file services are asked to reveal.
+TEST(bridge_dictionary, a_failed_replacement_reveals_the_written_temporary_file) {
+  objc::AutoreleasePool pool;
+  auto occupied = skelby::test::testRoot() / "occupied.plist";
+  std::filesystem::create_directories(occupied / "inside");
+  std::string error;
+  RecordedFailures failures;
+  EXPECT_FALSE(sampleDictionary()->writeToFile(occupied, Foundation::kNSPropertyListXMLFormat, error,
+                                               failures.handling()));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(occupied / "inside"));
+  ASSERT_EQ(failures.revealed.size(), 1U);
+  EXPECT_EQ(failures.revealed[0].filename(), "occupied.plist");
+  EXPECT_NE(failures.revealed[0].parent_path(), occupied.parent_path());
+  auto read = NSDictionary::createWithFile(failures.revealed[0], error);
+  ASSERT_NE(read, nullptr) << error;
+  EXPECT_EQ(read->value("name").value(), bridge::Value("notch"));
 }

@@ -1,5 +1,5 @@
 #include "kit/Formatting.h"
-#include "kit/Value.h"
+#include "bridge/Value.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +97,9 @@ TEST(formatting_values, writes_structures_and_booleans) {
   EXPECT_EQ(Pelkit::stringValue(Rect{{10, 20}, {300, 200}}), "{{10 x 20} {300 x 200}}");
   EXPECT_EQ(Pelkit::stringValue(true), "YES");
   EXPECT_EQ(Pelkit::stringValue(false), "NO");
-  EXPECT_EQ(Pelkit::stringValue(Pelkit::Value{true}), "YES");
-  EXPECT_EQ(Pelkit::stringValue(Pelkit::Value{std::int64_t{42}}), "42");
-  EXPECT_EQ(Pelkit::stringValue(Pelkit::Value{"text"}), "text");
+  EXPECT_EQ(Pelkit::stringValue(bridge::Value{true}), "YES");
+  EXPECT_EQ(Pelkit::stringValue(bridge::Value{std::int64_t{42}}), "42");
+  EXPECT_EQ(Pelkit::stringValue(bridge::Value{"text"}), "text");
 }
 
 TEST(formatting_replace, applies_pairs_in_order) {

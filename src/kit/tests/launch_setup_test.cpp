@@ -25,7 +25,7 @@
 
 namespace {
 
-using Pelkit::Value;
+using bridge::Value;
 
 id defaults() { return Pelkit::native::standardUserDefaults(); }
 id stored(const char* key) { return objc::send(defaults(), "objectForKey:", objc::nsString(key)); }

@@ -76,14 +76,14 @@ TEST(extended_attributes, create_replace_and_read_in_the_user_namespace) {
   std::ofstream(file) << "feed";
   if (!userAttributesSupported(file)) GTEST_SKIP() << "the test folder's file system keeps no user attributes";
 
-  const Pelkit::Bytes first{'M', 'o', 'n'};
+  const bridge::Bytes first{'M', 'o', 'n'};
   EXPECT_FALSE(Pelkit::xattrGet(file.string(), "com.tarnwick.remoteModDate"));
   EXPECT_TRUE(Pelkit::xattrSet(file.string(), "com.tarnwick.remoteModDate", first));
   EXPECT_EQ(Pelkit::xattrGet(file.string(), "com.tarnwick.remoteModDate"), first);
   char raw[8] = {};
   EXPECT_EQ(getxattr(file.c_str(), "user.com.tarnwick.remoteModDate", raw, sizeof raw), 3);
 
-  const Pelkit::Bytes second{'T', 'u', 'e', 's'};
+  const bridge::Bytes second{'T', 'u', 'e', 's'};
   EXPECT_TRUE(Pelkit::xattrSet(file.string(), "com.tarnwick.remoteModDate", second));
   EXPECT_EQ(Pelkit::xattrGet(file.string(), "com.tarnwick.remoteModDate"), second);
   EXPECT_FALSE(Pelkit::xattrGet((file.string() + ".missing"), "com.tarnwick.remoteModDate"));
@@ -101,8 +101,8 @@ TEST(extended_attributes, follow_symbolic_links_both_ways) {
 
   ASSERT_TRUE(Pelkit::xattrSet(file.string(), "com.tarnwick.writableTest", {'1'}));
   EXPECT_TRUE(Pelkit::xattrSet(link.string(), "com.tarnwick.writableTest", {'2'}));
-  EXPECT_EQ(Pelkit::xattrGet(file.string(), "com.tarnwick.writableTest"), Pelkit::Bytes{'2'});
-  EXPECT_EQ(Pelkit::xattrGet(link.string(), "com.tarnwick.writableTest"), Pelkit::Bytes{'2'});
+  EXPECT_EQ(Pelkit::xattrGet(file.string(), "com.tarnwick.writableTest"), bridge::Bytes{'2'});
+  EXPECT_EQ(Pelkit::xattrGet(link.string(), "com.tarnwick.writableTest"), bridge::Bytes{'2'});
 }
 
 }  // namespace

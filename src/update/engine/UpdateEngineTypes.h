@@ -2,13 +2,13 @@
 // The engine's two enumerations and the byte buffers its fetcher passes on.
 // Pure: no platform here.
 
-#include "kit/Value.h"
+#include "bridge/Value.h"
 
 #include <cstdint>
 
 namespace update {
 
-using Pelkit::Bytes;
+using bridge::Bytes;
 
 // How often the launch-time check runs. A stored number outside 0 to 4 is
 // kept as it is (the schedule then checks at every launch).

@@ -1,7 +1,7 @@
 #include "RunLoop.h"
 #include "ScreenGrab.h"
-#include "kit/NativeDrawing.h"
-#include "kit/ValueConversion.h"
+#include "bridge/NativeDrawing.h"
+#include "bridge/ValueConversion.h"
 
 #include "corvane/Application.h"
 #include "corvane/Canvas.h"
@@ -25,7 +25,7 @@ constexpr crv::Color kRed = crv::Color::rgb(255, 0, 0);
 constexpr crv::Color kGreen = crv::Color::rgb(0, 255, 0);
 constexpr crv::Color kBlue = crv::Color::rgb(0, 0, 255);
 
-id nativeColor(crv::Color color) { return Pelkit::NSColor(color); }
+id nativeColor(crv::Color color) { return bridge::NSColor(color); }
 id currentNativeContext() { return objc::send(objc::classObject("NSGraphicsContext"), "currentContext"); }
 
 // Native drawing needs GNUstep's drawing back end, which the running
@@ -43,10 +43,10 @@ TEST_F(NativeDrawing, colour_fills_land_in_the_graphics_the_right_way_up) {
   };
   for (const Case c : {Case{true, 0, 3}, Case{false, 3, 0}}) {
     crv::Picture picture(4, 4);
-    ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), c.flipped));
+    ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), c.flipped));
     objc::send<void>(nativeColor(kRed), "set");
     NSRectFill(objc::makeRect(0, 0, 4, 1));
-    Pelkit::endNSDrawing(picture.graphics());
+    bridge::endNSDrawing(picture.graphics());
     for (int x = 0; x < 4; ++x) {
       EXPECT_EQ(picture.pixel(x, c.filledRow), kRed) << c.flipped << " x " << x;
       EXPECT_EQ(picture.pixel(x, c.clearRow), crv::kClear) << c.flipped << " x " << x;
@@ -59,10 +59,10 @@ TEST_F(NativeDrawing, keeps_the_graphics_clip_and_gives_back_its_state) {
   crv::Graphics& g = picture.graphics();
   g.SaveState();
   g.ClipToRectangle(0, 0, 2, 4);
-  ASSERT_TRUE(Pelkit::beginNSDrawing(g, true));
+  ASSERT_TRUE(bridge::beginNSDrawing(g, true));
   objc::send<void>(nativeColor(kRed), "set");
   NSRectFill(objc::makeRect(0, 0, 4, 4));
-  Pelkit::endNSDrawing(g);
+  bridge::endNSDrawing(g);
   g.RestoreState();
   EXPECT_EQ(picture.pixel(1, 2), kRed);
   EXPECT_EQ(picture.pixel(2, 2), crv::kClear);
@@ -81,10 +81,10 @@ TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
   objc::Ref image = source.nativeImage();
 
   crv::Picture picture(4, 4);
-  ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), false));
+  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), false));
   objc::send<void>(image.get(), "drawInRect:fromRect:operation:fraction:", objc::makeRect(1, 1, 2, 2),
                    objc::NSRect{}, 2UL /* source over */, 1.0);
-  Pelkit::endNSDrawing(picture.graphics());
+  bridge::endNSDrawing(picture.graphics());
   EXPECT_EQ(picture.pixel(1, 1), kGreen);
   EXPECT_EQ(picture.pixel(2, 2), kGreen);
   EXPECT_EQ(picture.pixel(0, 0), crv::kClear);
@@ -94,19 +94,19 @@ TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
 TEST_F(NativeDrawing, a_second_start_over_the_same_graphics_changes_nothing) {
   id before = currentNativeContext();
   crv::Picture picture(2, 2);
-  ASSERT_TRUE(Pelkit::beginNSDrawing(picture.graphics(), true));
+  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), true));
   id during = currentNativeContext();
   EXPECT_NE(during, before);
-  EXPECT_FALSE(Pelkit::beginNSDrawing(picture.graphics(), true));
+  EXPECT_FALSE(bridge::beginNSDrawing(picture.graphics(), true));
   EXPECT_EQ(currentNativeContext(), during);
 
   // Another graphics object nests inside.
   crv::Picture other(2, 2);
-  ASSERT_TRUE(Pelkit::beginNSDrawing(other.graphics(), true));
-  Pelkit::endNSDrawing(other.graphics());
+  ASSERT_TRUE(bridge::beginNSDrawing(other.graphics(), true));
+  bridge::endNSDrawing(other.graphics());
   EXPECT_EQ(currentNativeContext(), during);
 
-  Pelkit::endNSDrawing(picture.graphics());
+  bridge::endNSDrawing(picture.graphics());
   EXPECT_EQ(currentNativeContext(), before);
 }
 
@@ -117,11 +117,11 @@ TEST_F(NativeDrawing, pattern_colours_read_as_what_they_paint) {
   objc::Ref image = tile.nativeImage();
   id pattern = objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", image.get());
   ASSERT_NE(pattern, nil);
-  EXPECT_EQ(objc::guarded([&] { return Pelkit::corvaneColorFromNSColor(pattern); }), kBlue);
+  EXPECT_EQ(objc::guarded([&] { return bridge::corvaneColorFromNSColor(pattern); }), kBlue);
   // The conversion picture starts clear for every colour.
   crv::Picture clearTile(2, 2);
   objc::Ref clearImage = clearTile.nativeImage();
-  EXPECT_EQ(Pelkit::corvaneColorFromNSColor(
+  EXPECT_EQ(bridge::corvaneColorFromNSColor(
                 objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", clearImage.get())),
             crv::kClear);
 }
@@ -135,11 +135,11 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
   canvas->Paint = [&](crv::Graphics& g) {
     g.setDrawingColor(kBlue);
     g.FillRectangle(0, 0, 60, 40);
-    began = Pelkit::beginNSDrawing(g, true);
+    began = bridge::beginNSDrawing(g, true);
     if (!began) return;
     objc::send<void>(nativeColor(kRed), "set");
     NSRectFill(objc::makeRect(0, 0, 30, 40));
-    Pelkit::endNSDrawing(g);
+    bridge::endNSDrawing(g);
   };
   window->Show();
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return began; }));
@@ -153,8 +153,8 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
 TEST_F(NativeDrawing, attributed_strings_carry_the_font_and_colour) {
   id font = objc::send(objc::classObject("NSFont"), "systemFontOfSize:", 13.0);
   ASSERT_NE(font, nil);
-  id colour = Pelkit::NSColor(crv::Color::rgb(255, 0, 0, 0));
-  id attributed = Pelkit::NSAttributedString("h\xc3\xa9llo", font, colour);
+  id colour = bridge::NSColor(crv::Color::rgb(255, 0, 0, 0));
+  id attributed = bridge::NSAttributedString("h\xc3\xa9llo", font, colour);
   ASSERT_NE(attributed, nil);
   EXPECT_EQ(objc::toString(objc::send(attributed, "string")), "h\xc3\xa9llo");
   unsigned long length = objc::send<unsigned long>(attributed, "length");
@@ -165,7 +165,7 @@ TEST_F(NativeDrawing, attributed_strings_carry_the_font_and_colour) {
   EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSColor")), colour);
   EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSParagraphStyle")), nil);
 
-  id empty = Pelkit::NSAttributedString("", font);
+  id empty = bridge::NSAttributedString("", font);
   ASSERT_NE(empty, nil);
   EXPECT_EQ(objc::send<unsigned long>(empty, "length"), 0UL);
 }

@@ -1,4 +1,4 @@
-#include "NativeDrawing.h"
+#include "bridge/NativeDrawing.h"
 
 #include "corvane/SystemLog.h"
 #include "objc/ClassBuilder.h"
@@ -18,7 +18,7 @@
 // pixels, inside the same clip, and everything it changes in the cairo state
 // is undone when the pass ends.
 
-namespace Pelkit {
+namespace bridge {
 namespace {
 
 // Whether the newer constructor exists; asked once.
@@ -170,4 +170,4 @@ void endNSDrawing(crv::Graphics& g) {
   letGo(objc::send(pass.context.get(), "currentGState"), pass.cr);
 }
 
-}  // namespace Pelkit
+}  // namespace bridge

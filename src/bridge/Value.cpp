@@ -1,12 +1,12 @@
-#include "Value.h"
+#include "bridge/Value.h"
 
-#include "DateFormatting.h"
-#include "Formatting.h"
+#include "base/Text.h"
+#include "bridge/DateTimeText.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace Pelkit {
+namespace bridge {
 
 std::string Value::toText() const {
   return std::visit(
@@ -17,7 +17,7 @@ std::string Value::toText() const {
         } else if constexpr (std::is_same_v<T, bool>) {
           return v ? "True" : "False";
         } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-          return numberText(static_cast<double>(v));
+          return base::numberText(static_cast<double>(v));
         } else if constexpr (std::is_integral_v<T>) {
           return std::to_string(v);
         } else if constexpr (std::is_same_v<T, std::string>) {
@@ -26,10 +26,11 @@ std::string Value::toText() const {
           char buffer[16];
           std::snprintf(buffer, sizeof buffer, "&h%08X", v.value);
           return buffer;
-        } else if constexpr (std::is_same_v<T, FileItem>) {
+        } else if constexpr (std::is_same_v<T, FileValue>) {
           return v.path.string();
         } else if constexpr (std::is_same_v<T, DateValue>) {
-          return SQLDateTimeLocal(Moment{std::chrono::seconds{static_cast<long long>(std::floor(v.secondsSince1970))}});
+          const auto whole = static_cast<long long>(std::floor(v.secondsSince1970));
+          return SQLDateTimeLocal(Moment{std::chrono::seconds{whole}});
         } else if constexpr (std::is_same_v<T, Bytes>) {
           return std::string(v.begin(), v.end());
         } else {
@@ -39,9 +40,4 @@ std::string Value::toText() const {
       storage_);
 }
 
-std::string stringValue(const Value& value) {
-  if (value.is<bool>()) return stringValue(value.as<bool>());
-  return value.toText();
-}
-
-}  // namespace Pelkit
+}  // namespace bridge

@@ -1,6 +1,6 @@
-#include "ValueConversion.h"
+#include "bridge/ValueConversion.h"
 
-#include "NativeDrawing.h"
+#include "bridge/NativeDrawing.h"
 #include "corvane/Picture.h"
 #include "corvane/SystemLog.h"
 #include "objc/ExceptionGuard.h"
@@ -14,7 +14,7 @@
 
 extern "C" void NSRectFill(objc::NSRect rect);
 
-namespace Pelkit {
+namespace bridge {
 namespace {
 
 bool kindOf(id object, const char* className) {
@@ -95,7 +95,7 @@ Value arrayValue(id array) {
 
 Value urlValue(id url) {
   const std::string text = objc::toString(objc::send(url, "absoluteString"));
-  if (text.rfind("file://", 0) == 0) return FileItem{objc::toString(objc::send(url, "path"))};
+  if (text.rfind("file://", 0) == 0) return FileValue{objc::toString(objc::send(url, "path"))};
   return text;
 }
 
@@ -237,4 +237,4 @@ id NSAttributedString(std::string_view text, id font, id color, id paragraphStyl
   return objc::send(attributed, "autorelease");
 }
 
-}  // namespace Pelkit
+}  // namespace bridge

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-namespace Pelkit {
+namespace bridge {
 
 // A colour as the class library packs it: transparency in the top byte
 // (0 opaque, 255 invisible), then red, green and blue in the low byte.
@@ -35,9 +35,10 @@ struct DateValue {
   friend bool operator==(const DateValue&, const DateValue&) = default;
 };
 
-struct FileItem {
+// A file item: the path of a file or folder.
+struct FileValue {
   std::filesystem::path path;
-  friend bool operator==(const FileItem&, const FileItem&) = default;
+  friend bool operator==(const FileValue&, const FileValue&) = default;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -49,7 +50,7 @@ using Dictionary = std::map<std::string, Value>;
 class Value {
  public:
   using Storage = std::variant<std::monostate, std::int32_t, std::int64_t, std::uint32_t, std::uint64_t, float,
-                               double, bool, std::string, PackedColor, FileItem, Dictionary, Array, DateValue, Bytes>;
+                               double, bool, std::string, PackedColor, FileValue, Dictionary, Array, DateValue, Bytes>;
 
   Value() = default;
   template <typename T>
@@ -78,7 +79,4 @@ class Value {
   Storage storage_;
 };
 
-// Display text of a value: Booleans as YES and NO, anything else its own text.
-std::string stringValue(const Value& value);
-
-}  // namespace Pelkit
+}  // namespace bridge

@@ -1,0 +1,108 @@
+#include "bridge/FileReplacement.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace bridge {
+namespace {
+
+std::string quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
+fs::path desktopFolder() {
+  const char* home = std::getenv("HOME");
+  const fs::path homePath = home != nullptr ? fs::path(home) : fs::current_path();
+  std::error_code ignored;
+  if (fs::is_directory(homePath / "Desktop", ignored)) return homePath / "Desktop";
+  return homePath;
+}
+
+}  // namespace
+
+std::optional<fs::path> makeUniqueFolder(const fs::path& parent, const std::string& prefix) {
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return fs::path(pattern);
+}
+
+std::string fileErrorDescription(int errorNumber, const fs::path& path) {
+  const std::string name = path.filename().string();
+  const std::string folder = path.parent_path().filename().string();
+  switch (errorNumber) {
+    case ENOENT:
+      return "The folder " + quoted(path.parent_path().string()) + " doesn\u2019t exist.";
+    case EACCES:
+    case EPERM:
+      return "You don\u2019t have permission to save the file " + quoted(name) + " in the folder " + quoted(folder) + ".";
+    case EROFS:
+      return "The file " + quoted(name) + " couldn\u2019t be saved because the volume is read only.";
+    case ENOSPC:
+    case EDQUOT:
+      return "The file " + quoted(name) + " couldn\u2019t be saved because there isn\u2019t enough space.";
+    default:
+      return "The file " + quoted(name) + " couldn\u2019t be saved: " + std::strerror(errorNumber) + ".";
+  }
+}
+
+std::optional<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination, bool, std::string& error) {
+  const fs::path reference = destination ? *destination : desktopFolder() / "Untitled";
+  if (reference.empty()) {
+    error = "Destination: " + fileErrorDescription(ENOENT, reference);
+    return std::nullopt;
+  }
+  // A rename is one step only within one volume: the folder goes beside the
+  // destination, hidden from the user's view.
+  const fs::path parent = fs::absolute(reference).parent_path();
+  auto folder = makeUniqueFolder(parent, "." + reference.filename().string() + ".saving-");
+  if (!folder) {
+    error = "Temp: " + fileErrorDescription(errno, reference);
+    return std::nullopt;
+  }
+  return folder;
+}
+
+bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, std::string& error,
+                       bool deleteTempFolder) {
+  const fs::path tempFolder = withItem.parent_path();
+  struct stat item {};
+  if (withItem.empty() || lstat(withItem.c_str(), &item) != 0) {
+    error = "Can't resolve withItem \"" + withItem.string() + "\".";
+    return false;
+  }
+  if (destination.empty()) {
+    error = "Can't resolve destination \"" + destination.string() + "\".";
+    return false;
+  }
+  struct stat old {};
+  const bool replacing = lstat(destination.c_str(), &old) == 0;
+  if (replacing && !S_ISLNK(old.st_mode)) chmod(withItem.c_str(), old.st_mode & 07777);
+
+  int result = 0;
+  if (replacing && S_ISDIR(old.st_mode) && S_ISDIR(item.st_mode)) {
+    // Folders cannot be renamed over each other: swap them, then remove the old one.
+    result = renameat2(AT_FDCWD, withItem.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE);
+    if (result == 0) {
+      std::error_code ignored;
+      fs::remove_all(withItem, ignored);
+    }
+  } else {
+    result = std::rename(withItem.c_str(), destination.c_str());
+  }
+  if (result != 0) {
+    error = fileErrorDescription(errno, destination);
+    return false;
+  }
+  if (deleteTempFolder) {
+    std::error_code ignored;
+    fs::remove_all(tempFolder, ignored);
+  }
+  return true;
+}
+
+}  // namespace bridge

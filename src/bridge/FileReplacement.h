@@ -1,0 +1,33 @@
+#pragma once
+// Replacing a file in one step, as the file manager does on the original
+// system: the new file is written into a fresh folder on the destination's
+// volume and then renamed over the destination, keeping its permissions. A
+// failed replacement leaves the old file as it was. The kit offers these
+// under its own names (kit/AtomicSave.h).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace bridge {
+
+// A fresh, empty folder on the volume of `destination` (of the user's
+// Desktop without one) in which the new file can be written. On failure
+// `error` reads "Destination: ..." or "Temp: ..." and the result is none.
+std::optional<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination,
+                                                         bool create, std::string& error);
+
+// Puts `withItem` in the place of `destination` in one step, keeping the
+// destination's permissions; then, when asked, deletes the folder that held
+// `withItem`. On failure `error` says why, and both items stay where they were.
+bool atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
+                       std::string& error, bool deleteTempFolder);
+
+// A new folder whose name starts with `prefix` inside `parent`; none, with
+// errno set, when it cannot be made.
+std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent, const std::string& prefix);
+
+// A readable description of a failed file operation on `path`.
+std::string fileErrorDescription(int errorNumber, const std::filesystem::path& path);
+
+}  // namespace bridge
