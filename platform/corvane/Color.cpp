@@ -1,6 +1,8 @@
 #include "Color.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 namespace crv {
@@ -17,7 +19,41 @@ bool parseHex(const std::string& digits, std::uint32_t& value) {
   return true;
 }
 
+std::uint8_t toByte(double fraction) { return static_cast<std::uint8_t>(std::lround(fraction * 255)); }
+
 }  // namespace
+
+Color Color::hsv(double hue, double saturation, double value, std::uint8_t transparency) {
+  const double h = std::clamp(hue, 0.0, 1.0) * 6;
+  const double s = std::clamp(saturation, 0.0, 1.0), v = std::clamp(value, 0.0, 1.0);
+  const int sector = static_cast<int>(h) % 6;
+  const double f = h - std::floor(h);
+  const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  const double rgb[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+  return Color{toByte(rgb[sector][0]), toByte(rgb[sector][1]), toByte(rgb[sector][2]), transparency};
+}
+
+double Color::value() const { return std::max({red, green, blue}) / 255.0; }
+
+double Color::saturation() const {
+  const int high = std::max({red, green, blue}), low = std::min({red, green, blue});
+  return high == 0 ? 0 : static_cast<double>(high - low) / high;
+}
+
+double Color::hue() const {
+  const int high = std::max({red, green, blue}), low = std::min({red, green, blue});
+  const double range = high - low;
+  if (range == 0) return 0;
+  double sixths;
+  if (high == red) {
+    sixths = (green - blue) / range;
+  } else if (high == green) {
+    sixths = 2 + (blue - red) / range;
+  } else {
+    sixths = 4 + (red - green) / range;
+  }
+  return (sixths < 0 ? sixths + 6 : sixths) / 6;
+}
 
 std::string toText(Color color) {
   char text[16];

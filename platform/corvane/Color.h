@@ -24,6 +24,13 @@ struct Color {
   // Opacity as a fraction, 1 for opaque.
   constexpr double opacity() const { return (255 - alpha) / 255.0; }
 
+  // The colour of a hue, saturation and value, each from 0 to 1 (outside
+  // values are taken to the nearest end; a hue of 1 is red again).
+  static Color hsv(double hue, double saturation, double value, std::uint8_t transparency = 0);
+  double hue() const;
+  double saturation() const;
+  double value() const;
+
   friend bool operator==(const Color&, const Color&) = default;
 };
 

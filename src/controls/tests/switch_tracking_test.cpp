@@ -1,4 +1,5 @@
 // The drawn switch's geometry and its press, click and drag handling.
+#include "controls/SwitchColors.h"
 #include "controls/SwitchTracking.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,22 @@ TEST(switch_geometry, track_is_centred_and_knob_rides_inside_it) {
   // In the native view's bottom-left coordinates: 30 - (4 + 22) = 4.
   EXPECT_EQ(geo::focusRingMask(60, 30), (geo::Box{11, 4, 38, 22}));
   EXPECT_EQ(geo::focusRingMask(60, 40), (geo::Box{11, 9, 38, 22}));
+}
+
+TEST(switch_colors, selection_is_the_accent_a_little_darker_and_opaque) {
+  struct Case {
+    crv::Color accent, expected;
+  };
+  const Case cases[] = {
+      {crv::Color::rgb(0, 122, 255), crv::Color::rgb(0, 112, 235)},  // value 1 to 0.92
+      {crv::Color::rgb(0, 122, 255, 100), crv::Color::rgb(0, 112, 235)},
+      {crv::Color::rgb(128, 128, 128), crv::Color::rgb(108, 108, 108)},
+      {crv::Color::rgb(10, 0, 0), crv::kBlack},  // value 0.04: no darker than black
+  };
+  for (const Case& c : cases) EXPECT_EQ(switch_colors::selection(c.accent), c.expected) << crv::toText(c.accent);
+  EXPECT_EQ(switch_colors::track("NSAppearanceNameDarkAqua"), switch_colors::kTrackDark);
+  EXPECT_EQ(switch_colors::track("NSAppearanceNameAqua"), switch_colors::kTrackLight);
+  EXPECT_EQ(switch_colors::track(""), switch_colors::kTrackLight);
 }
 
 struct TrackingCase {

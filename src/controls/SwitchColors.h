@@ -1,0 +1,23 @@
+#pragma once
+// The drawn switch's colours (transparency 0 opaque .. 255 invisible). Pure.
+
+#include "corvane/Color.h"
+
+#include <string_view>
+
+namespace controls::switch_colors {
+
+inline constexpr crv::Color kTrackDark = crv::Color::rgb(255, 255, 255, 240);
+inline constexpr crv::Color kTrackLight = crv::Color::rgb(0, 0, 0, 240);
+inline constexpr crv::Color kKnobShadow = crv::Color::rgb(0, 0, 0, 208);
+inline constexpr crv::Color kKnobEnabled = crv::Color::rgb(255, 255, 255);
+inline constexpr crv::Color kKnobDisabled = crv::Color::rgb(255, 255, 255, 128);
+
+// The track's colour under an appearance of that name ("Dark" in it: dark).
+crv::Color track(std::string_view appearanceName);
+
+// The fill of a switch that is on: the accent colour, opaque, with the same
+// hue and saturation and a value 0.08 lower (never below 0).
+crv::Color selection(crv::Color accent);
+
+}  // namespace controls::switch_colors
