@@ -1,6 +1,7 @@
 #include "macos/MissingAppKit.h"
 
 #include "macos/AlternateMenuItems.h"
+#include "macos/LayerBackedViews.h"
 #include "macos/ScrollerStylePreference.h"
 
 #include "objc/ClassBuilder.h"
@@ -76,6 +77,7 @@ void installMissingAppKit() {
 
   installAlternateMenuItems();
   installScrollerStylePreference();
+  installLayerBackedViews();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
 
