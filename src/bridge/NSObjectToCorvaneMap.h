@@ -91,6 +91,15 @@ class NSObjectToCorvaneMap {
 
   std::size_t size() const { return entries_.size(); }
 
+  // Every entry's reference in the order of registration: a copy, so that a
+  // caller may change the map while it walks them.
+  std::vector<WeakRef> references() const {
+    std::vector<WeakRef> refs;
+    refs.reserve(entries_.size());
+    for (const auto& entry : entries_) refs.push_back(entry->ref);
+    return refs;
+  }
+
  private:
   struct Entry {
     Handle id;

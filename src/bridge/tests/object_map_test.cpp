@@ -134,3 +134,22 @@ TEST(bridge_object_map, an_entry_without_a_reference_looks_up_as_nothing) {
   EXPECT_EQ(map.size(), 1u);
   EXPECT_TRUE(map.lookup(8).expired());
 }
+
+TEST(bridge_object_map, references_come_in_registration_order_dead_ones_included) {
+  Map map;
+  auto a = std::make_shared<Window>(Window{1});
+  auto b = std::make_shared<Window>(Window{2});
+  map.registerObject(7, b);
+  map.registerObject(5, a);
+  {
+    auto gone = std::make_shared<Window>(Window{3});
+    map.registerObject(9, gone);
+  }
+  std::vector<int> numbers;
+  for (const auto& ref : map.references()) {
+    if (numbers.empty()) map.unregister(5);  // changing the map while walking the copy
+    numbers.push_back(numberOf(ref));
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{2, 1, -1}));
+  EXPECT_EQ(map.size(), 2u);
+}
