@@ -2,7 +2,7 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 #include <gio/gio.h>
 
@@ -20,8 +20,8 @@ constexpr const char* kInterfaceSchema = "org.gnome.desktop.interface";
 constexpr const char* kOverlayKey = "overlay-scrolling";
 constexpr const char* kChangedSignal = "changed::overlay-scrolling";
 constexpr const char* kDidChangeNotification = "NSPreferredScrollerStyleDidChangeNotification";
-constexpr long kStyleLegacy = 0;
-constexpr long kStyleOverlay = 1;
+constexpr objc::NSInteger kStyleLegacy = 0;
+constexpr objc::NSInteger kStyleOverlay = 1;
 
 struct ObjectRelease {
   void operator()(GSettings* settings) const { g_object_unref(settings); }
@@ -53,11 +53,8 @@ IMP gnustepPreferredStyle = nullptr;
 // where AppKit's observers expect it.
 void overlayScrollingChanged(GSettings*, const char*, gpointer) {
   objc::AutoreleasePool pool;
-  id notification = objc::send<id, id, id>(objc::classObject("NSNotification"), "notificationWithName:object:",
-                                           objc::nsString(kDidChangeNotification), nil);
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, SEL, id, signed char>(center, "performSelectorOnMainThread:withObject:waitUntilDone:",
-                                         objc::sel("postNotification:"), notification, NO);
+  const ns::Notification notification = ns::Notification::make(kDidChangeNotification, nil);
+  ns::NotificationCenter::defaultCenter().postOnMainThread(notification);
 }
 
 // The watching thread: it owns GLib's default main context, where the
@@ -76,7 +73,7 @@ void watchDesktopSetting() {
   }).detach();
 }
 
-long preferredScrollerStyle(id self, SEL selector) {
+objc::NSInteger preferredScrollerStyle(id self, SEL selector) {
   static const bool watching = [] {
     if (mainThreadSettings() != nullptr) watchDesktopSetting();
     return true;
@@ -86,7 +83,7 @@ long preferredScrollerStyle(id self, SEL selector) {
     return g_settings_get_boolean(settings, kOverlayKey) ? kStyleOverlay : kStyleLegacy;
   }
   if (gnustepPreferredStyle == nullptr) return kStyleLegacy;
-  return objc::functionCast<long (*)(id, SEL)>(gnustepPreferredStyle)(self, selector);
+  return objc::functionCast<objc::NSInteger (*)(id, SEL)>(gnustepPreferredStyle)(self, selector);
 }
 
 }  // namespace
@@ -97,11 +94,10 @@ void installScrollerStylePreference() {
   installed = true;
   Class meta = object_getClass(objc::classObject("NSScroller"));
   if (meta == Nil) return;
-  // GNUstep's own answer stays the fallback; the replacement keeps its types.
+  // GNUstep's own answer stays the fallback.
   Method own = class_getInstanceMethod(meta, objc::sel("preferredScrollerStyle"));
   gnustepPreferredStyle = own != nullptr ? method_getImplementation(own) : nullptr;
-  objc::addOrReplaceMethod(meta, "preferredScrollerStyle", preferredScrollerStyle,
-                           own != nullptr ? method_getTypeEncoding(own) : "l@:");
+  objc::addOrReplaceMethod(meta, "preferredScrollerStyle", &preferredScrollerStyle);
 }
 
 }  // namespace macos

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace macos {
 namespace {
 
@@ -65,10 +67,17 @@ class layer_backed_views : public ::testing::Test {
     send<void>(window.get(), "close");
   }
 
-  // The pixel in the middle of the red view, once the window has drawn.
-  static Pixel middle() {
-    skelby::test::runLoopFor(std::chrono::milliseconds(200));
-    return skelby::test::grabScreen(kLeft + 100, kTop + 50, 1, 1).at(kLeft + 100, kTop + 50);
+  // The pixel in the middle of the red view once the window shows `expected`
+  // there (each channel within `tolerance`), or as it is when the generous
+  // deadline passes.
+  static Pixel middle(Pixel expected, int tolerance = 0) {
+    Pixel seen;
+    skelby::test::runLoopUntil([&] {
+      seen = skelby::test::grabScreen(kLeft + 100, kTop + 50, 1, 1).at(kLeft + 100, kTop + 50);
+      return std::abs(seen.red - expected.red) <= tolerance && std::abs(seen.green - expected.green) <= tolerance &&
+             std::abs(seen.blue - expected.blue) <= tolerance;
+    });
+    return seen;
   }
 
   objc::AutoreleasePool pool;
@@ -80,25 +89,29 @@ class layer_backed_views : public ::testing::Test {
 TEST_F(layer_backed_views, content_is_drawn_at_the_alpha_value_and_redrawn_when_it_changes) {
   EXPECT_EQ(send<unsigned char>(red, "wantsLayer"), NO);
   send<void, double>(red, "setAlphaValue:", 0.5);
-  EXPECT_EQ(middle(), (Pixel{255, 0, 0})) << "without a layer GNUstep draws the view opaque";
+  // The view is drawn opaque: at first, and after a redraw of its own.
+  ASSERT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0}));
+  send<void, objc::BOOL>(red, "setNeedsDisplay:", YES);
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0})) << "without a layer GNUstep draws the view opaque";
 
   send<void, unsigned char>(red, "setWantsLayer:", YES);
   EXPECT_EQ(send<unsigned char>(red, "wantsLayer"), YES);
   EXPECT_STREQ(class_getName(send<Class>(red, "class")), "SkelbyTestRedView") << "the view keeps its class's name";
   EXPECT_TRUE(objc::isKindOf(red, "SkelbyTestRedView"));
-  const Pixel half = middle();
+  const Pixel half = middle({128, 0, 127}, 3);
   EXPECT_NEAR(half.red, 128, 3);
   EXPECT_EQ(half.green, 0);
   EXPECT_NEAR(half.blue, 127, 3);
 
   send<void, double>(red, "setAlphaValue:", 0.0);  // no explicit redraw asked for
-  EXPECT_EQ(middle(), (Pixel{0, 0, 255})) << "transparent: the background shows";
+  EXPECT_EQ(middle({0, 0, 255}), (Pixel{0, 0, 255})) << "transparent: the background shows";
   send<void, double>(red, "setAlphaValue:", 1.0);
-  EXPECT_EQ(middle(), (Pixel{255, 0, 0}));
+  EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0}));
 
   send<void, double>(red, "setAlphaValue:", 0.0);
   send<void, unsigned char>(red, "setWantsLayer:", NO);
-  EXPECT_EQ(middle(), (Pixel{255, 0, 0})) << "without its layer the view is opaque again";
+  EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0})) << "without its layer the view is opaque again";
   EXPECT_EQ(object_getClass(red), objc::classNamed("SkelbyTestRedView"));
 }
 

@@ -21,6 +21,16 @@ class Color : public Object {
   static Color clear() { return Color(sendToClass<"NSColor", id, "clearColor">()); }
   static Color black() { return Color(sendToClass<"NSColor", id, "blackColor">()); }
   static Color white() { return Color(sendToClass<"NSColor", id, "whiteColor">()); }
+  // System colours.
+  static Color selectedControlColor() { return Color(sendToClass<"NSColor", id, "selectedControlColor">()); }
+  static Color alternateSelectedControlColor() {
+    return Color(sendToClass<"NSColor", id, "alternateSelectedControlColor">());
+  }
+  static Color selectedTextBackgroundColor() {
+    return Color(sendToClass<"NSColor", id, "selectedTextBackgroundColor">());
+  }
+  // Only where the system has an accent colour (asked with respondsToSelector:).
+  static Color controlAccentColor() { return Color(sendToClass<"NSColor", id, "controlAccentColor">()); }
   // Components from 0 to 1 in the calibrated RGB space; autoreleased.
   static Color calibratedRGB(const RGBA& c) {
     return Color(

@@ -53,7 +53,25 @@ class Image : public Object {
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentsOfFile:">(),
                                            String::make(path).get()));
   }
+  // An empty picture of that size to draw into, owned by the caller.
+  static objc::Ref make(const base::DoubleSize& size) {
+    id allocated = sendToClass<"NSImage", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithSize:">(), objc::toNative(size)));
+  }
   base::DoubleSize size() const { return objc::fromNative(send<objc::NSSize, "size">()); }
+  void setFlipped(bool flipped) const { send<void, "setFlipped:">(objc::toBOOL(flipped)); }
+  // Drawing goes into the picture between these two.
+  void lockFocus() const { send<void, "lockFocus">(); }
+  void unlockFocus() const { send<void, "unlockFocus">(); }
+  // Draws the whole picture into `rect` of the current context, laid over
+  // what is there at `fraction` opacity, respecting a flipped context.
+  void drawOver(const base::DoubleRect& rect, double fraction) const {
+    send<void, "drawInRect:fromRect:operation:fraction:respectFlipped:hints:">(
+        objc::toNative(rect), objc::NSRect{}, kCompositeSourceOver, fraction, YES, id{nil});
+  }
+
+ private:
+  static constexpr NSUInteger kCompositeSourceOver = 2;
 };
 
 class Error : public Object {

@@ -57,6 +57,12 @@ class View : public Object {
   bool needsDisplay() const { return send<BOOL, "needsDisplay">() != NO; }
   void setNeedsDisplay(bool needed = true) const { send<void, "setNeedsDisplay:">(objc::toBOOL(needed)); }
 
+  // Layer backing: a view that wants a layer draws at its alpha value
+  // (platform/macos supplies the messages GNUstep lacks).
+  bool wantsLayer() const { return send<BOOL, "wantsLayer">() != NO; }
+  void setWantsLayer(bool wants) const { send<void, "setWantsLayer:">(objc::toBOOL(wants)); }
+  void updateLayer() const { send<void, "updateLayer">(); }
+
   // The animating proxy: setters sent to it animate inside an open grouping.
   View animator() const { return View(send<id, "animator">()); }
 };

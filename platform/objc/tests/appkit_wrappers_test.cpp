@@ -1,11 +1,17 @@
 #include "objc/Ref.h"
+#include "objc/ns/AffineTransform.h"
 #include "objc/ns/AnimationContext.h"
 #include "objc/ns/Application.h"
+#include "objc/ns/BezierPath.h"
 #include "objc/ns/Box.h"
 #include "objc/ns/Color.h"
+#include "objc/ns/ColorWell.h"
+#include "objc/ns/Cursor.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Resources.h"
 #include "objc/ns/Screen.h"
+#include "objc/ns/Scroller.h"
+#include "objc/ns/Switch.h"
 #include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +138,80 @@ TEST_F(AppKitWrappers, screens_application_and_animation_context) {
   // services' view animation supplies it (and tests it).
   ns::AnimationContext::beginGrouping();
   ns::AnimationContext::endGrouping();
+}
+
+TEST_F(AppKitWrappers, switches_colour_wells_and_the_colour_panel) {
+  const objc::Ref ownedSwitch = ns::Switch::make(objc::classNamed("NSSwitch"), {0, 0, 40, 20});
+  const ns::Switch toggle(ownedSwitch.get());
+  EXPECT_EQ(toggle.state(), 0UL);
+  toggle.setState(1);
+  EXPECT_EQ(toggle.state(), 1UL);
+  toggle.setTarget(toggle.get());
+  EXPECT_EQ(toggle.target(), toggle.get());
+  toggle.setAction(objc::sel("performClick:"));
+  EXPECT_EQ(toggle.action(), objc::sel("performClick:"));
+  toggle.setEnabled(false);
+  EXPECT_FALSE(toggle.isEnabled());
+
+  const objc::Ref ownedWell = ns::ColorWell::make({0, 0, 44, 23});
+  const ns::ColorWell well(ownedWell.get());
+  well.setColor(ns::Color::calibratedRGB({0, 1, 0, 1}));
+  EXPECT_EQ(well.color().usingColorSpaceName("NSCalibratedRGBColorSpace").components(), (ns::RGBA{0, 1, 0, 1}));
+  EXPECT_FALSE(well.isActive());
+  well.activate(true);
+  EXPECT_TRUE(well.isActive());
+  ASSERT_TRUE(ns::ColorPanel::sharedExists());
+  const ns::ColorPanel panel = ns::ColorPanel::shared();
+  EXPECT_EQ(panel.color().usingColorSpaceName("NSCalibratedRGBColorSpace").components(), (ns::RGBA{0, 1, 0, 1}))
+      << "an active well shows its colour in the panel";
+  panel.setShowsAlpha(true);
+  EXPECT_TRUE(panel.showsAlpha());
+  panel.setColor(ns::Color::calibratedRGB({0, 0, 1, 1}));
+  EXPECT_EQ(well.color().usingColorSpaceName("NSCalibratedRGBColorSpace").components(), (ns::RGBA{0, 0, 1, 1}))
+      << "the active well takes the panel's colour";
+  well.deactivate();
+  EXPECT_FALSE(well.isActive());
+  panel.close();
+}
+
+TEST_F(AppKitWrappers, cursors_scroller_style_paths_pictures_and_notifications) {
+  const ns::Cursor before = ns::Cursor::currentCursor();
+  ns::Cursor::dragCopyCursor().push();
+  EXPECT_EQ(ns::Cursor::currentCursor(), ns::Cursor::dragCopyCursor());
+  ns::Cursor::pop();
+  EXPECT_EQ(ns::Cursor::currentCursor(), before);
+  EXPECT_TRUE(ns::Cursor::dragLinkCursor());
+  EXPECT_TRUE(ns::Cursor::operationNotAllowedCursor());
+  EXPECT_TRUE(ns::Cursor::IBeamCursor());
+  ns::Cursor::arrowCursor().set();
+
+  const auto style = ns::Scroller::preferredScrollerStyle();
+  EXPECT_TRUE(style == ns::ScrollerStyleLegacy || style == ns::ScrollerStyleOverlay);
+
+  const objc::Ref owned = ns::Image::make({8, 8});
+  const ns::Image picture(owned.get());
+  EXPECT_EQ(picture.size(), base::DoubleSize(8, 8));
+  picture.setFlipped(true);
+  picture.lockFocus();
+  ns::AffineTransform shift = ns::AffineTransform::identity();
+  shift.translate(1, 1);
+  shift.concat();
+  ns::Color::black().set();
+  ns::BezierPath::roundedRect({0, 0, 4, 4}, 2, 2).fill();
+  picture.unlockFocus();
+  picture.lockFocus();
+  picture.drawOver({0, 0, 8, 8}, 0.5);
+  picture.unlockFocus();
+
+  const ns::Notification note = ns::Notification::make("SkelbyWrapperTest", nil);
+  EXPECT_EQ(note.name(), "SkelbyWrapperTest");
+  ns::NotificationCenter::defaultCenter().post(note);
+  ns::NotificationCenter::defaultCenter().postOnMainThread(note);
+
+  for (const char* name : {"selectedControlColor", "alternateSelectedControlColor", "selectedTextBackgroundColor"}) {
+    EXPECT_TRUE(objc::respondsTo(objc::classObject("NSColor"), name)) << name;
+  }
+  EXPECT_TRUE(ns::Color::selectedControlColor());
+  EXPECT_TRUE(ns::Color::alternateSelectedControlColor());
+  EXPECT_TRUE(ns::Color::selectedTextBackgroundColor());
 }
