@@ -8,6 +8,13 @@ namespace {
 
 constexpr unsigned long long kNSEventMaskAny = ~0ULL;
 
+void runFoundationLoopOnce() {
+  objc::AutoreleasePool pool;
+  id soon = objc::send<id, double>(objc::classObject("NSDate"), "dateWithTimeIntervalSinceNow:", 0.005);
+  id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
+  objc::send<signed char, id, id>(loop, "runMode:beforeDate:", objc::nsString("NSDefaultRunLoopMode"), soon);
+}
+
 // One pass: every queued event is dispatched, then the run loop waits a few
 // milliseconds for timers and input.
 void spinOnce() {
@@ -22,8 +29,7 @@ void spinOnce() {
     }
     objc::send<void>(app, "updateWindows");
   } else {
-    id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-    objc::send<signed char, id, id>(loop, "runMode:beforeDate:", mode, soon);
+    runFoundationLoopOnce();
   }
 }
 
@@ -41,6 +47,24 @@ bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
 void runLoopFor(std::chrono::milliseconds duration) {
   const auto deadline = std::chrono::steady_clock::now() + duration;
   while (std::chrono::steady_clock::now() < deadline) spinOnce();
+}
+
+}  // namespace skelby::test
+
+namespace skelby::test {
+
+bool runFoundationLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    runFoundationLoopOnce();
+  }
+  return true;
+}
+
+void runFoundationLoopFor(std::chrono::milliseconds duration) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < deadline) runFoundationLoopOnce();
 }
 
 }  // namespace skelby::test

@@ -14,4 +14,10 @@ bool runLoopUntil(const std::function<bool()>& done,
 // Processes native events and timers for `duration`.
 void runLoopFor(std::chrono::milliseconds duration);
 
+// The same without a display: only the Foundation run loop runs (timers and
+// watched descriptors, such as the HTTP socket's), no application events.
+bool runFoundationLoopUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(5));
+void runFoundationLoopFor(std::chrono::milliseconds duration);
+
 }  // namespace skelby::test

@@ -1,0 +1,213 @@
+#include "HTTPSocket.h"
+
+#include "CurlDriver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace crv {
+
+// One request: libcurl's handle, the body's destination and the events that
+// wait to be raised on the socket (queued inside libcurl's callbacks, raised
+// after it returns).
+struct HTTPSocket::Transfer {
+  static inline std::uint64_t lastGeneration = 0;
+  std::uint64_t generation = ++lastGeneration;
+  HTTPSocket* owner = nullptr;
+  CURL* easy = nullptr;
+  std::string method;
+  std::optional<std::filesystem::path> file;
+  std::FILE* out = nullptr;
+  std::string body;
+  Headers headers;
+  bool headersQueued = false;
+  curl_off_t lastReported = -1;
+  char errorText[CURL_ERROR_SIZE] = {};
+  std::vector<std::function<void(HTTPSocket&)>> pending;
+
+  ~Transfer() {
+    if (out != nullptr) std::fclose(out);
+    if (easy != nullptr) {
+      curlDriver().remove(easy);
+      curl_easy_cleanup(easy);
+    }
+  }
+
+  void queue(std::function<void(HTTPSocket&)> event) {
+    pending.push_back(std::move(event));
+    curlDriver().markPending(owner->weak_from_this());
+  }
+
+  std::string effectiveURL() const {
+    char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    return url != nullptr ? url : "";
+  }
+
+  long responseCode() const {
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
+  void queueHeaders() {
+    if (headersQueued) return;
+    headersQueued = true;
+    queue([url = effectiveURL(), status = responseCode(), list = headers](HTTPSocket& socket) {
+      if (auto handler = socket.HeadersReceived) handler(url, status, list);
+    });
+  }
+
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    std::string_view line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+      t.headers.clear();  // a new response: a redirection or an interim one came before
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      t.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return size * count;
+  }
+
+  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    t.queueHeaders();
+    const std::size_t length = size * count;
+    if (t.out != nullptr) return std::fwrite(data, 1, length, t.out);
+    t.body.append(data, length);
+    return length;
+  }
+
+  static int onProgress(void* self, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    auto& t = *static_cast<Transfer*>(self);
+    if (received <= 0 || received == t.lastReported) return 0;
+    t.queueHeaders();
+    t.lastReported = received;
+    t.queue([received, total](HTTPSocket& socket) {
+      if (auto handler = socket.ReceiveProgress) handler(received, total);
+    });
+    return 0;
+  }
+
+  // libcurl has finished the request with `result`.
+  void finish(CURLcode result) {
+    if (out != nullptr && std::fclose(out) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
+    out = nullptr;
+    if (result != CURLE_OK) {
+      const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+      queue([code = static_cast<std::int64_t>(result), reason](HTTPSocket& socket) {
+        if (auto handler = socket.Error) handler(code, reason);
+      });
+      return;
+    }
+    queueHeaders();
+    if (method == "HEAD") return;  // its headers are its whole answer
+    if (file) {
+      queue([url = effectiveURL(), status = responseCode(), path = *file](HTTPSocket& socket) {
+        if (auto handler = socket.FileReceived) handler(url, status, path);
+      });
+    } else {
+      queue([url = effectiveURL(), status = responseCode(), content = std::move(body)](HTTPSocket& socket) {
+        if (auto handler = socket.PageReceived) handler(url, status, content);
+      });
+    }
+  }
+};
+
+namespace {
+
+// libcurl is done with the handle: the events are queued and the handle goes.
+void finishTransfer(void* transfer, CURLcode result) {
+  auto& t = *static_cast<HTTPSocket::Transfer*>(transfer);
+  t.finish(result);
+  curlDriver().remove(t.easy);
+  curl_easy_cleanup(t.easy);
+  t.easy = nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<HTTPSocket> HTTPSocket::create() { return std::shared_ptr<HTTPSocket>(new HTTPSocket); }
+
+HTTPSocket::~HTTPSocket() { Disconnect(); }
+
+bool HTTPSocket::IsConnected() const { return transfer_ != nullptr; }
+
+void HTTPSocket::Disconnect() { transfer_.reset(); }
+
+void HTTPSocket::setTrustedCertificates(const std::filesystem::path& pemFile) {
+  curlDriver().trustedCertificates = pemFile;
+}
+
+void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
+                             const std::optional<std::filesystem::path>& file) {
+  Disconnect();
+  auto transfer = std::make_unique<Transfer>();
+  Transfer& t = *transfer;
+  t.owner = this;
+  t.method = method;
+  t.file = file;
+  transfer_ = std::move(transfer);
+  if (file) {
+    t.out = std::fopen(file->c_str(), "wb");
+    if (t.out == nullptr) {
+      const std::string reason = "Cannot write the file " + file->string() + ": " + std::strerror(errno);
+      t.queue([reason](HTTPSocket& socket) {
+        if (auto handler = socket.Error) handler(CURLE_WRITE_ERROR, reason);
+      });
+      return;
+    }
+  }
+  t.easy = curl_easy_init();
+  CURL* easy = t.easy;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  if (method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (method != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  const std::filesystem::path& trusted = curlDriver().trustedCertificates;
+  if (!trusted.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, trusted.c_str());
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    // A file named again may hold other authorities by then: read it every time.
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  }
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  curlDriver().add(easy, &t, &finishTransfer);
+}
+
+void HTTPSocket::raisePending() {
+  // Each event is taken off the queue before it is raised: a handler may
+  // disconnect this socket or send a new request, which ends this transfer.
+  const auto generation = [this] { return transfer_ ? transfer_->generation : 0; };
+  while (transfer_ && !transfer_->pending.empty()) {
+    const std::uint64_t current = generation();
+    auto event = std::move(transfer_->pending.front());
+    transfer_->pending.erase(transfer_->pending.begin());
+    const bool last = transfer_->pending.empty() && transfer_->easy == nullptr;
+    event(*this);
+    // A finished request lets go once its last event is out.
+    if (last && generation() == current) transfer_.reset();
+  }
+}
+
+}  // namespace crv

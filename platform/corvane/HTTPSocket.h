@@ -1,0 +1,67 @@
+#pragma once
+// The class library's event-based HTTP socket: one HEAD or GET at a time,
+// its body kept in memory or written into a file, over HTTPS only. Requests
+// run in libcurl's multi interface on the main run loop (its sockets are
+// watched by the run loop, its time-outs are scheduler timers); every event
+// arrives later on the main thread, never during SendRequest.
+//
+// Server certificates are always verified, host name included, against the
+// system's certificate authorities; setTrustedCertificates names another set
+// of authorities in their place (tests trust a throw-away authority this way).
+// Redirections are followed, to HTTPS addresses only.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace crv {
+
+class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
+ public:
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+
+  static std::shared_ptr<HTTPSocket> create();
+  HTTPSocket(const HTTPSocket&) = delete;
+  HTTPSocket& operator=(const HTTPSocket&) = delete;
+  ~HTTPSocket();  // disconnects
+
+  // The request failed: libcurl's error number and its reason.
+  std::function<void(std::int64_t code, const std::string& reason)> Error;
+  // The final response's headers (after redirections), before its body.
+  std::function<void(const std::string& url, std::int64_t status, const Headers& headers)> HeadersReceived;
+  // The whole body of a request into memory, whatever the status.
+  std::function<void(const std::string& url, std::int64_t status, const std::string& content)> PageReceived;
+  // The body of a request into a file has been written whole, whatever the status.
+  std::function<void(const std::string& url, std::int64_t status, const std::filesystem::path& file)> FileReceived;
+  // More of the body arrived: bytes so far, and the announced total (0 when unknown).
+  std::function<void(std::int64_t received, std::int64_t total)> ReceiveProgress;
+
+  // Sends "HEAD" or "GET" to the address; with a file, the body is written
+  // into it (created or truncated). A request still running is disconnected first.
+  void SendRequest(const std::string& method, const std::string& url,
+                   const std::optional<std::filesystem::path>& file = std::nullopt);
+  // Stops the request; no event of it follows.
+  void Disconnect();
+  bool IsConnected() const;
+
+  // The file of PEM certificate authorities that later requests trust
+  // instead of the system's; an empty path returns to the system's.
+  static void setTrustedCertificates(const std::filesystem::path& pemFile);
+
+  struct Transfer;  // one running request (libcurl's state)
+
+ private:
+  friend class CurlDriver;
+  HTTPSocket() = default;
+  // Raises the events that the transfer has queued, in order.
+  void raisePending();
+
+  std::unique_ptr<Transfer> transfer_;
+};
+
+}  // namespace crv

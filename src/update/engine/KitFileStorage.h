@@ -1,0 +1,21 @@
+#pragma once
+// The synchroniser's files through the kit: extended attributes in the user
+// namespace, atomic replacement through a fresh folder beside the copy.
+
+#include "FileSyncStorage.h"
+
+namespace update {
+
+class KitFileStorage : public FileSyncStorage {
+ public:
+  bool exists(const std::filesystem::path& item) const override;
+  std::optional<Bytes> attribute(const std::filesystem::path& item, std::string_view name) const override;
+  bool setAttribute(const std::filesystem::path& item, std::string_view name, const Bytes& value) override;
+  std::optional<std::filesystem::path> replacementFolder(const std::filesystem::path& destination,
+                                                         std::string& error) override;
+  bool replace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
+               std::string& error) override;
+  void remove(const std::filesystem::path& item) override;
+};
+
+}  // namespace update

@@ -1,0 +1,94 @@
+#include "HttpsTestServer.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace skelby::test {
+
+HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
+    : server_(std::make_unique<httplib::SSLServer>(identity.certificate.get(), identity.key.get())) {
+  if (!server_->is_valid()) throw std::runtime_error("the test server cannot use its certificate");
+  // One request per connection: an idle connection kept by the client would
+  // hold the server's stop for its read time-out.
+  server_->set_keep_alive_max_count(1);
+  server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    Resource resource;
+    {
+      std::lock_guard lock(mutex_);
+      ++requests_[request.method + " " + request.path];
+      const auto found = resources_.find(request.path);
+      if (found == resources_.end()) {
+        response.status = 404;
+        response.set_content("not here", "text/plain");
+        return;
+      }
+      resource = found->second;
+    }
+    response.status = resource.status;
+    if (resource.redirectTo) {
+      response.set_header("Location", *resource.redirectTo);
+      return;
+    }
+    if (resource.lastModified) response.set_header("Last-Modified", *resource.lastModified);
+    if (resource.delivery == Delivery::Whole) {
+      response.set_content(resource.body, "application/octet-stream");
+      return;
+    }
+    const std::string body = resource.body;
+    const Delivery delivery = resource.delivery;
+    response.set_content_provider(body.size(), "application/octet-stream",
+                                  [this, body, delivery](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (delivery == Delivery::DropHalfway) {
+                                      sink.write(body.data(), body.size() / 2);
+                                      return false;  // the connection closes with the body cut short
+                                    }
+                                    std::unique_lock lock(mutex_);
+                                    ++held_;
+                                    changed_.notify_all();
+                                    changed_.wait(lock, [this] { return released_; });
+                                    --held_;
+                                    lock.unlock();
+                                    sink.write(body.data() + offset, body.size() - offset);
+                                    return true;
+                                  });
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the test server cannot listen on 127.0.0.1");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+HttpsTestServer::~HttpsTestServer() {
+  releaseHeld();
+  server_->stop();
+  thread_.join();
+}
+
+void HttpsTestServer::serve(const std::string& path, Resource resource) {
+  std::lock_guard lock(mutex_);
+  resources_[path] = std::move(resource);
+}
+
+std::string HttpsTestServer::url(const std::string& path) const {
+  return "https://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int HttpsTestServer::requests(const std::string& method, const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = requests_.find(method + " " + path);
+  return found == requests_.end() ? 0 : found->second;
+}
+
+bool HttpsTestServer::isHolding() const {
+  std::lock_guard lock(mutex_);
+  return held_ > 0;
+}
+
+void HttpsTestServer::releaseHeld() {
+  std::lock_guard lock(mutex_);
+  released_ = true;
+  changed_.notify_all();
+}
+
+}  // namespace skelby::test

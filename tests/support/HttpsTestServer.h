@@ -1,0 +1,63 @@
+#pragma once
+// An HTTPS server on 127.0.0.1 for tests, on a port of its own, serving
+// what the test puts under a path: a status, a body, a "Last-Modified" header
+// or none, and a way to deliver it (whole, cut off halfway through the body,
+// or held back until the test lets it go). HEAD is answered from the same
+// resource, without its body.
+
+#include "TestCertificates.h"
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace skelby::test {
+
+class HttpsTestServer {
+ public:
+  enum class Delivery { Whole, DropHalfway, HoldUntilReleased };
+
+  struct Resource {
+    int status = 200;
+    std::string body;
+    std::optional<std::string> lastModified;
+    Delivery delivery = Delivery::Whole;
+    std::optional<std::string> redirectTo;  // answers with 302 and this Location
+  };
+
+  explicit HttpsTestServer(const ServerIdentity& identity);
+  HttpsTestServer(const HttpsTestServer&) = delete;
+  HttpsTestServer& operator=(const HttpsTestServer&) = delete;
+  ~HttpsTestServer();  // lets held responses go, then stops
+
+  void serve(const std::string& path, Resource resource);
+  // "https://127.0.0.1:<port><path>"
+  std::string url(const std::string& path) const;
+
+  // How many requests of that method reached the path.
+  int requests(const std::string& method, const std::string& path) const;
+  // Whether a held response is waiting to be let go.
+  bool isHolding() const;
+  void releaseHeld();
+
+ private:
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, Resource> resources_;
+  std::map<std::string, int> requests_;
+  int held_ = 0;
+  bool released_ = false;
+};
+
+}  // namespace skelby::test
