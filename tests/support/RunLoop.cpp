@@ -33,38 +33,33 @@ void spinOnce() {
   }
 }
 
+// Runs `pass` until `done` answers true or the time-out passes.
+bool passUntil(void (*pass)(), const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pass();
+  }
+  return true;
+}
+
+void passFor(void (*pass)(), std::chrono::milliseconds duration) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  while (std::chrono::steady_clock::now() < deadline) pass();
+}
+
 }  // namespace
 
 bool runLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    spinOnce();
-  }
-  return true;
+  return passUntil(&spinOnce, done, timeout);
 }
 
-void runLoopFor(std::chrono::milliseconds duration) {
-  const auto deadline = std::chrono::steady_clock::now() + duration;
-  while (std::chrono::steady_clock::now() < deadline) spinOnce();
-}
-
-}  // namespace skelby::test
-
-namespace skelby::test {
+void runLoopFor(std::chrono::milliseconds duration) { passFor(&spinOnce, duration); }
 
 bool runFoundationLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    runFoundationLoopOnce();
-  }
-  return true;
+  return passUntil(&runFoundationLoopOnce, done, timeout);
 }
 
-void runFoundationLoopFor(std::chrono::milliseconds duration) {
-  const auto deadline = std::chrono::steady_clock::now() + duration;
-  while (std::chrono::steady_clock::now() < deadline) runFoundationLoopOnce();
-}
+void runFoundationLoopFor(std::chrono::milliseconds duration) { passFor(&runFoundationLoopOnce, duration); }
 
 }  // namespace skelby::test

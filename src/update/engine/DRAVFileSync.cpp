@@ -1,6 +1,6 @@
 #include "DRAVFileSync.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 #include <stdexcept>
 #include <utility>
@@ -42,10 +42,9 @@ void DRAVFileSync::syncWithFile(const std::filesystem::path& file) {
 }
 
 void DRAVFileSync::downloadToTempFile() {
-  std::string error;
-  const std::optional<std::filesystem::path> folder = files_->replacementFolder(*localFile, error);
+  const base::Result<std::filesystem::path> folder = files_->replacementFolder(*localFile);
   if (!folder) {
-    fail(kNoDownloadFolder, error);
+    fail(kNoDownloadFolder, folder.error().text());
     return;
   }
   if (updatingLocalContent) updatingLocalContent();
@@ -81,10 +80,10 @@ void DRAVFileSync::raiseReceivedContent(HttpSocket&, const RequestAttributes&, c
 
 void DRAVFileSync::raiseReceivedHeaders(HttpSocket&, const RequestAttributes& attributes, const std::string&,
                                         std::int64_t) {
-  if (!bridge::equalsIgnoringCase(attributes.command, "HEAD")) return;
+  if (!base::equals(attributes.command, "HEAD", base::CaseSensitivity::Insensitive)) return;
   // The HEAD's status is not looked at: a missing date differs and downloads.
   const std::optional<Bytes> stored = localFile ? files_->attribute(*localFile, kRemoteModDateAttribute) : std::nullopt;
-  if (stored && bridge::equalsIgnoringCase(textOf(*stored), remoteModificationDate())) {
+  if (stored && base::equals(textOf(*stored), remoteModificationDate(), base::CaseSensitivity::Insensitive)) {
     raiseComplete();
   } else {
     downloadToTempFile();
@@ -99,10 +98,9 @@ void DRAVFileSync::raiseReceivedFile(HttpSocket&, const RequestAttributes&, cons
     raiseComplete();
     return;
   }
-  std::string error;
-  if (!files_->replace(*localFile, file, error)) {
+  if (const base::Result<void> replaced = files_->replace(*localFile, file); !replaced) {
     discard(file);
-    fail(kReplacementFailed, error);
+    fail(kReplacementFailed, replaced.error().text());
     return;
   }
   // The GET's own "Last-Modified"; a date that cannot be written only means

@@ -2,7 +2,7 @@
 
 #include "RsaSignature.h"
 #include "SignedData.h"
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 #include <stdexcept>
 #include <utility>
@@ -16,7 +16,7 @@ constexpr std::int64_t kStatusOK = 200;
 
 std::string headerValue(const HttpHeaders& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (bridge::equalsIgnoringCase(key, name)) return value;
+    if (base::equals(key, name, base::CaseSensitivity::Insensitive)) return value;
   }
   return {};
 }
@@ -99,7 +99,7 @@ void DRAVLight::handleHeaders(HttpSocket* socket, const std::string& url, std::i
   mremoteContentSize = headerValue(headers, kContentLength);
   // A HEAD's status is never an error: it reports its headers whatever they say.
   raiseReceivedHeaders(*request->socket, request->attributes, url, status);
-  if (bridge::equalsIgnoringCase(request->attributes.command, "HEAD")) destroySocket(socket);
+  if (base::equals(request->attributes.command, "HEAD", base::CaseSensitivity::Insensitive)) destroySocket(socket);
 }
 
 void DRAVLight::handleContent(HttpSocket* socket, const std::string& url, std::int64_t status, const Bytes& content) {

@@ -1,12 +1,11 @@
 #include "EngineLog.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 namespace update {
 
 std::string engineLogEntry(std::string_view timeText, std::string_view message) {
-  if (message.size() >= kEngineClassPrefix.size() &&
-      bridge::equalsIgnoringCase(message.substr(0, kEngineClassPrefix.size()), kEngineClassPrefix)) {
+  if (base::startsWith(message, kEngineClassPrefix, base::CaseSensitivity::Insensitive)) {
     message.remove_prefix(kEngineClassPrefix.size());
   }
   std::string entry(timeText);

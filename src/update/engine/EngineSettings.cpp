@@ -1,7 +1,7 @@
 #include "EngineSettings.h"
 
 #include "FileURL.h"
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 #include "kit/Formatting.h"
 
 #include <cmath>
@@ -22,7 +22,7 @@ std::optional<std::string> textOf(const std::optional<StoredValue>& value) {
   return std::get<std::string>(*value);
 }
 
-bool isBlank(std::string_view text) { return bridge::trimBlanks(text).empty(); }
+bool isBlank(std::string_view text) { return base::trimWhitespace(text).empty(); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ std::string storedValueText(const StoredValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   if (const auto* number = std::get_if<StoredNumber>(&value)) {
     if (number->kind == StoredNumber::Kind::Boolean) return Pelkit::stringValue(number->value != 0);
-    return Pelkit::numberText(number->value);
+    return base::numberText(number->value);
   }
   return std::get<StoredOther>(value).description;
 }

@@ -27,7 +27,4 @@ std::optional<std::string> textOf(const Json& value);
 // compact JSON.
 std::string displayText(const Json& value);
 
-// `text` with ASCII letters in lower case.
-std::string lowerCase(std::string_view text);
-
 }  // namespace update::feed

@@ -3,7 +3,7 @@
 #include "FeedFields.h"
 #include "ReleaseItemTests.h"
 #include "ReleaseNotes.h"
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 namespace update {
 namespace {
@@ -29,7 +29,7 @@ std::optional<std::string> documentProblem(const Json& document, const FeedMatch
   const Json* bundle = feed::member(document, "bundleIdentifier");
   if (bundle == nullptr) return "Missing \"bundleIdentifier\" key";
   const std::string bundleText = feed::displayText(*bundle);
-  if (!bundle->is_string() || !bridge::equalsIgnoringCase(bundleText, inputs.appBundleIdentifier)) {
+  if (!bundle->is_string() || !base::equals(bundleText, inputs.appBundleIdentifier, base::CaseSensitivity::Insensitive)) {
     log.push_back(std::string("YsUpdateEngineV9.findMatchingRecord bID:") + q + inputs.appBundleIdentifier + q +
                   " dfbID:" + q + bundleText + q + ".");
     return "Not for this application";
@@ -98,7 +98,7 @@ FeedMatch findMatchingRecord(std::string_view updateData, const FeedMatchInputs&
   // an empty choice ignores nothing).
   const std::string hash = feed::textOf(result["h"]).value_or("");
   if (inputs.mode == updateOperationModeValue::silent && !inputs.ignoreUpdateID.empty() &&
-      bridge::equalsIgnoringCase(hash, inputs.ignoreUpdateID)) {
+      base::equals(hash, inputs.ignoreUpdateID, base::CaseSensitivity::Insensitive)) {
     match.log.emplace_back(
         "The current item is set to be ignored and we're operating siltently, so we're ignoring it.");
     return match;

@@ -5,10 +5,10 @@
 // kit; tests may put failures in. Pure: no platform here.
 
 #include "UpdateEngineTypes.h"
+#include "base/Result.h"
 
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace update {
@@ -25,13 +25,12 @@ class FileSyncStorage {
   virtual std::optional<Bytes> attribute(const std::filesystem::path& item, std::string_view name) const = 0;
   virtual bool setAttribute(const std::filesystem::path& item, std::string_view name, const Bytes& value) = 0;
   // A new empty folder on the volume of `destination`, in which its
-  // replacement is written; none with `error` set.
-  virtual std::optional<std::filesystem::path> replacementFolder(const std::filesystem::path& destination,
-                                                                 std::string& error) = 0;
+  // replacement is written.
+  virtual base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) = 0;
   // Puts `withItem` in the place of `destination` in one step and removes the
-  // folder that held it; false with `error` set, both left where they were.
-  virtual bool replace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                       std::string& error) = 0;
+  // folder that held it; on failure both stay where they were.
+  virtual base::Result<void> replace(const std::filesystem::path& destination,
+                                     const std::filesystem::path& withItem) = 0;
   // Removes the item at once (a folder with its contents); failures ignored.
   virtual void remove(const std::filesystem::path& item) = 0;
 };

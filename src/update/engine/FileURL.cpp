@@ -1,6 +1,6 @@
 #include "FileURL.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 #include "kit/CrashReportText.h"
 
 namespace update {
@@ -33,14 +33,14 @@ std::string fileURLText(const std::filesystem::path& path) {
 }
 
 std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
-  if (url.size() < kScheme.size() || !bridge::equalsIgnoringCase(url.substr(0, kScheme.size()), kScheme)) {
+  if (url.size() < kScheme.size() || !base::equals(url.substr(0, kScheme.size()), kScheme, base::CaseSensitivity::Insensitive)) {
     return std::nullopt;
   }
   std::string_view rest = url.substr(kScheme.size());
   const std::size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view host = rest.substr(0, slash);
-  if (!host.empty() && !bridge::equalsIgnoringCase(host, "localhost")) return std::nullopt;
+  if (!host.empty() && !base::equals(host, "localhost", base::CaseSensitivity::Insensitive)) return std::nullopt;
   std::string path;
   for (std::size_t at = slash; at < rest.size(); ++at) {
     const char c = rest[at];

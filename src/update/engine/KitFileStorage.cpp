@@ -18,14 +18,18 @@ bool KitFileStorage::setAttribute(const std::filesystem::path& item, std::string
   return Pelkit::xattrSet(item.string(), name, value);
 }
 
-std::optional<std::filesystem::path> KitFileStorage::replacementFolder(const std::filesystem::path& destination,
-                                                                       std::string& error) {
-  return Pelkit::atomicSaveLocation(destination, true, error);
+base::Result<std::filesystem::path> KitFileStorage::replacementFolder(const std::filesystem::path& destination) {
+  std::string error;
+  std::optional<std::filesystem::path> folder = Pelkit::atomicSaveLocation(destination, true, error);
+  if (!folder) return base::Error(error);
+  return *folder;
 }
 
-bool KitFileStorage::replace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                             std::string& error) {
-  return Pelkit::atomicSaveReplace(destination, withItem, error, true);
+base::Result<void> KitFileStorage::replace(const std::filesystem::path& destination,
+                                           const std::filesystem::path& withItem) {
+  std::string error;
+  if (!Pelkit::atomicSaveReplace(destination, withItem, error, true)) return base::Error(error);
+  return {};
 }
 
 void KitFileStorage::remove(const std::filesystem::path& item) {

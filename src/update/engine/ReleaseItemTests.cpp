@@ -1,6 +1,6 @@
 #include "ReleaseItemTests.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 #include <stdexcept>
 
@@ -47,7 +47,7 @@ class ItemTest {
     const std::optional<std::string> hash =
         requiredText("h", " reject: no hash / UUID", " reject: hash / UUID is in the wrong format");
     if (!hash) return;
-    const auto [entry, added] = hashes.emplace(lowerCase(*hash), number_);
+    const auto [entry, added] = hashes.emplace(base::toLowerAscii(*hash), number_);
     if (!added) reject(" has the same hash as item " + std::to_string(entry->second));
   }
 
@@ -67,7 +67,7 @@ class ItemTest {
     if (!value->is_array() && !value->is_object()) return reject(" architecture tag is in the wrong format");
     for (const Json& element : *value) {
       const std::optional<std::string> name = textOf(element);
-      if (name && bridge::equalsIgnoringCase(*name, inputs_.systemCPUArchitecture)) return;
+      if (name && base::equals(*name, inputs_.systemCPUArchitecture, base::CaseSensitivity::Insensitive)) return;
     }
     reject(std::string(" reject: no matching architecture ") + q + inputs_.systemCPUArchitecture + q + " in " +
            displayText(*value));

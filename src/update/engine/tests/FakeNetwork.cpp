@@ -63,28 +63,21 @@ bool MemoryFiles::setAttribute(const std::filesystem::path& item, std::string_vi
   return true;
 }
 
-std::optional<std::filesystem::path> MemoryFiles::replacementFolder(const std::filesystem::path& destination,
-                                                                    std::string& error) {
-  if (failFolder) {
-    error = "Temp: no room for a folder";
-    return std::nullopt;
-  }
+base::Result<std::filesystem::path> MemoryFiles::replacementFolder(const std::filesystem::path& destination) {
+  if (failFolder) return base::Error("Temp: no room for a folder");
   folders.push_back(destination.parent_path() / (".replacement-" + std::to_string(nextFolder_++)));
   return folders.back();
 }
 
-bool MemoryFiles::replace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                          std::string& error) {
-  if (failReplace || !entries.contains(withItem)) {
-    error = "The replacement failed";
-    return false;
-  }
+base::Result<void> MemoryFiles::replace(const std::filesystem::path& destination,
+                                        const std::filesystem::path& withItem) {
+  if (failReplace || !entries.contains(withItem)) return base::Error("The replacement failed");
   Entry moved = entries[withItem];
   moved.attributes.clear();
   entries[destination] = moved;
   entries.erase(withItem);
   remove(withItem.parent_path());
-  return true;
+  return {};
 }
 
 void MemoryFiles::remove(const std::filesystem::path& item) {

@@ -64,10 +64,8 @@ class MemoryFiles : public FileSyncStorage {
   bool exists(const std::filesystem::path& item) const override;
   std::optional<Bytes> attribute(const std::filesystem::path& item, std::string_view name) const override;
   bool setAttribute(const std::filesystem::path& item, std::string_view name, const Bytes& value) override;
-  std::optional<std::filesystem::path> replacementFolder(const std::filesystem::path& destination,
-                                                         std::string& error) override;
-  bool replace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-               std::string& error) override;
+  base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
+  base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
 
   std::map<std::filesystem::path, Entry> entries;
