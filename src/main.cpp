@@ -1,9 +1,11 @@
 // Skelby's entry point: checks that it can reach its display and read the
 // display layout, then builds the application object and runs its loop.
+#include "BuildStamp.h"
 #include "corvane/QuitSignals.h"
 #include "corvane/TopLevelGuard.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
+#include "update/engine/YsUpdateEngineV9.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/ViewAnimation.h"
@@ -66,6 +68,10 @@ int main() {
   macos::setViewAnimationFailureHandler([](std::exception_ptr failure) { crv::reportUnhandledException(failure); });
 
   FileTypeGroup1::declareFileTypes();
+  // The update engine compares the releases in its feed with this build.
+  update::YsUpdateEngineV9::shared().services().runningBuildDate = [] {
+    return Pelkit::Moment{std::chrono::seconds{skelby::buildTime()}};
+  };
   App app;
   app.version = versionData();
   app.registerMenuHandlers();

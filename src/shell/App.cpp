@@ -22,6 +22,8 @@
 #include "services/TKWindowRestoration.h"
 #include "services/tkNotificationCenter.h"
 #include "notchWindow.h"
+#include "ShellResources.h"
+#include "update/engine/YsUpdateEngineV9.h"
 #include "objc/Strings.h"
 
 using objc::send;
@@ -33,6 +35,7 @@ constexpr const char* kSupportAddress = "support@tarnwick.example";
 constexpr const char* kTwitterPage = "https://twitter.com/tarnwick";
 constexpr const char* kFacebookPage = "https://www.facebook.com/tarnwick";
 constexpr const char* kPublisherPlaceholder = "<publisher>";
+constexpr const char* kUpdateFeedURL = "https://www.tarnwick.example/skelby/skelby1x.ysuf";
 constexpr const char* kFeedbackSubjectSuffix = " Feedback";
 constexpr const char* kFeedbackBody = "Please enter your message below:";
 
@@ -129,6 +132,15 @@ void App::OpenEvent() {
     setCurrentNotch(notchWindow::create());
     if (auto notch = currentNotch()) notch->showWithAnimation();
   }
+
+  // The update engine gets what it needs, in the order it expects, then
+  // checks as its schedule says.
+  update::YsUpdateEngineV9& updates = update::YsUpdateEngineV9::shared();
+  updates.signingPublicKey = shell::resources::updateSigningKey();
+  updates.showIfUpdatesFoundWhileOnSilent = true;
+  updates.updateFileURLDefault = kUpdateFeedURL;
+  updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
+  updates.checkAtLaunch();
 }
 
 void App::EnableMenuItemsEvent() {

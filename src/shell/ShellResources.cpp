@@ -3,10 +3,13 @@
 #include "NotchSettings.h"
 #include "corvane/Exceptions.h"
 #include "corvane/Picture.h"
+#include "base/Text.h"
 #include "corvane/SystemLog.h"
 #include "objc/Strings.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using objc::send;
 
@@ -16,6 +19,7 @@ namespace {
 constexpr const char* kDatabase = "Displays/Icons.plist";
 constexpr const char* kIconFolder = "DisplayIcons";
 constexpr const char* kIconType = ".png";
+constexpr const char* kUpdateSigningKey = "UpdateSigningKey.txt";
 
 }  // namespace
 
@@ -45,6 +49,18 @@ std::string iconResourcePath(const std::string& name) {
   const std::filesystem::path path = std::filesystem::path(resourceFolder()) / kIconFolder / (name + kIconType);
   std::error_code ignored;
   return std::filesystem::is_regular_file(path, ignored) ? path.string() : "";
+}
+
+std::string updateSigningKey() {
+  const std::filesystem::path path = std::filesystem::path(resourceFolder()) / kUpdateSigningKey;
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    crv::systemDebugLog("App.Open no update signing key in " + path.string());
+    return "";
+  }
+  return std::string(base::trimWhitespace(text.str()));
 }
 
 id imageAtPath(const std::string& path) {

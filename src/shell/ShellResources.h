@@ -25,6 +25,11 @@ std::string picturePath(const std::string& value);
 // The file of a named display icon, or "" when there is none.
 std::string iconResourcePath(const std::string& name);
 
+// The public key that verifies the update feed, as the bundle's
+// "UpdateSigningKey.txt" holds it (hexadecimal DER; a publisher replaces the
+// file without rebuilding); "" when it cannot be read.
+std::string updateSigningKey();
+
 // An autoreleased NSImage of the file, or nil when it cannot be read.
 id imageAtPath(const std::string& path);
 

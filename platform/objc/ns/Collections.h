@@ -4,6 +4,7 @@
 // are program wrappers; these are views for native code.)
 
 #include "Object.h"
+#include "objc/Ref.h"
 #include "String.h"
 
 #include <cstddef>
@@ -63,6 +64,8 @@ class Dictionary : public Object {
   id objectForKey(id key) const { return send<id, "objectForKey:">(key); }
   id objectForKey(std::string_view key) const { return objectForKey(String::make(key).get()); }
   Array allKeys() const { return Array(send<id, "allKeys">()); }
+  // A mutable copy with the same entries, owned by the caller.
+  objc::Ref mutableCopy() const { return objc::Ref::adopt(send<id, "mutableCopy">()); }
 };
 
 class MutableDictionary : public Dictionary {

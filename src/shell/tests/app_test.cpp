@@ -12,6 +12,9 @@
 #include "objc/Strings.h"
 #include "bridge/macOSThemeColors.h"
 #include "services/tkNotificationCenter.h"
+#include "update/engine/RsaSignature.h"
+#include "update/engine/UpdateWindow.h"
+#include "update/engine/YsUpdateEngineV9.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +45,55 @@ class app_start : public skelby::test::DisplayLayoutTest {
   std::unique_ptr<App> app_;
 };
 
+// An update window that only writes down what the engine asks of it, with
+// what the engine held at that moment (it fetches nothing).
+class RecordingUpdateWindow : public update::UpdateWindow {
+ public:
+  using UpdateWindow::UpdateWindow;
+  void run() override {
+    calls.push_back("run");
+    configuredBeforeRun = !engine().signingPublicKey.empty() && engine().showIfUpdatesFoundWhileOnSilent &&
+                          !engine().updateFileURLDefault.empty() && engine().menuitem() != nullptr;
+  }
+  void setProgressTitle(const std::string&) override {}
+  void updateProgress() override {}
+  void displayError(const std::string&, const std::string&) override {}
+  void processUpdateData() override {}
+  void hide() override { calls.push_back("hide"); }
+  void showWhenReady() override { calls.push_back("showWhenReady"); }
+
+  std::vector<std::string> calls;
+  bool configuredBeforeRun = false;
+};
+
 }  // namespace
+
+TEST_F(app_start, open_configures_the_update_engine_then_checks_and_the_menu_item_checks_now) {
+  std::vector<std::shared_ptr<RecordingUpdateWindow>> windows;
+  update::YsUpdateEngineV9& engine = update::YsUpdateEngineV9::shared();
+  engine.services().makeWindow = [&](update::YsUpdateEngineV9& owner) {
+    windows.push_back(std::make_shared<RecordingUpdateWindow>(owner));
+    return windows.back();
+  };
+  startApp();
+  EXPECT_TRUE(update::rsaKeyCheck(engine.signingPublicKey)) << "the bundle's key: " << engine.signingPublicKey;
+  EXPECT_TRUE(engine.showIfUpdatesFoundWhileOnSilent);
+  EXPECT_EQ(engine.updateFileURLDefault, "https://www.tarnwick.example/skelby/skelby1x.ysuf");
+  EXPECT_EQ(engine.menuitem(), item("HelpCheckforUpdates"));
+  EXPECT_EQ(item("HelpCheckforUpdates")->Text(), "Check for Updates...");
+
+  // First launch: the scheduled check runs silently in a hidden window, once
+  // everything else has been handed over.
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]->calls, (std::vector<std::string>{"hide", "run"}));
+  EXPECT_EQ(windows[0]->mode, update::updateOperationModeValue::silent);
+  EXPECT_TRUE(windows[0]->configuredBeforeRun);
+  EXPECT_TRUE(engine.lastUpdateCheck().has_value()) << "kept in the user defaults";
+
+  EXPECT_TRUE(item("HelpCheckforUpdates")->choose());
+  EXPECT_EQ(windows[0]->calls, (std::vector<std::string>{"hide", "run", "run", "showWhenReady"}));
+  engine.services().makeWindow = nullptr;
+}
 
 TEST_F(app_start, open_shows_the_notch_and_reworks_the_menu_bar) {
   startApp();

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "update/engine/FeedMatching.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@ namespace {
 
 // The running build: 10 January 2024, 12:00 GMT, on macOS 10.15.7, x86_64.
 constexpr const char* kBuildDate = "2024-01-10 12:00:00";
-
-std::string fixture(const char* name) {
-  std::ifstream in(std::string(UPDATE_FIXTURES) + "/" + name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 FeedMatchInputs runningBuild() {
   setenv("TZ", "UTC", 1);
@@ -238,7 +232,7 @@ TEST(feed_matching, a_failed_signature_or_syntax_stops_before_the_document) {
 TEST(feed_matching, joins_the_notes_of_every_fitting_release_into_a_copy_of_the_first) {
   FeedMatchInputs in = runningBuild();
   in.showPrereleases = true;
-  const FeedMatch match = findMatchingRecord(fixture("feed_three_releases_two_fit.json"), in);
+  const FeedMatch match = findMatchingRecord(test::fixture("feed_three_releases_two_fit.json"), in);
   EXPECT_EQ(itemLog(match), (std::vector<std::string>{"Item 1 available", "Item 2 reject: Private Testing",
                                                       "Item 3 available"}));
   ASSERT_TRUE(match.release);

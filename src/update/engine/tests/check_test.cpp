@@ -1,0 +1,145 @@
+#include "EngineTestSupport.h"
+#include "Fixtures.h"
+#include "HttpsTestServer.h"
+#include "IsolatedSettings.h"
+#include "RunLoop.h"
+#include "TestKeys.h"
+#include "corvane/HTTPSocket.h"
+#include "update/engine/ClassLibrarySockets.h"
+#include "update/engine/KitFileStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace update;
+using skelby::test::CertificateAuthority;
+using skelby::test::HttpsTestServer;
+using update::test::CheckWindow;
+using update::test::EngineWorld;
+
+namespace {
+
+constexpr const char* kFeedPath = "/skelby/skelby1x.ysuf";
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Whole checks, from the menu item's checkNow to the chosen release, against
+// an HTTPS server of the test's own.
+class check : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    crv::HTTPSocket::setTrustedCertificates(authority.writeCertificate(skelby::test::testRoot() / "test-ca.pem"));
+    ys.signingPublicKey = test::feedKey().publicKeyHex();
+    ys.updateFileURLDefault = server.url(kFeedPath);
+  }
+  void TearDown() override { crv::HTTPSocket::setTrustedCertificates({}); }
+
+  // A check the user asks for in a fresh window; answers that window once
+  // its synchronisation is over.
+  std::shared_ptr<CheckWindow> checkNow() {
+    world.windows.clear();
+    ys.checkNow();
+    std::shared_ptr<CheckWindow> window = world.windows.back();
+    EXPECT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > 0; }, std::chrono::seconds(20)));
+    return window;
+  }
+
+  std::string cachedFeed() const {
+    std::ifstream in(world.caches / "skelby1x.ysuf", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  static bool shows(const CheckWindow& window, const std::string& call) {
+    return std::find(window.calls.begin(), window.calls.end(), call) != window.calls.end();
+  }
+
+  CertificateAuthority authority{"Skelby Test Authority"};
+  HttpsTestServer server{authority.issueForLoopback()};
+  EngineWorld world{skelby::test::testRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    classLibrarySockets(), std::make_shared<KitFileStorage>()};
+  YsUpdateEngineV9 ys{world.services()};
+  const std::string feed = test::fixture("feed_one_newer_release.json");
+};
+
+}  // namespace
+
+TEST_F(check, a_signed_feed_from_the_server_offers_its_newer_release) {
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  const auto window = checkNow();
+  ASSERT_TRUE(window->currentUpdate);
+  EXPECT_EQ((*window->currentUpdate)["v"], "1.2");
+  EXPECT_EQ(window->calls.front(), "progressTitle Checking for updates...");
+  EXPECT_EQ(window->calls.back(), "processUpdateData");
+  const auto log = test::messagesOf(ys);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Item 1 available"), log.end());
+}
+
+// Each try is refused with its reason, and no release is offered.
+TEST_F(check, feeds_and_keys_that_do_not_verify_are_refused) {
+  Bytes badSignature = test::signedFeed(feed);
+  badSignature[5] = badSignature[5] == '0' ? '1' : '0';
+  Bytes altered = test::signedFeed(feed);
+  const std::string newer = "\"v\":\"1.2\"";
+  const std::size_t version = text(altered).find(newer);
+  altered[version + 6] = '9';  // 1.9, which the publisher never signed
+  const struct {
+    const char* what;
+    Bytes served;
+    std::string engineKey;
+    const char* shown;
+  } tries[] = {
+      {"a bad signature", badSignature, test::feedKey().publicKeyHex(),
+       "displayError Failed to validate update data; Data verification failed"},
+      {"a signature by another key", test::signedFeed(feed, test::otherKey()), test::feedKey().publicKeyHex(),
+       "displayError Failed to validate update data; Data verification failed"},
+      {"a feed altered after signing", altered, test::feedKey().publicKeyHex(),
+       "displayError Failed to validate update data; Data verification failed"},
+      {"a key that is not RSA", test::signedFeed(feed), test::makeEcKey().publicKeyHex(),
+       "displayError Failed to validate update data; DRAV Key failed to validate"},
+      {"an RSA key shorter than 2048 bits", test::signedFeed(feed, test::makeRsaKey(1024)),
+       test::makeRsaKey(1024).publicKeyHex(), "displayError Failed to validate update data; DRAV Key failed to validate"},
+  };
+  for (const auto& t : tries) {
+    SCOPED_TRACE(t.what);
+    server.serve(kFeedPath, {200, text(t.served), std::nullopt});
+    ys.signingPublicKey = t.engineKey;
+    const auto window = checkNow();
+    EXPECT_TRUE(shows(*window, t.shown));
+    EXPECT_FALSE(window->currentUpdate);
+  }
+}
+
+// A server that cannot be trusted is refused before anything is asked of it;
+// the check then goes on with the copy of the last good check.
+TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  ASSERT_TRUE(checkNow()->currentUpdate);
+  const std::string good = cachedFeed();
+
+  CertificateAuthority stranger("Somebody Else's Authority");
+  HttpsTestServer untrusted(stranger.issueForLoopback());
+  HttpsTestServer otherHost(authority.issue({"updates.other.test"}, {}));
+  for (HttpsTestServer* impostor : {&untrusted, &otherHost}) {
+    impostor->serve(kFeedPath, {200, text(test::signedFeed("{}")), "Tue, 07 May 2024 10:00:00 GMT"});
+    ys.updateFileURLDefault = impostor->url(kFeedPath);
+    const auto window = checkNow();
+    const auto refused = std::find_if(window->calls.begin(), window->calls.end(), [](const std::string& call) {
+      return call.starts_with("displayError Unable to check for new version; 60 ");
+    });
+    EXPECT_NE(refused, window->calls.end());
+    EXPECT_EQ(cachedFeed(), good);
+    ASSERT_TRUE(window->currentUpdate) << "the previous copy still offers its release";
+    EXPECT_EQ(impostor->requests("HEAD", kFeedPath) + impostor->requests("GET", kFeedPath), 0);
+  }
+}
+
+TEST_F(check, without_any_copy_a_failed_first_check_says_the_file_is_missing) {
+  server.serve(kFeedPath, {500, "down for maintenance", std::nullopt});
+  const auto window = checkNow();
+  EXPECT_TRUE(shows(*window, "displayError Unable to check for new version; 500 " + server.url(kFeedPath)));
+  EXPECT_EQ(window->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
+}
