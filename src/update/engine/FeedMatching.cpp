@@ -66,7 +66,9 @@ FeedMatch findMatchingRecord(std::string_view updateData, const FeedMatchInputs&
       if (depth > kDeepestNesting) throw TooDeep{};
       return true;
     });
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {
+    // Syntax errors, and numbers out of range ("1e999"), which the reader
+    // raises as another kind of error.
     return failed(std::move(match), "Failed to process update Data", std::to_string(error.id) + " " + error.what());
   } catch (const TooDeep&) {
     return failed(std::move(match), "Failed to process update Data",

@@ -224,6 +224,11 @@ TEST(feed_matching, a_failed_signature_or_syntax_stops_before_the_document) {
   EXPECT_EQ(syntax.error->title, "Failed to process update Data");
   EXPECT_TRUE(syntax.error->message.starts_with("101 ")) << syntax.error->message;
 
+  const FeedMatch tooLarge = findMatchingRecord(R"({"bundleIdentifier":"com.tarnwick.skelby","f":1e999})", runningBuild());
+  ASSERT_TRUE(tooLarge.error) << "a number out of range is a reader's error, not an exception";
+  EXPECT_EQ(tooLarge.error->title, "Failed to process update Data");
+  EXPECT_TRUE(tooLarge.error->message.starts_with("406 ")) << tooLarge.error->message;
+
   const FeedMatch deep = findMatchingRecord(std::string(100000, '[') + std::string(100000, ']'), runningBuild());
   ASSERT_TRUE(deep.error);
   EXPECT_EQ(deep.error->title, "Failed to process update Data");
