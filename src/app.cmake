@@ -2,19 +2,18 @@
 set(SKELBY_RESOURCE_DIR ${SKELBY_BUNDLE_DIR}/Resources)
 configure_file(${CMAKE_SOURCE_DIR}/bundle/Info-gnustep.plist.in ${SKELBY_RESOURCE_DIR}/Info-gnustep.plist @ONLY)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/main.cpp)
-  # The build's time, written again at every build of the application.
-  set(build_stamp ${CMAKE_BINARY_DIR}/generated/BuildStamp.cpp)
-  add_custom_target(skelby_build_stamp
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${build_stamp} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildStamp.cmake
-    BYPRODUCTS ${build_stamp})
-  add_executable(Skelby ${CMAKE_SOURCE_DIR}/src/main.cpp ${build_stamp})
-  add_dependencies(Skelby skelby_build_stamp)
-  target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
-  target_link_libraries(Skelby PRIVATE shell)
-  # Everything under bundle/Resources is copied into the bundle on every build.
-  add_custom_target(skelby_resources ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${SKELBY_RESOURCE_DIR})
-  add_dependencies(Skelby skelby_resources)
-endif()
+# The build's time, written again at every build of the application.
+set(build_stamp ${CMAKE_BINARY_DIR}/generated/BuildStamp.cpp)
+add_custom_target(skelby_build_stamp
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${build_stamp} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildStamp.cmake
+  BYPRODUCTS ${build_stamp})
+add_executable(Skelby ${CMAKE_SOURCE_DIR}/src/main.cpp ${build_stamp})
+add_dependencies(Skelby skelby_build_stamp)
+# main.cpp and the stamp include "BuildStamp.h", beside main.cpp.
+target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
+set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
+target_link_libraries(Skelby PRIVATE shell)
+# Everything under bundle/Resources is copied into the bundle on every build.
+add_custom_target(skelby_resources ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${SKELBY_RESOURCE_DIR})
+add_dependencies(Skelby skelby_resources)
