@@ -3,12 +3,14 @@
 #include "Exceptions.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
+#include "ModalEnding.h"
 #include "NativeClasses.h"
 #include "QuitSignals.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "Window.h"
 #include "WindowList.h"
+#include "macos/UserDefaultsPersistence.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
@@ -108,6 +110,7 @@ void Application::start() {
   if (started_) return;
   objc::AutoreleasePool pool;
   objc::guarded([&] {
+    macos::writeUserDefaultsPromptly();
     chooseMacStyleMenu();
     id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
@@ -124,6 +127,9 @@ void Application::start() {
     if (menuBar_) menuBar_->installAsMainMenu();
     objc::send<void>(app, "finishLaunching");
   });
+  // Watched before Open runs: a failure there shows an alert, and a request
+  // to quit ends it.
+  watchQuitSignals([this] { Quit(); });
   if (Open) runGuarded(Open);
 }
 
@@ -136,7 +142,6 @@ int Application::run() {
                  display ? display : "not set");
     return 1;
   }
-  watchQuitSignals([this] { Quit(); });
   id app = native();
   id mode = objc::nsString("NSDefaultRunLoopMode");
   while (!quitting_) {
@@ -150,16 +155,26 @@ int Application::run() {
     });
   }
   quitting_ = false;
+  // Whatever the road to the quit, the settings are on disk before it ends.
+  macos::writeUserDefaultsNow();
   return 0;
 }
 
 void Application::Quit() {
-  if (CancelClose && CancelClose()) return;
+  // From here on no alert waits for the user (see MessageDialog), not even
+  // one raised while the application is asked whether it may quit.
+  quitting_ = true;
+  if (CancelClose && CancelClose()) {
+    quitting_ = false;
+    return;
+  }
   // Close from the front; a window whose CancelClose refuses stays open but
   // does not stop the application from quitting.
   for (Window* window : window_list::openWindows()) window->closeWindow(true);
-  quitting_ = true;
-  if (started_) wakeEventLoop(native());
+  if (!started_) return;
+  // An open alert or menu holds the loop in a loop of its own.
+  endModalSessionsAndMenuTracking();
+  wakeEventLoop(native());
 }
 
 int Application::WindowCount() const { return static_cast<int>(window_list::openWindows().size()); }

@@ -61,9 +61,11 @@ class Application {
   // Throws when the native application cannot start.
   void start();
   bool started() const { return started_; }
-  // Asks to quit: CancelClose may refuse; otherwise every window closes and
-  // run() returns.
+  // Asks to quit: CancelClose may refuse; otherwise every window closes,
+  // open alerts and menus are ended, and run() returns.
   void Quit();
+  // True from a quit request until the quit is refused or run() returns.
+  bool quitting() const { return quitting_; }
 
   // The open windows, frontmost first.
   int WindowCount() const;

@@ -41,6 +41,9 @@ id lastPassEvent = nil;
 void menuAction(id, SEL, id sender) {
   auto found = itemMap().find(sender);
   if (found == itemMap().end()) return;
+  // A menu that a quit request closed runs no item: the release that ends
+  // its tracking is not the user's choice.
+  if (const Application* app = Application::current(); app != nullptr && app->quitting()) return;
   MenuItem* item = found->second;
   runGuarded([&] { item->choose(); });
 }

@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 
+#include "Application.h"
 #include "Window.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -23,6 +24,8 @@ unsigned long styleFor(MessageDialog::Icon icon) {
 }  // namespace
 
 MessageDialog::Result MessageDialog::ShowModal() {
+  // A quit under way is not held up by a dialog: it answers Cancel unseen.
+  if (const Application* app = Application::current(); app != nullptr && app->quitting()) return Result::Cancel;
   objc::AutoreleasePool pool;
   objc::Ref alert = objc::Ref::adopt(objc::allocInit("NSAlert"));
   objc::send<void, id>(alert.get(), "setMessageText:", objc::nsString(Message));

@@ -26,7 +26,9 @@ class MessageDialog {
   Button CancelButton{"Cancel", false};
   Button AlternateActionButton{"", false};
 
-  // Runs the dialog until a button is pressed (timers keep running).
+  // Runs the dialog until a button is pressed (timers keep running). A quit
+  // request ends it with Cancel; while the application quits it is not shown
+  // and answers Cancel at once.
   Result ShowModal();
   // The same, attached to a window where the platform can.
   Result ShowModalWithin(Window& parent);

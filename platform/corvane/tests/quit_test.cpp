@@ -1,0 +1,185 @@
+// A request to quit is acted on whatever holds the loop: open alerts, alerts
+// opened from inside alerts, and an open menu all end, and run() returns.
+#include "corvane/Application.h"
+#include "corvane/MenuItem.h"
+#include "corvane/MessageDialog.h"
+#include "corvane/Screens.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Result = crv::MessageDialog::Result;
+
+// A quit that is not acted on leaves the loop waiting for a user forever:
+// the process is ended instead, which fails the test.
+class corvane_quit : public ::testing::Test {
+ protected:
+  void SetUp() override { alarm(20); }
+  void TearDown() override { alarm(0); }
+};
+
+// Runs `action` once from a native timer of the run loop, which fires in
+// alerts' and menus' own loops too (the scheduler waits while one of its
+// callbacks holds the loop).
+void nativeLater(double seconds, std::function<void()> action) {
+  using Action = std::function<void()>;
+  static const Class target = objc::ClassBuilder("QuitTestLater", "NSObject")
+                                  .pointerIvar("action")
+                                  .method("fire:", +[](id self, SEL, id) {
+                                    std::unique_ptr<Action> due(static_cast<Action*>(objc::ivarPointer(self, "action")));
+                                    objc::setIvarPointer(self, "action", nullptr);
+                                    if (due) (*due)();
+                                  },
+                                          "v@:@")
+                                  .build();
+  objc::AutoreleasePool pool;
+  id object = objc::send(objc::send(reinterpret_cast<id>(target), "alloc"), "init");
+  objc::setIvarPointer(object, "action", new Action(std::move(action)));
+  id modes = objc::send<id, id, id, id, id>(objc::classObject("NSArray"), "arrayWithObjects:",
+                                            objc::nsString("NSDefaultRunLoopMode"),
+                                            objc::nsString("NSModalPanelRunLoopMode"),
+                                            objc::nsString("NSEventTrackingRunLoopMode"), nil);
+  objc::send<void, SEL, id, double, id>(object, "performSelector:withObject:afterDelay:inModes:", objc::sel("fire:"),
+                                        nil, seconds, modes);
+  objc::send<void>(object, "release");  // the run loop keeps it until it fires
+}
+
+enum class Request { QuitCall, Terminate, Interrupt };
+
+void ask(crv::Application& app, Request request) {
+  switch (request) {
+    case Request::QuitCall: app.Quit(); break;
+    case Request::Terminate: raise(SIGTERM); break;
+    case Request::Interrupt: raise(SIGINT); break;
+  }
+}
+
+TEST_F(corvane_quit, request_ends_every_open_alert_and_the_loop) {
+  crv::Application app;
+  int quitDialogs = 0;
+  // Asked whether it may quit, the application shows an alert: nobody
+  // answers it, so it must not wait.
+  app.CancelClose = [&] {
+    crv::MessageDialog question;
+    question.Message = "Quit now?";
+    if (question.ShowModal() == Result::Cancel) ++quitDialogs;
+    return false;
+  };
+  struct Case {
+    const char* name;
+    int depth;  // alerts opened, each from inside the one before
+    Request request;
+  };
+  const Case cases[] = {
+      {"one alert, Quit", 1, Request::QuitCall},
+      {"alerts in alerts, Quit", 3, Request::QuitCall},
+      {"one alert, SIGTERM", 1, Request::Terminate},
+      {"alerts in alerts, SIGINT", 3, Request::Interrupt},
+  };
+  for (const Case& c : cases) {
+    std::vector<Result> results;
+    std::function<void(int)> open = [&](int level) {
+      crv::MessageDialog dialog;
+      dialog.Message = "Alert " + std::to_string(level);
+      if (level < c.depth) {
+        nativeLater(0.02, [&open, level] { open(level + 1); });
+      } else {
+        nativeLater(0.02, [&app, &c] { ask(app, c.request); });
+      }
+      results.push_back(dialog.ShowModal());
+    };
+    nativeLater(0.001, [&open] { open(1); });
+    EXPECT_EQ(app.run(), 0) << c.name;
+    EXPECT_EQ(results, std::vector<Result>(static_cast<std::size_t>(c.depth), Result::Cancel)) << c.name;
+  }
+  EXPECT_EQ(quitDialogs, 4);
+}
+
+// The point of the screen (top-left X coordinates) at the middle of a menu
+// view's item.
+objc::NSPoint itemOnScreen(id menuView, long index) {
+  const auto item = objc::send<objc::NSRect, long>(menuView, "rectOfItemAtIndex:", index);
+  const objc::NSPoint inView{item.origin.x + item.size.width / 2, item.origin.y + item.size.height / 2};
+  const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(menuView, "convertPoint:toView:", inView, nil);
+  const auto onScreen =
+      objc::send<objc::NSPoint, objc::NSPoint>(objc::send(menuView, "window"), "convertBaseToScreen:", inWindow);
+  return {onScreen.x, crv::rootHeight() - onScreen.y};
+}
+
+void movePointer(objc::NSPoint to) {
+  const std::string command =
+      "xdotool mousemove " + std::to_string(int(to.x)) + " " + std::to_string(int(to.y)) + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_item) {
+  crv::Application app;
+  auto bar = crv::MenuItem::create("", "MainMenuBar");
+  auto file = crv::MenuItem::create("&File", "FileMenu");
+  bar->AddMenu(file);
+  auto close = crv::MenuItem::create("Close", "FileClose");
+  file->AddMenu(close);
+  int chosen = 0;
+  close->Action = [&] {
+    ++chosen;
+    return true;
+  };
+  app.setMenuBar(bar);
+  app.start();
+  long highlightedWhenAsked = -1;
+  bool trackingWhenAsked = false;
+  // A press on the bar's File title, as a click delivers it: the menu then
+  // tracks the pointer in a loop of its own until a button is released.
+  nativeLater(0.001, [&] {
+    id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    id mainMenu = objc::send(nsApp, "mainMenu");
+    id barView = objc::send(mainMenu, "menuRepresentation");
+    const long fileIndex = objc::send<long>(mainMenu, "numberOfItems") - 1;
+    const objc::NSPoint title = itemOnScreen(barView, fileIndex);
+    movePointer(title);
+    const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(
+        barView, "convertPoint:toView:", objc::send<objc::NSRect, long>(barView, "rectOfItemAtIndex:", fileIndex).origin,
+        nil);
+    constexpr unsigned long kLeftMouseDown = 1;
+    id press = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
+        objc::classObject("NSEvent"),
+        "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
+        kLeftMouseDown, objc::NSPoint{inWindow.x + 2, inWindow.y + 2}, 0UL, 0.0,
+        objc::send<long>(objc::send(barView, "window"), "windowNumber"), nil, 0L, 1L, 1.0f);
+    // Once the File menu is open, the pointer rests on Close ...
+    nativeLater(0.3, [&, mainMenu, fileIndex] {
+      id fileView = objc::send(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", fileIndex), "submenu"),
+                               "menuRepresentation");
+      const objc::NSPoint closeItem = itemOnScreen(fileView, 0);
+      movePointer(closeItem);
+      // ... and the request comes while it is highlighted.
+      nativeLater(0.5, [&, fileView] {
+        highlightedWhenAsked = objc::send<long>(fileView, "highlightedItemIndex");
+        id mode = objc::send(objc::send(objc::classObject("NSRunLoop"), "currentRunLoop"), "currentMode");
+        trackingWhenAsked = objc::toString(mode) == "NSEventTrackingRunLoopMode";
+        raise(SIGTERM);
+      });
+    });
+    objc::send<void, id>(barView, "mouseDown:", press);
+  });
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_TRUE(trackingWhenAsked) << "the menu was open when the request came";
+  EXPECT_EQ(highlightedWhenAsked, 0) << "Close was highlighted then";
+  EXPECT_EQ(chosen, 0);
+}
+
+}  // namespace
