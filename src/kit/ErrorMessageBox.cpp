@@ -19,11 +19,15 @@ namespace {
 
 constexpr std::string_view kWritableProbeAttribute = "com.tarnwick.writableTest";
 
+void logFailure(const std::string& message, const std::string& reason, const std::string& location) {
+  crv::systemDebugLog(location + ": " + message + ". " + reason);
+}
+
 }  // namespace
 
 void msgBoxError(const std::string& message, const std::string& reason, const std::string& location,
                  const std::optional<std::filesystem::path>& file) {
-  crv::systemDebugLog(location + ": " + message + ". " + reason);
+  logFailure(message, reason, location);
 
   crv::MessageDialog dialog;
   dialog.Title = infoLocalizedAppName();
@@ -42,6 +46,21 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
   }
   dialog.ActionButton.Visible = true;
   if (dialog.ShowModal() == crv::MessageDialog::Result::Action && offerFile) showInFinder(*file);
+}
+
+void OperationErrorBox::failed(const std::string& reason) {
+  if (!failures_.failed(reason)) {
+    logFailure(message_, reason, location_);
+    return;
+  }
+  showing_ = true;
+  try {
+    msgBoxError(message_, reason, location_);
+  } catch (...) {
+    showing_ = false;
+    throw;
+  }
+  showing_ = false;
 }
 
 std::optional<int> probeFileWritability(const std::filesystem::path& file) {

@@ -2,6 +2,7 @@
 // The alert for failures the user must see, and the readable explanation of a
 // failed file operation.
 
+#include "RepeatedFailure.h"
 #include "corvane/Exceptions.h"
 
 #include <filesystem>
@@ -15,6 +16,29 @@ namespace Pelkit {
 // Returns when the user has dismissed the alert.
 void msgBoxError(const std::string& message, const std::string& reason, const std::string& location,
                  const std::optional<std::filesystem::path>& file = std::nullopt);
+
+// The error box of an operation that runs again and again, such as a save on
+// every deactivation. Each failure is logged; the user sees it once, and
+// again only after a success or when it fails differently. While its box is
+// up the operation must not run again: the box itself takes the focus and
+// deactivates the application.
+class OperationErrorBox {
+ public:
+  OperationErrorBox(std::string message, std::string location)
+      : message_(std::move(message)), location_(std::move(location)) {}
+  OperationErrorBox(const OperationErrorBox&) = delete;
+  OperationErrorBox& operator=(const OperationErrorBox&) = delete;
+
+  bool showing() const { return showing_; }
+  void failed(const std::string& reason);
+  void succeeded() { failures_.succeeded(); }
+
+ private:
+  std::string message_;
+  std::string location_;
+  RepeatedFailure failures_;
+  bool showing_ = false;
+};
 
 // The explanation of a file failure: the exception's own message, or a text
 // chosen by its error number (probing the file when the system refused the

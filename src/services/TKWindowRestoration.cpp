@@ -29,6 +29,13 @@ std::string fileURLText(const std::filesystem::path& path) {
 // file names) represents no file, rather than failing the whole store.
 bool representsFiles(const crv::Window& window) { return objc::respondsTo(window.native(), "representedURL"); }
 
+// The box of the store's failures: shown once until the store works again
+// or fails differently.
+Pelkit::OperationErrorBox& storeFailures() {
+  static Pelkit::OperationErrorBox box("Unable to store window restoration data", kLocation);
+  return box;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> windowDataFile(std::string& error) {
@@ -73,6 +80,8 @@ std::optional<std::string> writeDocument(const RestorationDocument& document, co
 }
 
 void AutoSave() {
+  // Its own error box deactivates the application, which stores again.
+  if (storeFailures().showing()) return;
   const RestorationDocument document = openWindowsDocument();
   std::string error;
   std::optional<std::filesystem::path> file = windowDataFile(error);
@@ -83,7 +92,11 @@ void AutoSave() {
     failure = writeDocument(document, *file);
   }
   // Only a store that did not happen is worth the user's attention.
-  if (failure) Pelkit::msgBoxError("Unable to store window restoration data", *failure, kLocation);
+  if (failure) {
+    storeFailures().failed(*failure);
+  } else {
+    storeFailures().succeeded();
+  }
 }
 
 void storeOpenWindows(bool) {

@@ -104,6 +104,44 @@ TEST_F(window_state, failed_write_is_shown_once_and_keeps_nothing_half_written) 
   EXPECT_EQ(contentOf(expectedFile()), "{}");
 }
 
+// Under a window manager the error box takes the focus and so deactivates
+// the application, which asks for a store again while the box is up.
+TEST_F(window_state, failing_store_shows_its_box_once_and_never_stores_again_from_inside_it) {
+  fs::create_directories(expectedFile() / "in the way");
+  int storesWhileTheBoxIsUp = 0;
+  bool storedFromInsideTheBox = false;
+  crv::Timer deactivation;
+  deactivation.Action = [&] {
+    if (objc::send(objc::send(objc::classObject("NSApplication"), "sharedApplication"), "modalWindow") == nil) return;
+    ++storesWhileTheBoxIsUp;
+    // A store now would work, and so show itself by the file it writes.
+    fs::remove_all(expectedFile());
+    TKWindowRestoration::AutoSave();
+    storedFromInsideTheBox = storedFromInsideTheBox || fs::exists(expectedFile());
+    fs::create_directories(expectedFile() / "in the way");
+  };
+  // Before the driver's first press (see AlertDriver), inside the box's loop.
+  deactivation.setPeriod(1);
+  deactivation.setRunMode(crv::Timer::Mode::Multiple);
+  kit_test::AlertDriver driver({"Darn It"});
+  TKWindowRestoration::AutoSave();
+  deactivation.setRunMode(crv::Timer::Mode::Off);
+  EXPECT_GT(storesWhileTheBoxIsUp, 0);
+  EXPECT_FALSE(storedFromInsideTheBox);
+  EXPECT_EQ(driver.alertsSeen(), 1u);
+
+  TKWindowRestoration::AutoSave();  // the same failure: logged, not shown
+  EXPECT_EQ(driver.alertsSeen(), 1u);
+
+  fs::remove_all(expectedFile());
+  TKWindowRestoration::AutoSave();  // it works again
+  EXPECT_EQ(contentOf(expectedFile()), "{}");
+  fs::remove(expectedFile());
+  fs::create_directories(expectedFile() / "in the way");
+  TKWindowRestoration::AutoSave();  // a failure after a success is shown again
+  EXPECT_EQ(driver.alertsSeen(), 2u);
+}
+
 // The quit-time store runs from inside the application's quit; it must not
 // start another quit of its own.
 TEST_F(window_state, quit_store_writes_the_file_without_quitting_again) {
