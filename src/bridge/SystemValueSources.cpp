@@ -52,11 +52,24 @@ bool is64BitCapable(const SystemValueSources& sources) {
   return flags && hasFlag(*flags, "lm");
 }
 
+// The processor's name, under the key each architecture's kernel uses.
+std::string processorName(const SystemValueSources& sources) {
+  for (std::string_view key : {"model name", "Model", "Hardware", "cpu model", "cpu"}) {
+    if (auto name = procField(sources.cpuinfo, key); name && !name->empty()) return *name;
+  }
+  return {};
+}
+
+// The machine's model: what the firmware names it, else the board, else the
+// processor, so that every machine names something.
 std::optional<std::string> modelName(const SystemValueSources& sources) {
-  std::string_view model = trimmed(sources.productName);
+  std::string model(trimmed(sources.productName));
   if (model.empty()) model = trimmed(sources.boardName);
+  // The device tree's text ends in its own zero.
+  if (model.empty()) model = trimmed(std::string_view(sources.deviceTreeModel.c_str()));
+  if (model.empty()) model = processorName(sources);
   if (model.empty()) return std::nullopt;
-  return std::string(model) + '\0';
+  return model + '\0';
 }
 
 std::optional<std::string> memorySize(const SystemValueSources& sources) {

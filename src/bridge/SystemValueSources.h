@@ -1,7 +1,8 @@
 #pragma once
 // Kernel values by name ("hw.cputype", "hw.memsize" ...), answered from the
 // texts Linux offers in their place: /proc/cpuinfo, /proc/meminfo, the
-// machine name of uname and the DMI product name. Each value has the byte
+// machine name of uname, and for the model the DMI product name, the device
+// tree's model or the processor's name, in that order. Each value has the byte
 // form the kernel of the original platform gives it: 32-bit integers for the
 // processor type and 64-bit capability, 64-bit integers for sizes and
 // frequencies, a zero-terminated string for the model.
@@ -18,6 +19,7 @@ struct SystemValueSources {
   std::string machine;      // uname's machine, such as "x86_64"
   std::string productName;  // /sys/class/dmi/id/product_name, may be empty
   std::string boardName;    // /sys/class/dmi/id/board_name, may be empty
+  std::string deviceTreeModel;  // /proc/device-tree/model (boards without DMI), may be empty
 };
 
 // The raw bytes of the value of that name, or nothing when the name is not

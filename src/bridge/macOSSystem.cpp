@@ -36,6 +36,7 @@ SystemValueSources readSystemValueSources() {
   if (uname(&names) == 0) sources.machine = names.machine;
   sources.productName = fileText("/sys/class/dmi/id/product_name");
   sources.boardName = fileText("/sys/class/dmi/id/board_name");
+  sources.deviceTreeModel = fileText("/proc/device-tree/model");
   return sources;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace macOSSystem;
 
@@ -82,6 +83,29 @@ TEST(bridge_system_values, model_is_a_zero_terminated_string) {
   EXPECT_EQ(systemValueBytes("hw.model", boardOnly), std::string("X570 AORUS\0", 11));
   SystemValueSources none{"", "", "x86_64", "", ""};
   EXPECT_FALSE(systemValueBytes("hw.model", none));
+}
+
+TEST(bridge_system_values, model_comes_from_the_firmware_then_the_device_tree_then_the_processor) {
+  struct Case {
+    const char* name;
+    SystemValueSources sources;
+    std::optional<std::string> model;
+  };
+  const std::string deviceTree("Raspberry Pi 4 Model B Rev 1.4\0", 31);
+  const Case cases[] = {
+      {"DMI product", {kIntelCpuinfo, "", "x86_64", "Latitude 7420\n", "0H0TDP\n", deviceTree}, "Latitude 7420"},
+      {"DMI board", {kIntelCpuinfo, "", "x86_64", "\n", "0H0TDP\n", deviceTree}, "0H0TDP"},
+      {"device tree", {kArmCpuinfo, "", "aarch64", "", "", deviceTree}, "Raspberry Pi 4 Model B Rev 1.4"},
+      {"processor name", {kIntelCpuinfo, "", "x86_64", "", "", ""}, "Intel(R) Xeon(R) CPU @ 2.20GHz"},
+      {"ARM board's processor line", {"processor\t: 0\nModel\t\t: Pine64 Board\n", "", "aarch64", "", "", ""},
+       "Pine64 Board"},
+      {"nothing names it", {kArmCpuinfo, "", "aarch64", "", "", ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> expected =
+        c.model ? std::optional(*c.model + std::string(1, '\0')) : std::nullopt;
+    EXPECT_EQ(systemValueBytes("hw.model", c.sources), expected) << c.name;
+  }
 }
 
 TEST(bridge_system_values, sizes_and_frequencies_are_64_bit_integers) {
