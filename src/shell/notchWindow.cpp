@@ -187,7 +187,15 @@ void notchWindow::moveToScreen(const crv::Screen& s) {
 }
 
 void notchWindow::slideNativeFrame(objc::NSRect frame) {
-  send<void, objc::NSRect, signed char, signed char>(native(), "setFrame:display:animate:", frame, YES, YES);
+  try {
+    send<void, objc::NSRect, signed char, signed char>(native(), "setFrame:display:animate:", frame, YES, YES);
+  } catch (...) {
+    // A slide that fails (GNUstep refuses a negative "NSWindowResizeTime",
+    // which a user can set) still leaves the notch in its place; the failure
+    // is reported all the same.
+    send<void, objc::NSRect, signed char>(native(), "setFrame:display:", frame, YES);
+    throw;
+  }
 }
 
 void notchWindow::showWithAnimation() {
