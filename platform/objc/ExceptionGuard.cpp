@@ -1,10 +1,13 @@
 #include "ExceptionGuard.h"
 
+#include "Ref.h"
 #include "Strings.h"
 
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace objc {
@@ -48,9 +51,18 @@ struct CxaException {
   _Unwind_Exception unwindHeader;
 };
 
+std::atomic<RaiseObserver> raiseObserver{nullptr};
+
 }  // namespace
 
+void setRaiseObserver(RaiseObserver observer) { raiseObserver = observer; }
+
 bool currentObjcException(std::string& name, std::string& reason) {
+  Handle ignored = 0;
+  return currentObjcException(name, reason, ignored);
+}
+
+bool currentObjcException(std::string& name, std::string& reason, Handle& raised) {
   // Only the header's class tag tells a foreign exception from a C++ one: the
   // C++ ABI's own queries assume a C++ exception.
   auto* globals = reinterpret_cast<EhGlobals*>(abi::__cxa_get_globals());
@@ -59,6 +71,7 @@ bool currentObjcException(std::string& name, std::string& reason) {
   _Unwind_Exception* header = &record->unwindHeader;
   if (header->exception_class != objcExceptionClass()) return false;
   id thrown = reinterpret_cast<ThrownObjcException*>(header)->value;
+  raised = handleOf(thrown);
   if (isKindOf(thrown, "NSException")) {
     name = toString(send(thrown, "name"));
     reason = toString(send(thrown, "reason"));
@@ -70,3 +83,23 @@ bool currentObjcException(std::string& name, std::string& reason) {
 }
 
 }  // namespace objc
+
+// Every native raise passes here first. The raised object usually belongs to
+// an autorelease pool that the unwinding drains on its way out of a scope:
+// the last one raised on each thread is kept alive, so that the handler that
+// catches it can still read its name and reason.
+extern "C" [[noreturn]] void objc_exception_throw(id object) {
+  thread_local objc::Ref lastRaised;
+  lastRaised = objc::Ref::retain(object);
+  if (const objc::RaiseObserver observer = objc::raiseObserver.load()) observer(object);
+  using Raise = void (*)(id);
+  static const Raise runtimeRaise = [] {
+    Raise found = nullptr;
+    void* symbol = dlsym(RTLD_NEXT, "objc_exception_throw");
+    static_assert(sizeof found == sizeof symbol);
+    std::memcpy(&found, &symbol, sizeof found);
+    return found;
+  }();
+  runtimeRaise(object);
+  __builtin_unreachable();
+}

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Pelkit {
 
@@ -31,5 +32,15 @@ bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, 
 using SaveLocation = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&, std::string&)>;
 bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, bool compact,
                  const SaveLocation& location);
+
+// Writes `text` atomically to `file`, as writeToFile writes JSON. On failure
+// `error` says why and `errorNumber` holds the system's error number.
+bool writeTextToFile(std::string_view text, const std::filesystem::path& file, std::string& error,
+                     int& errorNumber);
+
+// Adds `text` to the end of `file` (made when missing) in one step: the file
+// holds either its old content or the old content and the new, never a part.
+bool appendTextToFile(std::string_view text, const std::filesystem::path& file, std::string& error,
+                      int& errorNumber);
 
 }  // namespace Pelkit

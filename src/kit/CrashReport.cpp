@@ -1,6 +1,7 @@
 #include "CrashReport.h"
 
 #include "AppInfo.h"
+#include "AtomicSave.h"
 #include "CrashAlertQueue.h"
 #include "ErrorMessageBox.h"
 #include "ExceptionStacks.h"
@@ -12,6 +13,7 @@
 #include "corvane/MessageDialog.h"
 #include "corvane/SystemLog.h"
 #include "corvane/TopLevelGuard.h"
+#include "macos/UserDefaultsPersistence.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 
@@ -53,18 +55,12 @@ std::string executableName() {
   return error ? std::string("unknown") : executable.filename().string();
 }
 
-// Closes the report file when it goes.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
+// The report file holds either its earlier reports or all of them with the
+// new one, never a part.
 void appendToFile(const std::filesystem::path& file, const std::string& content) {
-  std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "a"));
-  if (!stream) throw crv::IOException("", errno);
-  if (std::fwrite(content.data(), 1, content.size(), stream.get()) != content.size()) {
-    throw crv::IOException("", errno);
-  }
-  if (std::fclose(stream.release()) != 0) throw crv::IOException("", errno);
+  std::string error;
+  int errorNumber = 0;
+  if (!appendTextToFile(content, file, error, errorNumber)) throw crv::IOException(error, errorNumber);
 }
 
 CrashAlertQueue& crashAlerts() {
@@ -72,7 +68,9 @@ CrashAlertQueue& crashAlerts() {
   return queue;
 }
 
+// The settings are kept; nothing else of the usual quit runs.
 void endProcessNow() {
+  macos::writeUserDefaultsNow();
   std::fflush(nullptr);
   std::_Exit(0);
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -91,9 +92,10 @@ bool stackLineKept(std::string_view line) {
   if (startsWithIgnoringCase(line, kClassLibraryFramePrefix)) return false;
   if (startsWithIgnoringCase(line, kLegacyNamespacePrefix)) return false;
   if (line.front() == '_' || line.front() == '-') return false;
+  // The program's entry frames, wherever their source is.
   for (std::string_view entry :
        {"RuntimeRun", "main", "start", "Application._CallFunctionWithExceptionHandling%%o<Application>p"}) {
-    if (equalsIgnoringCase(line, entry)) return false;
+    if (equalsIgnoringCase(stackLineFunction(line), entry)) return false;
   }
   return true;
 }
@@ -257,6 +259,38 @@ std::string stackFrameName(std::string_view line) {
   std::string_view file = line.substr(0, open);
   if (const std::size_t slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
   return std::string(file) + std::string(plus == std::string_view::npos ? "" : inside.substr(plus));
+}
+
+namespace {
+
+constexpr std::string_view kSourceSeparator = " at ";
+
+}  // namespace
+
+std::string stackFrameLine(const StackFrameSource& frame, std::string_view sourceRoot) {
+  if (frame.function.empty()) {
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "+0x%llx", static_cast<unsigned long long>(frame.offset));
+    return (frame.module.empty() ? std::string("?") : frame.module) + offset;
+  }
+  if (frame.file.empty() || frame.line <= 0) return frame.function;
+  const std::filesystem::path file = std::filesystem::path(frame.file).lexically_normal();
+  std::filesystem::path shown = file.filename();
+  if (!sourceRoot.empty()) {
+    const std::filesystem::path inRoot = file.lexically_relative(std::filesystem::path(sourceRoot).lexically_normal());
+    if (!inRoot.empty() && *inRoot.begin() != "..") shown = inRoot;
+  }
+  return frame.function + std::string(kSourceSeparator) + shown.string() + ":" + std::to_string(frame.line);
+}
+
+std::string_view stackLineFunction(std::string_view line) {
+  const std::size_t at = line.rfind(kSourceSeparator);
+  if (at == std::string_view::npos) return line;
+  const std::string_view place = line.substr(at + kSourceSeparator.size());
+  const std::size_t colon = place.rfind(':');
+  const bool located = colon != std::string_view::npos && colon + 1 < place.size() &&
+                       place.find_first_not_of("0123456789", colon + 1) == std::string_view::npos;
+  return located ? line.substr(0, at) : line;
 }
 
 std::string mailSubjectTag(std::uint64_t tickCount) {

@@ -88,6 +88,23 @@ std::optional<double> processStartTime(std::string_view selfStat, std::string_vi
 // the demangled function, else the file's name and the offset.
 std::string stackFrameName(std::string_view symbolLine);
 
+// What the symbols and the debug information tell of one frame of a stack.
+struct StackFrameSource {
+  std::string function;      // demangled; empty when nothing names it
+  std::string file;          // the source file; empty without debug information
+  int line = 0;
+  std::string module;        // the file of the code: the executable or a library
+  std::uint64_t offset = 0;  // the frame's address within the module
+};
+
+// One line of a report's stack: "function at file:line", else "function",
+// else "module+0xoffset". A file inside `sourceRoot` is named from there,
+// any other file by its name alone.
+std::string stackFrameLine(const StackFrameSource& frame, std::string_view sourceRoot);
+
+// The function a stack line names: the line without its " at file:line".
+std::string_view stackLineFunction(std::string_view line);
+
 // The subject's tag: the hexadecimal bytes of the tick count's first four
 // decimal digits (123456789 gives "31323334").
 std::string mailSubjectTag(std::uint64_t tickCount);

@@ -1,6 +1,9 @@
 #include "ExceptionStacks.h"
 
 #include "CrashReportText.h"
+#include "StackSymbols.h"
+
+#include "objc/ExceptionGuard.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -9,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace Pelkit {
 namespace {
@@ -36,33 +40,54 @@ thread_local ThrowHistory history;
   record.count = backtrace(record.frames.data(), kMaxFrames);
 }
 
-// The address of the thrown object itself, the key its throw was recorded under.
-const void* thrownObject(const std::exception_ptr& error) {
+// The keys the throw may be recorded under, best first: for a native
+// exception the object raised inside the native code (its stack still holds
+// the program's frames that called it); the address of the thrown object.
+std::vector<const void*> thrownObjects(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const objc::ObjcException& native) {
+    return {reinterpret_cast<const void*>(native.raised()), dynamic_cast<const void*>(&native)};
   } catch (const std::exception& thrown) {
-    return dynamic_cast<const void*>(&thrown);
+    return {dynamic_cast<const void*>(&thrown)};
   } catch (...) {
-    return nullptr;
+    return {};
   }
+}
+
+// Native raises are recorded under the raised object, from the start.
+[[maybe_unused]] const bool recordingNativeRaises = [] {
+  objc::setRaiseObserver([](id raised) { recordThrow(raised); });
+  return true;
+}();
+
+const ThrowRecord* recordOf(const void* object) {
+  for (std::size_t back = 1; back <= history.records.size() && back <= history.next; ++back) {
+    const ThrowRecord& record = history.records[(history.next - back) % history.records.size()];
+    if (record.object == object) return &record;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::vector<std::string> thrownStack(const std::exception_ptr& error) {
-  const void* object = error ? thrownObject(error) : nullptr;
-  if (object == nullptr) return {};
-  for (std::size_t back = 1; back <= history.records.size() && back <= history.next; ++back) {
-    const ThrowRecord& record = history.records[(history.next - back) % history.records.size()];
-    if (record.object != object) continue;
-    std::vector<std::string> names;
-    std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(record.frames.data(), record.count),
-                                                          &std::free);
-    // The first frame is the recording throw itself.
-    for (int i = 1; symbols && i < record.count; ++i) names.push_back(stackFrameName(symbols.get()[i]));
-    return names;
+  const ThrowRecord* record = nullptr;
+  if (error) {
+    for (const void* object : thrownObjects(error)) {
+      if (object != nullptr && record == nullptr) record = recordOf(object);
+    }
   }
-  return {};
+  if (record == nullptr || record->count < 2) return {};
+  // The first frame is the recording throw itself.
+  const std::span<void* const> callers(record->frames.data() + 1, static_cast<std::size_t>(record->count - 1));
+  std::vector<std::string> names = describeReturnAddresses(callers);
+  if (!names.empty()) return names;
+  // The process could not be read: the names the dynamic symbols give.
+  std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(callers.data(), int(callers.size())),
+                                                        &std::free);
+  for (std::size_t i = 0; symbols && i < callers.size(); ++i) names.push_back(stackFrameName(symbols.get()[i]));
+  return names;
 }
 
 }  // namespace Pelkit

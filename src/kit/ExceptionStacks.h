@@ -1,7 +1,7 @@
 #pragma once
 // The call stack of an exception as it was thrown, for the crash report. Every
 // C++ throw of the program records where it came from (the last few per
-// thread); native failures are recorded where they become C++ exceptions.
+// thread); native exceptions are recorded where the native code raises them.
 
 #include <exception>
 #include <string>

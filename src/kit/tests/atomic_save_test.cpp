@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -61,6 +62,33 @@ TEST(atomic_save, reports_a_missing_folder) {
   EXPECT_FALSE(Pelkit::writeToFile({{"a", 1}}, file, error, true));
   EXPECT_NE(error.find("doesn\u2019t exist"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+// A crash report is added to the end of its file: the file is replaced in
+// one step, so that a reader never meets half a report.
+TEST(atomic_save, appending_replaces_the_file_in_one_step) {
+  const fs::path folder = freshFolder("reports");
+  const fs::path file = folder / "Skelby_2026-01-02 03-04-05_host.error";
+  writeText(file, "first report\n");
+  chmod(file.c_str(), 0600);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  std::string error;
+  int errorNumber = -1;
+  ASSERT_TRUE(Pelkit::appendTextToFile("second report\n", file, error, errorNumber)) << error;
+  EXPECT_EQ(contentOf(file), "first report\nsecond report\n");
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the old one's place";
+  EXPECT_EQ(after.st_mode & 0777, 0600u);
+  EXPECT_EQ(entriesIn(folder), 1u);
+
+  const fs::path fresh = folder / "new.error";
+  ASSERT_TRUE(Pelkit::appendTextToFile("only report\n", fresh, error, errorNumber)) << error;
+  EXPECT_EQ(contentOf(fresh), "only report\n");
+
+  EXPECT_FALSE(Pelkit::appendTextToFile("lost\n", folder / "no" / "x.error", error, errorNumber));
+  EXPECT_EQ(errorNumber, ENOENT) << error;
 }
 
 // Saves in a child process; the superuser ignores permissions, so the child

@@ -8,6 +8,8 @@
 
 #include "corvane/Application.h"
 #include "corvane/Exceptions.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,19 @@
 #include <filesystem>
 #include <fstream>
 
-// Outside the unnamed namespace, so that the stack can name it.
+// Outside the unnamed namespace, so that the stack can name them.
+constexpr int kSaveThrowLine = __LINE__ + 1;
 [[gnu::noinline]] void saveSettingsThatFail() { throw crv::IOException("disk gone", 5); }
+
+// A failure raised inside the native code (an index beyond an empty array),
+// which becomes a C++ exception only where the guard catches it. The pool
+// it unwinds through releases what it holds, the raised object included.
+[[gnu::noinline]] void readBeyondTheList() {
+  objc::guarded([] {
+    objc::AutoreleasePool pool;
+    objc::send<id, unsigned long>(objc::send(objc::classObject("NSArray"), "array"), "objectAtIndex:", 5UL);
+  });
+}
 
 namespace {
 
@@ -73,6 +86,29 @@ TEST(crash_report_file, summary_carries_the_stack_of_the_throw) {
   ASSERT_FALSE(summary.stack.empty());
   bool named = false;
   for (const auto& frame : summary.stack) named |= frame.find("saveSettingsThatFail") != std::string::npos;
+  EXPECT_TRUE(named) << Pelkit::reportText(summary);
+  // With the debug information the frame says where its source is.
+  EXPECT_EQ(summary.stack.front(),
+            "saveSettingsThatFail() at src/kit/tests/crash_report_file_test.cpp:" + std::to_string(kSaveThrowLine))
+      << Pelkit::reportText(summary);
+}
+
+// The stack of a native failure is the one where the native code raised it,
+// through the program's own function that called it.
+TEST(crash_report_file, native_failure_names_the_program_function_that_called_the_native_code) {
+  std::exception_ptr error;
+  try {
+    readBeyondTheList();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  const auto summary = Pelkit::summarizeException(error);
+  EXPECT_EQ(summary.className, "NSRangeException");
+  EXPECT_NE(summary.reason.find("5"), std::string::npos) << summary.reason;
+  bool named = false;
+  for (const auto& frame : summary.stack) {
+    named |= frame.rfind("readBeyondTheList() at src/kit/tests/crash_report_file_test.cpp:", 0) == 0;
+  }
   EXPECT_TRUE(named) << Pelkit::reportText(summary);
 }
 

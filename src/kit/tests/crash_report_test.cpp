@@ -50,6 +50,11 @@ TEST(crash_report_text, stack_filter_rules) {
       {"RuntimeRun", false},
       {"Application._CallFunctionWithExceptionHandling%%o<Application>p", false},
       {"mainWindow.Open", true},
+      // Frames that say where their source is are judged by their function.
+      {"main at src/main.cpp:82", false},
+      {" main at src/main.cpp:82", true},
+      {"App::OpenEvent() at src/shell/App.cpp:140", true},
+      {"maintain at home", true},  // " at" without a place is part of the name
   };
   for (const Case& c : cases) EXPECT_EQ(Pelkit::stackLineKept(c.line), c.kept) << '"' << c.line << '"';
 }
@@ -216,6 +221,27 @@ TEST(crash_report_text, stack_frame_names_from_symbol_lines) {
       {"no shape at all", "no shape at all"},
   };
   for (const Case& c : cases) EXPECT_EQ(Pelkit::stackFrameName(c.line), c.name) << c.line;
+}
+
+TEST(crash_report_text, stack_frame_lines_name_function_and_source) {
+  const char* const root = "/home/dev/skelby";
+  struct Case {
+    Pelkit::StackFrameSource frame;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {{"notchWindow::showWithAnimation()", "/home/dev/skelby/build/../src/shell/notchWindow.cpp", 178, "Skelby", 0x48d25},
+       "notchWindow::showWithAnimation() at src/shell/notchWindow.cpp:178"},
+      {{"std::function<void ()>::operator()() const", "/usr/include/c++/12/bits/std_function.h", 591, "Skelby", 0x100},
+       "std::function<void ()>::operator()() const at std_function.h:591"},
+      {{"crv::Application::run()", "", 0, "Skelby", 0x100}, "crv::Application::run()"},
+      {{"objc_msg_lookup", "objc/sendmsg.c", 0, "libobjc.so.4", 0x10}, "objc_msg_lookup"},
+      {{"", "", 0, "libc.so.6", 0x2724a}, "libc.so.6+0x2724a"},
+      {{"", "", 0, "", 0x10}, "?+0x10"},
+      // A file that only looks like it is inside the root.
+      {{"f()", "/home/dev/skelby-old/src/f.cpp", 3, "Skelby", 0}, "f() at f.cpp:3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Pelkit::stackFrameLine(c.frame, root), c.line) << c.line;
 }
 
 }  // namespace
