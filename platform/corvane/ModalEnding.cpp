@@ -2,60 +2,35 @@
 
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
-
-#include <string>
+#include "objc/ns/Application.h"
+#include "objc/ns/RunLoop.h"
 
 namespace crv {
 namespace {
 
-constexpr long kRunAbortedResponse = -1001;
-constexpr unsigned long kLeftMouseUp = 2;
-constexpr unsigned long kApplicationDefined = 15;
 constexpr double kSweepSeconds = 0.01;
-constexpr const char* kTrackingMode = "NSEventTrackingRunLoopMode";
 
-id sharedApplication() { return objc::send(objc::classObject("NSApplication"), "sharedApplication"); }
+void postAtStart(ns::Event event) { ns::Application::shared().postEvent(event.get(), true); }
 
-void postAtStart(id event) { objc::send<void, id, signed char>(sharedApplication(), "postEvent:atStart:", event, YES); }
+bool modalSessionRunning() { return ns::Application::shared().modalWindow() != nil; }
 
-// An event for no window: it only wakes the loop that waits for one.
-void wakeLoop() {
-  postAtStart(objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, short, long, long>(
-      objc::classObject("NSEvent"),
-      "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:data2:",
-      kApplicationDefined, objc::NSPoint{}, 0UL, 0.0, 0L, nil, short{0}, 0L, 0L));
-}
-
-void postButtonRelease() {
-  postAtStart(objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
-      objc::classObject("NSEvent"),
-      "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
-      kLeftMouseUp, objc::NSPoint{}, 0UL, 0.0, 0L, nil, 0L, 1L, 0.0f));
-}
-
-bool modalSessionRunning() { return objc::send(sharedApplication(), "modalWindow") != nil; }
-
-bool trackingNow() {
-  id mode = objc::send(objc::send(objc::classObject("NSRunLoop"), "currentRunLoop"), "currentMode");
-  return mode != nil && objc::toString(mode) == kTrackingMode;
-}
+bool trackingNow() { return ns::RunLoop::current().currentMode() == ns::kEventTrackingRunLoopMode; }
 
 // A menu tracks the pointer until a button is released. The bar lets the
 // first release pass: the sweep sends another until tracking has ended. The
 // item under the pointer then is not run (see MenuItem) while quitting.
 void endMenuTracking() {
-  if (trackingNow()) postButtonRelease();
+  if (trackingNow()) postAtStart(ns::Event::mouse(ns::EventTypeLeftMouseUp, {}, 0));
 }
 
 bool endInnermost() {
   objc::AutoreleasePool pool;
   endMenuTracking();
   if (!modalSessionRunning()) return false;
-  objc::send<void, long>(sharedApplication(), "stopModalWithCode:", kRunAbortedResponse);
-  wakeLoop();
+  ns::Application::shared().stopModalWithCode(ns::kModalResponseAbort);
+  // The session's loop notices that it was stopped only with the next event.
+  postAtStart(ns::Event::applicationDefined());
   return true;
 }
 
@@ -68,17 +43,13 @@ class Sweeper {
   void start() {
     if (timer_) return;
     if (!target_) {
-      Class cls = objc::ClassBuilder("CRVModalSweeper", "NSObject").method("sweep:", &sweepMethod, "v@:@").build();
+      Class cls = objc::ClassBuilder("CRVModalSweeper", "NSObject").method("sweep:", &sweepMethod).build();
       target_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
     }
-    id timer = objc::send<id, double, id, SEL, id, signed char>(
-        objc::classObject("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:", kSweepSeconds,
-        target_.get(), objc::sel("sweep:"), nil, YES);
-    timer_ = objc::Ref::retain(timer);
-    id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-    for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", kTrackingMode}) {
-      objc::send<void, id, id>(loop, "addTimer:forMode:", timer, objc::nsString(mode));
-    }
+    objc::AutoreleasePool pool;
+    const ns::Timer timer = ns::Timer::make(kSweepSeconds, target_.get(), objc::sel("sweep:"), true);
+    timer_ = objc::Ref::retain(timer.get());
+    ns::RunLoop::current().addTimer(timer);
   }
 
  private:
@@ -89,7 +60,7 @@ class Sweeper {
   }
 
   void stop() {
-    if (timer_) objc::send<void>(timer_.get(), "invalidate");
+    ns::Timer(timer_.get()).invalidate();
     timer_.reset();
   }
 

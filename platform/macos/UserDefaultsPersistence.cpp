@@ -2,7 +2,9 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/RunLoop.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
 
@@ -11,16 +13,13 @@ namespace {
 
 constexpr const char* kChanged = "NSUserDefaultsDidChangeNotification";
 
-id standardDefaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
-
-id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
-
 bool writing = false;    // a write reads the file back, which may announce a change of its own
 bool scheduled = false;  // one write per pass, whatever the number of changes
 
 bool writeNow() {
+  objc::AutoreleasePool pool;
   writing = true;
-  const bool written = objc::send<signed char>(standardDefaults(), "synchronize") != NO;
+  const bool written = ns::UserDefaults::standard().synchronize();
   writing = false;
   if (!written) std::fprintf(stderr, "The settings could not be written to disk.\n");
   return written;
@@ -28,7 +27,6 @@ bool writeNow() {
 
 void writeMethod(id, SEL, id) {
   scheduled = false;
-  objc::AutoreleasePool pool;
   writeNow();
 }
 
@@ -36,12 +34,7 @@ void changedMethod(id self, SEL, id) {
   if (writing || scheduled) return;
   scheduled = true;
   objc::AutoreleasePool pool;
-  id modes = objc::send<id, id, id, id, id>(objc::classObject("NSArray"), "arrayWithObjects:",
-                                            objc::nsString("NSDefaultRunLoopMode"),
-                                            objc::nsString("NSModalPanelRunLoopMode"),
-                                            objc::nsString("NSEventTrackingRunLoopMode"), nil);
-  objc::send<void, SEL, id, double, id>(self, "performSelector:withObject:afterDelay:inModes:", objc::sel("write:"),
-                                        nil, 0.0, modes);
+  ns::performLater(self, objc::sel("writeChangedDefaults:"), 0);
 }
 
 // Leaves the notification centre before it goes, at the end of the process.
@@ -49,19 +42,18 @@ class ChangeWatcher {
  public:
   ChangeWatcher() {
     Class cls = objc::ClassBuilder("SKUserDefaultsWriter", "NSObject")
-                    .method("defaultsChanged:", &changedMethod, "v@:@")
-                    .method("write:", &writeMethod, "v@:@")
+                    .method("defaultsChanged:", &changedMethod)
+                    .method("writeChangedDefaults:", &writeMethod)
                     .build();
     observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
     objc::AutoreleasePool pool;
-    objc::send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),
-                                      objc::sel("defaultsChanged:"), objc::nsString(kChanged), nil);
+    ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("defaultsChanged:"), kChanged, nil);
   }
   ChangeWatcher(const ChangeWatcher&) = delete;
   ChangeWatcher& operator=(const ChangeWatcher&) = delete;
   ~ChangeWatcher() {
     objc::AutoreleasePool pool;
-    objc::send<void, id>(defaultCenter(), "removeObserver:", observer_.get());
+    ns::NotificationCenter::defaultCenter().removeObserver(observer_.get());
   }
 
  private:
@@ -72,9 +64,6 @@ class ChangeWatcher {
 
 void writeUserDefaultsPromptly() { static const ChangeWatcher watcher; }
 
-bool writeUserDefaultsNow() {
-  objc::AutoreleasePool pool;
-  return writeNow();
-}
+bool writeUserDefaultsNow() { return writeNow(); }
 
 }  // namespace macos

@@ -8,6 +8,8 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +45,12 @@ void nativeLater(double seconds, std::function<void()> action) {
                                     std::unique_ptr<Action> due(static_cast<Action*>(objc::ivarPointer(self, "action")));
                                     objc::setIvarPointer(self, "action", nullptr);
                                     if (due) (*due)();
-                                  },
-                                          "v@:@")
+                                  })
                                   .build();
   objc::AutoreleasePool pool;
-  id object = objc::send(objc::send(reinterpret_cast<id>(target), "alloc"), "init");
-  objc::setIvarPointer(object, "action", new Action(std::move(action)));
-  id modes = objc::send<id, id, id, id, id>(objc::classObject("NSArray"), "arrayWithObjects:",
-                                            objc::nsString("NSDefaultRunLoopMode"),
-                                            objc::nsString("NSModalPanelRunLoopMode"),
-                                            objc::nsString("NSEventTrackingRunLoopMode"), nil);
-  objc::send<void, SEL, id, double, id>(object, "performSelector:withObject:afterDelay:inModes:", objc::sel("fire:"),
-                                        nil, seconds, modes);
-  objc::send<void>(object, "release");  // the run loop keeps it until it fires
+  const objc::Ref object = objc::Ref::adopt(objc::allocInit(class_getName(target)));
+  objc::setIvarPointer(object.get(), "action", new Action(std::move(action)));
+  ns::performLater(object.get(), objc::sel("fire:"), seconds);  // the loop keeps it until it fires
 }
 
 enum class Request { QuitCall, Terminate, Interrupt };
@@ -154,12 +149,8 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
     const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(
         barView, "convertPoint:toView:", objc::send<objc::NSRect, long>(barView, "rectOfItemAtIndex:", fileIndex).origin,
         nil);
-    constexpr unsigned long kLeftMouseDown = 1;
-    id press = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
-        objc::classObject("NSEvent"),
-        "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
-        kLeftMouseDown, objc::NSPoint{inWindow.x + 2, inWindow.y + 2}, 0UL, 0.0,
-        objc::send<long>(objc::send(barView, "window"), "windowNumber"), nil, 0L, 1L, 1.0f);
+    const ns::Event press = ns::Event::mouse(ns::EventTypeLeftMouseDown, {inWindow.x + 2, inWindow.y + 2},
+                                             objc::send<long>(objc::send(barView, "window"), "windowNumber"));
     // Once the File menu is open, the pointer rests on Close ...
     nativeLater(0.3, [&, mainMenu, fileIndex] {
       id fileView = objc::send(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", fileIndex), "submenu"),
@@ -174,7 +165,7 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
         raise(SIGTERM);
       });
     });
-    objc::send<void, id>(barView, "mouseDown:", press);
+    objc::send<void, id>(barView, "mouseDown:", press.get());
   });
   EXPECT_EQ(app.run(), 0);
   EXPECT_TRUE(trackingWhenAsked) << "the menu was open when the request came";

@@ -8,6 +8,16 @@
 
 namespace ns {
 
+// NSEventType values of the events the program makes itself.
+enum EventType : NSUInteger {
+  EventTypeLeftMouseDown = 1,
+  EventTypeLeftMouseUp = 2,
+  EventTypeApplicationDefined = 15,
+};
+
+// The modal response of a session stopped from outside (NSModalResponseAbort).
+inline constexpr NSInteger kModalResponseAbort = -1001;
+
 class Application : public Object {
  public:
   using Object::Object;
@@ -26,12 +36,30 @@ class Application : public Object {
   id modalWindow() const { return send<id, "modalWindow">(); }
   NSInteger runModalForWindow(id window) const { return send<NSInteger, "runModalForWindow:">(window); }
   void stopModal() const { send<void, "stopModal">(); }
+  // Ends the innermost modal session with `code` as its response.
+  void stopModalWithCode(NSInteger code) const { send<void, "stopModalWithCode:">(code); }
   void postEvent(id event, bool atStart) const { send<void, "postEvent:atStart:">(event, objc::toBOOL(atStart)); }
 };
 
 class Event : public Object {
  public:
   using Object::Object;
+  // An application-defined event for no window (autoreleased): posted, it
+  // only wakes a loop that waits for an event.
+  static Event applicationDefined() {
+    return Event(sendToClass<"NSEvent", id,
+                             "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:"
+                             "data2:">(NSUInteger{EventTypeApplicationDefined}, objc::NSPoint{}, NSUInteger{0}, 0.0,
+                                       NSInteger{0}, id{nil}, short{0}, NSInteger{0}, NSInteger{0}));
+  }
+  // A mouse event (autoreleased) at `location` in the coordinates of the
+  // window numbered `windowNumber` (0: none).
+  static Event mouse(EventType type, const base::DoublePoint& location, NSInteger windowNumber) {
+    return Event(sendToClass<"NSEvent", id,
+                             "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:"
+                             "clickCount:pressure:">(NSUInteger{type}, objc::toNative(location), NSUInteger{0}, 0.0,
+                                                     windowNumber, id{nil}, NSInteger{0}, NSInteger{1}, 1.0f));
+  }
   // The pointer's position in native bottom-left screen coordinates.
   static base::DoublePoint mouseLocation() {
     return objc::fromNative(sendToClass<"NSEvent", objc::NSPoint, "mouseLocation">());

@@ -1,0 +1,60 @@
+#pragma once
+// NSRunLoop and NSTimer: the loop's modes, timers and deferred messages.
+
+#include "Collections.h"
+#include "Object.h"
+#include "String.h"
+
+#include <string>
+#include <vector>
+
+namespace ns {
+
+// The loop modes the program's own timers and watchers run in: the main
+// loop's, an alert's and a tracking menu's.
+inline constexpr const char* kDefaultRunLoopMode = "NSDefaultRunLoopMode";
+inline constexpr const char* kModalPanelRunLoopMode = "NSModalPanelRunLoopMode";
+inline constexpr const char* kEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
+inline const std::vector<const char*>& commonLoopModes() {
+  static const std::vector<const char*> modes{kDefaultRunLoopMode, kModalPanelRunLoopMode, kEventTrackingRunLoopMode};
+  return modes;
+}
+
+class Timer : public Object {
+ public:
+  using Object::Object;
+  // A timer not yet in any loop (autoreleased), which sends `action` with
+  // itself to `target` after `seconds`, and again every `seconds` when it repeats.
+  static Timer make(double seconds, id target, SEL action, bool repeats) {
+    return Timer(sendToClass<"NSTimer", id, "timerWithTimeInterval:target:selector:userInfo:repeats:">(
+        seconds, target, action, id{nil}, objc::toBOOL(repeats)));
+  }
+  void invalidate() const { send<void, "invalidate">(); }
+};
+
+class RunLoop : public Object {
+ public:
+  using Object::Object;
+  static RunLoop current() { return RunLoop(sendToClass<"NSRunLoop", id, "currentRunLoop">()); }
+
+  // The mode the loop runs in now; empty outside a run of the loop.
+  std::string currentMode() const { return String(send<id, "currentMode">()).text(); }
+  void addTimer(Timer timer, const char* mode) const {
+    send<void, "addTimer:forMode:">(timer.get(), String::make(mode).get());
+  }
+  // In every common mode.
+  void addTimer(Timer timer) const {
+    for (const char* mode : commonLoopModes()) addTimer(timer, mode);
+  }
+};
+
+// Sends `action` (one argument, nil) to `target` from the current loop after
+// `seconds`, in every common mode; the loop keeps the target until then.
+inline void performLater(id target, SEL action, double seconds) {
+  std::vector<id> modes;
+  for (const char* mode : commonLoopModes()) modes.push_back(String::make(mode).get());
+  objc::send<void, SEL, id, double, id>(target, objc::selector<"performSelector:withObject:afterDelay:inModes:">(),
+                                        action, nil, seconds, Array::withObjects(modes).get());
+}
+
+}  // namespace ns
