@@ -1,15 +1,18 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11] [BUNDLE])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS]] [BUNDLE])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
-# and serialised on the one virtual display. BUNDLE puts the executable inside
-# an application bundle with Skelby's Info property list, so that the main
-# bundle answers as the application's does.
+# and serialised on the one virtual display. DESKTOPS runs each X11 test case
+# three times, as users' desktops run: on the bare X server, under a window
+# manager (name suffix "@wm", label "x11-wm") and under the window manager with a
+# compositor ("@compositor", label "x11-compositor"); see tests/support/DesktopSession.h.
+# BUNDLE puts the executable inside an application bundle with Skelby's Info
+# property list, so that the main bundle answers as the application's does.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;BUNDLE" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
   if(T_BUNDLE)
@@ -27,4 +30,14 @@ function(skelby_test)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props})
+  if(T_X11 AND T_DESKTOPS)
+    foreach(desktop wm compositor)
+      gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        TEST_SUFFIX "@${desktop}"
+        PROPERTIES RESOURCE_LOCK x11_display LABELS x11-${desktop} TIMEOUT 180
+                   ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop})
+    endforeach()
+  endif()
 endfunction()

@@ -1,4 +1,6 @@
-// The one main of every test program: private settings first, then GoogleTest.
+// The one main of every test program: private settings first, then the
+// desktop the test runs on, then GoogleTest.
+#include "DesktopSession.h"
 #include "IsolatedSettings.h"
 
 #include "objc/Encoding.h"
@@ -7,6 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// Listing the tests (as CTest does to discover them) needs no desktop.
+bool onlyListing(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (!skelby::test::startIsolated(argv)) {
@@ -14,6 +31,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   skelby::test::IsolatedSettings settings;
+  // Before anything connects to X: the class library asks which window
+  // manager runs when it connects.
+  std::optional<skelby::test::DesktopSession> desktop;
+  try {
+    const skelby::test::Desktop wanted = skelby::test::currentDesktop();
+    if (wanted != skelby::test::Desktop::Bare && !onlyListing(argc, argv)) {
+      desktop.emplace(wanted, settings.root() / "desktop");
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "test main: %s\n", error.what());
+    return 1;
+  }
   objc::AutoreleasePool pool;
   // Every message sent through the typed wrappers is checked against the
   // types its receiver declares, so a wrongly typed wrapper fails its users' tests.

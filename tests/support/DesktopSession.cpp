@@ -1,0 +1,212 @@
+#include "DesktopSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace skelby::test {
+namespace {
+
+constexpr auto kStartDeadline = std::chrono::seconds(30);
+constexpr auto kStopDeadline = std::chrono::seconds(5);
+
+// Two desktops, so that tests can switch between them; nothing animates.
+constexpr const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <desktops><number>2</number><firstdesk>1</firstdesk><popupTime>0</popupTime></desktops>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy></placement>
+  <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
+  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+)";
+
+using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
+
+// A virtual X server resets itself when its last client leaves and turns
+// connections away meanwhile: the connection is tried again for a while.
+DisplayPointer openDisplay() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+    if (display) return display;
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("desktop session: no X display to run on ($DISPLAY)");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The window a root property names, or None.
+Window windowProperty(Display* display, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  Window found = None;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_WINDOW && format == 32 && count == 1) found = static_cast<Window>(*reinterpret_cast<long*>(data));
+    XFree(data);
+  }
+  return found;
+}
+
+// An EWMH window manager names a check window on the root that names itself.
+bool windowManagerAnnounced(Display* display) {
+  const Window check = windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+  return check != None && windowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+// A compositing manager owns the screen's compositing selection.
+bool compositorAnnounced(Display* display) {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
+bool exited(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// Started so that it ends with this process, however the process ends: a
+// window manager left behind would hold the shared display.
+pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path& log) {
+  std::vector<std::string> arguments = command;
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0) throw std::runtime_error("desktop session: cannot write " + log.string());
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(output);
+  if (pid < 0) throw std::runtime_error("desktop session: cannot start " + command.front());
+  return pid;
+}
+
+void stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
+  while (!exited(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  pid = -1;
+}
+
+std::string readLog(const std::filesystem::path& log) {
+  std::ifstream file(log);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Waits until `ready` holds; throws with the program's output when it ended
+// or the deadline passed first.
+void awaitStart(pid_t pid, const std::string& program, const std::filesystem::path& log,
+                const std::function<bool(Display*)>& ready) {
+  const DisplayPointer display = openDisplay();
+  const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+  while (!ready(display.get())) {
+    if (exited(pid)) throw std::runtime_error("desktop session: " + program + " ended: " + readLog(log));
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("desktop session: " + program + " did not take over the screen: " + readLog(log));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+std::optional<Desktop> desktopNamed(std::string_view name) {
+  if (name.empty() || name == "bare") return Desktop::Bare;
+  if (name == "wm") return Desktop::WindowManager;
+  if (name == "compositor") return Desktop::Compositor;
+  return std::nullopt;
+}
+
+const char* desktopName(Desktop desktop) {
+  switch (desktop) {
+    case Desktop::Bare: return "bare";
+    case Desktop::WindowManager: return "wm";
+    case Desktop::Compositor: return "compositor";
+  }
+  return "bare";
+}
+
+Desktop currentDesktop() {
+  const char* name = std::getenv("SKELBY_TEST_DESKTOP");
+  const auto desktop = desktopNamed(name == nullptr ? "" : name);
+  if (!desktop) throw std::invalid_argument(std::string("SKELBY_TEST_DESKTOP names no desktop: ") + name);
+  return *desktop;
+}
+
+DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& logFolder)
+    : desktop_(desktop), connection_(nullptr, &XCloseDisplay) {
+  if (desktop == Desktop::Bare) return;
+  connection_ = openDisplay();
+  {
+    // The desktop of a test process that just ended may still be on its way out.
+    Display* display = connection_.get();
+    const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
+    while (windowManagerAnnounced(display)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        throw std::runtime_error("desktop session: a window manager already runs on this display");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::filesystem::create_directories(logFolder);
+  const auto configuration = logFolder / "openbox-rc.xml";
+  std::ofstream(configuration) << kOpenboxConfiguration;
+  try {
+    const auto log = logFolder / "openbox.log";
+    windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", configuration.string()}, log);
+    awaitStart(windowManager_, "openbox", log, &windowManagerAnnounced);
+    if (desktop == Desktop::Compositor) {
+      // No configuration file: no shadows and no fades of its own, so that
+      // what the screen shows is what the windows draw.
+      const auto compositorLog = logFolder / "picom.log";
+      compositor_ = spawn({"picom", "--config", "/dev/null", "--backend", "xrender"}, compositorLog);
+      awaitStart(compositor_, "picom", compositorLog, &compositorAnnounced);
+    }
+  } catch (...) {
+    stop(compositor_);
+    stop(windowManager_);
+    throw;
+  }
+}
+
+DesktopSession::~DesktopSession() {
+  stop(compositor_);
+  stop(windowManager_);
+}
+
+}  // namespace skelby::test

@@ -1,0 +1,65 @@
+// Each desktop a test can run on is what it says: the window manager and the
+// compositor have taken over the screen before the first test runs.
+#include "DesktopSession.h"
+#include "IsolatedSettings.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+using namespace skelby::test;
+
+namespace {
+
+using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
+
+bool rootNamesWindowManager(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                     1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
+  if (data != nullptr) XFree(data);
+  return count == 1;
+}
+
+bool compositorOwnsScreen(Display* display) {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
+}
+
+// What the desktop's programs said, for a failure's message.
+std::string desktopLogs() {
+  std::string text;
+  for (const char* name : {"openbox.log", "picom.log"}) {
+    std::ifstream file(testRoot() / "desktop" / name);
+    if (file) text += std::string(name) + ": " + std::string(std::istreambuf_iterator<char>(file), {}) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(desktop_session, the_screen_runs_the_desktop_the_test_asked_for) {
+  const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(rootNamesWindowManager(display.get()), underWindowManager())
+      << desktopName(currentDesktop()) << "\n" << desktopLogs();
+  EXPECT_EQ(compositorOwnsScreen(display.get()), underCompositor())
+      << desktopName(currentDesktop()) << "\n" << desktopLogs();
+}
+
+TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
+  for (const Desktop desktop : {Desktop::Bare, Desktop::WindowManager, Desktop::Compositor}) {
+    EXPECT_EQ(desktopNamed(desktopName(desktop)), desktop);
+  }
+  EXPECT_EQ(desktopNamed(""), Desktop::Bare);
+  EXPECT_EQ(desktopNamed("kwin"), std::nullopt);
+}
