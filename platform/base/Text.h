@@ -34,6 +34,11 @@ std::string replaceFirst(std::string_view text, std::string_view part, std::stri
 // "nan").
 std::string numberText(double value);
 
+// Percent-encoding of a URL component: only the unreserved characters
+// (ASCII letters and digits, "-", "_", ".", "~") stay as they are; every other
+// byte becomes "%" and two upper-case hexadecimal digits.
+std::string percentEncoded(std::string_view text);
+
 enum class LetterCase { Lower, Upper };
 // A number in hexadecimal digits, at least `minimumDigits` of them (zeros in
 // front), without prefix: hexText(255, LetterCase::Upper, 4) is "00FF".

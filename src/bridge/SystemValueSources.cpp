@@ -1,6 +1,9 @@
 #include "bridge/SystemValueSources.h"
 
+#include "base/Text.h"
 #include "bridge/NumberText.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +18,6 @@ constexpr std::uint32_t kCPUTypePowerPC = 18;
 constexpr std::uint32_t kABI64 = 0x01000000;
 // Timer ticks per second of the monotonic clock, which counts nanoseconds.
 constexpr std::uint64_t kTimebaseFrequency = 1'000'000'000;
-
-std::string_view trimmed(std::string_view text) {
-  const char* blanks = " \t\r\n";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 template <typename Integer>
 std::string integerBytes(Integer value) {
@@ -63,10 +59,10 @@ std::string processorName(const SystemValueSources& sources) {
 // The machine's model: what the firmware names it, else the board, else the
 // processor, so that every machine names something.
 std::optional<std::string> modelName(const SystemValueSources& sources) {
-  std::string model(trimmed(sources.productName));
-  if (model.empty()) model = trimmed(sources.boardName);
+  std::string model(base::trimWhitespace(sources.productName));
+  if (model.empty()) model = base::trimWhitespace(sources.boardName);
   // The device tree's text ends in its own zero.
-  if (model.empty()) model = trimmed(std::string_view(sources.deviceTreeModel.c_str()));
+  if (model.empty()) model = base::trimWhitespace(std::string_view(sources.deviceTreeModel.c_str()));
   if (model.empty()) model = processorName(sources);
   if (model.empty()) return std::nullopt;
   return model + '\0';
@@ -90,14 +86,23 @@ std::optional<std::string> cpuFrequency(const SystemValueSources& sources) {
 
 }  // namespace
 
+std::string zeroTerminatedText(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
+
+std::optional<std::uint64_t> unsignedValue(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof value));
+  return value;
+}
+
 std::optional<std::string> procField(std::string_view text, std::string_view key) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
     std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos && trimmed(line.substr(0, colon)) == key) {
-      return std::string(trimmed(line.substr(colon + 1)));
+    if (colon != std::string_view::npos && base::trimWhitespace(line.substr(0, colon)) == key) {
+      return std::string(base::trimWhitespace(line.substr(colon + 1)));
     }
     if (end == std::string_view::npos) break;
     start = end + 1;

@@ -7,6 +7,7 @@
 // processor type and 64-bit capability, 64-bit integers for sizes and
 // frequencies, a zero-terminated string for the model.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ std::optional<std::string> systemValueBytes(std::string_view name, const SystemV
 // The processor type ("hw.cputype") for a machine name, or nothing for a
 // machine of no known family.
 std::optional<std::uint32_t> cpuTypeForMachine(std::string_view machine);
+
+// Readers of those byte forms: the zero-terminated text at the start of the
+// bytes (all of them when there is no zero), and a native-endian unsigned
+// integer from up to eight bytes (none when there are no bytes).
+std::string zeroTerminatedText(std::string_view bytes);
+std::optional<std::uint64_t> unsignedValue(std::string_view bytes);
 
 // The value of the first "key : value" line of a /proc style text.
 std::optional<std::string> procField(std::string_view text, std::string_view key);

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "AtomicSave.h"
 #include "CrashAlertQueue.h"
+#include "Digest.h"
 #include "ErrorMessageBox.h"
 #include "ExceptionStacks.h"
 #include "Formatting.h"

@@ -1,12 +1,11 @@
 #include "CrashReportText.h"
 
 #include "Formatting.h"
+#include "base/Text.h"
 
 #include <cxxabi.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 
 namespace Pelkit {
 namespace {
@@ -25,18 +23,7 @@ constexpr std::string_view kClassLibraryFramePrefix = "crv::runGuard";  // 13 ch
 constexpr std::string_view kLegacyNamespacePrefix = "objc::send";       // 10 characters
 static_assert(kClassLibraryFramePrefix.size() == 13 && kLegacyNamespacePrefix.size() == 10);
 
-constexpr std::string_view kWhitespace = " \t\r\n\v\f";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
+constexpr auto kAnyCase = base::CaseSensitivity::Insensitive;
 
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -54,22 +41,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 
 }  // namespace
 
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kWhitespace);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kWhitespace);
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string replaceFirst(std::string_view text, std::string_view placeholder, std::string_view value) {
-  std::string result(text);
-  if (placeholder.empty()) return result;
-  if (const std::size_t at = result.find(placeholder); at != std::string::npos) {
-    result.replace(at, placeholder.size(), value);
-  }
-  return result;
-}
-
 std::string reportText(const ExceptionSummary& exception) {
   std::string text = exception.className + ": " + std::to_string(exception.errorNumber);
   if (!exception.reason.empty()) text += " reason:" + exception.reason;
@@ -83,19 +54,18 @@ std::string reportText(const ExceptionSummary& exception) {
 }
 
 bool stackLineKept(std::string_view line) {
-  const std::string bare = trimmed(line);
-  if (equalsIgnoringCase(bare, "RuntimeRaiseException") ||
-      equalsIgnoringCase(bare, "RaiseNilObjectException")) {
+  const std::string_view bare = base::trimWhitespace(line);
+  if (base::equals(bare, "RuntimeRaiseException", kAnyCase) || base::equals(bare, "RaiseNilObjectException", kAnyCase)) {
     return false;
   }
   if (bare.empty()) return false;
-  if (startsWithIgnoringCase(line, kClassLibraryFramePrefix)) return false;
-  if (startsWithIgnoringCase(line, kLegacyNamespacePrefix)) return false;
+  if (base::startsWith(line, kClassLibraryFramePrefix, kAnyCase)) return false;
+  if (base::startsWith(line, kLegacyNamespacePrefix, kAnyCase)) return false;
   if (line.front() == '_' || line.front() == '-') return false;
   // The program's entry frames, wherever their source is.
   for (std::string_view entry :
        {"RuntimeRun", "main", "start", "Application._CallFunctionWithExceptionHandling%%o<Application>p"}) {
-    if (equalsIgnoringCase(stackLineFunction(line), entry)) return false;
+    if (base::equals(stackLineFunction(line), entry, kAnyCase)) return false;
   }
   return true;
 }
@@ -176,7 +146,7 @@ std::optional<std::string> uptimeField(std::string_view output) {
   if (up == std::string::npos || up + 3 > fields.size()) return std::nullopt;
   const std::string afterUp = fields.substr(up + 3);
   std::string field = afterUp.substr(0, afterUp.find(", "));
-  field = trimmed(field);
+  field = std::string(base::trimWhitespace(field));
   if (field.empty()) return std::nullopt;
   return field;
 }
@@ -193,7 +163,7 @@ std::string applicationLine(const ApplicationFacts& facts) {
 
 std::string systemLine(std::string_view osVersion, std::string_view uptime, std::string_view architecture,
                        std::string_view language) {
-  return replaceFirst(osVersion, "Version", "macOS") + ", " + std::string(uptime) + ", " +
+  return base::replaceFirst(osVersion, "Version", "macOS") + ", " + std::string(uptime) + ", " +
          std::string(architecture) + ", " + std::string(language);
 }
 
@@ -205,15 +175,6 @@ std::string hardwareLine(std::string_view model, std::string_view frequency, std
 
 std::string frequencyText(std::uint64_t hertz) {
   return formatNumber(static_cast<double>(hertz) / 1e9, "0.0") + " Ghz";
-}
-
-std::string zeroTerminatedText(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
-
-std::optional<std::uint64_t> unsignedValue(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  std::memcpy(&value, bytes.data(), std::min<std::size_t>(bytes.size(), sizeof value));
-  return value;
 }
 
 std::optional<double> processStartTime(std::string_view selfStat, std::string_view procStat, long ticksPerSecond) {
@@ -246,7 +207,7 @@ std::optional<double> processStartTime(std::string_view selfStat, std::string_vi
 std::string stackFrameName(std::string_view line) {
   const std::size_t open = line.find('(');
   const std::size_t close = line.find(')', open == std::string_view::npos ? 0 : open);
-  if (open == std::string_view::npos || close == std::string_view::npos) return trimmed(line);
+  if (open == std::string_view::npos || close == std::string_view::npos) return std::string(base::trimWhitespace(line));
   const std::string_view inside = line.substr(open + 1, close - open - 1);
   const std::size_t plus = inside.rfind('+');
   const std::string symbol(inside.substr(0, plus));
@@ -304,57 +265,28 @@ std::string mailSubjectTag(std::uint64_t tickCount) {
   return tag;
 }
 
-std::string urlComponentEncode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0F];
-    }
-  }
-  return encoded;
-}
-
 std::string mailtoURL(std::string_view recipient, std::string_view subject, std::string_view body) {
-  return "mailto:" + std::string(recipient) + "?subject=" + urlComponentEncode(subject) +
-         "&body=" + urlComponentEncode(body);
+  return "mailto:" + std::string(recipient) + "?subject=" + base::percentEncoded(subject) +
+         "&body=" + base::percentEncoded(body);
 }
 
-std::string mailBodyWithInformation(std::string_view body, bool includeInformation,
-                                    bool informationAfterBody, std::string_view applicationLine,
-                                    std::string_view systemLine, std::string_view hardwareLine) {
-  if (!includeInformation) return std::string(body);
+std::string mailBodyWithInformation(std::string_view body, DiagnosticPlacement placement,
+                                    std::string_view applicationLine, std::string_view systemLine,
+                                    std::string_view hardwareLine) {
+  if (placement == DiagnosticPlacement::None) return std::string(body);
   std::string information(applicationLine);
   information += kLineEnd;
   information += systemLine;
   information += kLineEnd;
   information += hardwareLine;
   const std::string twoLineEnds(2, kLineEnd);
-  if (informationAfterBody) return std::string(body) + twoLineEnds + information + kLineEnd;
+  if (placement == DiagnosticPlacement::AfterBody) return std::string(body) + twoLineEnds + information + kLineEnd;
   return information + twoLineEnds + std::string(body);
 }
 
 std::string crashMailBody(std::string_view digestHex, std::string_view reportText) {
-  return std::string(2, kLineEnd) + "errorID: " + std::string(digestHex) + kLineEnd + trimmed(reportText);
-}
-
-std::string md5Hex(std::string_view text) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
-    throw std::runtime_error("MD5 digest failed");
-  }
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
+  return std::string(2, kLineEnd) + "errorID: " + std::string(digestHex) + kLineEnd +
+         std::string(base::trimWhitespace(reportText));
 }
 
 }  // namespace Pelkit

@@ -74,10 +74,6 @@ std::string hardwareLine(std::string_view model, std::string_view frequency, std
                          std::string_view graphics);
 // A frequency in hertz as "2.6 Ghz".
 std::string frequencyText(std::uint64_t hertz);
-// The zero-terminated text at the start of a value's bytes.
-std::string zeroTerminatedText(std::string_view bytes);
-// A native-endian unsigned integer from up to eight bytes; none when empty.
-std::optional<std::uint64_t> unsignedValue(std::string_view bytes);
 
 // The process's start as seconds since 1970, from the text of
 // /proc/self/stat, the boot time ("btime" of /proc/stat) and the kernel's
@@ -109,27 +105,18 @@ std::string_view stackLineFunction(std::string_view line);
 // decimal digits (123456789 gives "31323334").
 std::string mailSubjectTag(std::uint64_t tickCount);
 
-// Percent-encoding of a URL component: only unreserved characters stay.
-std::string urlComponentEncode(std::string_view text);
-
 // "mailto:<recipient>?subject=<encoded>&body=<encoded>". The recipient is
 // the application's own support address and goes in as it stands.
 std::string mailtoURL(std::string_view recipient, std::string_view subject, std::string_view body);
 
-// The body with the three diagnostic lines before or after it.
-std::string mailBodyWithInformation(std::string_view body, bool includeInformation,
-                                    bool informationAfterBody, std::string_view applicationLine,
-                                    std::string_view systemLine, std::string_view hardwareLine);
+// Where an e-mail body gets the three diagnostic lines, if at all.
+enum class DiagnosticPlacement { None, BeforeBody, AfterBody };
+// The body with the three diagnostic lines placed as asked.
+std::string mailBodyWithInformation(std::string_view body, DiagnosticPlacement placement,
+                                    std::string_view applicationLine, std::string_view systemLine,
+                                    std::string_view hardwareLine);
 
 // The crash report's e-mail body: its error identifier, then the report.
 std::string crashMailBody(std::string_view digestHex, std::string_view reportText);
-
-// The MD5 digest of the text as 32 lower-case hexadecimal digits.
-std::string md5Hex(std::string_view text);
-
-std::string trimmed(std::string_view text);
-
-// `text` with its first `placeholder` replaced by `value`; unchanged without one.
-std::string replaceFirst(std::string_view text, std::string_view placeholder, std::string_view value);
 
 }  // namespace Pelkit

@@ -8,6 +8,7 @@
 #include "NativeAccess.h"
 
 #include "bridge/macOSSystem.h"
+#include "bridge/SystemValueSources.h"
 #include "corvane/SystemLog.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
@@ -99,8 +100,8 @@ std::string reportHardwareInformation() {
     if (!value) continue;
     const std::string_view bytes(reinterpret_cast<const char*>(value->data()), value->size());
     if (key == "hw.model") {
-      model = zeroTerminatedText(bytes);
-    } else if (const std::optional<std::uint64_t> number = unsignedValue(bytes); !number) {
+      model = macOSSystem::zeroTerminatedText(bytes);
+    } else if (const std::optional<std::uint64_t> number = macOSSystem::unsignedValue(bytes); !number) {
       continue;
     } else if (key == "hw.memsize") {
       memory = memoryCountText(*number);

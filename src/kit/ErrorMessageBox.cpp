@@ -1,6 +1,7 @@
 #include "ErrorMessageBox.h"
 
 #include "CrashReportText.h"
+#include "base/Text.h"
 #include "FileErrorExplanations.h"
 #include "UserFacingTexts.h"
 #include "AppInfo.h"
@@ -34,7 +35,7 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
   dialog.IconKind = crv::MessageDialog::Icon::Caution;
   dialog.Message = message;
   dialog.Explanation = reason + kLineEnd + location + std::string(2, kLineEnd) + "App Version: " +
-                       infoVersionString() + kLineEnd + replaceFirst(infoOSVersion(), "Version", "macOS");
+                       infoVersionString() + kLineEnd + base::replaceFirst(infoOSVersion(), "Version", "macOS");
 
   std::error_code ignored;
   const bool offerFile = file && std::filesystem::exists(*file, ignored);

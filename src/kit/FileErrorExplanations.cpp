@@ -1,6 +1,7 @@
 #include "FileErrorExplanations.h"
 
 #include "CrashReportText.h"
+#include "base/Text.h"
 #include "Formatting.h"
 
 #include <cerrno>
@@ -21,7 +22,7 @@ std::string explanationByErrorNumber(const FileErrorFacts& facts, const FileErro
       const std::optional<int> probeError = probe();
       if (!probeError) return texts.unknownReasonErrNoNil;
       if (*probeError == EPERM) return texts.privacySecurity;
-      return replaceFirst(texts.unknownReasonUnknownCode, "<errorCode>", std::to_string(*probeError));
+      return base::replaceFirst(texts.unknownReasonUnknownCode, "<errorCode>", std::to_string(*probeError));
     }
     case EACCES:
       return texts.incorrectFilePermissions;

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CrashReportText.h"
+#include "base/Text.h"
 #include "NativeAccess.h"
 #include "UserFacingTexts.h"
 
@@ -67,7 +68,7 @@ bool offerHardReset() {
   const std::string appName = infoLocalizedAppName();
   crv::MessageDialog dialog;
   dialog.Title = appName;
-  dialog.Message = replaceFirst(prefsResetConfirmTitle(), "<appName>", appName);
+  dialog.Message = base::replaceFirst(prefsResetConfirmTitle(), "<appName>", appName);
   dialog.Explanation = prefsResetExplaination();
   dialog.CancelButton.Visible = true;
   dialog.ActionButton.Caption = prefsReset();

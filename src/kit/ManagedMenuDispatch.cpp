@@ -1,6 +1,7 @@
 #include "ManagedMenuDispatch.h"
 
 #include "CrashReportText.h"
+#include "base/Text.h"
 #include "Formatting.h"
 #include "UserFacingTexts.h"
 
@@ -60,7 +61,7 @@ std::vector<WindowMenuEntry> windowMenuEntries(bool withStandard) {
 }
 
 std::string aboutVersionText(std::string_view versionText, long major, long minor, long bug) {
-  if (!trimmed(versionText).empty()) return std::string(versionText);
+  if (!base::trimWhitespace(versionText).empty()) return std::string(versionText);
   std::string text = std::to_string(major) + "." + std::to_string(minor);
   if (bug != 0) text += "." + std::to_string(bug);
   return text;

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CrashReportText.h"
+#include "base/Text.h"
 #include "NativeFullScreen.h"
 #include "UserFacingTexts.h"
 
@@ -65,7 +66,7 @@ void makeFullScreenMenuItem(const std::shared_ptr<crv::MenuItem>& item) {
 void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item) {
   requireItem(item, "makeAboutApplication");
   item->setName(std::string(itemName::appAboutApp));
-  item->setText(replaceFirst(kMenuCaptionAppAboutAppname(), "<appName>", infoLocalizedAppName()));
+  item->setText(base::replaceFirst(kMenuCaptionAppAboutAppname(), "<appName>", infoLocalizedAppName()));
   item->setAutoEnabled(true);
   managedMenuItems.push_back(item);
   attachAction(item);
@@ -73,7 +74,7 @@ void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item) {
 
 void makeApplicationHelp(const std::shared_ptr<crv::MenuItem>& item) {
   requireItem(item, "makeApplicationHelp");
-  item->setText(replaceFirst(kMenuCaptionAppNameHelp(), "<appName/>", infoLocalizedAppName()));
+  item->setText(base::replaceFirst(kMenuCaptionAppNameHelp(), "<appName/>", infoLocalizedAppName()));
   item->setName(std::string(itemName::helpApplicationHelp));
   item->setAutoEnabled(true);
   attachAction(item);

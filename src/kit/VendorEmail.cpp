@@ -28,8 +28,9 @@ void createEmailToVendor(const std::string& subject, const std::string& body, co
                          bool includeInformation, bool informationAfterBody) {
   std::string finalBody = body;
   if (includeInformation) {
-    finalBody = mailBodyWithInformation(body, true, informationAfterBody, reportApplicationInfo(),
-                                        reportOSInformation(), reportHardwareInformation());
+    finalBody = mailBodyWithInformation(
+        body, informationAfterBody ? DiagnosticPlacement::AfterBody : DiagnosticPlacement::BeforeBody,
+        reportApplicationInfo(), reportOSInformation(), reportHardwareInformation());
   }
   const std::string finalSubject = replaceMultiple(subject, {{"<appName>", infoLocalizedAppName()}}) + " [" +
                                    mailSubjectTag(tickCount()) + "]";

@@ -46,6 +46,7 @@ TEST(base_text, finding_and_replacing_the_first_occurrence) {
       {"text", "", "never", kFree, "text"},
       {"", "x", "y", kFree, ""},
       {"aXa", "x", "yy", kFree, "ayya"},
+      {"\xC3\x9C" "ber", "<appName>", "Skelby", CaseSensitivity::Sensitive, "\xC3\x9C" "ber"},  // Über, no placeholder
   };
   for (const Case& c : cases) {
     EXPECT_EQ(replaceFirst(c.text, c.part, c.replacement, c.sensitivity), c.expected) << c.text;
@@ -92,4 +93,12 @@ TEST(base_text, hexadecimal_digits) {
   EXPECT_EQ(hexText(0, LetterCase::Upper), "0");
   EXPECT_EQ(hexText(0x123456789, LetterCase::Upper, 2), "123456789");
   EXPECT_EQ(hexText(~0ULL, LetterCase::Lower), "ffffffffffffffff");
+}
+
+TEST(base_text, percent_encoding_keeps_only_unreserved_characters) {
+  EXPECT_EQ(percentEncoded("AZaz09-_.~"), "AZaz09-_.~");
+  EXPECT_EQ(percentEncoded("%#/ "), "%25%23%2F%20");
+  EXPECT_EQ(percentEncoded("a&b=c\n?\xC3\xBC"), "a%26b%3Dc%0A%3F%C3%BC");  // every byte of ü
+  EXPECT_EQ(percentEncoded(std::string_view("\0\x7F\xFF", 3)), "%00%7F%FF");
+  EXPECT_EQ(percentEncoded(""), "");
 }

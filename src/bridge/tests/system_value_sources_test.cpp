@@ -131,3 +131,13 @@ TEST(bridge_system_values, proc_fields_are_found_by_whole_key) {
   EXPECT_FALSE(procField(kMeminfo, "Mem"));
   EXPECT_FALSE(procField("", "flags"));
 }
+
+TEST(bridge_system_values, byte_forms_read_back_as_text_and_number) {
+  EXPECT_EQ(zeroTerminatedText(std::string("Model\0junk", 10)), "Model");
+  EXPECT_EQ(zeroTerminatedText("no zero"), "no zero");
+  const std::uint64_t memory = 17179869184ULL;
+  EXPECT_EQ(unsignedValue(std::string(reinterpret_cast<const char*>(&memory), 8)), memory);
+  EXPECT_FALSE(unsignedValue(""));
+  // What the value sources give reads back with the same readers.
+  EXPECT_EQ(unsignedValue(*systemValueBytes("hw.memsize", intelMachine())), 16384000ull * 1024);
+}

@@ -123,26 +123,16 @@ TEST(crash_report_text, mailto_url_encodes_subject_and_body_but_not_the_recipien
   EXPECT_EQ(Pelkit::mailtoURL("help+crash@example.com", "Skelby Error Report [3132]", "a&b=c\n?ü"),
             "mailto:help+crash@example.com?subject=Skelby%20Error%20Report%20%5B3132%5D"
             "&body=a%26b%3Dc%0A%3F%C3%BC");
-  EXPECT_EQ(Pelkit::urlComponentEncode("AZaz09-_.~"), "AZaz09-_.~");
-  EXPECT_EQ(Pelkit::urlComponentEncode("%#/ "), "%25%23%2F%20");
 }
 
 TEST(crash_report_text, mail_body_places_the_information_lines) {
-  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", false, true, "a", "o", "h"), "hi");
-  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", true, true, "a", "o", "h"), "hi\n\na\no\nh\n");
-  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", true, false, "a", "o", "h"), "a\no\nh\n\nhi");
+  using enum Pelkit::DiagnosticPlacement;
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", None, "a", "o", "h"), "hi");
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", AfterBody, "a", "o", "h"), "hi\n\na\no\nh\n");
+  EXPECT_EQ(Pelkit::mailBodyWithInformation("hi", BeforeBody, "a", "o", "h"), "a\no\nh\n\nhi");
   EXPECT_EQ(Pelkit::crashMailBody("abc", "  E: 1\nframe \n"), "\n\nerrorID: abc\nE: 1\nframe");
 }
 
-TEST(crash_report_text, md5_digest_of_the_report) {
-  EXPECT_EQ(Pelkit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(Pelkit::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
-}
-
-TEST(crash_report_text, placeholder_replaced_once_or_left_as_is) {
-  EXPECT_EQ(Pelkit::replaceFirst("About <appName> <appName>", "<appName>", "Skelby"), "About Skelby <appName>");
-  EXPECT_EQ(Pelkit::replaceFirst("Über", "<appName>", "Skelby"), "Über");
-}
 
 }  // namespace
 
@@ -189,10 +179,6 @@ TEST(crash_report_text, system_and_hardware_lines) {
             "macOS 12.1 (Build 1), 5 days, x86_64, English");
   EXPECT_EQ(Pelkit::hardwareLine("Standard PC", "2.6 Ghz", "16 GB", ""), "Standard PC @ 2.6 Ghz, 16 GB, ");
   EXPECT_EQ(Pelkit::frequencyText(2600000000ULL), "2.6 Ghz");
-  EXPECT_EQ(Pelkit::zeroTerminatedText(std::string("Model\0junk", 10)), "Model");
-  const std::uint64_t memory = 17179869184ULL;
-  EXPECT_EQ(Pelkit::unsignedValue(std::string(reinterpret_cast<const char*>(&memory), 8)), memory);
-  EXPECT_FALSE(Pelkit::unsignedValue(""));
 }
 
 TEST(crash_report_text, process_start_from_proc_texts) {

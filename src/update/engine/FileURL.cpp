@@ -1,7 +1,6 @@
 #include "FileURL.h"
 
 #include "base/Text.h"
-#include "kit/CrashReportText.h"
 
 namespace update {
 namespace {
@@ -24,7 +23,7 @@ std::string fileURLText(const std::filesystem::path& path) {
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = text.find('/', start);
-    url += Pelkit::urlComponentEncode(std::string_view(text).substr(start, slash - start));
+    url += base::percentEncoded(std::string_view(text).substr(start, slash - start));
     if (slash == std::string::npos) break;
     url += '/';
     start = slash + 1;

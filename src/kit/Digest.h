@@ -1,0 +1,13 @@
+#pragma once
+// Message digests as text, over OpenSSL.
+
+#include <string>
+#include <string_view>
+
+namespace Pelkit {
+
+// The MD5 digest of the text as 32 lower-case hexadecimal digits (an
+// identifier, never a check of anything's integrity).
+std::string md5Hex(std::string_view text);
+
+}  // namespace Pelkit
