@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <type_traits>
 
@@ -177,6 +178,24 @@ using DoublePoint = Point<double>;
 using DoubleSize = Size<double>;
 using DoubleRect = Rect<double>;
 using DoubleEdgeInsets = EdgeInsets<double>;
+
+// Readable forms for diagnostics and test failures: "{x, y, width, height}".
+template <Number T>
+std::ostream& operator<<(std::ostream& out, const Point<T>& p) {
+  return out << "{" << p.x << ", " << p.y << "}";
+}
+template <Number T>
+std::ostream& operator<<(std::ostream& out, const Size<T>& s) {
+  return out << "{" << s.width << " x " << s.height << "}";
+}
+template <Number T>
+std::ostream& operator<<(std::ostream& out, const Rect<T>& r) {
+  return out << "{" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << "}";
+}
+template <Number T>
+std::ostream& operator<<(std::ostream& out, const EdgeInsets<T>& i) {
+  return out << "{top " << i.top << ", left " << i.left << ", bottom " << i.bottom << ", right " << i.right << "}";
+}
 
 // A rectangle given with its origin at the top-left of a container `height`
 // high (y down, as on the X root) in the container's bottom-left coordinates

@@ -48,7 +48,7 @@ void wakeEventLoop(id app) {
       objc::classObject("NSEvent"),
       "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:data2:",
       kNSApplicationDefined, objc::NSPoint{}, 0UL, 0.0, 0L, nil, short{0}, 0L, 0L);
-  objc::send<void, id, signed char>(app, "postEvent:atStart:", event, NO);
+  objc::send<void, id, BOOL>(app, "postEvent:atStart:", event, NO);
 }
 
 }  // namespace
@@ -58,11 +58,11 @@ class ApplicationNative {
  public:
   static id makeDelegate() {
     Class cls = objc::ClassBuilder("CRVApplicationDelegate", "NSObject")
-                    .method("applicationShouldTerminate:", &shouldTerminate, "Q@:@")
-                    .method("applicationDidResignActive:", &didResignActive, "v@:@")
-                    .method("applicationDidBecomeActive:", &didBecomeActive, "v@:@")
-                    .method("applicationDidChangeScreenParameters:", &screensChanged, "v@:@")
-                    .method("themeDidActivate:", &themeChanged, "v@:@")
+                    .method("applicationShouldTerminate:", &shouldTerminate)
+                    .method("applicationDidResignActive:", &didResignActive)
+                    .method("applicationDidBecomeActive:", &didBecomeActive)
+                    .method("applicationDidChangeScreenParameters:", &screensChanged)
+                    .method("themeDidActivate:", &themeChanged)
                     .build();
     return objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init");
   }
@@ -148,7 +148,7 @@ int Application::run() {
     runGuarded([&] {
       objc::AutoreleasePool pool;
       id future = objc::send(objc::classObject("NSDate"), "distantFuture");
-      id event = objc::send<id, unsigned long long, id, id, signed char>(
+      id event = objc::send<id, unsigned long long, id, id, BOOL>(
           app, "nextEventMatchingMask:untilDate:inMode:dequeue:", kNSAnyEventMask, future, mode, YES);
       if (event != nil) objc::send<void, id>(app, "sendEvent:", event);
       objc::send<void>(app, "updateWindows");

@@ -59,9 +59,9 @@ void startBackingPropertiesNotices() {
   static objc::Ref observer;
   if (observer) return;
   Class observerClass = objc::ClassBuilder("CRVBackingPropertiesObserver", "NSObject")
-                            .method("windowChangedScreen:", &windowChangedScreen, "v@:@")
-                            .method("windowUpdated:", &windowUpdated, "v@:@")
-                            .method("windowClosing:", &windowClosing, "v@:@")
+                            .method("windowChangedScreen:", &windowChangedScreen)
+                            .method("windowUpdated:", &windowUpdated)
+                            .method("windowClosing:", &windowClosing)
                             .build();
   observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
   objc::AutoreleasePool pool;

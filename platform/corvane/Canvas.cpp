@@ -43,9 +43,8 @@ class ViewNative final : public ViewTarget {
   bool tracking_ = false;
 };
 
-Canvas::Canvas(Window& window, const Rect& bounds) : Control(window), target_(std::make_unique<ViewNative>(*this)) {
-  const auto frame = objc::makeRect(bounds.left, bounds.top, bounds.width, bounds.height);
-  attachView(objc::Ref::adopt(native_views::makeCanvasView(target_.get(), this, frame)), bounds);
+Canvas::Canvas(Window& window, const base::IntRect& bounds) : Control(window), target_(std::make_unique<ViewNative>(*this)) {
+  attachView(objc::Ref::adopt(native_views::makeCanvasView(target_.get(), this, bounds.toType<double>())), bounds);
 }
 
 // The view is cut off from the callbacks (in ~Control) only after they are

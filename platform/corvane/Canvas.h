@@ -15,7 +15,7 @@ class ViewNative;
 
 class Canvas : public Control {
  public:
-  Canvas(Window& window, const Rect& bounds);
+  Canvas(Window& window, const base::IntRect& bounds);
   ~Canvas() override;
 
   std::function<void(Graphics&)> Paint;

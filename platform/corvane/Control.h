@@ -26,8 +26,8 @@ class Control : public std::enable_shared_from_this<Control> {
   int Top() const;
   int Width() const;
   int Height() const;
-  Rect Bounds() const;
-  void setBounds(const Rect& bounds);
+  base::IntRect Bounds() const;
+  void setBounds(const base::IntRect& bounds);
   bool Visible() const;
   void setVisible(bool visible);
   bool Enabled() const { return enabled_; }
@@ -41,7 +41,7 @@ class Control : public std::enable_shared_from_this<Control> {
   explicit Control(Window& window);
   // Takes over the control's view and puts it in the window's content at
   // `bounds`; derived constructors call it once.
-  void attachView(objc::Ref view, const Rect& bounds);
+  void attachView(objc::Ref view, const base::IntRect& bounds);
 
  private:
   friend class Window;

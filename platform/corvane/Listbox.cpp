@@ -30,16 +30,16 @@ id objectValue(id self, SEL, id, id, long row) {
 Class listboxViewClass() {
   static Class cls = objc::ClassBuilder("CRVListboxView", "NSTableView")
                          .pointerIvar(kOwnerIvar)
-                         .method("numberOfRowsInTableView:", &numberOfRows, "q@:@")
-                         .method("tableView:objectValueForTableColumn:row:", &objectValue, "@@:@@q")
+                         .method("numberOfRowsInTableView:", &numberOfRows)
+                         .method("tableView:objectValueForTableColumn:row:", &objectValue)
                          .build();
   return cls;
 }
 
-Listbox::Listbox(Window& window, const Rect& bounds) : Control(window) {
-  const objc::NSRect frame{{0, 0}, {static_cast<double>(bounds.width), static_cast<double>(bounds.height)}};
+Listbox::Listbox(Window& window, const base::IntRect& bounds) : Control(window) {
+  const objc::NSRect frame = objc::toNative(base::DoubleRect({}, bounds.size.toType<double>()));
   objc::Ref scrollView = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
-  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", static_cast<signed char>(1));
+  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", YES);
   objc::send<void>(scrollView.get(), "setBorderType:", 1UL);  // NSLineBorder
 
   objc::NSSize content = objc::send<objc::NSSize>(scrollView.get(), "contentSize");
@@ -84,7 +84,7 @@ void Listbox::setSelectedRow(long row) {
     objc::send<void>(listView_.get(), "deselectAll:", id{nil});
     return;
   }
-  objc::send<void>(listView_.get(), "selectRow:byExtendingSelection:", row, static_cast<signed char>(0));
+  objc::send<void>(listView_.get(), "selectRow:byExtendingSelection:", row, NO);
 }
 
 void Listbox::reload() { objc::send<void>(listView_.get(), "reloadData"); }

@@ -15,7 +15,7 @@ class Listbox : public Control {
  public:
   // A list box at `bounds` in the window's content. Its native view is the
   // scroll view around the list view.
-  Listbox(Window& window, const Rect& bounds);
+  Listbox(Window& window, const base::IntRect& bounds);
   ~Listbox() override;
 
   void addRow(const std::string& text);

@@ -26,7 +26,7 @@ class NativePump {
     if (!due) return;
     objc::AutoreleasePool pool;
     const double seconds = std::max<std::int64_t>(*due - scheduler_.clock().nowMs(), 0) / 1000.0;
-    id timer = objc::send<id, double, id, SEL, id, signed char>(
+    id timer = objc::send<id, double, id, SEL, id, BOOL>(
         objc::classObject("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:", seconds,
         target(), objc::sel("fire:"), nil, NO);
     timer_ = objc::Ref::retain(timer);
@@ -53,7 +53,7 @@ class NativePump {
 
   id target() {
     if (!target_) {
-      Class cls = objc::ClassBuilder("CRVSchedulerTarget", "NSObject").method("fire:", &fireMethod, "v@:@").build();
+      Class cls = objc::ClassBuilder("CRVSchedulerTarget", "NSObject").method("fire:", &fireMethod).build();
       target_ = objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
     }
     return target_.get();

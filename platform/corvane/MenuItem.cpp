@@ -48,11 +48,11 @@ void menuAction(id, SEL, id sender) {
   runGuarded([&] { item->choose(); });
 }
 
-unsigned char validateMenuItem(id, SEL, id nativeItem) {
+BOOL validateMenuItem(id, SEL, id nativeItem) {
   auto found = itemMap().find(nativeItem);
   if (found == itemMap().end()) return NO;
   MenuItem* item = found->second;
-  return runGuardedOr<unsigned char>(NO, [&]() -> unsigned char {
+  return runGuardedOr<BOOL>(NO, [&]() -> BOOL {
     id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     id event = objc::send(app, "currentEvent");
     const double stamp = objc::send<double>(event, "timestamp");
@@ -72,8 +72,8 @@ unsigned char validateMenuItem(id, SEL, id nativeItem) {
 id menuTarget() {
   static objc::Ref target = [] {
     Class cls = objc::ClassBuilder("CRVMenuTarget", "NSObject")
-                    .method("menuAction:", &menuAction, "v@:@")
-                    .method("validateMenuItem:", &validateMenuItem, "C@:@")
+                    .method("menuAction:", &menuAction)
+                    .method("validateMenuItem:", &validateMenuItem)
                     .build();
     return objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
   }();
@@ -130,7 +130,7 @@ void MenuItem::setText(const std::string& caption) {
   if (submenu_) objc::send<void, id>(submenu_.get(), "setTitle:", title);
 }
 
-bool MenuItem::IsSeparator() const { return objc::send<unsigned char>(native_.get(), "isSeparatorItem") != NO; }
+bool MenuItem::IsSeparator() const { return objc::send<BOOL>(native_.get(), "isSeparatorItem") != NO; }
 
 void MenuItem::setShortcut(const std::string& shortcut) {
   shortcut_ = shortcut;
@@ -146,15 +146,15 @@ void MenuItem::applyShortcut() {
                                   parsed ? static_cast<unsigned long>(parsed->modifiers) : 0UL);
 }
 
-bool MenuItem::Enabled() const { return objc::send<unsigned char>(native_.get(), "isEnabled") != NO; }
+bool MenuItem::Enabled() const { return objc::send<BOOL>(native_.get(), "isEnabled") != NO; }
 void MenuItem::setEnabled(bool enabled) {
-  objc::send<void, unsigned char>(native_.get(), "setEnabled:", enabled ? YES : NO);
+  objc::send<void, BOOL>(native_.get(), "setEnabled:", enabled ? YES : NO);
 }
 
 void MenuItem::setVisible(bool visible) {
   visible_ = visible;
   if (objc::respondsTo(native_.get(), "setHidden:")) {
-    objc::send<void, unsigned char>(native_.get(), "setHidden:", visible ? NO : YES);
+    objc::send<void, BOOL>(native_.get(), "setHidden:", visible ? NO : YES);
   }
 }
 
@@ -178,7 +178,7 @@ void MenuItem::ensureSubmenu() {
   objc::AutoreleasePool pool;
   submenu_ = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:",
                                                  objc::nsString(displayCaption(caption_))));
-  objc::send<void, unsigned char>(submenu_.get(), "setAutoenablesItems:", YES);
+  objc::send<void, BOOL>(submenu_.get(), "setAutoenablesItems:", YES);
   for (const auto& child : children_) {
     objc::send<void, id>(submenu_.get(), "addItem:", child->native());
     if (!child->children_.empty()) child->ensureSubmenu();
@@ -346,7 +346,7 @@ void MenuItem::placeApplicationMenuItems() {
     id title = applicationMenuTitle();
     applicationMenu_ = objc::Ref::adopt(
         objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", title));
-    objc::send<void, unsigned char>(applicationMenu_.get(), "setAutoenablesItems:", YES);
+    objc::send<void, BOOL>(applicationMenu_.get(), "setAutoenablesItems:", YES);
     objc::Ref holder = objc::Ref::adopt(objc::send<id, id, SEL, id>(
         objc::send(objc::classObject("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:", title,
         static_cast<SEL>(nullptr), objc::nsString("")));

@@ -5,6 +5,7 @@
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/View.h"
 
 #include <cmath>
 
@@ -28,69 +29,49 @@ ViewPoint locationOf(id view, id event) {
   return {static_cast<int>(std::floor(inView.x)), static_cast<int>(std::floor(inView.y))};
 }
 
-signed char isFlipped(id, SEL) { return YES; }
-signed char answersYes(id, SEL, id) { return YES; }
-signed char acceptsFirstResponder(id, SEL) { return YES; }
+BOOL isFlipped(id, SEL) { return YES; }
+BOOL answersYes(id, SEL, id) { return YES; }
+BOOL acceptsFirstResponder(id, SEL) { return YES; }
 
-signed char isOpaque(id self, SEL) {
+BOOL isOpaque(id self, SEL) {
   ViewTarget* target = targetOf(self);
-  return runGuardedOr<signed char>(NO, [&]() -> signed char { return target && target->viewOpaque() ? YES : NO; });
+  return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target && target->viewOpaque() ? YES : NO; });
 }
 
 void drawRect(id self, SEL, objc::NSRect) {
   ViewTarget* target = targetOf(self);
   if (target == nullptr) return;
   runGuarded([&] {
-    const auto bounds = objc::send<objc::NSRect>(self, "bounds");
-    const int width = static_cast<int>(bounds.size.width), height = static_cast<int>(bounds.size.height);
+    const base::DoubleRect bounds = ns::View(self).bounds();
+    const int width = static_cast<int>(bounds.width()), height = static_cast<int>(bounds.height());
     if (width < 1 || height < 1) return;
     // The program paints into a picture, which then goes on screen in one go.
     Picture buffer(width, height);
     target->viewPaint(buffer.graphics());
     objc::Ref bitmap = buffer.nativeBitmap();
     const unsigned long operation = target->viewReplacesBackground() ? kCompositeCopy : kCompositeSourceOver;
-    objc::send<unsigned char, objc::NSRect, objc::NSRect, unsigned long, double, unsigned char, id>(
-        bitmap.get(), "drawInRect:fromRect:operation:fraction:respectFlipped:hints:", bounds,
+    objc::send<BOOL, objc::NSRect, objc::NSRect, unsigned long, double, BOOL, id>(
+        bitmap.get(), "drawInRect:fromRect:operation:fraction:respectFlipped:hints:", objc::toNative(bounds),
         objc::NSRect{}, operation, 1.0, YES, nil);
   });
   runGuarded([&] { target->viewPainted(); });
 }
 
-void mouseDown(id self, SEL, id event) {
+// One mouse method of the view class: the event's place in the view goes to
+// the view's program object through `deliver`.
+template <auto deliver>
+void mouseEvent(id self, SEL, id event) {
   ViewTarget* target = targetOf(self);
   if (target == nullptr) return;
-  runGuarded([&] {
-    const ViewPoint p = locationOf(self, event);
-    target->viewMouseDown(p.x, p.y, objc::send<long>(event, "clickCount"));
-  });
+  runGuarded([&] { deliver(*target, locationOf(self, event), event); });
 }
 
-void mouseDragged(id self, SEL, id event) {
-  ViewTarget* target = targetOf(self);
-  if (target == nullptr) return;
-  runGuarded([&] {
-    const ViewPoint p = locationOf(self, event);
-    target->viewMouseDrag(p.x, p.y);
-  });
-}
-
-void mouseUp(id self, SEL, id event) {
-  ViewTarget* target = targetOf(self);
-  if (target == nullptr) return;
-  runGuarded([&] {
-    const ViewPoint p = locationOf(self, event);
-    target->viewMouseUp(p.x, p.y);
-  });
-}
-
-void mouseMoved(id self, SEL, id event) {
-  ViewTarget* target = targetOf(self);
-  if (target == nullptr) return;
-  runGuarded([&] {
-    const ViewPoint p = locationOf(self, event);
-    target->viewMouseMove(p.x, p.y);
-  });
-}
+constexpr auto kMouseDown = [](ViewTarget& target, ViewPoint p, id event) {
+  target.viewMouseDown(p.x, p.y, objc::send<objc::NSInteger>(event, "clickCount"));
+};
+constexpr auto kMouseDragged = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseDrag(p.x, p.y); };
+constexpr auto kMouseUp = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseUp(p.x, p.y); };
+constexpr auto kMouseMoved = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseMove(p.x, p.y); };
 
 void keyDown(id self, SEL selector, id event) {
   ViewTarget* target = targetOf(self);
@@ -102,20 +83,19 @@ void keyDown(id self, SEL selector, id event) {
 }
 
 Class buildViewClass(const char* name) {
-  const std::string rect = std::string("v@:") + objc::kNSRectEncoding;
   return objc::ClassBuilder(name, "NSView")
       .pointerIvar(kTargetIvar)
       .pointerIvar(kControlIvar)
-      .method("isFlipped", &isFlipped, "C@:")
-      .method("isOpaque", &isOpaque, "C@:")
-      .method("drawRect:", &drawRect, rect.c_str())
-      .method("acceptsFirstMouse:", &answersYes, "C@:@")
-      .method("acceptsFirstResponder", &acceptsFirstResponder, "C@:")
-      .method("mouseDown:", &mouseDown, "v@:@")
-      .method("mouseDragged:", &mouseDragged, "v@:@")
-      .method("mouseUp:", &mouseUp, "v@:@")
-      .method("mouseMoved:", &mouseMoved, "v@:@")
-      .method("keyDown:", &keyDown, "v@:@")
+      .method("isFlipped", &isFlipped)
+      .method("isOpaque", &isOpaque)
+      .method("drawRect:", &drawRect)
+      .method("acceptsFirstMouse:", &answersYes)
+      .method("acceptsFirstResponder", &acceptsFirstResponder)
+      .method("mouseDown:", &mouseEvent<kMouseDown>)
+      .method("mouseDragged:", &mouseEvent<kMouseDragged>)
+      .method("mouseUp:", &mouseEvent<kMouseUp>)
+      .method("mouseMoved:", &mouseEvent<kMouseMoved>)
+      .method("keyDown:", &keyDown)
       .build();
 }
 
@@ -129,8 +109,8 @@ Class canvasClass() {
   return cls;
 }
 
-id makeView(Class cls, ViewTarget* target, Control* control, const objc::NSRect& frame) {
-  id view = objc::send<id, objc::NSRect>(objc::send(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", frame);
+id makeView(Class cls, ViewTarget* target, Control* control, const base::DoubleRect& frame) {
+  id view = objc::send<id>(objc::send(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", objc::toNative(frame));
   objc::setIvarPointer(view, kTargetIvar, target);
   objc::setIvarPointer(view, kControlIvar, control);
   return view;
@@ -149,11 +129,11 @@ void registerClasses() {
   canvasClass();
 }
 
-id makeContentView(ViewTarget* target, const objc::NSRect& frame) {
+id makeContentView(ViewTarget* target, const base::DoubleRect& frame) {
   return makeView(contentClass(), target, nullptr, frame);
 }
 
-id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame) {
+id makeCanvasView(ViewTarget* target, Control* control, const base::DoubleRect& frame) {
   return makeView(canvasClass(), target, control, frame);
 }
 

@@ -40,8 +40,8 @@ namespace native_views {
 void registerClasses();
 
 // New views (+1) of the two classes, calling back into `target`.
-id makeContentView(ViewTarget* target, const objc::NSRect& frame);
-id makeCanvasView(ViewTarget* target, Control* control, const objc::NSRect& frame);
+id makeContentView(ViewTarget* target, const base::DoubleRect& frame);
+id makeCanvasView(ViewTarget* target, Control* control, const base::DoubleRect& frame);
 // Cuts a view of the two classes off from its program object (before the
 // object goes); other views are left alone.
 void detach(id view);

@@ -36,7 +36,7 @@ void closeWithWindow(id nativeWindow, std::weak_ptr<NonVisualControl> control) {
   static objc::Ref observer;
   if (!observer) {
     Class cls = objc::ClassBuilder("CRVNonVisualControlCloser", "NSObject")
-                    .method("windowWillClose:", &windowWillClose, "v@:@")
+                    .method("windowWillClose:", &windowWillClose)
                     .build();
     observer = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
   }

@@ -61,7 +61,7 @@ void watchQuitSignals(std::function<void()> quit) {
   if (fd < 0) return;
   objc::AutoreleasePool pool;
   Class cls = objc::ClassBuilder("CRVQuitSignalWatcher", "NSObject")
-                  .method("receivedEvent:type:extra:forMode:", &signalArrived, "v@:^vi^v@")
+                  .method("receivedEvent:type:extra:forMode:", &signalArrived)
                   .build();
   watcher = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
   id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");

@@ -9,8 +9,8 @@ namespace crv {
 
 struct Screen {
   int index = 0;
-  Rect bounds;     // Left, Top, Width, Height
-  Rect available;  // the usable area (without menu bar and panels)
+  base::IntRect bounds;     // Left, Top, Width, Height
+  base::IntRect available;  // the usable area (without menu bar and panels)
   double scaleFactor = 1;
   id native = nil;  // the NSScreen (not retained)
 };
@@ -26,7 +26,8 @@ inline Screen ScreenAt(int index) { return screenAt(index); }
 // coordinates and native bottom-left frames.
 double rootHeight();
 
-NativeFrame toNative(const Rect& rect);
-Rect fromNative(const NativeFrame& frame);
+// The same conversions on the current root.
+base::DoubleRect toNativeFrame(const base::IntRect& rect);
+base::IntRect fromNativeFrame(const base::DoubleRect& frame);
 
 }  // namespace crv

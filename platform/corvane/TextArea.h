@@ -15,7 +15,7 @@ class TextArea : public Control {
  public:
   // A text area at `bounds` in the window's content, with a vertical scroll
   // bar. Its native view is the scroll view.
-  TextArea(Window& window, const Rect& bounds);
+  TextArea(Window& window, const base::IntRect& bounds);
 
   std::string text() const;
   void setText(const std::string& text);

@@ -25,7 +25,7 @@ id identifierArray(const std::vector<std::string>& identifiers) {
 
 // toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar: an autoreleased
 // item for a declared identifier, nil for any other.
-id itemForIdentifier(id self, SEL, id, id identifier, unsigned char) {
+id itemForIdentifier(id self, SEL, id, id identifier, BOOL) {
   const Toolbar* owner = ownerOf(self);
   const ToolbarItem* item = owner == nullptr ? nullptr : owner->item(objc::toString(identifier));
   if (item == nullptr) return nil;
@@ -61,10 +61,10 @@ Class toolbarDelegateClass() {
   static Class cls = objc::ClassBuilder("CRVToolbarDelegate", "NSObject")
                          .pointerIvar(kOwnerIvar)
                          .method("toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:",
-                                 &itemForIdentifier, "@@:@@C")
-                         .method("toolbarAllowedItemIdentifiers:", &allowedIdentifiers, "@@:@")
-                         .method("toolbarDefaultItemIdentifiers:", &defaultIdentifiers, "@@:@")
-                         .method("toolbarWillAddItem:", &willAddItem, "v@:@")
+                                 &itemForIdentifier)
+                         .method("toolbarAllowedItemIdentifiers:", &allowedIdentifiers)
+                         .method("toolbarDefaultItemIdentifiers:", &defaultIdentifiers)
+                         .method("toolbarWillAddItem:", &willAddItem)
                          .protocol("NSToolbarDelegate")
                          .build();
   return cls;

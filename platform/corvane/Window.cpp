@@ -13,13 +13,15 @@
 #include "WindowList.h"
 #include "WindowNative.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 
 namespace crv {
 namespace {
 
-enum StyleMask : unsigned long { kBorderless = 0, kTitled = 1, kClosable = 2, kMiniaturizable = 4, kResizable = 8 };
 constexpr long kFloatingWindowLevel = 3;
 constexpr long kModalPanelWindowLevel = 8;
 
@@ -42,38 +44,28 @@ bool canBecomeMain(Window::Kind kind) {
   }
 }
 
-unsigned long styleFor(const Window::Options& o) {
-  if (isBorderless(o.kind)) return kBorderless;
-  unsigned long style = kTitled;
-  if (o.hasCloseButton) style |= kClosable;
-  if (o.hasMinimizeButton && o.kind == Window::Kind::Document) style |= kMiniaturizable;
-  if (o.resizeable) style |= kResizable;
+objc::NSUInteger styleFor(const Window::Options& o) {
+  if (isBorderless(o.kind)) return ns::WindowStyleMaskBorderless;
+  objc::NSUInteger style = ns::WindowStyleMaskTitled;
+  if (o.hasCloseButton) style |= ns::WindowStyleMaskClosable;
+  if (o.hasMinimizeButton && o.kind == Window::Kind::Document) style |= ns::WindowStyleMaskMiniaturizable;
+  if (o.resizeable) style |= ns::WindowStyleMaskResizable;
   return style;
 }
 
-objc::NSRect nsRect(const NativeFrame& f) { return objc::makeRect(f.x, f.y, f.width, f.height); }
-NativeFrame frameOf(const objc::NSRect& r) { return {r.origin.x, r.origin.y, r.size.width, r.size.height}; }
+id colorOf(Color c) { return ns::Color::calibratedRGB({c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.opacity()}).get(); }
 
-id colorOf(Color c) {
-  return objc::send<id, double, double, double, double>(objc::classObject("NSColor"),
-                                                        "colorWithCalibratedRed:green:blue:alpha:", c.red / 255.0,
-                                                        c.green / 255.0, c.blue / 255.0, c.opacity());
-}
-
-// The screen that holds most of a rectangle (nil when it is on none).
-id screenHolding(const Rect& r) {
-  id best = nil;
-  long bestArea = 0;
+// The screen that holds the largest part of a rectangle (nil when it is on
+// none), by the one rule for which display a window is on.
+id screenHolding(const base::IntRect& r) {
+  std::vector<Screen> screens;
+  std::vector<base::IntRect> areas;
   for (int i = 0, n = screenCount(); i < n; ++i) {
-    const Screen s = screenAt(i);
-    const long w = std::min(r.right(), s.bounds.right()) - std::max(r.left, s.bounds.left);
-    const long h = std::min(r.bottom(), s.bounds.bottom()) - std::max(r.top, s.bounds.top);
-    if (w > 0 && h > 0 && w * h > bestArea) {
-      bestArea = w * h;
-      best = s.native;
-    }
+    screens.push_back(screenAt(i));
+    areas.push_back(screens.back().bounds);
   }
-  return best;
+  const auto holding = base::indexOfLargestOverlap(r, std::span<const base::IntRect>(areas));
+  return holding ? screens[*holding].native : nil;
 }
 
 }  // namespace
@@ -119,21 +111,21 @@ class Window::Content final : public ViewTarget {
 
 Window::Window(const Options& options) : kind_(options.kind), content_(std::make_unique<Content>(*this)) {
   objc::AutoreleasePool pool;
-  const NativeFrame frame = crv::toNative(options.bounds);
-  native_ = objc::Ref::adopt(WindowNative::makeWindow(this, nsRect(frame), styleFor(options)));
+  native_ = objc::Ref::adopt(WindowNative::makeWindow(this, toNativeFrame(options.bounds), styleFor(options)));
   controller_ = objc::Ref::adopt(WindowNative::makeController(this));
-  objc::send<void, id>(native_.get(), "setDelegate:", controller_.get());
-  const objc::NSRect contentFrame = objc::makeRect(0, 0, options.bounds.width, options.bounds.height);
+  const ns::Window window(native_.get());
+  window.setDelegate(controller_.get());
+  const base::DoubleRect contentFrame({}, options.bounds.size.toType<double>());
   contentView_ = objc::Ref::adopt(native_views::makeContentView(content_.get(), contentFrame));
-  objc::send<void, id>(native_.get(), "setContentView:", contentView_.get());
-  objc::send<void, id>(native_.get(), "makeFirstResponder:", contentView_.get());
-  objc::send<void, id>(native_.get(), "setTitle:", objc::nsString(options.title));
-  objc::send<void, unsigned char>(native_.get(), "setAcceptsMouseMovedEvents:", YES);
+  objc::send<void>(native_.get(), "setContentView:", contentView_.get());
+  objc::send<BOOL>(native_.get(), "makeFirstResponder:", contentView_.get());
+  window.setTitle(options.title);
+  objc::send<void>(native_.get(), "setAcceptsMouseMovedEvents:", YES);
   switch (kind_) {
     case Kind::Floating:
     case Kind::GlobalFloating:
       setLevel(kFloatingWindowLevel);
-      objc::send<void, unsigned char>(native_.get(), "setHidesOnDeactivate:", NO);
+      window.setHidesOnDeactivate(false);
       break;
     case Kind::ModalDialog:
     case Kind::MovableModal:
@@ -143,7 +135,7 @@ Window::Window(const Options& options) : kind_(options.kind), content_(std::make
       break;
   }
   setHasShadow(kind_ != Kind::PlainBox);
-  if (!canBecomeMain(kind_)) objc::send<void, unsigned char>(native_.get(), "setExcludedFromWindowsMenu:", YES);
+  if (!canBecomeMain(kind_)) window.setExcludedFromWindowsMenu(true);
   window_list::add(*this);
   lastScreen_ = screenHolding(options.bounds);
 }
@@ -156,9 +148,9 @@ Window::~Window() {
   objc::AutoreleasePool pool;
   if (!closed_) {
     closed_ = true;
-    objc::send<void>(native_.get(), "close");
+    ns::Window(native_.get()).close();
   }
-  objc::send<void, id>(native_.get(), "setDelegate:", nil);
+  ns::Window(native_.get()).setDelegate(nil);
 }
 
 Window* Window::fromNative(id nativeWindow) { return WindowNative::windowOf(nativeWindow); }
@@ -175,42 +167,40 @@ id Window::contentView() const { return contentView_.get(); }
 
 // ---- Geometry -------------------------------------------------------------
 
-Rect Window::Bounds() const {
-  const auto frame = objc::send<objc::NSRect>(native_.get(), "frame");
-  const auto content = objc::send<objc::NSRect, objc::NSRect>(native_.get(), "contentRectForFrameRect:", frame);
-  return crv::fromNative(frameOf(content));
+base::IntRect Window::Bounds() const {
+  const ns::Window window(native_.get());
+  return fromNativeFrame(window.contentRectForFrameRect(window.frame()));
 }
-int Window::Left() const { return Bounds().left; }
-int Window::Top() const { return Bounds().top; }
-int Window::Width() const { return Bounds().width; }
-int Window::Height() const { return Bounds().height; }
+int Window::Left() const { return Bounds().x(); }
+int Window::Top() const { return Bounds().y(); }
+int Window::Width() const { return Bounds().width(); }
+int Window::Height() const { return Bounds().height(); }
 
 void Window::setLeft(double left) {
-  Rect r = Bounds();
-  r.left = truncateCoordinate(left);
+  base::IntRect r = Bounds();
+  r.origin.x = base::truncateTowardZero(left);
   setBounds(r);
 }
 void Window::setTop(double top) {
-  Rect r = Bounds();
-  r.top = truncateCoordinate(top);
+  base::IntRect r = Bounds();
+  r.origin.y = base::truncateTowardZero(top);
   setBounds(r);
 }
 void Window::setWidth(double width) {
-  Rect r = Bounds();
-  r.width = std::max(truncateCoordinate(width), 0);
+  base::IntRect r = Bounds();
+  r.size.width = std::max(base::truncateTowardZero(width), 0);
   setBounds(r);
 }
 void Window::setHeight(double height) {
-  Rect r = Bounds();
-  r.height = std::max(truncateCoordinate(height), 0);
+  base::IntRect r = Bounds();
+  r.size.height = std::max(base::truncateTowardZero(height), 0);
   setBounds(r);
 }
 
-void Window::setBounds(const Rect& bounds) {
+void Window::setBounds(const base::IntRect& bounds) {
   objc::AutoreleasePool pool;
-  const auto content = nsRect(crv::toNative(bounds));
-  const auto frame = objc::send<objc::NSRect, objc::NSRect>(native_.get(), "frameRectForContentRect:", content);
-  objc::send<void, objc::NSRect, unsigned char>(native_.get(), "setFrame:display:", frame, YES);
+  const ns::Window window(native_.get());
+  window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), true);
   checkScreenChange();
 }
 
@@ -219,19 +209,18 @@ void Window::setBounds(const Rect& bounds) {
 void Window::Show() {
   if (closed_) throw NilObjectException("Window.Show: the window is closed");
   open();
-  objc::send<void, id>(native_.get(), "makeKeyAndOrderFront:", nil);
+  ns::Window(native_.get()).makeKeyAndOrderFront();
   checkScreenChange();
 }
 
 void Window::ShowModal() {
   Show();
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  objc::send<long, id>(app, "runModalForWindow:", native_.get());
+  ns::Application::shared().runModalForWindow(native_.get());
 }
 
-void Window::Hide() { objc::send<void, id>(native_.get(), "orderOut:", nil); }
+void Window::Hide() { ns::Window(native_.get()).orderOut(); }
 
-bool Window::Visible() const { return !closed_ && objc::send<unsigned char>(native_.get(), "isVisible") != NO; }
+bool Window::Visible() const { return !closed_ && ns::Window(native_.get()).isVisible(); }
 
 bool Window::Close() { return closeWindow(false); }
 
@@ -251,7 +240,7 @@ bool Window::closeWindow(bool appQuitting) {
   }
   auto self = weak_from_this().lock();  // stays alive until close returns
   objc::AutoreleasePool pool;
-  objc::send<void>(native_.get(), "close");
+  ns::Window(native_.get()).close();
   nativeClosed();
   return true;
 }
@@ -263,50 +252,48 @@ void Window::nativeClosed() {
     if (Closing) Closing();
   }
   closed_ = true;
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  if (objc::send<id>(app, "modalWindow") == native_.get()) objc::send<void>(app, "stopModal");
+  const ns::Application app = ns::Application::shared();
+  if (app.modalWindow() == native_.get()) app.stopModal();
   window_list::release(*this);
 }
 
 void Window::Invalidate(bool) {
   if (closed_) return;
-  objc::send<void, unsigned char>(contentView_.get(), "setNeedsDisplay:", YES);
+  ns::View(contentView_.get()).setNeedsDisplay();
 }
 
 // ---- Appearance -------------------------------------------------------------
 
-std::string Window::Title() const { return objc::toString(objc::send(native_.get(), "title")); }
+std::string Window::Title() const { return ns::Window(native_.get()).title(); }
 void Window::setTitle(const std::string& title) {
   objc::AutoreleasePool pool;
-  objc::send<void, id>(native_.get(), "setTitle:", objc::nsString(title));
+  ns::Window(native_.get()).setTitle(title);
 }
-bool Window::HasShadow() const { return objc::send<unsigned char>(native_.get(), "hasShadow") != NO; }
-void Window::setHasShadow(bool shadow) {
-  objc::send<void, unsigned char>(native_.get(), "setHasShadow:", shadow ? YES : NO);
-}
-bool Window::Opaque() const { return objc::send<unsigned char>(native_.get(), "isOpaque") != NO; }
+bool Window::HasShadow() const { return ns::Window(native_.get()).hasShadow(); }
+void Window::setHasShadow(bool shadow) { ns::Window(native_.get()).setHasShadow(shadow); }
+bool Window::Opaque() const { return ns::Window(native_.get()).isOpaque(); }
 void Window::setOpaque(bool opaque) {
   objc::AutoreleasePool pool;
-  objc::send<void, unsigned char>(native_.get(), "setOpaque:", opaque ? YES : NO);
-  id color = opaque ? colorOf(background_) : objc::send(objc::classObject("NSColor"), "clearColor");
-  objc::send<void, id>(native_.get(), "setBackgroundColor:", color);
+  const ns::Window window(native_.get());
+  window.setOpaque(opaque);
+  window.setBackgroundColor(opaque ? colorOf(background_) : ns::Color::clear().get());
   Invalidate();
 }
 void Window::setBackgroundColor(Color color) {
   background_ = color;
   if (Opaque()) {
     objc::AutoreleasePool pool;
-    objc::send<void, id>(native_.get(), "setBackgroundColor:", colorOf(color));
+    ns::Window(native_.get()).setBackgroundColor(colorOf(color));
   }
   Invalidate();
 }
-long Window::Level() const { return objc::send<long>(native_.get(), "level"); }
-void Window::setLevel(long level) { objc::send<void, long>(native_.get(), "setLevel:", level); }
+long Window::Level() const { return ns::Window(native_.get()).level(); }
+void Window::setLevel(long level) { ns::Window(native_.get()).setLevel(level); }
 bool Window::HasMinimizeButton() const {
-  return (objc::send<unsigned long>(native_.get(), "styleMask") & kMiniaturizable) != 0;
+  return (ns::Window(native_.get()).styleMask() & ns::WindowStyleMaskMiniaturizable) != 0;
 }
 bool Window::HasMaximizeButton() const {
-  return (objc::send<unsigned long>(native_.get(), "styleMask") & kResizable) != 0;
+  return (ns::Window(native_.get()).styleMask() & ns::WindowStyleMaskResizable) != 0;
 }
 void Window::Minimize() { objc::send<void, id>(native_.get(), "miniaturize:", nil); }
 void Window::Maximize() { objc::send<void, id>(native_.get(), "zoom:", nil); }
@@ -356,7 +343,7 @@ void Window::removeControl(Control& control) {
   if (found == controls_.end()) return;
   std::shared_ptr<Control> keep = *found;
   controls_.erase(found);
-  objc::send<void>(keep->native(), "removeFromSuperview");
+  ns::View(keep->native()).removeFromSuperview();
   keep->detachFromWindow();
 }
 
@@ -385,12 +372,11 @@ void Window::checkScreenChange() {
 void Window::afterPaint() {
   if (Opaque() || shapePending_) return;
   shapePending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  Window* raw = this;
-  CallLater(0, [alive, raw] {
-    if (alive.expired()) return;
-    raw->shapePending_ = false;
-    if (!raw->closed_) applyTransparentShape(raw->native());
+  CallLater(0, [weak = weak_from_this()] {
+    const std::shared_ptr<Window> window = weak.lock();
+    if (!window) return;
+    window->shapePending_ = false;
+    if (!window->closed_) applyTransparentShape(window->native());
   });
 }
 

@@ -5,7 +5,8 @@
 //
 // Windows are shared objects: make them with makeWindow<W>(...), which keeps
 // an open window alive until it closes and raises Opening once the object is
-// complete. Native objects reach their window through an instance variable
+// complete. Deferred work holds a window weakly (weak_from_this) to know
+// whether it still exists. Native objects reach their window through an instance variable
 // that the window clears when it goes.
 
 #include "Color.h"
@@ -42,7 +43,7 @@ class Window : public std::enable_shared_from_this<Window> {
 
   struct Options {
     Kind kind = Kind::Document;
-    Rect bounds{100, 100, 400, 300};  // content rectangle, top-left coordinates
+    base::IntRect bounds{100, 100, 400, 300};  // content rectangle, top-left coordinates
     std::string title;
     bool hasCloseButton = true;
     bool hasMinimizeButton = true;
@@ -82,12 +83,12 @@ class Window : public std::enable_shared_from_this<Window> {
   int Top() const;
   int Width() const;
   int Height() const;
-  Rect Bounds() const;
+  base::IntRect Bounds() const;
   void setLeft(double left);
   void setTop(double top);
   void setWidth(double width);
   void setHeight(double height);
-  void setBounds(const Rect& bounds);
+  void setBounds(const base::IntRect& bounds);
 
   void Show();      // brings the window to the front and makes it key where it can be
   void ShowModal(); // runs it modally until it closes
@@ -181,8 +182,6 @@ class Window : public std::enable_shared_from_this<Window> {
   bool closed_ = false;
   bool closing_ = false;
   bool shapePending_ = false;
-  // Deferred work holds this weakly to know whether the window still exists.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Keeps a window alive until it closes (makeWindow does this).

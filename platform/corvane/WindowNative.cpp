@@ -4,12 +4,12 @@
 #include "Window.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Window.h"
 
 namespace crv {
 namespace {
 
 constexpr const char* kWindowIvar = "crvWindow";
-constexpr unsigned long kBackingStoreBuffered = 2;
 
 Window* ownerOf(id object) {
   if (object == nil) return nullptr;
@@ -46,10 +46,10 @@ void windowDidResignKey(id, SEL, id notification) {
 void windowWillClose(id, SEL, id notification) {
   withWindow(notification, [](Window& w) { WindowNative::closed(w); });
 }
-unsigned char windowShouldClose(id, SEL, id sender) {
+BOOL windowShouldClose(id, SEL, id sender) {
   Window* window = Window::fromNative(sender);
   if (window == nullptr) return YES;
-  return runGuardedOr<unsigned char>(YES, [&]() -> unsigned char {
+  return runGuardedOr<BOOL>(YES, [&]() -> BOOL {
     return WindowNative::shouldClose(*window) ? YES : NO;
   });
 }
@@ -57,7 +57,7 @@ unsigned char windowShouldClose(id, SEL, id sender) {
 // do nothing (or answer what the system proposed).
 void ignoreNotification(id, SEL, id) {}
 objc::NSRect proposedSheetRect(id, SEL, id, id, objc::NSRect rect) { return rect; }
-unsigned long proposedOptions(id, SEL, id, unsigned long options) { return options; }
+objc::NSUInteger proposedOptions(id, SEL, id, objc::NSUInteger options) { return options; }
 
 Class windowClass() {
   static Class cls = objc::ClassBuilder("CRVWindow", "NSWindow").pointerIvar(kWindowIvar).build();
@@ -66,23 +66,22 @@ Class windowClass() {
 
 Class controllerClass() {
   static Class cls = [] {
-    const std::string sheet = std::string(objc::kNSRectEncoding) + "@:@@" + objc::kNSRectEncoding;
     return objc::ClassBuilder("CRVWindowController", "NSObject")
         .pointerIvar(kWindowIvar)
-        .method("windowDidMove:", &windowDidMove, "v@:@")
-        .method("windowDidResize:", &windowDidResize, "v@:@")
-        .method("windowDidBecomeKey:", &windowDidBecomeKey, "v@:@")
-        .method("windowDidResignKey:", &windowDidResignKey, "v@:@")
-        .method("windowShouldClose:", &windowShouldClose, "C@:@")
-        .method("windowWillClose:", &windowWillClose, "v@:@")
-        .method("windowWillMove:", &ignoreNotification, "v@:@")
-        .method("windowDidChangeScreen:", &ignoreNotification, "v@:@")
-        .method("windowDidChangeOcclusionState:", &ignoreNotification, "v@:@")
-        .method("windowWillEnterFullScreen:", &ignoreNotification, "v@:@")
-        .method("windowWillExitFullScreen:", &ignoreNotification, "v@:@")
-        .method("windowWillStartLiveResize:", &ignoreNotification, "v@:@")
-        .method("window:willPositionSheet:usingRect:", &proposedSheetRect, sheet.c_str())
-        .method("window:willUseFullScreenPresentationOptions:", &proposedOptions, "Q@:@Q")
+        .method("windowDidMove:", &windowDidMove)
+        .method("windowDidResize:", &windowDidResize)
+        .method("windowDidBecomeKey:", &windowDidBecomeKey)
+        .method("windowDidResignKey:", &windowDidResignKey)
+        .method("windowShouldClose:", &windowShouldClose)
+        .method("windowWillClose:", &windowWillClose)
+        .method("windowWillMove:", &ignoreNotification)
+        .method("windowDidChangeScreen:", &ignoreNotification)
+        .method("windowDidChangeOcclusionState:", &ignoreNotification)
+        .method("windowWillEnterFullScreen:", &ignoreNotification)
+        .method("windowWillExitFullScreen:", &ignoreNotification)
+        .method("windowWillStartLiveResize:", &ignoreNotification)
+        .method("window:willPositionSheet:usingRect:", &proposedSheetRect)
+        .method("window:willUseFullScreenPresentationOptions:", &proposedOptions)
         .build();
   }();
   return cls;
@@ -95,13 +94,13 @@ void WindowNative::registerClasses() {
   controllerClass();
 }
 
-id WindowNative::makeWindow(Window* window, const objc::NSRect& contentFrame, unsigned long styleMask) {
-  id native = objc::send<id, objc::NSRect, unsigned long, unsigned long, unsigned char>(
-      objc::send(reinterpret_cast<id>(windowClass()), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      contentFrame, styleMask, kBackingStoreBuffered, NO);
+id WindowNative::makeWindow(Window* window, const base::DoubleRect& contentFrame, objc::NSUInteger styleMask) {
+  id native = objc::send<id>(objc::send(reinterpret_cast<id>(windowClass()), "alloc"),
+                             "initWithContentRect:styleMask:backing:defer:", objc::toNative(contentFrame), styleMask,
+                             objc::NSUInteger{ns::BackingStoreBuffered}, NO);
   objc::setIvarPointer(native, kWindowIvar, window);
   // The program object owns the window; closing must not free it.
-  objc::send<void, unsigned char>(native, "setReleasedWhenClosed:", NO);
+  objc::send<void, BOOL>(native, "setReleasedWhenClosed:", NO);
   return native;
 }
 

@@ -13,7 +13,7 @@ class Window;
 class WindowNative {
  public:
   // A new CRVWindow (+1) for `window`, and its delegate (+1).
-  static id makeWindow(Window* window, const objc::NSRect& contentFrame, unsigned long styleMask);
+  static id makeWindow(Window* window, const base::DoubleRect& contentFrame, objc::NSUInteger styleMask);
   static id makeController(Window* window);
   static Window* windowOf(id nativeWindowOrController);
   // Registers CRVWindow and CRVWindowController (once).

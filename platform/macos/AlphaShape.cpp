@@ -3,6 +3,7 @@
 #include "macos/NativeXWindow.h"
 #include "macos/ShapeRuns.h"
 #include "objc/Geometry.h"
+#include "objc/ns/Window.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 
@@ -30,15 +31,15 @@ void applyAlphaShape(id nsWindow) {
   if (target.display == nullptr || !hasShapeExtension(target.display)) return;
   objc::AutoreleasePool pool;
 
-  id view = objc::send(nsWindow, "contentView");
-  if (view == nil) return;
-  const objc::NSRect bounds = objc::send<objc::NSRect>(view, "bounds");
-  if (bounds.size.width <= 0 || bounds.size.height <= 0) return;
-  id rep = objc::send<id, objc::NSRect>(view, "bitmapImageRepForCachingDisplayInRect:", bounds);
+  const ns::View view = ns::Window(nsWindow).contentView();
+  if (!view) return;
+  const base::DoubleRect bounds = view.bounds();
+  if (bounds.isEmpty()) return;
+  id rep = objc::send<id>(view.get(), "bitmapImageRepForCachingDisplayInRect:", objc::toNative(bounds));
   if (rep == nil) return;
-  objc::send<void, objc::NSRect, id>(view, "cacheDisplayInRect:toBitmapImageRep:", bounds, rep);
+  objc::send<void>(view.get(), "cacheDisplayInRect:toBitmapImageRep:", objc::toNative(bounds), rep);
 
-  if (!objc::send<signed char>(rep, "hasAlpha")) {
+  if (objc::send<BOOL>(rep, "hasAlpha") == NO) {
     clearAlphaShape(nsWindow);
     return;
   }
@@ -49,29 +50,29 @@ void applyAlphaShape(id nsWindow) {
   const long bitsPerPixel = objc::send<long>(rep, "bitsPerPixel");
   const long samples = objc::send<long>(rep, "samplesPerPixel");
   const long bitsPerSample = objc::send<long>(rep, "bitsPerSample");
-  const bool planar = objc::send<signed char>(rep, "isPlanar");
+  const bool planar = objc::send<BOOL>(rep, "isPlanar") != NO;
   const unsigned long format = objc::send<unsigned long>(rep, "bitmapFormat");
   if (data == nullptr || planar || bitsPerSample != 8 || samples < 2 || bitsPerPixel != samples * 8) return;
   const int alphaOffset = (format & kAlphaFirstBitmapFormat) ? 0 : static_cast<int>(samples - 1);
-  const std::vector<PixelRect> runs = opaqueRuns(data, static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),
+  const std::vector<base::IntRect> runs = opaqueRuns(data, static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),
                                                  static_cast<std::size_t>(bytesPerRow),
                                                  static_cast<int>(samples), alphaOffset);
 
   // Where the content view lies in the X window (top-left origin), and how
   // picture pixels map onto window points.
-  const objc::NSRect inWindow = objc::send<objc::NSRect, objc::NSRect, id>(view, "convertRect:toView:", bounds, nil);
-  const objc::NSRect frame = objc::send<objc::NSRect>(nsWindow, "frame");
-  const double offsetX = inWindow.origin.x;
-  const double offsetY = frame.size.height - (inWindow.origin.y + inWindow.size.height);
-  const double scaleX = bounds.size.width / static_cast<double>(pixelsWide);
-  const double scaleY = bounds.size.height / static_cast<double>(pixelsHigh);
+  const base::DoubleRect inWindow = view.convertRectToView(bounds, nil);
+  const base::DoubleRect frame = ns::Window(nsWindow).frame();
+  const double offsetX = inWindow.x();
+  const double offsetY = frame.height() - inWindow.maxY();
+  const double scaleX = bounds.width() / static_cast<double>(pixelsWide);
+  const double scaleY = bounds.height() / static_cast<double>(pixelsHigh);
 
   std::vector<XRectangle> rects;
   rects.reserve(runs.size());
-  for (const PixelRect& run : runs) {
-    const double left = std::floor(offsetX + run.x * scaleX), top = std::floor(offsetY + run.y * scaleY);
-    const double right = std::ceil(offsetX + (run.x + run.width) * scaleX);
-    const double bottom = std::ceil(offsetY + (run.y + run.height) * scaleY);
+  for (const base::IntRect& run : runs) {
+    const double left = std::floor(offsetX + run.x() * scaleX), top = std::floor(offsetY + run.y() * scaleY);
+    const double right = std::ceil(offsetX + static_cast<double>(run.maxX()) * scaleX);
+    const double bottom = std::ceil(offsetY + static_cast<double>(run.maxY()) * scaleY);
     rects.push_back(XRectangle{static_cast<short>(left), static_cast<short>(top),
                                static_cast<unsigned short>(right - left), static_cast<unsigned short>(bottom - top)});
   }

@@ -1,10 +1,15 @@
 #include "macos/AlternateMenuItems.h"
 
+#include "base/Text.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Window.h"
 
 #include <X11/Xlib.h>
 
@@ -17,9 +22,6 @@ extern "C" id GSCurrentServer(void);
 namespace macos {
 namespace {
 
-using objc::send;
-
-constexpr unsigned long kOptionKeyMask = 1UL << 19;  // NSAlternateKeyMask
 
 // An item taken out of its menu, and the item shown in its place.
 struct HiddenItem {
@@ -43,18 +45,13 @@ IMP originalUpdate = nullptr;
 IMP originalPerformKeyEquivalent = nullptr;
 bool applying = false;  // inserting and removing items updates the menu again
 
-bool isAlternate(id item) { return objc::send<signed char>(item, "isAlternate") != NO; }
-bool isSeparator(id item) { return objc::send<signed char>(item, "isSeparatorItem") != NO; }
-long indexOf(id menu, id item) { return objc::send<long, id>(menu, "indexOfItem:", item); }
+bool isAlternate(id item) { return ns::MenuItem(item).isAlternate(); }
 
 // The pair macOS makes: the alternate and the item just before it with the
 // same key equivalent (letters compared without regard to case).
-bool standsFor(id alternate, id primary) {
-  if (primary == nil || isSeparator(primary) || isAlternate(primary)) return false;
-  id alternateKey = objc::send(alternate, "keyEquivalent");
-  id primaryKey = objc::send(primary, "keyEquivalent");
-  if (alternateKey == nil || primaryKey == nil) return alternateKey == primaryKey;
-  return objc::send<long, id>(alternateKey, "caseInsensitiveCompare:", primaryKey) == 0;
+bool standsFor(ns::MenuItem alternate, ns::MenuItem primary) {
+  if (!primary || primary.isSeparatorItem() || primary.isAlternate()) return false;
+  return base::equals(alternate.keyEquivalent(), primary.keyEquivalent(), base::CaseSensitivity::Insensitive);
 }
 
 // Puts every hidden item of the menu back next to the item shown in its
@@ -64,12 +61,14 @@ void restoreHidden(id menu) {
   if (found == hiddenItems().end()) return;
   auto hidden = std::move(found->second);
   hiddenItems().erase(found);
+  const ns::Menu shownIn(menu);
   for (auto& entry : hidden) {
-    if (objc::send(entry.shown.get(), "menu") != menu || objc::send(entry.item.get(), "menu") != nil) continue;
-    long index = indexOf(menu, entry.shown.get());
+    const ns::MenuItem item(entry.item.get()), shown(entry.shown.get());
+    if (shown.menu() != shownIn || item.menu()) continue;
+    ns::NSInteger index = shownIn.indexOf(shown);
     if (index < 0) continue;
-    if (isAlternate(entry.item.get())) ++index;
-    objc::send<void, id, long>(menu, "insertItem:atIndex:", entry.item.get(), index);
+    if (item.isAlternate()) ++index;
+    shownIn.insert(item, index);
   }
 }
 
@@ -79,7 +78,7 @@ void hide(id menu, id item, id shown) {
     menus.push_back(objc::Ref::retain(menu));
   }
   hiddenItems()[menu].push_back({objc::Ref::retain(item), objc::Ref::retain(shown)});
-  objc::send<void, id>(menu, "removeItem:", item);
+  ns::Menu(menu).remove(ns::MenuItem(item));
 }
 
 // Whether the menu already shows what it should; menus are updated after
@@ -88,13 +87,16 @@ bool alreadyShown(id menu, bool optionHeld) {
   auto found = hiddenItems().find(menu);
   if (found != hiddenItems().end()) {
     for (const auto& entry : found->second) {
-      if (isAlternate(entry.item.get()) == optionHeld || objc::send(entry.shown.get(), "menu") != menu) return false;
+      if (isAlternate(entry.item.get()) == optionHeld || ns::MenuItem(entry.shown.get()).menu().get() != menu) {
+        return false;
+      }
     }
   }
-  const long count = objc::send<long>(menu, "numberOfItems");
-  for (long index = 1; index < count; ++index) {
-    id item = objc::send<id, long>(menu, "itemAtIndex:", index);
-    if (isAlternate(item) && standsFor(item, objc::send<id, long>(menu, "itemAtIndex:", index - 1))) return false;
+  const ns::Menu shown(menu);
+  const ns::NSInteger count = shown.numberOfItems();
+  for (ns::NSInteger index = 1; index < count; ++index) {
+    const ns::MenuItem item = shown.itemAt(index);
+    if (item.isAlternate() && standsFor(item, shown.itemAt(index - 1))) return false;
   }
   return true;
 }
@@ -102,29 +104,29 @@ bool alreadyShown(id menu, bool optionHeld) {
 void apply(id menu, bool optionHeld) {
   if (menu == nil || applying) return;
   applying = true;
-  try {
+  // A menu left as it was still works; both items show.
+  objc::runGuarded("alternate menu items: showing the items for the Option key", [&] {
     objc::guarded([&] {
       objc::AutoreleasePool pool;
       if (alreadyShown(menu, optionHeld)) return;
       restoreHidden(menu);
-      long index = 1;
-      while (index < objc::send<long>(menu, "numberOfItems")) {
-        id item = objc::send<id, long>(menu, "itemAtIndex:", index);
-        id before = objc::send<id, long>(menu, "itemAtIndex:", index - 1);
-        if (isAlternate(item) && standsFor(item, before)) {
+      const ns::Menu shown(menu);
+      ns::NSInteger index = 1;
+      while (index < shown.numberOfItems()) {
+        const ns::MenuItem item = shown.itemAt(index);
+        const ns::MenuItem before = shown.itemAt(index - 1);
+        if (item.isAlternate() && standsFor(item, before)) {
           if (optionHeld) {
-            hide(menu, before, item);
+            hide(menu, before.get(), item.get());
           } else {
-            hide(menu, item, before);
+            hide(menu, item.get(), before.get());
           }
           continue;  // the item now at `index` is the next one
         }
         ++index;
       }
     });
-  } catch (...) {
-    // A menu left as it was still works; both items show.
-  }
+  });
   applying = false;
 }
 
@@ -133,45 +135,37 @@ void updateShowingAlternates(id self, SEL selector) {
   if (originalUpdate != nullptr) objc::functionCast<void (*)(id, SEL)>(originalUpdate)(self, selector);
 }
 
-signed char performKeyEquivalentShowingAlternates(id self, SEL selector, id event) {
+BOOL performKeyEquivalentShowingAlternates(id self, SEL selector, id event) {
   // Cmd-W must find Close and Option-Cmd-W Close All, whatever the menu showed last.
-  unsigned long flags = 0;
-  try {
-    flags = objc::guarded([&] { return objc::send<unsigned long>(event, "modifierFlags"); });
-  } catch (...) {
-    flags = 0;
-  }
-  apply(self, (flags & kOptionKeyMask) != 0);
+  const ns::NSUInteger flags = objc::answerGuarded<ns::NSUInteger>(
+      "alternate menu items: reading the key event's modifiers", 0,
+      [&] { return objc::guarded([&] { return ns::Event(event).modifierFlags(); }); });
+  apply(self, (flags & ns::EventModifierFlagOption) != 0);
   if (originalPerformKeyEquivalent == nullptr) return NO;
-  return objc::functionCast<signed char (*)(id, SEL, id)>(originalPerformKeyEquivalent)(self, selector, event);
+  return objc::functionCast<BOOL (*)(id, SEL, id)>(originalPerformKeyEquivalent)(self, selector, event);
 }
 
 // The program's event loop updates its windows, not its menus, after each
 // event; a menu that is up follows a change of the modifiers there.
 void updateOpenMenus(id, SEL, id) {
-  try {
+  // On a failure the menu shows what it showed; the next update tries again.
+  objc::runGuarded("alternate menu items: following the Option key in open menus", [] {
     objc::guarded([] {
       bool asked = false, optionHeld = false;
       for (const auto& menu : menusWithAlternates()) {
-        if (send<signed char>(send(menu.get(), "window"), "isVisible") == NO) continue;
+        if (!ns::Window(objc::send(menu.get(), "window")).isVisible()) continue;
         if (!asked) optionHeld = optionKeyHeld(), asked = true;
         apply(menu.get(), optionHeld);
       }
     });
-  } catch (...) {
-    // The menu shows what it showed; the next update tries again.
-  }
+  });
 }
 
 void observeUpdates() {
-  Class observer = objc::ClassBuilder("SKAlternateMenuObserver", "NSObject")
-                       .method("applicationWillUpdate:", updateOpenMenus, "v@:@")
-                       .build();
-  static objc::Ref instance = objc::Ref::adopt(send(send(observer, "alloc"), "init"));
-  id center = send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", instance.get(),
-                              objc::sel("applicationWillUpdate:"),
-                              objc::nsString("NSApplicationWillUpdateNotification"), nil);
+  objc::ClassBuilder("SKAlternateMenuObserver", "NSObject").method("applicationWillUpdate:", &updateOpenMenus).build();
+  static objc::Ref instance = objc::Ref::adopt(objc::allocInit("SKAlternateMenuObserver"));
+  ns::NotificationCenter::defaultCenter().addObserver(instance.get(), objc::sel("applicationWillUpdate:"),
+                                                      "NSApplicationWillUpdateNotification", nil);
 }
 
 }  // namespace
@@ -197,9 +191,9 @@ void installAlternateMenuItems() {
   installed = true;
   Class menu = objc::classNamed("NSMenu");
   if (menu == Nil) return;
-  originalUpdate = objc::addOrReplaceMethod(menu, "update", updateShowingAlternates, "v@:");
+  originalUpdate = objc::addOrReplaceMethod(menu, "update", &updateShowingAlternates);
   originalPerformKeyEquivalent =
-      objc::addOrReplaceMethod(menu, "performKeyEquivalent:", performKeyEquivalentShowingAlternates, "C@:@");
+      objc::addOrReplaceMethod(menu, "performKeyEquivalent:", &performKeyEquivalentShowingAlternates);
   objc::guarded([] {
     objc::AutoreleasePool pool;
     observeUpdates();

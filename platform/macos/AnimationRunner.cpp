@@ -1,9 +1,11 @@
 #include "AnimationRunner.h"
 
 #include "NativeBlocks.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Strings.h"
+#include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,9 +24,8 @@ double nowSeconds() {
 
 double mix(double from, double to, double t) { return from + (to - from) * t; }
 
-objc::NSRect mixRect(const objc::NSRect& a, const objc::NSRect& b, double t) {
-  return objc::makeRect(mix(a.origin.x, b.origin.x, t), mix(a.origin.y, b.origin.y, t),
-                        mix(a.size.width, b.size.width, t), mix(a.size.height, b.size.height, t));
+base::DoubleRect mixRect(const base::DoubleRect& a, const base::DoubleRect& b, double t) {
+  return {mix(a.x(), b.x(), t), mix(a.y(), b.y(), t), mix(a.width(), b.width(), t), mix(a.height(), b.height(), t)};
 }
 
 bool isWindow(id target) { return objc::isKindOf(target, "NSWindow"); }
@@ -33,43 +34,50 @@ void tick(id, SEL, id) { animationRunner().step(); }
 
 Class tickerClass() {
   static const Class cls =
-      objc::ClassBuilder("MacAnimationTicker", "NSObject").method("tick:", &tick, "v@:@").build();
+      objc::ClassBuilder("MacAnimationTicker", "NSObject").method("tick:", &tick).build();
   return cls;
 }
 
 }  // namespace
 
 PropertyValue currentValue(id target, AnimatedProperty property) {
+  // Windows and views answer these alike.
+  const ns::View view(target);
   switch (property) {
     case AnimatedProperty::Frame:
-      return {objc::send<objc::NSRect>(target, "frame"), 0};
+      return {view.frame(), 0};
     case AnimatedProperty::Bounds:
-      return {objc::send<objc::NSRect>(target, "bounds"), 0};
+      return {view.bounds(), 0};
     case AnimatedProperty::Alpha:
-      return {{}, objc::send<double>(target, "alphaValue")};
+      return {{}, view.alphaValue()};
   }
   return {};
 }
 
 void applyValue(id target, AnimatedProperty property, const PropertyValue& value) {
   const bool window = isWindow(target);
+  const ns::View view(target);
   switch (property) {
     case AnimatedProperty::Frame:
       if (window) {
-        objc::send<void>(target, "setFrame:display:", value.rect, static_cast<signed char>(1));
+        ns::Window(target).setFrame(value.rect, true);
       } else {
-        objc::send<void>(target, "setFrame:", value.rect);
+        view.setFrame(value.rect);
         // The old place must be repainted as well as the new one.
-        objc::send<void>(objc::send(target, "superview"), "setNeedsDisplay:", static_cast<signed char>(1));
+        view.superview().setNeedsDisplay();
       }
       break;
     case AnimatedProperty::Bounds:
-      objc::send<void>(target, "setBounds:", value.rect);
-      objc::send<void>(target, "setNeedsDisplay:", static_cast<signed char>(1));
+      view.setBounds(value.rect);
+      view.setNeedsDisplay();
       break;
     case AnimatedProperty::Alpha:
-      objc::send<void>(target, "setAlphaValue:", value.number);
-      if (!window) objc::send<void>(target, "setNeedsDisplay:", static_cast<signed char>(1));
+      if (window) {
+        ns::Window(target).setAlphaValue(value.number);
+      } else {
+        view.setAlphaValue(value.number);
+        view.setNeedsDisplay();
+      }
       break;
   }
 }
@@ -154,7 +162,7 @@ void AnimationRunner::step() {
     for (auto& animation : ended) finish(animation);
     completeDueGroups();
   } catch (...) {
-    reportFailure();
+    reportFailure("view animation: a step of the running animations");
   }
   if (running_.empty() && due_.empty()) stopTicking();
 }
@@ -169,34 +177,27 @@ void AnimationRunner::completeDueGroups() {
     try {
       objc::guarded([&] { invokeBlock(completion.get()); });
     } catch (...) {
-      reportFailure();
+      reportFailure("view animation: a grouping's completion handler");
     }
   }
 }
 
-void AnimationRunner::reportFailure() {
+void AnimationRunner::reportFailure(const char* where) {
   if (failed_) {
     failed_(std::current_exception());
     return;
   }
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ViewAnimation completion failed: %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "ViewAnimation completion failed\n");
-  }
+  objc::reportCallbackFailure(where);
 }
 
 void AnimationRunner::ensureTicking() {
   if (timer_) return;
   static objc::Ref ticker = objc::Ref::adopt(objc::send(objc::send(tickerClass(), "alloc"), "init"));
   timer_ = objc::Ref::retain(objc::send(objc::classNamed("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:",
-                                        kFrameInterval, ticker.get(), objc::sel("tick:"), static_cast<id>(nil),
-                                        static_cast<signed char>(1)));
+                                        kFrameInterval, ticker.get(), objc::sel("tick:"), static_cast<id>(nil), YES));
   id loop = objc::send(objc::classNamed("NSRunLoop"), "currentRunLoop");
   for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-    objc::send<void>(loop, "addTimer:forMode:", timer_.get(), objc::nsString(mode));
+    objc::send<void>(loop, "addTimer:forMode:", timer_.get(), ns::String::make(mode).get());
   }
 }
 

@@ -17,7 +17,7 @@ namespace macos {
 enum class AnimatedProperty { Frame, Bounds, Alpha };
 
 struct PropertyValue {
-  objc::NSRect rect;  // frame or bounds
+  base::DoubleRect rect;  // frame or bounds, in the target's own coordinates
   double number = 0;  // alpha
 };
 
@@ -59,7 +59,9 @@ class AnimationRunner {
   void completeDueGroups();
   void ensureTicking();
   void stopTicking();
-  void reportFailure();
+  // Inside a catch block: hands the failure of `where` to the failure handler,
+  // or reports it with its own message when there is none.
+  void reportFailure(const char* where);
 
   std::vector<Running> running_;
   std::vector<std::shared_ptr<GroupProgress>> due_;  // ended, waiting to complete

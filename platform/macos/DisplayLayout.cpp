@@ -1,5 +1,7 @@
 #include "macos/DisplayLayout.h"
 
+#include "base/Text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -47,9 +49,7 @@ class Reader {
     const double result = value.get<double>();
     if (!std::isfinite(result)) fail(path, "must be a finite number");
     if (result < minimum || (!minimumIncluded && result == minimum)) {
-      std::ostringstream limit;
-      limit << minimum;
-      fail(path, std::string("must be ") + (minimumIncluded ? "at least " : "greater than ") + limit.str());
+      fail(path, std::string("must be ") + (minimumIncluded ? "at least " : "greater than ") + base::numberText(minimum));
     }
     return result;
   }
@@ -70,16 +70,16 @@ class Reader {
     return object.at(key).get<bool>();
   }
 
-  RootRect rect(const json& object, const std::string& where) const {
+  base::DoubleRect rect(const json& object, const std::string& where) const {
     onlyKeys(object, where, {"left", "top", "width", "height"});
-    return RootRect{number(object, "left", where, std::nullopt, 0), number(object, "top", where, std::nullopt, 0),
+    return base::DoubleRect{number(object, "left", where, std::nullopt, 0), number(object, "top", where, std::nullopt, 0),
                     number(object, "width", where, std::nullopt, 0, false),
                     number(object, "height", where, std::nullopt, 0, false)};
   }
 
-  SizeMM size(const json& object, const std::string& where, double minimum, bool minimumIncluded) const {
+  base::DoubleSize size(const json& object, const std::string& where, double minimum, bool minimumIncluded) const {
     onlyKeys(object, where, {"width", "height"});
-    return SizeMM{number(object, "width", where, std::nullopt, minimum, minimumIncluded),
+    return base::DoubleSize{number(object, "width", where, std::nullopt, minimum, minimumIncluded),
                   number(object, "height", where, std::nullopt, minimum, minimumIncluded)};
   }
 
@@ -102,8 +102,7 @@ class Reader {
     d.workArea = d.frame;
     if (object.contains("workArea")) {
       d.workArea = rect(object.at("workArea"), where + ".workArea");
-      if (d.workArea.left < d.frame.left || d.workArea.top < d.frame.top || d.workArea.right() > d.frame.right() ||
-          d.workArea.bottom() > d.frame.bottom()) {
+      if (d.workArea.intersection(d.frame) != d.workArea) {
         fail(where + ".workArea", "must lie within the display's frame");
       }
     }
@@ -117,17 +116,17 @@ class Reader {
       const json& insets = object.at("safeAreaInsets");
       const std::string at = where + ".safeAreaInsets";
       onlyKeys(insets, at, {"top", "left", "bottom", "right"});
-      d.safeAreaInsets = EdgeInsets{number(insets, "top", at, 0.0, 0), number(insets, "left", at, 0.0, 0),
+      d.safeAreaInsets = base::DoubleEdgeInsets{number(insets, "top", at, 0.0, 0), number(insets, "left", at, 0.0, 0),
                                     number(insets, "bottom", at, 0.0, 0), number(insets, "right", at, 0.0, 0)};
     }
     // The housing's side areas hang from the display's top corners.
     if (object.contains("auxiliaryTopLeftArea")) {
-      const SizeMM s = size(object.at("auxiliaryTopLeftArea"), where + ".auxiliaryTopLeftArea", 0, true);
-      d.auxiliaryTopLeftArea = RootRect{d.frame.left, d.frame.top, s.width, s.height};
+      const base::DoubleSize s = size(object.at("auxiliaryTopLeftArea"), where + ".auxiliaryTopLeftArea", 0, true);
+      d.auxiliaryTopLeftArea = base::DoubleRect{d.frame.origin, s};
     }
     if (object.contains("auxiliaryTopRightArea")) {
-      const SizeMM s = size(object.at("auxiliaryTopRightArea"), where + ".auxiliaryTopRightArea", 0, true);
-      d.auxiliaryTopRightArea = RootRect{d.frame.right() - s.width, d.frame.top, s.width, s.height};
+      const base::DoubleSize s = size(object.at("auxiliaryTopRightArea"), where + ".auxiliaryTopRightArea", 0, true);
+      d.auxiliaryTopRightArea = base::DoubleRect{{d.frame.maxX() - s.width, d.frame.y()}, s};
     }
     return d;
   }
@@ -136,21 +135,17 @@ class Reader {
   std::string source_;
 };
 
-bool overlap(const RootRect& a, const RootRect& b) {
-  return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
-}
-
 }  // namespace
 
-double DisplayInfo::pixelsWide() const { return std::round(frame.width * backingScaleFactor); }
-double DisplayInfo::pixelsHigh() const { return std::round(frame.height * backingScaleFactor); }
+double DisplayInfo::pixelsWide() const { return std::round(frame.width() * backingScaleFactor); }
+double DisplayInfo::pixelsHigh() const { return std::round(frame.height() * backingScaleFactor); }
 
-RootRect DisplayInfo::visibleArea() const {
-  RootRect area = workArea;
-  const double menuBarBottom = frame.top + menuBarHeight;
-  if (area.top < menuBarBottom) {
-    area.height = std::max(0.0, area.bottom() - menuBarBottom);
-    area.top = menuBarBottom;
+base::DoubleRect DisplayInfo::visibleArea() const {
+  base::DoubleRect area = workArea;
+  const double menuBarBottom = frame.y() + menuBarHeight;
+  if (area.y() < menuBarBottom) {
+    area.size.height = std::max(0.0, area.maxY() - menuBarBottom);
+    area.origin.y = menuBarBottom;
   }
   return area;
 }
@@ -184,7 +179,7 @@ DisplayLayout parseDisplayLayout(std::string_view text, const std::string& sourc
     const std::string where = "displays[" + std::to_string(i) + "]";
     DisplayInfo d = reader.display(list[i], where, static_cast<std::uint32_t>(i + 1));
     for (const DisplayInfo& other : layout.displays) {
-      if (overlap(d.frame, other.frame)) {
+      if (d.frame.intersects(other.frame)) {
         reader.fail(where + ".frame", "overlaps displays[" + std::to_string(other.id - 1) + "]");
       }
     }
@@ -203,9 +198,9 @@ DisplayLayout parseDisplayLayout(std::string_view text, const std::string& sourc
                                    [&](auto& x) { return x.id == i + 1; });
     const std::string where = "displays[" + std::to_string(i) + "]";
     d.menuBarHeight = reader.number(list[i], "menuBarHeight", where, d.main ? kDefaultMenuBarHeight : 0.0, 0);
-    if (d.menuBarHeight >= d.frame.height) reader.fail(where + ".menuBarHeight", "must be less than the display's height");
-    layout.rootWidth = std::max(layout.rootWidth, d.frame.right());
-    layout.rootHeight = std::max(layout.rootHeight, d.frame.bottom());
+    if (d.menuBarHeight >= d.frame.height()) reader.fail(where + ".menuBarHeight", "must be less than the display's height");
+    layout.rootWidth = std::max(layout.rootWidth, d.frame.maxX());
+    layout.rootHeight = std::max(layout.rootHeight, d.frame.maxY());
   }
   return layout;
 }

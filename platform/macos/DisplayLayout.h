@@ -3,6 +3,8 @@
 // and the display-layout file that describes one to three displays for tests
 // and demonstrations. Pure logic: no platform header.
 
+#include "base/Geometry.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,32 +15,14 @@
 
 namespace macos {
 
-// A rectangle in X-root points: origin at the root's top-left corner, y down.
-struct RootRect {
-  double left = 0, top = 0, width = 0, height = 0;
-  double right() const { return left + width; }
-  double bottom() const { return top + height; }
-  bool empty() const { return width <= 0 || height <= 0; }
-  friend bool operator==(const RootRect&, const RootRect&) = default;
-};
-
-struct EdgeInsets {
-  double top = 0, left = 0, bottom = 0, right = 0;
-  friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
-};
-
-struct SizeMM {
-  double width = 0, height = 0;
-  friend bool operator==(const SizeMM&, const SizeMM&) = default;
-};
-
-// One display as the display services and NSScreen report it.
+// One display as the display services and NSScreen report it. Its
+// rectangles are X-root points: origin at the root's top-left corner, y down.
 struct DisplayInfo {
   std::uint32_t id = 0;              // stable small number, never 0
-  RootRect frame;                    // the whole display
-  RootRect workArea;                 // usable area before the menu bar is taken off
+  base::DoubleRect frame;            // the whole display
+  base::DoubleRect workArea;         // usable area before the menu bar is taken off
   double backingScaleFactor = 1;     // pixels per point reported for the display
-  SizeMM physicalSize;               // millimetres; 0 = unknown
+  base::DoubleSize physicalSize;     // millimetres; 0 = unknown
   double menuBarHeight = 0;          // points; 0 = no menu bar on this display
   std::uint32_t vendorNumber = 0, modelNumber = 0, serialNumber = 0;
   bool builtIn = false;
@@ -46,13 +30,13 @@ struct DisplayInfo {
   // Present only when the display declares them; NSScreen answers the
   // matching selectors only then.
   std::optional<std::string> name;
-  std::optional<EdgeInsets> safeAreaInsets;
-  std::optional<RootRect> auxiliaryTopLeftArea, auxiliaryTopRightArea;
+  std::optional<base::DoubleEdgeInsets> safeAreaInsets;
+  std::optional<base::DoubleRect> auxiliaryTopLeftArea, auxiliaryTopRightArea;
 
   double pixelsWide() const;
   double pixelsHigh() const;
   // The work area without the menu bar: what windows may use.
-  RootRect visibleArea() const;
+  base::DoubleRect visibleArea() const;
   friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
 };
 
@@ -64,7 +48,7 @@ struct DisplayLayout {
   const DisplayInfo* find(std::uint32_t id) const;
   const DisplayInfo* main() const;
   // Bottom-left coordinates of the same root, as GNUstep's screens use them.
-  RootRect toBottomLeft(const RootRect& r) const { return {r.left, rootHeight - r.top - r.height, r.width, r.height}; }
+  base::DoubleRect toBottomLeft(const base::DoubleRect& topLeft) const { return base::toBottomLeft(topLeft, rootHeight); }
   friend bool operator==(const DisplayLayout&, const DisplayLayout&) = default;
 };
 

@@ -9,9 +9,9 @@ const DisplayInfo* displayWithId(CGDirectDisplayID id) { return currentDisplayLa
 
 }  // namespace
 
-CGSize CGDisplayScreenSize(CGDirectDisplayID display) {
+base::DoubleSize CGDisplayScreenSize(CGDirectDisplayID display) {
   const DisplayInfo* d = displayWithId(display);
-  return d ? CGSize{d->physicalSize.width, d->physicalSize.height} : CGSize{};
+  return d ? d->physicalSize : base::DoubleSize{};
 }
 
 bool CGDisplayIsBuiltin(CGDirectDisplayID display) {

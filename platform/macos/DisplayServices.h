@@ -2,6 +2,8 @@
 // Display services in the shapes the program knows from its home platform,
 // answered from the current display list. An unknown display id answers zeros.
 
+#include "base/Geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,11 +11,7 @@ namespace macos {
 
 using CGDirectDisplayID = std::uint32_t;
 
-struct CGSize {
-  double width = 0, height = 0;
-};
-
-CGSize CGDisplayScreenSize(CGDirectDisplayID display);   // millimetres
+base::DoubleSize CGDisplayScreenSize(CGDirectDisplayID display);   // millimetres
 bool CGDisplayIsBuiltin(CGDirectDisplayID display);
 bool CGDisplayIsMain(CGDirectDisplayID display);
 std::uint32_t CGDisplayVendorNumber(CGDirectDisplayID display);

@@ -4,6 +4,7 @@
 // loop, so an idle program is never woken by the watcher.
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -68,7 +69,7 @@ int layoutNotifications() {
 }
 
 void checkForChanges() {
-  try {
+  objc::runGuarded("display watcher: reading the changed displays", [] {
     if (const int fd = layoutNotifications(); fd >= 0) drainNotifications(fd);
     bool changed = layoutFileChanged();
     if (::Display* x = xConnection()) changed = drainXEvents(x) || changed;
@@ -76,11 +77,7 @@ void checkForChanges() {
     // Reading the displays may have queued more events without the
     // descriptor becoming readable again.
     if (::Display* x = xConnection(); x != nullptr && drainXEvents(x)) refreshDisplays();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "display watcher: %s\n", error.what());
-  } catch (...) {
-    std::fprintf(stderr, "display watcher: unexpected failure\n");
-  }
+  });
 }
 
 void receivedEvent(id, SEL, void*, int, void*, id) { checkForChanges(); }
@@ -100,7 +97,7 @@ void startDisplayWatcher() {
   if (watcher) return;
   objc::AutoreleasePool pool;
   Class watcherClass = objc::ClassBuilder("SKDisplayWatcher", "NSObject")
-                           .method("receivedEvent:type:extra:forMode:", &receivedEvent, "v@:^vi^v@")
+                           .method("receivedEvent:type:extra:forMode:", &receivedEvent)
                            .build();
   watcher = objc::Ref::adopt(objc::allocInit(class_getName(watcherClass)));
   id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");

@@ -64,7 +64,7 @@ void fitToRoot(DisplayLayout& layout, const std::filesystem::path& file, ::Displ
   readRootSize(x, width, height);
   for (std::size_t i = 0; i < layout.displays.size(); ++i) {
     const DisplayInfo& d = layout.displays[i];
-    if (d.frame.right() > width || d.frame.bottom() > height) {
+    if (d.frame.maxX() > width || d.frame.maxY() > height) {
       std::ostringstream message;
       message << "display layout file \"" << file.string() << "\": display " << d.id
               << " lies outside the X screen (" << width << "x" << height << ")";

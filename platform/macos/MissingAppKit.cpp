@@ -6,6 +6,8 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Resources.h"
 
 #include <unordered_set>
 
@@ -14,14 +16,9 @@ namespace {
 
 using objc::send;
 
-id calibratedColor(double red, double green, double blue, double alpha) {
-  return send<id, double, double, double, double>(objc::classObject("NSColor"),
-                                                  "colorWithCalibratedRed:green:blue:alpha:", red, green, blue, alpha);
-}
-
-id linkColor(id, SEL) { return calibratedColor(0.0, 0.41, 0.85, 1.0); }
+id linkColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.41, 0.85, 1.0}).get(); }
 // A faint line that reads on light and dark backgrounds alike.
-id separatorColor(id, SEL) { return calibratedColor(0.0, 0.0, 0.0, 0.1); }
+id separatorColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.0, 0.0, 0.1}).get(); }
 
 // Images drawn as templates (masks tinted by their context).
 std::unordered_set<id>& templateImages() {
@@ -52,7 +49,7 @@ void deallocForgettingTemplate(id self, SEL selector) {
 id representedURL(id self, SEL) {
   id path = send(self, "representedFilename");
   if (path == nil || send<BOOL>(path, "isAbsolutePath") == NO) return nil;
-  return send<id, id>(objc::classObject("NSURL"), "fileURLWithPath:", path);
+  return ns::URL::fileURL(ns::String(path).text()).get();
 }
 
 void setRepresentedURL(id self, SEL, id url) {
@@ -62,10 +59,7 @@ void setRepresentedURL(id self, SEL, id url) {
 }
 
 void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
-  Class meta = object_getClass(objc::classObject(className));
-  if (meta != Nil && class_getInstanceMethod(meta, objc::sel(selector)) == nullptr) {
-    class_addMethod(meta, objc::sel(selector), objc::functionCast<IMP>(function), "@@:");
-  }
+  if (id cls = objc::classObject(className)) objc::addMethodIfMissing(object_getClass(cls), selector, function);
 }
 
 }  // namespace
@@ -82,16 +76,14 @@ void installMissingAppKit() {
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
 
   Class window = objc::classNamed("NSWindow");
-  if (window != Nil && class_getInstanceMethod(window, objc::sel("representedURL")) == nullptr) {
-    class_addMethod(window, objc::sel("representedURL"), objc::functionCast<IMP>(representedURL), "@@:");
-    class_addMethod(window, objc::sel("setRepresentedURL:"), objc::functionCast<IMP>(setRepresentedURL), "v@:@");
+  if (objc::addMethodIfMissing(window, "representedURL", &representedURL)) {
+    objc::addMethodIfMissing(window, "setRepresentedURL:", &setRepresentedURL);
   }
 
   Class image = objc::classNamed("NSImage");
-  if (image != Nil && class_getInstanceMethod(image, objc::sel("isTemplate")) == nullptr) {
-    class_addMethod(image, objc::sel("setTemplate:"), objc::functionCast<IMP>(setTemplate), "v@:C");
-    class_addMethod(image, objc::sel("isTemplate"), objc::functionCast<IMP>(isTemplate), "C@:");
-    imageDealloc = objc::addOrReplaceMethod(image, "dealloc", deallocForgettingTemplate, "v@:");
+  if (objc::addMethodIfMissing(image, "isTemplate", &isTemplate)) {
+    objc::addMethodIfMissing(image, "setTemplate:", &setTemplate);
+    imageDealloc = objc::addOrReplaceMethod(image, "dealloc", &deallocForgettingTemplate);
     if (imageDealloc == nullptr) {
       imageDealloc = method_getImplementation(class_getInstanceMethod(class_getSuperclass(image), objc::sel("dealloc")));
     }

@@ -1,5 +1,6 @@
 #include "macos/MissingFoundation.h"
 
+#include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
 
 namespace macos {
@@ -14,9 +15,7 @@ void installMissingFoundation() {
   if (installed) return;
   installed = true;
   Class object = objc::classNamed("NSObject");
-  if (object != Nil && class_getInstanceMethod(object, objc::sel("debugDescription")) == nullptr) {
-    class_addMethod(object, objc::sel("debugDescription"), objc::functionCast<IMP>(debugDescription), "@@:");
-  }
+  objc::addMethodIfMissing(object, "debugDescription", &debugDescription);
 }
 
 }  // namespace macos

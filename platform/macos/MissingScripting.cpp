@@ -159,15 +159,13 @@ void descriptorDealloc(id self, SEL selector) {
 }
 
 template <typename Fn>
-void addIfMissing(Class cls, const char* selector, Fn* function, const char* types) {
-  if (cls != Nil && class_getInstanceMethod(cls, objc::sel(selector)) == nullptr) {
-    class_addMethod(cls, objc::sel(selector), objc::functionCast<IMP>(function), types);
-  }
+void addIfMissing(Class cls, const char* selector, Fn* function) {
+  objc::addMethodIfMissing(cls, selector, function);
 }
 
 template <typename Fn>
-void addClassMethodIfMissing(Class cls, const char* selector, Fn* function, const char* types) {
-  if (cls != Nil) addIfMissing(object_getClass(reinterpret_cast<id>(cls)), selector, function, types);
+void addClassMethodIfMissing(Class cls, const char* selector, Fn* function) {
+  if (cls != Nil) objc::addMethodIfMissing(object_getClass(reinterpret_cast<id>(cls)), selector, function);
 }
 
 }  // namespace
@@ -178,30 +176,28 @@ void installMissingScripting() {
   installed = true;
 
   Class script = objc::classNamed("NSAppleScript");
-  addIfMissing(script, "initWithSource:", scriptInitWithSource, "@@:@");
-  addIfMissing(script, "source", scriptSource, "@@:");
-  addIfMissing(script, "executeAndReturnError:", scriptExecuteAndReturnError, "@@:^@");
+  addIfMissing(script, "initWithSource:", scriptInitWithSource);
+  addIfMissing(script, "source", scriptSource);
+  addIfMissing(script, "executeAndReturnError:", scriptExecuteAndReturnError);
   if (script != Nil && class_getInstanceMethod(script, objc::sel("initWithSource:")) != nullptr) {
     // Only this class's own dealloc drops the state: NSObject's stays as it is.
-    class_addMethod(script, objc::sel("dealloc"), objc::functionCast<IMP>(scriptDealloc), "v@:");
+    objc::addOwnMethod(script, "dealloc", &scriptDealloc);
   }
 
   Class descriptor = objc::classNamed("NSAppleEventDescriptor");
-  addClassMethodIfMissing(descriptor, "descriptorWithString:", descriptorWithString, "@#:@");
-  addClassMethodIfMissing(descriptor, "descriptorWithBoolean:", descriptorWithBoolean, "@#:C");
-  addClassMethodIfMissing(descriptor, "descriptorWithInt32:", descriptorWithInt32, "@#:i");
-  addClassMethodIfMissing(descriptor, "listDescriptor", listDescriptor, "@#:");
-  addClassMethodIfMissing(descriptor, "nullDescriptor", nullDescriptor, "@#:");
-  addIfMissing(descriptor, "stringValue", descriptorStringValue, "@@:");
-  addIfMissing(descriptor, "descriptorType", descriptorType, "I@:");
-  addIfMissing(descriptor, "booleanValue", descriptorBooleanValue, "C@:");
-  addIfMissing(descriptor, "int32Value", descriptorInt32Value, "i@:");
-  addIfMissing(descriptor, "numberOfItems", descriptorNumberOfItems, "q@:");
-  addIfMissing(descriptor, "descriptorAtIndex:", descriptorAtIndex, "@@:q");
-  addIfMissing(descriptor, "insertDescriptor:atIndex:", descriptorInsertAtIndex, "v@:@q");
-  if (descriptor != Nil) {
-    class_addMethod(descriptor, objc::sel("dealloc"), objc::functionCast<IMP>(descriptorDealloc), "v@:");
-  }
+  addClassMethodIfMissing(descriptor, "descriptorWithString:", descriptorWithString);
+  addClassMethodIfMissing(descriptor, "descriptorWithBoolean:", descriptorWithBoolean);
+  addClassMethodIfMissing(descriptor, "descriptorWithInt32:", descriptorWithInt32);
+  addClassMethodIfMissing(descriptor, "listDescriptor", listDescriptor);
+  addClassMethodIfMissing(descriptor, "nullDescriptor", nullDescriptor);
+  addIfMissing(descriptor, "stringValue", descriptorStringValue);
+  addIfMissing(descriptor, "descriptorType", descriptorType);
+  addIfMissing(descriptor, "booleanValue", descriptorBooleanValue);
+  addIfMissing(descriptor, "int32Value", descriptorInt32Value);
+  addIfMissing(descriptor, "numberOfItems", descriptorNumberOfItems);
+  addIfMissing(descriptor, "descriptorAtIndex:", descriptorAtIndex);
+  addIfMissing(descriptor, "insertDescriptor:atIndex:", descriptorInsertAtIndex);
+  objc::addOwnMethod(descriptor, "dealloc", &descriptorDealloc);
 }
 
 }  // namespace macos

@@ -39,7 +39,7 @@ Class blockClass() {
                       .pointerIvar("flagsAndReserved")
                       .pointerIvar("invoke")
                       .pointerIvar(kBodyIvar)
-                      .method("dealloc", &blockDealloc, "v@:")
+                      .method("dealloc", &blockDealloc)
                       .build();
     // The ivars must sit where a block keeps its flags and its invoke pointer.
     if (ivar_getOffset(class_getInstanceVariable(built, "flagsAndReserved")) !=

@@ -54,11 +54,11 @@ void timingDealloc(id self, SEL) {
 void installTimingFunctionClass() {
   static const Class cls = objc::ClassBuilder(kClassName, "NSObject")
                                .pointerIvar(kCurveIvar)
-                               .classMethod("functionWithName:", &functionWithName, "@@:@")
-                               .classMethod("functionWithControlPoints::::", &functionWithControlPoints, "@@:ffff")
-                               .method("initWithControlPoints::::", &initWithControlPoints, "@@:ffff")
-                               .method("getControlPointAtIndex:values:", &getControlPoint, "v@:Q^f")
-                               .method("dealloc", &timingDealloc, "v@:")
+                               .classMethod("functionWithName:", &functionWithName)
+                               .classMethod("functionWithControlPoints::::", &functionWithControlPoints)
+                               .method("initWithControlPoints::::", &initWithControlPoints)
+                               .method("getControlPointAtIndex:values:", &getControlPoint)
+                               .method("dealloc", &timingDealloc)
                                .build();
   (void)cls;
 }

@@ -3,13 +3,15 @@
 // object stays the same while its display does not change.
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Window.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,7 +21,6 @@ namespace {
 
 constexpr const char* kScreenClass = "SKDisplayScreen";
 constexpr const char* kRecordIvar = "skDisplayRecord";
-constexpr const char* kEdgeInsetsEncoding = "{NSEdgeInsets=dddd}";
 
 struct ScreenRecord {
   DisplayInfo display;
@@ -36,33 +37,25 @@ const ScreenRecord* recordOf(id screen) {
   return static_cast<const ScreenRecord*>(objc::ivarPointer(screen, kRecordIvar));
 }
 
-objc::NSRect toNative(const RootRect& r, double rootHeight) {
-  return objc::makeRect(r.left, rootHeight - r.top - r.height, r.width, r.height);
+// A display's rectangle (X-root top-left) as NSScreen gives it: native
+// bottom-left coordinates of the same root.
+objc::NSRect nativeFrame(const base::DoubleRect& topLeft, double rootHeight) {
+  return objc::toNative(base::toBottomLeft(topLeft, rootHeight));
 }
 
-// Methods installed on the runtime class run inside native frames: nothing
-// may be thrown out of them.
-template <typename R, typename Body>
-R answer(R fallback, Body body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    std::fprintf(stderr, "NSScreen: unexpected failure while answering from the display list\n");
-    return fallback;
-  }
+base::DoubleRect frameOfScreen(id screen) {
+  const ScreenRecord* r = recordOf(screen);
+  return r ? base::toBottomLeft(r->display.frame, r->rootHeight) : base::DoubleRect{};
 }
 
 objc::NSRect screenFrame(id self, SEL) {
-  return answer(objc::NSRect{}, [&] {
-    const ScreenRecord* r = recordOf(self);
-    return r ? toNative(r->display.frame, r->rootHeight) : objc::NSRect{};
-  });
+  return objc::answerGuarded("NSScreen frame", objc::NSRect{}, [&] { return objc::toNative(frameOfScreen(self)); });
 }
 
 objc::NSRect screenVisibleFrame(id self, SEL) {
-  return answer(objc::NSRect{}, [&] {
+  return objc::answerGuarded("NSScreen visibleFrame", objc::NSRect{}, [&] {
     const ScreenRecord* r = recordOf(self);
-    return r ? toNative(r->display.visibleArea(), r->rootHeight) : objc::NSRect{};
+    return r ? nativeFrame(r->display.visibleArea(), r->rootHeight) : objc::NSRect{};
   });
 }
 
@@ -71,49 +64,42 @@ double screenBackingScaleFactor(id self, SEL) {
   return r ? r->display.backingScaleFactor : 1.0;
 }
 
-id sizeValue(objc::NSSize size) {
-  return objc::send<id, objc::NSSize>(objc::classObject("NSValue"), "valueWithSize:", size);
-}
-
 id screenDeviceDescription(id self, SEL) {
-  return answer<id>(nil, [&]() -> id {
+  return objc::answerGuarded<id>("NSScreen deviceDescription", nil, [&]() -> id {
     const ScreenRecord* r = recordOf(self);
     if (r == nullptr) return nil;
     const DisplayInfo& d = r->display;
-    id description = objc::send(objc::classObject("NSMutableDictionary"), "dictionary");
-    auto put = [&](const char* key, id value) {
-      objc::send<void, id, id>(description, "setObject:forKey:", value, objc::nsString(key));
-    };
-    put("NSScreenNumber", objc::send<id, unsigned int>(objc::classObject("NSNumber"), "numberWithUnsignedInt:", d.id));
+    const ns::MutableDictionary description = ns::MutableDictionary::make(6);
+    description.setObject(ns::Number::withUnsignedInteger(d.id).get(), "NSScreenNumber");
     // As on the home platform, the device size is the display's size in points.
-    put("NSDeviceSize", sizeValue({d.frame.width, d.frame.height}));
-    put("NSDeviceResolution", sizeValue({72.0 * d.backingScaleFactor, 72.0 * d.backingScaleFactor}));
-    put("NSDeviceIsScreen", objc::nsString("YES"));
-    put("NSDeviceBitsPerSample", objc::send<id, int>(objc::classObject("NSNumber"), "numberWithInt:", 8));
-    put("NSDeviceColorSpaceName", objc::nsString("NSCalibratedRGBColorSpace"));
-    return description;
+    description.setObject(ns::Value::withSize(d.frame.size).get(), "NSDeviceSize");
+    const double dotsPerInch = 72.0 * d.backingScaleFactor;
+    description.setObject(ns::Value::withSize({dotsPerInch, dotsPerInch}).get(), "NSDeviceResolution");
+    description.setObject(ns::String::make("YES").get(), "NSDeviceIsScreen");
+    description.setObject(ns::Number::withInteger(8).get(), "NSDeviceBitsPerSample");
+    description.setObject(ns::String::make("NSCalibratedRGBColorSpace").get(), "NSDeviceColorSpaceName");
+    return description.get();
   });
 }
 
 id screenLocalizedName(id self, SEL) {
-  return answer<id>(nil, [&]() -> id {
+  return objc::answerGuarded<id>("NSScreen localizedName", nil, [&]() -> id {
     const ScreenRecord* r = recordOf(self);
     if (r == nullptr) return nil;
-    return objc::nsString(r->display.name.value_or("Display " + std::to_string(r->display.id)));
+    return ns::String::make(r->display.name.value_or("Display " + std::to_string(r->display.id))).get();
   });
 }
 
 objc::NSEdgeInsets screenSafeAreaInsets(id self, SEL) {
   const ScreenRecord* r = recordOf(self);
   if (r == nullptr || !r->display.safeAreaInsets) return {};
-  const EdgeInsets& i = *r->display.safeAreaInsets;
-  return objc::NSEdgeInsets{i.top, i.left, i.bottom, i.right};
+  return objc::toNative(*r->display.safeAreaInsets);
 }
 
-objc::NSRect auxiliaryArea(id self, std::optional<RootRect> DisplayInfo::*area) {
+objc::NSRect auxiliaryArea(id self, std::optional<base::DoubleRect> DisplayInfo::*area) {
   const ScreenRecord* r = recordOf(self);
   if (r == nullptr || !(r->display.*area)) return {};
-  return toNative(*(r->display.*area), r->rootHeight);
+  return nativeFrame(*(r->display.*area), r->rootHeight);
 }
 objc::NSRect screenAuxiliaryTopLeftArea(id self, SEL) { return auxiliaryArea(self, &DisplayInfo::auxiliaryTopLeftArea); }
 objc::NSRect screenAuxiliaryTopRightArea(id self, SEL) {
@@ -122,7 +108,7 @@ objc::NSRect screenAuxiliaryTopRightArea(id self, SEL) {
 
 // Optional selectors answer only for displays that declare them, as older
 // systems leave them out.
-signed char screenRespondsToSelector(id self, SEL, SEL selector) {
+BOOL screenRespondsToSelector(id self, SEL, SEL selector) {
   const ScreenRecord* r = recordOf(self);
   const char* name = sel_getName(selector);
   if (r != nullptr) {
@@ -131,13 +117,12 @@ signed char screenRespondsToSelector(id self, SEL, SEL selector) {
     if (std::strcmp(name, "auxiliaryTopLeftArea") == 0) return r->display.auxiliaryTopLeftArea.has_value();
     if (std::strcmp(name, "auxiliaryTopRightArea") == 0) return r->display.auxiliaryTopRightArea.has_value();
   }
-  return objc::sendSuper<signed char, SEL>(self, objc::classNamed("NSScreen"), objc::sel("respondsToSelector:"),
-                                           selector);
+  return objc::sendSuper<BOOL, SEL>(self, objc::classNamed("NSScreen"), objc::sel("respondsToSelector:"), selector);
 }
 
 // GNUstep compares screens by its own screen number, which all of ours share.
-signed char screenIsEqual(id self, SEL, id other) { return self == other; }
-unsigned long screenHash(id self, SEL) { return reinterpret_cast<unsigned long>(self) >> 4; }
+BOOL screenIsEqual(id self, SEL, id other) { return objc::toBOOL(self == other); }
+objc::NSUInteger screenHash(id self, SEL) { return reinterpret_cast<objc::NSUInteger>(self) >> 4; }
 
 void screenDealloc(id self, SEL) {
   delete recordOf(self);
@@ -146,33 +131,24 @@ void screenDealloc(id self, SEL) {
 }
 
 id currentScreens(id, SEL) {
-  return answer<id>(nil, [&] {
+  return objc::answerGuarded<id>("NSScreen screens", nil, [&] {
     std::vector<id> objects;
     for (const objc::Ref& screen : screenObjects()) objects.push_back(screen.get());
-    return objc::send<id, id*, unsigned long>(objc::classObject("NSArray"), "arrayWithObjects:count:",
-                                              objects.data(), objects.size());
+    return ns::Array::withObjects(objects).get();
   });
 }
 
 id currentMainScreen(id, SEL) { return screenObjects().empty() ? nil : screenObjects().front().get(); }
 
-// The screen that holds the largest part of the window, as the home platform
-// answers. GNUstep keeps the answer in the window as well (see storeWindowScreen).
+// The screen that holds the largest part of the window, the one rule for
+// which display a window is on. GNUstep keeps the answer in the window as
+// well (see storeWindowScreen).
 id windowScreen(id window, SEL) {
-  return answer<id>(nil, [&]() -> id {
-    const objc::NSRect f = objc::send<objc::NSRect>(window, "frame");
-    id best = nil;
-    double bestArea = 0;
-    for (const objc::Ref& screen : screenObjects()) {
-      const objc::NSRect s = screenFrame(screen.get(), nullptr);
-      const double w = std::min(f.origin.x + f.size.width, s.origin.x + s.size.width) - std::max(f.origin.x, s.origin.x);
-      const double h =
-          std::min(f.origin.y + f.size.height, s.origin.y + s.size.height) - std::max(f.origin.y, s.origin.y);
-      if (w > 0 && h > 0 && w * h > bestArea) {
-        bestArea = w * h;
-        best = screen.get();
-      }
-    }
+  return objc::answerGuarded<id>("NSWindow screen", nil, [&]() -> id {
+    std::vector<base::DoubleRect> frames;
+    for (const objc::Ref& screen : screenObjects()) frames.push_back(frameOfScreen(screen.get()));
+    const auto holding = base::indexOfLargestOverlap(ns::Window(window).frame(), std::span<const base::DoubleRect>(frames));
+    id best = holding ? screenObjects()[*holding].get() : nil;
     storeWindowScreen(window, best);
     return best;
   });
@@ -180,11 +156,11 @@ id windowScreen(id window, SEL) {
 
 // GNUstep starts every window on the main screen; it starts on the display
 // it is placed on instead, so that its first move compares against that.
-using WindowInit = id (*)(id, SEL, objc::NSRect, unsigned long, unsigned long, unsigned char);
+using WindowInit = id (*)(id, SEL, objc::NSRect, objc::NSUInteger, objc::NSUInteger, BOOL);
 WindowInit gnustepWindowInit = nullptr;
 
-id windowInit(id self, SEL selector, objc::NSRect content, unsigned long style, unsigned long backing,
-              unsigned char defer) {
+id windowInit(id self, SEL selector, objc::NSRect content, objc::NSUInteger style, objc::NSUInteger backing,
+              BOOL defer) {
   id window = gnustepWindowInit(self, selector, content, style, backing, defer);
   if (window != nil) windowScreen(window, nullptr);
   return window;
@@ -192,22 +168,20 @@ id windowInit(id self, SEL selector, objc::NSRect content, unsigned long style, 
 
 Class screenClass() {
   static Class cls = [] {
-    const std::string rect = std::string(objc::kNSRectEncoding) + "@:";
-    const std::string insets = std::string(kEdgeInsetsEncoding) + "@:";
     return objc::ClassBuilder(kScreenClass, "NSScreen")
         .pointerIvar(kRecordIvar)
-        .method("frame", &screenFrame, rect.c_str())
-        .method("visibleFrame", &screenVisibleFrame, rect.c_str())
-        .method("backingScaleFactor", &screenBackingScaleFactor, "d@:")
-        .method("deviceDescription", &screenDeviceDescription, "@@:")
-        .method("localizedName", &screenLocalizedName, "@@:")
-        .method("safeAreaInsets", &screenSafeAreaInsets, insets.c_str())
-        .method("auxiliaryTopLeftArea", &screenAuxiliaryTopLeftArea, rect.c_str())
-        .method("auxiliaryTopRightArea", &screenAuxiliaryTopRightArea, rect.c_str())
-        .method("respondsToSelector:", &screenRespondsToSelector, "C@::")
-        .method("isEqual:", &screenIsEqual, "C@:@")
-        .method("hash", &screenHash, "Q@:")
-        .method("dealloc", &screenDealloc, "v@:")
+        .method("frame", &screenFrame)
+        .method("visibleFrame", &screenVisibleFrame)
+        .method("backingScaleFactor", &screenBackingScaleFactor)
+        .method("deviceDescription", &screenDeviceDescription)
+        .method("localizedName", &screenLocalizedName)
+        .method("safeAreaInsets", &screenSafeAreaInsets)
+        .method("auxiliaryTopLeftArea", &screenAuxiliaryTopLeftArea)
+        .method("auxiliaryTopRightArea", &screenAuxiliaryTopRightArea)
+        .method("respondsToSelector:", &screenRespondsToSelector)
+        .method("isEqual:", &screenIsEqual)
+        .method("hash", &screenHash)
+        .method("dealloc", &screenDealloc)
         .build();
   }();
   return cls;
@@ -240,7 +214,7 @@ void storeWindowScreen(id window, id screen) {
   objc::send(screen, "retain");
   id previous = slot;
   slot = screen;
-  objc::send(previous, "release");
+  objc::send<void>(previous, "release");
 }
 
 std::uint32_t displayIdOfScreen(id screen) {
@@ -255,16 +229,13 @@ void installScreenMethods() {
   installed = true;
   screenClass();
   Class screenMeta = object_getClass(reinterpret_cast<id>(objc::classNamed("NSScreen")));
-  objc::addOrReplaceMethod(screenMeta, "screens", &currentScreens, "@@:");
-  objc::addOrReplaceMethod(screenMeta, "mainScreen", &currentMainScreen, "@@:");
-  objc::addOrReplaceMethod(screenMeta, "deepestScreen", &currentMainScreen, "@@:");
+  objc::addOrReplaceMethod(screenMeta, "screens", &currentScreens);
+  objc::addOrReplaceMethod(screenMeta, "mainScreen", &currentMainScreen);
+  objc::addOrReplaceMethod(screenMeta, "deepestScreen", &currentMainScreen);
   Class window = objc::classNamed("NSWindow");
-  objc::addOrReplaceMethod(window, "screen", &windowScreen, "@@:");
-  const char* init = "initWithContentRect:styleMask:backing:defer:";
-  if (Method designated = class_getInstanceMethod(window, objc::sel(init))) {
-    gnustepWindowInit = objc::functionCast<WindowInit>(
-        objc::addOrReplaceMethod(window, init, &windowInit, method_getTypeEncoding(designated)));
-  }
+  objc::addOrReplaceMethod(window, "screen", &windowScreen);
+  gnustepWindowInit = objc::functionCast<WindowInit>(
+      objc::addOrReplaceMethod(window, "initWithContentRect:styleMask:backing:defer:", &windowInit));
 }
 
 void rebuildScreenObjects(const DisplayLayout& layout) {

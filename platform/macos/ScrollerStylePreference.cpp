@@ -11,7 +11,7 @@
 
 // GNUstep Base: makes a thread that GNUstep did not start known to it, so
 // that it may send messages.
-extern "C" signed char GSRegisterCurrentThread(void);
+extern "C" BOOL GSRegisterCurrentThread(void);
 
 namespace macos {
 namespace {

@@ -2,6 +2,8 @@
 // Turns the transparency of a picture into rectangles that cover every pixel
 // that is not fully transparent. Pure logic.
 
+#include "base/Geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -9,24 +11,19 @@
 
 namespace macos {
 
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
 // `alphaAt(x, y)` gives a pixel's opacity (0 = fully transparent). Runs of
 // visible pixels in a row become rectangles; a run repeated on the next row
 // grows the rectangle above instead of adding one.
 template <typename AlphaAt>
-std::vector<PixelRect> opaqueRuns(int width, int height, AlphaAt alphaAt);
+std::vector<base::IntRect> opaqueRuns(int width, int height, AlphaAt alphaAt);
 
 // Picture rows as bytes: `bytesPerPixel` bytes a pixel, alpha at `alphaOffset`.
-std::vector<PixelRect> opaqueRuns(const std::uint8_t* data, int width, int height, std::size_t bytesPerRow,
+std::vector<base::IntRect> opaqueRuns(const std::uint8_t* data, int width, int height, std::size_t bytesPerRow,
                                   int bytesPerPixel, int alphaOffset);
 
 template <typename AlphaAt>
-std::vector<PixelRect> opaqueRuns(int width, int height, AlphaAt alphaAt) {
-  std::vector<PixelRect> rects;
+std::vector<base::IntRect> opaqueRuns(int width, int height, AlphaAt alphaAt) {
+  std::vector<base::IntRect> rects;
   std::vector<std::size_t> open;  // rectangles that reach the previous row
   for (int y = 0; y < height; ++y) {
     std::vector<std::size_t> next;
@@ -38,12 +35,12 @@ std::vector<PixelRect> opaqueRuns(int width, int height, AlphaAt alphaAt) {
       }
       const int start = x;
       while (x < width && alphaAt(x, y) != 0) ++x;
-      while (candidate < open.size() && rects[open[candidate]].x < start) ++candidate;
-      if (candidate < open.size() && rects[open[candidate]].x == start && rects[open[candidate]].width == x - start) {
-        ++rects[open[candidate]].height;
+      while (candidate < open.size() && rects[open[candidate]].x() < start) ++candidate;
+      if (candidate < open.size() && rects[open[candidate]].x() == start && rects[open[candidate]].width() == x - start) {
+        ++rects[open[candidate]].size.height;
         next.push_back(open[candidate]);
       } else {
-        rects.push_back(PixelRect{start, y, x - start, 1});
+        rects.push_back(base::IntRect(start, y, x - start, 1));
         next.push_back(rects.size() - 1);
       }
     }

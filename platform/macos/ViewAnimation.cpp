@@ -3,6 +3,7 @@
 #include "AnimationRunner.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
+#include "objc/ns/View.h"
 
 #include <memory>
 #include <vector>
@@ -123,23 +124,23 @@ void animateTo(id proxy, AnimatedProperty property, const PropertyValue& to) {
 }
 
 void proxySetFrame(id self, SEL, objc::NSRect frame) {
-  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{objc::fromNative(frame), 0});
 }
-void proxySetWindowFrame(id self, SEL, objc::NSRect frame, signed char) {
-  animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
+void proxySetWindowFrame(id self, SEL, objc::NSRect frame, BOOL) {
+  animateTo(self, AnimatedProperty::Frame, PropertyValue{objc::fromNative(frame), 0});
 }
 void proxySetFrameOrigin(id self, SEL, objc::NSPoint origin) {
-  objc::NSRect frame = objc::send<objc::NSRect>(proxyTarget(self), "frame");
-  frame.origin = origin;
+  base::DoubleRect frame = ns::View(proxyTarget(self)).frame();
+  frame.origin = objc::fromNative(origin);
   animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
 }
 void proxySetFrameSize(id self, SEL, objc::NSSize size) {
-  objc::NSRect frame = objc::send<objc::NSRect>(proxyTarget(self), "frame");
-  frame.size = size;
+  base::DoubleRect frame = ns::View(proxyTarget(self)).frame();
+  frame.size = objc::fromNative(size);
   animateTo(self, AnimatedProperty::Frame, PropertyValue{frame, 0});
 }
 void proxySetBounds(id self, SEL, objc::NSRect bounds) {
-  animateTo(self, AnimatedProperty::Bounds, PropertyValue{bounds, 0});
+  animateTo(self, AnimatedProperty::Bounds, PropertyValue{objc::fromNative(bounds), 0});
 }
 void proxySetAlphaValue(id self, SEL, double alpha) {
   animateTo(self, AnimatedProperty::Alpha, PropertyValue{{}, alpha});
@@ -159,17 +160,17 @@ Class proxyClass() {
   static const Class cls =
       objc::ClassBuilder("MacAnimatorProxy", "NSObject")
           .pointerIvar(kProxyTarget)
-          .method("setFrame:", &proxySetFrame, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}")
-          .method("setFrame:display:", &proxySetWindowFrame, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}c")
-          .method("setFrameOrigin:", &proxySetFrameOrigin, "v@:{_NSPoint=dd}")
-          .method("setFrameSize:", &proxySetFrameSize, "v@:{_NSSize=dd}")
-          .method("setBounds:", &proxySetBounds, "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}")
-          .method("setAlphaValue:", &proxySetAlphaValue, "v@:d")
-          .method("frame", &proxyFrame, "{_NSRect={_NSPoint=dd}{_NSSize=dd}}@:")
-          .method("bounds", &proxyBounds, "{_NSRect={_NSPoint=dd}{_NSSize=dd}}@:")
-          .method("alphaValue", &proxyAlphaValue, "d@:")
-          .method("forwardingTargetForSelector:", &proxyForwardingTarget, "@@::")
-          .method("dealloc", &proxyDealloc, "v@:")
+          .method("setFrame:", &proxySetFrame)
+          .method("setFrame:display:", &proxySetWindowFrame)
+          .method("setFrameOrigin:", &proxySetFrameOrigin)
+          .method("setFrameSize:", &proxySetFrameSize)
+          .method("setBounds:", &proxySetBounds)
+          .method("setAlphaValue:", &proxySetAlphaValue)
+          .method("frame", &proxyFrame)
+          .method("bounds", &proxyBounds)
+          .method("alphaValue", &proxyAlphaValue)
+          .method("forwardingTargetForSelector:", &proxyForwardingTarget)
+          .method("dealloc", &proxyDealloc)
           .build();
   return cls;
 }
@@ -180,8 +181,9 @@ id animator(id self, SEL) {
   return objc::send(proxy, "autorelease");
 }
 
-void replaceClassMethod(Class cls, const char* selector, IMP imp, const char* types) {
-  objc::addOrReplaceMethod(object_getClass(reinterpret_cast<id>(cls)), selector, imp, types);
+template <typename Fn>
+void replaceClassMethod(Class cls, const char* selector, Fn* function) {
+  objc::addOrReplaceMethod(object_getClass(reinterpret_cast<id>(cls)), selector, function);
 }
 
 }  // namespace
@@ -190,19 +192,18 @@ void installViewAnimation() {
   static const bool installed = [] {
     installTimingFunctionClass();
     Class context = objc::classNamed("NSAnimationContext");
-    replaceClassMethod(context, "beginGrouping", objc::functionCast<IMP>(&beginGrouping), "v@:");
-    replaceClassMethod(context, "endGrouping", objc::functionCast<IMP>(&endGrouping), "v@:");
-    replaceClassMethod(context, "currentContext", objc::functionCast<IMP>(&currentContext), "@@:");
-    replaceClassMethod(context, "runAnimationGroup:completionHandler:",
-                       objc::functionCast<IMP>(&runAnimationGroup), "v@:@@");
-    objc::addOrReplaceMethod(context, "setDuration:", &setDuration, "v@:d");
-    objc::addOrReplaceMethod(context, "duration", &duration, "d@:");
-    objc::addOrReplaceMethod(context, "setTimingFunction:", &setTimingFunction, "v@:@");
-    objc::addOrReplaceMethod(context, "timingFunction", &timingFunction, "@@:");
-    objc::addOrReplaceMethod(context, "setCompletionHandler:", &setCompletionHandler, "v@:@");
-    objc::addOrReplaceMethod(context, "completionHandler", &completionHandler, "@@:");
+    replaceClassMethod(context, "beginGrouping", &beginGrouping);
+    replaceClassMethod(context, "endGrouping", &endGrouping);
+    replaceClassMethod(context, "currentContext", &currentContext);
+    replaceClassMethod(context, "runAnimationGroup:completionHandler:", &runAnimationGroup);
+    objc::addOrReplaceMethod(context, "setDuration:", &setDuration);
+    objc::addOrReplaceMethod(context, "duration", &duration);
+    objc::addOrReplaceMethod(context, "setTimingFunction:", &setTimingFunction);
+    objc::addOrReplaceMethod(context, "timingFunction", &timingFunction);
+    objc::addOrReplaceMethod(context, "setCompletionHandler:", &setCompletionHandler);
+    objc::addOrReplaceMethod(context, "completionHandler", &completionHandler);
     for (const char* name : {"NSView", "NSWindow"}) {
-      objc::addOrReplaceMethod(objc::classNamed(name), "animator", &animator, "@@:");
+      objc::addOrReplaceMethod(objc::classNamed(name), "animator", &animator);
     }
     proxyClass();
     return true;

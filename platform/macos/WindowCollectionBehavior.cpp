@@ -1,8 +1,10 @@
 #include "macos/WindowCollectionBehavior.h"
 
 #include "macos/NativeXWindow.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -18,7 +20,6 @@ namespace {
 constexpr long kAllDesktops = 0xFFFFFFFF;
 constexpr long kStateRemove = 0, kStateAdd = 1;
 constexpr long kSourceApplication = 1;
-constexpr unsigned int kOrderOut = 0;  // NSWindowOut
 
 struct Originals {
   IMP initBackendWindow = nullptr;
@@ -32,26 +33,17 @@ Originals& originals() {
 }
 
 // The behaviour of every window that was given one, by window.
-std::unordered_map<id, unsigned long>& behaviours() {
-  static std::unordered_map<id, unsigned long> values;
+std::unordered_map<id, objc::NSUInteger>& behaviours() {
+  static std::unordered_map<id, objc::NSUInteger> values;
   return values;
 }
 
-unsigned long behaviourOf(id window) {
+objc::NSUInteger behaviourOf(id window) {
   const auto found = behaviours().find(window);
   return found == behaviours().end() ? 0 : found->second;
 }
 
-bool joinsAllSpaces(id window) { return (behaviourOf(window) & kWindowCanJoinAllSpaces) != 0; }
-
-template <typename Body>
-void reportingFailures(Body body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    std::fprintf(stderr, "window collection behaviour: unexpected failure\n");
-  }
-}
+bool joinsAllSpaces(id window) { return (behaviourOf(window) & ns::WindowCollectionBehaviorCanJoinAllSpaces) != 0; }
 
 Atom atom(::Display* display, const char* name) { return XInternAtom(display, name, False); }
 
@@ -142,44 +134,44 @@ void applyToXWindow(id window, bool join) {
   XFlush(target.display);
 }
 
-void setCollectionBehavior(id self, SEL, unsigned long behaviour) {
-  reportingFailures([&] {
-    const unsigned long before = behaviourOf(self);
+void setCollectionBehavior(id self, SEL, objc::NSUInteger behaviour) {
+  objc::runGuarded("window collection behaviour: setCollectionBehavior:", [&] {
+    const objc::NSUInteger before = behaviourOf(self);
     if (behaviour == 0) {
       behaviours().erase(self);
     } else {
       behaviours()[self] = behaviour;
     }
-    if ((before ^ behaviour) & kWindowCanJoinAllSpaces) applyToXWindow(self, behaviour & kWindowCanJoinAllSpaces);
+    if ((before ^ behaviour) & ns::WindowCollectionBehaviorCanJoinAllSpaces) applyToXWindow(self, behaviour & ns::WindowCollectionBehaviorCanJoinAllSpaces);
   });
 }
 
-unsigned long collectionBehavior(id self, SEL) { return behaviourOf(self); }
+objc::NSUInteger collectionBehavior(id self, SEL) { return behaviourOf(self); }
 
 // A deferred or one-shot window gets its X window here, still unmapped.
 void initBackendWindow(id self, SEL selector) {
   objc::functionCast<void (*)(id, SEL)>(originals().initBackendWindow)(self, selector);
-  reportingFailures([&] {
+  objc::runGuarded("window collection behaviour: a new X window", [&] {
     if (joinsAllSpaces(self)) applyToXWindow(self, true);
   });
 }
 
 // The window manager drops the properties when a window is withdrawn, so
 // they are given again before each time the window is shown.
-void orderWindow(id self, SEL selector, unsigned int place, long relativeTo) {
+void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSInteger relativeTo) {
   bool hadXWindow = false;
-  reportingFailures([&] {
+  objc::runGuarded("window collection behaviour: ordering a window in", [&] {
     const NativeXWindow target = nativeXWindowOf(self);
     hadXWindow = target.display != nullptr;
-    if (hadXWindow && place != kOrderOut && joinsAllSpaces(self) && !isMapped(target.display, target.window)) {
+    if (hadXWindow && place != ns::WindowOut && joinsAllSpaces(self) && !isMapped(target.display, target.window)) {
       applyToXWindow(self, true);
     }
   });
-  objc::functionCast<void (*)(id, SEL, unsigned int, long)>(originals().orderWindow)(self, selector, place, relativeTo);
+  objc::functionCast<decltype(&orderWindow)>(originals().orderWindow)(self, selector, place, relativeTo);
   // Without GNUstep's creation step to hook, a window created just now is
   // told once it is up.
   if (!hadXWindow && originals().initBackendWindow == nullptr) {
-    reportingFailures([&] {
+    objc::runGuarded("window collection behaviour: a window just shown", [&] {
       if (joinsAllSpaces(self)) applyToXWindow(self, true);
     });
   }
@@ -190,12 +182,14 @@ void dealloc(id self, SEL selector) {
   objc::functionCast<void (*)(id, SEL)>(originals().dealloc)(self, selector);
 }
 
-// Replaces a method of NSWindow, keeping its types; answers the one it replaced.
-IMP replaceWindowMethod(Class windowClass, const char* selector, IMP imp) {
+// Replaces a method of NSWindow that this GNUstep has; answers the one it
+// replaced (nullptr when there is none).
+template <typename Fn>
+IMP replaceWindowMethod(Class windowClass, const char* selector, Fn* function) {
   Method method = class_getInstanceMethod(windowClass, objc::sel(selector));
   if (method == nullptr) return nullptr;
   const IMP inherited = method_getImplementation(method);
-  const IMP previous = objc::addOrReplaceMethod(windowClass, selector, imp, method_getTypeEncoding(method));
+  const IMP previous = objc::addOrReplaceMethod(windowClass, selector, function);
   return previous != nullptr ? previous : inherited;
 }
 
@@ -206,16 +200,16 @@ void installWindowCollectionBehavior() {
   if (installed) return;
   installed = true;
   Class windowClass = objc::classNamed("NSWindow");
-  objc::addOrReplaceMethod(windowClass, "setCollectionBehavior:", &setCollectionBehavior, "v@:Q");
-  objc::addOrReplaceMethod(windowClass, "collectionBehavior", &collectionBehavior, "Q@:");
+  objc::addOrReplaceMethod(windowClass, "setCollectionBehavior:", &setCollectionBehavior);
+  objc::addOrReplaceMethod(windowClass, "collectionBehavior", &collectionBehavior);
   Originals& imps = originals();
-  imps.dealloc = replaceWindowMethod(windowClass, "dealloc", objc::functionCast<IMP>(&dealloc));
+  imps.dealloc = replaceWindowMethod(windowClass, "dealloc", &dealloc);
   // GNUstep's own step that creates a window's X window; without it a
   // deferred window is covered when it is first ordered in.
   imps.initBackendWindow =
-      replaceWindowMethod(windowClass, "_initBackendWindow", objc::functionCast<IMP>(&initBackendWindow));
+      replaceWindowMethod(windowClass, "_initBackendWindow", &initBackendWindow);
   imps.orderWindow =
-      replaceWindowMethod(windowClass, "orderWindow:relativeTo:", objc::functionCast<IMP>(&orderWindow));
+      replaceWindowMethod(windowClass, "orderWindow:relativeTo:", &orderWindow);
 }
 
 }  // namespace macos

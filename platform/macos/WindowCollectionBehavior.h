@@ -3,9 +3,6 @@
 
 namespace macos {
 
-// NSWindowCollectionBehaviorCanJoinAllSpaces.
-constexpr unsigned long kWindowCanJoinAllSpaces = 1;
-
 // Teaches NSWindow to keep -setCollectionBehavior: per window and answer it
 // back exactly from -collectionBehavior. A window that can join all spaces
 // is shown on every desktop of an EWMH window manager: its X window gets

@@ -112,7 +112,7 @@ void followDisplay(id window) {
   if (objc::respondsTo(window, "_applyFrame:")) {
     objc::send<void, objc::NSRect>(window, "_applyFrame:", frame);
   } else {
-    objc::send<void, objc::NSRect, signed char>(window, "setFrame:display:", frame, YES);
+    objc::send<void, objc::NSRect, BOOL>(window, "setFrame:display:", frame, YES);
   }
 }
 
@@ -125,12 +125,12 @@ void startWindowScreenTracking() {
   // changes, finding the screen again by its number, which all of ours share:
   // every window would follow the main display.
   objc::addOrReplaceMethod(objc::classNamed("NSWindow"), "applicationDidChangeScreenParameters:",
-                           &keepWindowWhereItIs, "v@:@");
+                           &keepWindowWhereItIs);
   Class observerClass = objc::ClassBuilder("SKWindowScreenTracker", "NSObject")
-                            .method("windowResizedOrUpdated:", &windowResizedOrUpdated, "v@:@")
-                            .method("windowChangedScreen:", &windowChangedScreen, "v@:@")
-                            .method("windowClosing:", &windowClosing, "v@:@")
-                            .method("screensChanged:", &screensChanged, "v@:@")
+                            .method("windowResizedOrUpdated:", &windowResizedOrUpdated)
+                            .method("windowChangedScreen:", &windowChangedScreen)
+                            .method("windowClosing:", &windowClosing)
+                            .method("screensChanged:", &screensChanged)
                             .build();
   observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
   objc::AutoreleasePool pool;

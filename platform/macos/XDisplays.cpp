@@ -50,7 +50,7 @@ std::optional<EdidIdentity> outputEdid(::Display* display, RROutput output) {
 }
 
 // The current desktop's work area, when the desktop publishes one.
-std::optional<RootRect> workArea(::Display* display) {
+std::optional<base::DoubleRect> workArea(::Display* display) {
   const Window root = DefaultRootWindow(display);
   auto cardinals = [&](const char* name) {
     std::vector<long> values;
@@ -76,14 +76,14 @@ std::optional<RootRect> workArea(::Display* display) {
   std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current[0]);
   if ((desktop + 1) * 4 > areas.size()) desktop = 0;
   const long* a = &areas[desktop * 4];
-  return RootRect{double(a[0]), double(a[1]), double(a[2]), double(a[3])};
+  return base::DoubleRect(double(a[0]), double(a[1]), double(a[2]), double(a[3]));
 }
 
-RootRect intersect(const RootRect& a, const RootRect& b) {
-  const double left = std::max(a.left, b.left), top = std::max(a.top, b.top);
-  const double right = std::min(a.right(), b.right()), bottom = std::min(a.bottom(), b.bottom());
-  if (right <= left || bottom <= top) return a;  // a work area elsewhere leaves the display whole
-  return RootRect{left, top, right - left, bottom - top};
+// The part of the display inside the desktop's work area; a work area
+// elsewhere leaves the display whole.
+base::DoubleRect displayWorkArea(const base::DoubleRect& display, const base::DoubleRect& desktop) {
+  const base::DoubleRect common = display.intersection(desktop);
+  return common.isEmpty() ? display : common;
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ DisplayLayout readXDisplays(::Display* display) {
   DisplayLayout layout;
   readRootSize(display, layout.rootWidth, layout.rootHeight);
   const Window root = DefaultRootWindow(display);
-  const std::optional<RootRect> desktopArea = workArea(display);
+  const std::optional<base::DoubleRect> desktopArea = workArea(display);
 
   int eventBase = 0, errorBase = 0, count = 0;
   MonitorList monitors;
@@ -108,8 +108,8 @@ DisplayLayout readXDisplays(::Display* display) {
     const XRRMonitorInfo& m = monitors.get()[i];
     DisplayInfo d;
     d.id = m.noutput > 0 ? static_cast<std::uint32_t>(m.outputs[0]) : static_cast<std::uint32_t>(i + 1);
-    d.frame = RootRect{double(m.x), double(m.y), double(m.width), double(m.height)};
-    d.physicalSize = SizeMM{double(m.mwidth), double(m.mheight)};
+    d.frame = base::DoubleRect(double(m.x), double(m.y), double(m.width), double(m.height));
+    d.physicalSize = base::DoubleSize{double(m.mwidth), double(m.mheight)};
     d.main = m.primary != 0;
     if (m.noutput > 0 && resources) {
       OutputInfo output(XRRGetOutputInfo(display, resources.get(), m.outputs[0]));
@@ -119,20 +119,20 @@ DisplayLayout readXDisplays(::Display* display) {
         d.modelNumber = edid->modelNumber;
         d.serialNumber = edid->serialNumber;
         if (!edid->name.empty()) d.name = edid->name;
-        if (d.physicalSize.width <= 0 && edid->widthMM > 0) d.physicalSize = SizeMM{edid->widthMM, edid->heightMM};
+        if (d.physicalSize.width <= 0 && edid->widthMM > 0) d.physicalSize = base::DoubleSize{edid->widthMM, edid->heightMM};
       }
     }
-    d.workArea = desktopArea ? intersect(d.frame, *desktopArea) : d.frame;
+    d.workArea = desktopArea ? displayWorkArea(d.frame, *desktopArea) : d.frame;
     layout.displays.push_back(std::move(d));
   }
 
   if (layout.displays.empty()) {
     DisplayInfo d;
     d.id = 1;
-    d.frame = RootRect{0, 0, layout.rootWidth, layout.rootHeight};
-    d.physicalSize = SizeMM{double(DisplayWidthMM(display, DefaultScreen(display))),
-                            double(DisplayHeightMM(display, DefaultScreen(display)))};
-    d.workArea = desktopArea ? intersect(d.frame, *desktopArea) : d.frame;
+    d.frame = base::DoubleRect(0, 0, layout.rootWidth, layout.rootHeight);
+    d.physicalSize = base::DoubleSize{double(DisplayWidthMM(display, DefaultScreen(display))),
+                                      double(DisplayHeightMM(display, DefaultScreen(display)))};
+    d.workArea = desktopArea ? displayWorkArea(d.frame, *desktopArea) : d.frame;
     layout.displays.push_back(std::move(d));
   }
 

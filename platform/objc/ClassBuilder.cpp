@@ -34,17 +34,17 @@ ClassBuilder::~ClassBuilder() {
   if (pending_ != Nil) objc_disposeClassPair(pending_);
 }
 
-ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types, bool checked) {
+ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types) {
   if (pending_ == Nil) return *this;
-  if (checked) checkDeclaredTypes(class_getSuperclass(pending_), sel(selector), types, false);
+  checkDeclaredTypes(class_getSuperclass(pending_), sel(selector), types, false);
   class_addMethod(pending_, sel(selector), imp, types);
   return *this;
 }
 
-ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const char* types, bool checked) {
+ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const char* types) {
   if (pending_ == Nil) return *this;
   Class meta = object_getClass(reinterpret_cast<id>(pending_));
-  if (checked) checkDeclaredTypes(class_getSuperclass(meta), sel(selector), types, true);
+  checkDeclaredTypes(class_getSuperclass(meta), sel(selector), types, true);
   class_addMethod(meta, sel(selector), imp, types);
   return *this;
 }
@@ -69,13 +69,25 @@ Class ClassBuilder::build() {
 }
 
 namespace detail {
-IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types, bool checked) {
+IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types) {
   SEL s = sel(selector);
-  if (checked) checkDeclaredTypes(cls, s, types, class_isMetaClass(cls));
+  checkDeclaredTypes(cls, s, types, class_isMetaClass(cls));
   if (class_addMethod(cls, s, imp, types)) return nullptr;
   return class_replaceMethod(cls, s, imp, types);
 }
+bool addOwnMethod(Class cls, const char* selector, IMP imp, const char* types) {
+  if (cls == Nil) return false;
+  SEL s = sel(selector);
+  checkDeclaredTypes(cls, s, types, class_isMetaClass(cls));
+  return class_addMethod(cls, s, imp, types);
+}
 }  // namespace detail
+
+bool addMethodAlias(Class cls, const char* alias, const char* existing) {
+  Method method = cls == Nil ? nullptr : class_getInstanceMethod(cls, sel(existing));
+  if (method == nullptr) return false;
+  return class_addMethod(cls, sel(alias), method_getImplementation(method), method_getTypeEncoding(method));
+}
 
 namespace {
 Ivar findIvar(id object, const char* name) {

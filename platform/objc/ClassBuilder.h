@@ -28,15 +28,6 @@ class ClassBuilder {
   ClassBuilder& classMethod(const char* selector, Fn* function) {
     return addClassMethod(selector, functionCast<IMP>(function), methodTypes<Fn*>());
   }
-  // Transitional: hand-typed encodings, while callers move to the derived ones.
-  template <typename Fn>
-  ClassBuilder& method(const char* selector, Fn* function, const char* types) {
-    return addMethod(selector, functionCast<IMP>(function), types, false);
-  }
-  template <typename Fn>
-  ClassBuilder& classMethod(const char* selector, Fn* function, const char* types) {
-    return addClassMethod(selector, functionCast<IMP>(function), types, false);
-  }
   // A pointer-sized instance variable, read and written with ivarPointer().
   ClassBuilder& pointerIvar(const char* name);
   ClassBuilder& protocol(const char* protocolName);
@@ -45,15 +36,16 @@ class ClassBuilder {
   Class build();
 
  private:
-  ClassBuilder& addMethod(const char* selector, IMP imp, const char* types, bool checked = true);
-  ClassBuilder& addClassMethod(const char* selector, IMP imp, const char* types, bool checked = true);
+  ClassBuilder& addMethod(const char* selector, IMP imp, const char* types);
+  ClassBuilder& addClassMethod(const char* selector, IMP imp, const char* types);
 
   Class pending_ = Nil;
   Class existing_ = Nil;
 };
 
 namespace detail {
-IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types, bool checked = true);
+IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types);
+bool addOwnMethod(Class cls, const char* selector, IMP imp, const char* types);
 }  // namespace detail
 
 // Adds `function` under `selector` to `cls`, or replaces the implementation
@@ -64,14 +56,26 @@ IMP addOrReplaceMethod(Class cls, const char* selector, Fn* function) {
   return detail::addOrReplaceMethod(cls, selector, functionCast<IMP>(function), methodTypes<Fn*>());
 }
 
-// Transitional: a hand-typed encoding.
+// Adds `function` under `selector` unless `cls` already answers it (itself
+// or through a superclass); answers whether it was added.
 template <typename Fn>
-IMP addOrReplaceMethod(Class cls, const char* selector, Fn* function, const char* types) {
-  return detail::addOrReplaceMethod(cls, selector, functionCast<IMP>(function), types, false);
+bool addMethodIfMissing(Class cls, const char* selector, Fn* function) {
+  if (cls == Nil || class_getInstanceMethod(cls, sel(selector)) != nullptr) return false;
+  return class_addMethod(cls, sel(selector), functionCast<IMP>(function), methodTypes<Fn*>());
 }
-inline IMP addOrReplaceMethod(Class cls, const char* selector, IMP imp, const char* types) {
-  return detail::addOrReplaceMethod(cls, selector, imp, types, false);
+
+// Adds `function` under `selector` to `cls` itself unless `cls` itself
+// defines it already (an inherited implementation is overridden, an own one
+// stays); answers whether it was added.
+template <typename Fn>
+bool addOwnMethod(Class cls, const char* selector, Fn* function) {
+  return detail::addOwnMethod(cls, selector, functionCast<IMP>(function), methodTypes<Fn*>());
 }
+
+// Makes what `cls` answers to `existing` answer to `alias` as well, with the
+// same implementation and types; false when there is nothing to copy or
+// `cls` defines `alias` itself already.
+bool addMethodAlias(Class cls, const char* alias, const char* existing);
 
 // Pointer-sized instance variables of runtime classes (C++ back-references).
 void* ivarPointer(id object, const char* name);

@@ -43,12 +43,13 @@ const char* skipOffset(const char* c) {
 }
 
 // One type in a comparable form: no qualifiers, no structure names, every
-// pointer "^", every object or block "@".
+// pointer, object or block "^".
 std::string comparable(const char* begin, const char* end) {
   while (begin < end && kQualifiers.find(*begin) != std::string_view::npos) ++begin;
   if (begin == end) return {};
-  if (*begin == '^' || *begin == '*') return "^";
-  if (*begin == '@' || *begin == '#') return "@";
+  // Objects, classes, blocks and pointers of any kind are all one machine
+  // pointer: GNUstep declares some objects as untyped or block pointers.
+  if (*begin == '^' || *begin == '*' || *begin == '@' || *begin == '#') return "^";
   std::string out;
   for (const char* c = begin; c < end; ++c) {
     if (*c == '{' || *c == '(') {

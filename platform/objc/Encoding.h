@@ -119,8 +119,8 @@ const char* methodTypes() {
 std::string withoutOffsets(const char* encoding);
 
 // Whether two method encodings describe the same call: offsets, qualifiers
-// and structure names aside, any pointer alike, any object, class or block
-// alike.
+// and structure names aside, and any pointer, object, class or block alike
+// (all are one machine pointer).
 bool sameCall(const char* declared, const char* installed);
 
 // Checking typed messages against the types the receiver's class declares

@@ -82,6 +82,18 @@ bool currentObjcException(std::string& name, std::string& reason, Handle& raised
   return true;
 }
 
+std::string currentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    std::string name, reason;
+    if (currentObjcException(name, reason)) return name + ": " + reason;
+  }
+  return "an exception that is neither a C++ nor a native one";
+}
+
 }  // namespace objc
 
 // Every native raise passes here first. The raised object usually belongs to

@@ -38,6 +38,11 @@ bool currentObjcException(std::string& name, std::string& reason);
 // The same, with the raised object's identity.
 bool currentObjcException(std::string& name, std::string& reason, Handle& raised);
 
+// Inside a catch block: what the exception being handled says. A C++
+// exception gives its what(), a native one its name and reason; anything else
+// is named as such.
+std::string currentExceptionText();
+
 // Runs `body`; an Objective-C exception it raises is rethrown as ObjcException.
 // C++ exceptions pass unchanged.
 template <typename Body>

@@ -76,18 +76,17 @@ void init() {
   crv::registerNativeClasses();
   canvasClass = objc::classNamed("CRVCanvasView");
   if (canvasClass == Nil) throw crv::NilObjectException("CorvaneCanvasDelegates.init no class CRVCanvasView");
-  objc::addOrReplaceMethod(canvasClass, "rotateWithEvent:", &gestureHandler<&CorvaneCanvasDelegate::gesture_rotate>,
-                           "v@:@");
+  objc::addOrReplaceMethod(canvasClass, "rotateWithEvent:", &gestureHandler<&CorvaneCanvasDelegate::gesture_rotate>);
   objc::addOrReplaceMethod(canvasClass, "magnifyWithEvent:",
-                           &gestureHandler<&CorvaneCanvasDelegate::gesture_magnify>, "v@:@");
+                           &gestureHandler<&CorvaneCanvasDelegate::gesture_magnify>);
   objc::addOrReplaceMethod(canvasClass, "smartMagnifyWithEvent:",
-                           &gestureHandler<&CorvaneCanvasDelegate::gesture_smartMagnify>, "v@:@");
-  objc::addOrReplaceMethod(canvasClass, "drawFocusRingMask", &handleDrawFocusRingMask, "v@:");
-  objc::addOrReplaceMethod(canvasClass, "wantsDefaultClipping", &handleWantsDefaultClipping, "C@:");
+                           &gestureHandler<&CorvaneCanvasDelegate::gesture_smartMagnify>);
+  objc::addOrReplaceMethod(canvasClass, "drawFocusRingMask", &handleDrawFocusRingMask);
+  objc::addOrReplaceMethod(canvasClass, "wantsDefaultClipping", &handleWantsDefaultClipping);
   objc::addOrReplaceMethod(canvasClass, "viewDidChangeEffectiveAppearance",
-                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeEffectiveAppearance>, "v@:");
+                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeEffectiveAppearance>);
   objc::addOrReplaceMethod(canvasClass, "viewDidChangeBackingProperties",
-                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeBackingProperties>, "v@:");
+                           &noticeHandler<&CorvaneCanvasDelegate::viewDidChangeBackingProperties>);
   installed = true;
   forwardingDictionary.emplace();
   crv::startBackingPropertiesNotices();

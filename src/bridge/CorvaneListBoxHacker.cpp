@@ -8,6 +8,6 @@ namespace {
 unsigned char isOpaque(id, SEL) { return 0; }
 }  // namespace
 
-void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque, "C@:"); }
+void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque); }
 
 }  // namespace CorvaneListBoxHacker

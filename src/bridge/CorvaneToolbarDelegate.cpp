@@ -49,10 +49,9 @@ CorvaneToolbarDelegate::CorvaneToolbarDelegate(crv::Window& window) : crv::NonVi
 void CorvaneToolbarDelegate::hack() {
   if (hacked) return;
   Class delegateClass = crv::toolbarDelegateClass();
-  IMP libraryItem = class_getMethodImplementation(delegateClass, objc::sel(kItemSelector));
-  class_addMethod(delegateClass, objc::sel(kKeptItemSelector), libraryItem, "@@:@@C");
-  objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier, "@@:@@C");
-  objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem, "v@:@");
+  objc::addMethodAlias(delegateClass, kKeptItemSelector, kItemSelector);
+  objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier);
+  objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem);
   map = std::make_unique<Map>();
   hacked = true;
 }

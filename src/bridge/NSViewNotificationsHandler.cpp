@@ -28,7 +28,7 @@ void NSNotificationObserverReceivedMessage(id, SEL, id notification) {
 Class observerClass() {
   static Class cls = [] {
     Class made = objc::ClassBuilder("TKViewNotificationClass", "NSObject")
-                     .method("receivedMessage:", &NSNotificationObserverReceivedMessage, "v@:@")
+                     .method("receivedMessage:", &NSNotificationObserverReceivedMessage)
                      .build();
     if (class_getInstanceMethod(made, objc::sel("receivedMessage:")) == nullptr) {
       bridge::logDiagnostic(

@@ -117,16 +117,15 @@ void init() {
     throw crv::NilObjectException("NSWindowDelegates.init the window classes are not registered");
   }
   if (objc::respondsTo(reinterpret_cast<id>(windowClass), "setAllowsAutomaticWindowTabbing:")) {
-    objc::addOrReplaceMethod(windowClass, "newWindowForTab:", &windowNewWindowForTab, "v@:@");
+    objc::addOrReplaceMethod(windowClass, "newWindowForTab:", &windowNewWindowForTab);
   }
   for (const char* selector : {"windowWillEnterFullScreen:", "windowWillExitFullScreen:", "windowDidChangeScreen:",
                                "windowDidChangeOcclusionState:", "windowWillMove:", "windowWillStartLiveResize:"}) {
-    objc::addOrReplaceMethod(controllerClass, selector, &windowEventWithNotification, "v@:@");
+    objc::addOrReplaceMethod(controllerClass, selector, &windowEventWithNotification);
   }
-  objc::addOrReplaceMethod(controllerClass, "window:willPositionSheet:usingRect:", &windowWillPositionSheetUsingRect,
-                           kSheetEncoding.c_str());
+  objc::addOrReplaceMethod(controllerClass, "window:willPositionSheet:usingRect:", &windowWillPositionSheetUsingRect);
   objc::addOrReplaceMethod(controllerClass, "window:willUseFullScreenPresentationOptions:",
-                           &windowWillUseFullScreenPresentationOptions, "Q@:@Q");
+                           &windowWillUseFullScreenPresentationOptions);
   hacked = true;
   map = std::make_unique<bridge::NSObjectToCorvaneMap<NSWindowDelegate>>();
 }

@@ -44,9 +44,9 @@ unsigned char notDrawingToScreen(id, SEL) { return 0; }
 // size to its subclasses). Its dealloc lets go of the cairo surface.
 Class pictureSurfaceClass() {
   static Class cls = objc::ClassBuilder("PelkitPictureSurface", "CairoSurface")
-                         .method("size", &surfaceSize, "{_NSSize=dd}@:")
-                         .method("setSize:", &keepSize, "v@:{_NSSize=dd}")
-                         .method("isDrawingToScreen", &notDrawingToScreen, "C@:")
+                         .method("size", &surfaceSize)
+                         .method("setSize:", &keepSize)
+                         .method("isDrawingToScreen", &notDrawingToScreen)
                          .build();
   return cls;
 }

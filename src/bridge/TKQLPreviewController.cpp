@@ -82,12 +82,9 @@ void hack() {
       continue;
     }
     // Adding leaves a class's own implementation in place.
-    class_addMethod(cls, objc::sel("acceptsPreviewPanelControl:"),
-                    objc::functionCast<IMP>(&redirectAcceptsPreviewPanelControl), "C@:@");
-    class_addMethod(cls, objc::sel("beginPreviewPanelControl:"), objc::functionCast<IMP>(&redirectBeginPanelControl),
-                    "v@:@");
-    class_addMethod(cls, objc::sel("endPreviewPanelControl:"), objc::functionCast<IMP>(&redirectEndPanelControl),
-                    "v@:@");
+    objc::addOwnMethod(cls, "acceptsPreviewPanelControl:", &redirectAcceptsPreviewPanelControl);
+    objc::addOwnMethod(cls, "beginPreviewPanelControl:", &redirectBeginPanelControl);
+    objc::addOwnMethod(cls, "endPreviewPanelControl:", &redirectEndPanelControl);
   }
 
   // The panel's protocol exists only where a Quick Look panel does; without
@@ -97,8 +94,8 @@ void hack() {
   }
   dataSourceClass = objc::ClassBuilder("TKQLPreviewPanelDataSource", "NSObject")
                         .protocol("QLPreviewPanelDataSource")
-                        .method("numberOfPreviewItemsInPreviewPanel:", &redirectNumberOfItems, "q@:@")
-                        .method("previewPanel:previewItemAtIndex:", &redirectItemAtIndex, "@@:@q")
+                        .method("numberOfPreviewItemsInPreviewPanel:", &redirectNumberOfItems)
+                        .method("previewPanel:previewItemAtIndex:", &redirectItemAtIndex)
                         .build();
   if (!map) map = std::make_unique<Map>();
   hacked = true;

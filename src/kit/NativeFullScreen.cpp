@@ -3,6 +3,7 @@
 #include "ManagedMenuDispatch.h"
 
 #include "corvane/TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
@@ -84,10 +85,7 @@ void toggleFullScreen(id self, SEL, id) {
 void ensureNativeFullScreen() {
   static const bool installed = [] {
     Class windowClass = objc::classNamed("NSWindow");
-    if (!class_respondsToSelector(windowClass, objc::sel("toggleFullScreen:"))) {
-      class_addMethod(windowClass, objc::sel("toggleFullScreen:"), objc::functionCast<IMP>(&toggleFullScreen),
-                      "v@:@");
-    }
+    objc::addMethodIfMissing(windowClass, "toggleFullScreen:", &toggleFullScreen);
     return true;
   }();
   (void)installed;

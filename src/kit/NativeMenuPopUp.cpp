@@ -43,7 +43,7 @@ id willSendActionName() {
 
 id choiceObserver() {
   static objc::Ref observer = [] {
-    objc::ClassBuilder("KitMenuChoiceObserver", "NSObject").method("menuWillSendAction:", &menuWillSendAction, "v@:@").build();
+    objc::ClassBuilder("KitMenuChoiceObserver", "NSObject").method("menuWillSendAction:", &menuWillSendAction).build();
     return objc::Ref::adopt(objc::allocInit("KitMenuChoiceObserver"));
   }();
   return observer.get();
@@ -118,11 +118,8 @@ id highlightedItem(id self, SEL) {
 void ensureNativeMenuPopUp() {
   static const bool installed = [] {
     Class menuClass = objc::classNamed("NSMenu");
-    if (!class_respondsToSelector(menuClass, objc::sel("popUpMenuPositioningItem:atLocation:inView:"))) {
-      const std::string types = std::string("c@:@") + objc::kNSPointEncoding + "@";
-      class_addMethod(menuClass, objc::sel("popUpMenuPositioningItem:atLocation:inView:"),
-                      objc::functionCast<IMP>(&popUpMenu), types.c_str());
-      class_addMethod(menuClass, objc::sel("highlightedItem"), objc::functionCast<IMP>(&highlightedItem), "@@:");
+    if (objc::addMethodIfMissing(menuClass, "popUpMenuPositioningItem:atLocation:inView:", &popUpMenu)) {
+      objc::addMethodIfMissing(menuClass, "highlightedItem", &highlightedItem);
     }
     return true;
   }();

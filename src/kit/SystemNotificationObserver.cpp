@@ -41,7 +41,7 @@ void receivedMessage(id, SEL, id notification) {
 
 void makeObserver(ObserverState& s) {
   objc::ClassBuilder builder("TKNotificationObserver", "NSObject");
-  builder.method("receivedMessage:", &receivedMessage, "v@:@");
+  builder.method("receivedMessage:", &receivedMessage);
   s.observerClass = builder.build();
   if (class_getInstanceMethod(s.observerClass, objc::sel("receivedMessage:")) == nullptr) {
     msgBoxError("Failed to add method to class", "TKNotificationObserverClass",

@@ -25,8 +25,8 @@ int screenIndex(const crv::Window& window) {
   const double y = window.Top() + window.Height() * 0.5;
   std::vector<ScreenArea> screens;
   for (int i = 0; i < crv::screenCount(); ++i) {
-    const crv::Rect b = crv::screenAt(i).bounds;
-    screens.push_back({double(b.left), double(b.top), double(b.width), double(b.height)});
+    const base::IntRect b = crv::screenAt(i).bounds;
+    screens.push_back({double(b.x()), double(b.y()), double(b.width()), double(b.height())});
   }
   return screenIndexAt(x, y, screens);
 }

@@ -136,17 +136,17 @@ void TKControlAnimator::registerControl(const crv::Control* control, std::int64_
 
 void TKControlAnimator::moveRectControl(crv::Control& control, int left, int top) {
   registerControl(&control, 0);
-  crv::Rect bounds = control.Bounds();
-  bounds.left = left;
-  bounds.top = top;
+  base::IntRect bounds = control.Bounds();
+  bounds.origin.x = left;
+  bounds.origin.y = top;
   control.setBounds(bounds);
 }
 
 void TKControlAnimator::resizeRectControl(crv::Control& control, int width, int height) {
   registerControl(&control, 0);
-  crv::Rect bounds = control.Bounds();
-  bounds.width = width;
-  bounds.height = height;
+  base::IntRect bounds = control.Bounds();
+  bounds.size.width = width;
+  bounds.size.height = height;
   control.setBounds(bounds);
 }
 

@@ -78,7 +78,7 @@ void configureOnce() {
   s.configured = true;
   std::string error;
   try {
-    Class cls = objc::ClassBuilder(kObserverClass, "NSObject").method("receivedMessage:", &receivedMessage, "v@:@").build();
+    Class cls = objc::ClassBuilder(kObserverClass, "NSObject").method("receivedMessage:", &receivedMessage).build();
     if (!class_respondsToSelector(cls, objc::sel("receivedMessage:"))) {
       error = std::string("Failed to add the method \"receivedMessage:\" to the class \"") + kObserverClass + "\"";
     } else {

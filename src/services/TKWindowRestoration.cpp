@@ -62,8 +62,8 @@ RestorationDocument openWindowsDocument() {
     if (representsFiles(*window)) {
       if (auto file = Pelkit::representedFolderitem(*window)) stored.fileURL = fileURLText(*file);
     }
-    const crv::Rect bounds = window->Bounds();
-    stored.bounds = WindowBounds{bounds.left, bounds.top, bounds.width, bounds.height};
+    const base::IntRect bounds = window->Bounds();
+    stored.bounds = WindowBounds{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
     stored.title = window->Title();
     stored.classIdentifier = restorable->classIdentifier();
     stored.contents = restorable->storeData();

@@ -35,7 +35,7 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
 
   out.bodyWidth = std::max(in.notchWidthInMM * ratio.width, kMinimumNotchPoints);
   out.indent = out.bodyWidth * kShoulderFraction;
-  const int width = crv::truncateCoordinate(out.bodyWidth + out.indent + out.indent);
+  const int width = base::truncateTowardZero(out.bodyWidth + out.indent + out.indent);
   const double height = in.lockToMenuBarHeight ? in.menubarHeight
                                                : std::max(in.notchHeightInMM * ratio.height, kMinimumNotchPoints);
   out.cameraPointSize = {std::max(kCameraSizeInMM * ratio.width, kMinimumCameraPoints),
@@ -45,15 +45,15 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width;
   out.slideX = (out.span - width) / 2 + f.x;
 
-  int left = crv::truncateCoordinate(out.slideX);
+  int left = base::truncateTowardZero(out.slideX);
   if (left < f.x) {
-    left = crv::truncateCoordinate(f.x);
+    left = base::truncateTowardZero(f.x);
     out.log.push_back("notchWindow.updateNotch too small! " + doubleText(in.screenWidthInMM));
   } else if (static_cast<double>(left) + width > f.x + f.width) {
-    left = crv::truncateCoordinate(f.x + f.width - width);
+    left = base::truncateTowardZero(f.x + f.width - width);
     out.log.push_back("notchWindow.updateNotch too large! " + doubleText(in.screenWidthInMM));
   }
-  out.window = crv::Rect{left, crv::truncateCoordinate(f.y), width, crv::truncateCoordinate(height)};
+  out.window = base::IntRect{left, base::truncateTowardZero(f.y), width, base::truncateTowardZero(height)};
   return out;
 }
 

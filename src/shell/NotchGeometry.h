@@ -49,7 +49,7 @@ struct NotchGeometry {
   Size cameraPointSize;      // the camera dot, points
   double span = 0;           // the width the notch is centred on, points
   double slideX = 0;         // left edge for an animated move, not truncated
-  crv::Rect window;          // the window's final whole-point frame
+  base::IntRect window;          // the window's final whole-point frame
   std::vector<std::string> log;  // system-log lines of this refit
 };
 

@@ -31,7 +31,7 @@ std::vector<std::weak_ptr<TKScreenInfo>>& sharedScreenInfo() {
 
 Size toSize(objc::NSSize size) { return {size.width, size.height}; }
 
-Rect toRect(const crv::Rect& r) { return {double(r.left), double(r.top), double(r.width), double(r.height)}; }
+Rect toRect(const base::IntRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
 
 shell::ScreenArea areaOf(long index) {
   if (crv::screenCount() == 0) return {};
@@ -86,7 +86,7 @@ void TKScreenInfo::setNSScreenInstance(objc::Handle screen) {
   id description = send(mNSScreenInstance.get(), "deviceDescription");
   id number = send<id, id>(description, "objectForKey:", objc::nsString("NSScreenNumber"));
   directDisplayID = send<unsigned long>(number, "unsignedIntegerValue");
-  const macos::CGSize mm = macos::CGDisplayScreenSize(displayIdOf(directDisplayID));
+  const base::DoubleSize mm = macos::CGDisplayScreenSize(displayIdOf(directDisplayID));
   systemPhysicalSizeInmm = {mm.width, mm.height};
 }
 

@@ -31,11 +31,11 @@ crv::Window::Options notchOptions() {
   crv::Window::Options options;
   options.kind = crv::Window::Kind::GlobalFloating;
   // Centred on the main display at the design size; the first refit replaces it.
-  crv::Rect place{0, 0, kDesignWidth, kDesignHeight};
+  base::IntRect place{0, 0, kDesignWidth, kDesignHeight};
   if (crv::screenCount() > 0) {
-    const crv::Rect main = crv::screenAt(0).bounds;
-    place.left = main.left + (main.width - kDesignWidth) / 2;
-    place.top = main.top + (main.height - kDesignHeight) / 2;
+    const base::IntRect main = crv::screenAt(0).bounds;
+    place.origin.x = main.x() + (main.width() - kDesignWidth) / 2;
+    place.origin.y = main.y() + (main.height() - kDesignHeight) / 2;
   }
   options.bounds = place;
   options.hasCloseButton = options.hasMinimizeButton = options.hasMaximizeButton = false;
@@ -67,7 +67,7 @@ void keepFrameWhereItIsPut(id window) {
   const std::string name = "SKNotch" + objc::classNameOf(window);
   const std::string types = std::string(objc::kNSRectEncoding) + "@:" + objc::kNSRectEncoding + "@";
   Class notchClass = objc::ClassBuilder(name.c_str(), objc::classNameOf(window).c_str())
-                         .method("constrainFrameRect:toScreen:", &unconstrainedFrame, types.c_str())
+                         .method("constrainFrameRect:toScreen:", &unconstrainedFrame)
                          .build();
   object_setClass(window, notchClass);
 }
@@ -79,7 +79,7 @@ objc::NSRect nativeFrameOf(id window) { return send<objc::NSRect>(window, "frame
 std::shared_ptr<notchWindow> notchWindow::create() { return crv::makeWindow<notchWindow>(); }
 
 notchWindow::notchWindow() : crv::Window(notchOptions()) {
-  canvas_ = add<crv::Canvas>(crv::Rect{0, 0, kDesignWidth, kDesignHeight});
+  canvas_ = add<crv::Canvas>(base::IntRect{0, 0, kDesignWidth, kDesignHeight});
   canvas_->setTransparent(true);
   canvas_->Paint = [this](crv::Graphics& g) { Paint(g); };
   canvas_->DoubleClick = [this](int x, int y) { Canvas1_DoubleClick(x, y); };
@@ -87,7 +87,7 @@ notchWindow::notchWindow() : crv::Window(notchOptions()) {
   canvas_->MouseDrag = [this](int x, int y) { Canvas1_MouseDrag(x, y); };
   canvas_->MouseUp = [this](int x, int y) { Canvas1_MouseUp(x, y); };
   Opening = [this] { Open(); };
-  Resized = [this] { canvas_->setBounds(crv::Rect{0, 0, Width(), Height()}); };
+  Resized = [this] { canvas_->setBounds(base::IntRect{0, 0, Width(), Height()}); };
   CancelClose = [this](bool) { return CancelCloseEvent(); };
 }
 
@@ -168,21 +168,21 @@ void notchWindow::updateNotch(bool animate, const std::string& from) {
 
   indent_ = g.indent;
   cameraPointSize_ = g.cameraPointSize;
-  setWidth(g.window.width);
-  setHeight(g.window.height);
-  setTop(g.window.top);
+  setWidth(g.window.width());
+  setHeight(g.window.height());
+  setTop(g.window.y());
   if (animate && Pelkit::animationUse()) {
     objc::NSRect frame = nativeFrameOf(native());
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
-  setLeft(g.window.left);
+  setLeft(g.window.x());
   Invalidate(true);
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
-  setLeft((s.bounds.width - Width()) / 2.0 + s.bounds.left);
-  setTop(s.bounds.top);
+  setLeft((s.bounds.width() - Width()) / 2.0 + s.bounds.x());
+  setTop(s.bounds.y());
   updateNotch(false, "notchWindow.moveToScreen");
 }
 

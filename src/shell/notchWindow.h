@@ -101,12 +101,12 @@ class notchWindow : public crv::Window,
   void applyLoadedSettings();
   void slideNativeFrame(objc::NSRect frame);
   std::shared_ptr<notchWindow> self();
-  static crv::Point pointerLocation();
+  static base::IntPoint pointerLocation();
   void followPointer();
 
   struct DragStart {
-    crv::Point pointer;  // where the drag began, screen coordinates
-    crv::Point window;   // the window's top-left corner then
+    base::IntPoint pointer;  // where the drag began, screen coordinates
+    base::IntPoint window;   // the window's top-left corner then
   };
   std::optional<DragStart> dragStart_;
 

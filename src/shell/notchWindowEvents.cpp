@@ -75,7 +75,7 @@ bool notchWindow::Canvas1_MouseDown(int x, int) {
 }
 
 // The pointer in top-left screen coordinates.
-crv::Point notchWindow::pointerLocation() {
+base::IntPoint notchWindow::pointerLocation() {
   const objc::NSPoint p = send<objc::NSPoint>(objc::classObject("NSEvent"), "mouseLocation");
   return {static_cast<int>(p.x), static_cast<int>(crv::rootHeight() - p.y)};
 }
@@ -94,12 +94,12 @@ void notchWindow::Canvas1_MouseDrag(int x, int) {
   }
   // Without the system's window drag the window follows the pointer itself,
   // keeping the grabbed point under it.
-  dragStart_ = DragStart{pointerLocation(), crv::Point{Left(), Top()}};
+  dragStart_ = DragStart{pointerLocation(), base::IntPoint{Left(), Top()}};
 }
 
 void notchWindow::followPointer() {
   if (!dragStart_) return;
-  const crv::Point now = pointerLocation();
+  const base::IntPoint now = pointerLocation();
   setLeft(dragStart_->window.x + (now.x - dragStart_->pointer.x));
   setTop(dragStart_->window.y + (now.y - dragStart_->pointer.y));
 }

@@ -14,7 +14,7 @@ id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter")
 
 NotificationCounter::NotificationCounter(const char* name, id object) {
   Class cls = objc::ClassBuilder("SKTestNotificationCounter", "NSObject")
-                  .method("received:", &NotificationCounter::received, "v@:@")
+                  .method("received:", &NotificationCounter::received)
                   .pointerIvar(kCounterIvar)
                   .build();
   observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));

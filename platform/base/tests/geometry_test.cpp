@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <ostream>
 #include <vector>
 
 using namespace base;
 
-namespace base {
-template <typename T>
-void PrintTo(const Rect<T>& r, std::ostream* out) {
-  *out << "{" << r.x() << ", " << r.y() << ", " << r.width() << ", " << r.height() << "}";
-}
-}  // namespace base
 
 namespace {
 

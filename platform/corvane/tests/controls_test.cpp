@@ -19,9 +19,9 @@ TEST(corvane_controls, text_areas_list_boxes_and_canvases_go_with_their_window) 
   crv::Application app;
   app.start();
   auto window = crv::makeWindow<crv::Window>(crv::Window::Options{crv::Window::Kind::PlainBox, {100, 100, 300, 200}});
-  std::weak_ptr<crv::TextArea> text = window->add<crv::TextArea>(crv::Rect{0, 0, 150, 100});
-  std::weak_ptr<crv::Listbox> list = window->add<crv::Listbox>(crv::Rect{150, 0, 150, 100});
-  std::weak_ptr<crv::Canvas> canvas = window->add<crv::Canvas>(crv::Rect{0, 100, 300, 100});
+  std::weak_ptr<crv::TextArea> text = window->add<crv::TextArea>(base::IntRect{0, 0, 150, 100});
+  std::weak_ptr<crv::Listbox> list = window->add<crv::Listbox>(base::IntRect{150, 0, 150, 100});
+  std::weak_ptr<crv::Canvas> canvas = window->add<crv::Canvas>(base::IntRect{0, 100, 300, 100});
   window->Show();
   skelby::test::runLoopFor(std::chrono::milliseconds(100));
 

@@ -7,8 +7,8 @@ namespace {
 TEST(corvane_geometry, top_left_rect_round_trips_through_native_frames) {
   const double root = 1600;
   const struct {
-    crv::Rect rect;
-    crv::NativeFrame native;
+    base::IntRect rect;
+    base::DoubleRect native;
   } cases[] = {
       {{0, 0, 1920, 1080}, {0, 520, 1920, 1080}},
       {{2400, 0, 180, 32}, {2400, 1568, 180, 32}},
@@ -22,12 +22,12 @@ TEST(corvane_geometry, top_left_rect_round_trips_through_native_frames) {
 }
 
 TEST(corvane_geometry, fractions_are_dropped_towards_zero) {
-  EXPECT_EQ(crv::truncateCoordinate(10.9), 10);
-  EXPECT_EQ(crv::truncateCoordinate(-10.9), -10);
-  EXPECT_EQ(crv::truncateCoordinate(0.4), 0);
-  EXPECT_EQ(crv::truncateCoordinate(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(base::truncateTowardZero(10.9), 10);
+  EXPECT_EQ(base::truncateTowardZero(-10.9), -10);
+  EXPECT_EQ(base::truncateTowardZero(0.4), 0);
+  EXPECT_EQ(base::truncateTowardZero(1e300), std::numeric_limits<int>::max());
   // Native y 1567.5 with height 32.25 in a 1600 root: top 0.25 -> 0, height 32.
-  EXPECT_EQ(crv::fromNativeFrame({2400.75, 1567.5, 180.9, 32.25}, 1600), (crv::Rect{2400, 0, 180, 32}));
+  EXPECT_EQ(crv::fromNativeFrame({2400.75, 1567.5, 180.9, 32.25}, 1600), (base::IntRect{2400, 0, 180, 32}));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ std::vector<std::string> nativeTitles(id menu) {
   std::vector<std::string> titles;
   for (long i = 0; i < objc::send<long>(menu, "numberOfItems"); ++i) {
     id item = objc::send<id, long>(menu, "itemAtIndex:", i);
-    titles.push_back(objc::send<unsigned char>(item, "isSeparatorItem") ? "-"
+    titles.push_back(objc::send<BOOL>(item, "isSeparatorItem") ? "-"
                                                                         : objc::toString(objc::send(item, "title")));
   }
   return titles;

@@ -70,9 +70,9 @@ TEST(corvane_window, geometry_drops_fractions_and_reports_moves) {
   window->setLeft(305.9);
   window->setTop(-0.0 + 120.99);
   window->setWidth(80.5);
-  EXPECT_EQ(window->Bounds(), (crv::Rect{305, 120, 80, 50}));
+  EXPECT_EQ(window->Bounds(), (base::IntRect{305, 120, 80, 50}));
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return moves > 0 && resizes > 0; }));
-  EXPECT_EQ(window->Bounds(), (crv::Rect{305, 120, 80, 50}));
+  EXPECT_EQ(window->Bounds(), (base::IntRect{305, 120, 80, 50}));
 }
 
 TEST(corvane_window, native_classes_are_the_windows_class_and_delegate) {
@@ -82,10 +82,10 @@ TEST(corvane_window, native_classes_are_the_windows_class_and_delegate) {
   EXPECT_EQ(objc::send(window->native(), "delegate"), window->nativeController());
   EXPECT_EQ(objc::classNameOf(window->nativeController()), "CRVWindowController");
   EXPECT_EQ(crv::Window::fromNative(window->native()), window.get());
-  auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 20, 20});
+  auto canvas = window->add<crv::Canvas>(base::IntRect{0, 0, 20, 20});
   EXPECT_EQ(objc::classNameOf(canvas->native()), "CRVCanvasView");
   EXPECT_EQ(crv::Control::fromNative(canvas->native()), canvas.get());
-  EXPECT_EQ(objc::send<unsigned char>(canvas->native(), "isFlipped"), YES);
+  EXPECT_EQ(objc::send<BOOL>(canvas->native(), "isFlipped"), YES);
 }
 
 TEST(corvane_window, only_windows_that_can_become_main_are_listed_in_the_window_menu) {
@@ -134,16 +134,15 @@ class corvane_window_screens : public skelby::test::DisplayLayoutTest {};
 
 TEST_F(corvane_window_screens, crossing_to_another_screen_sends_window_did_change_screen_once) {
   Started s;
-  objc::addOrReplaceMethod(objc::classNamed("CRVWindowController"), "windowDidChangeScreen:", &countScreenChange,
-                           "v@:@");
+  objc::addOrReplaceMethod(objc::classNamed("CRVWindowController"), "windowDidChangeScreen:", &countScreenChange);
   ASSERT_EQ(crv::screenCount(), 2);
   const crv::Screen first = crv::screenAt(0), second = crv::screenAt(1);
   auto window = crv::makeWindow<crv::Window>(
-      crv::Window::Options{crv::Window::Kind::PlainBox, {first.bounds.left + 10, first.bounds.top + 10, 40, 40}});
+      crv::Window::Options{crv::Window::Kind::PlainBox, {first.bounds.x() + 10, first.bounds.y() + 10, 40, 40}});
   window->Show();
   screenChanges = 0;
-  window->setBounds({second.bounds.left + 10, second.bounds.top + 10, 40, 40});
-  window->setBounds({second.bounds.left + 60, second.bounds.top + 10, 40, 40});
+  window->setBounds({second.bounds.x() + 10, second.bounds.y() + 10, 40, 40});
+  window->setBounds({second.bounds.x() + 60, second.bounds.y() + 10, 40, 40});
   skelby::test::runLoopFor(std::chrono::milliseconds(100));
   EXPECT_EQ(screenChanges, 1);
 }
@@ -172,9 +171,9 @@ TEST(corvane_screens, screens_follow_nsscreen_order_in_top_left_coordinates) {
   Started s;
   ASSERT_GE(crv::screenCount(), 1);
   const crv::Screen main = crv::screenAt(0);
-  EXPECT_EQ(main.bounds.top, 0);
-  EXPECT_GT(main.bounds.width, 0);
-  EXPECT_TRUE(main.bounds.contains(main.available.left, main.available.top));
+  EXPECT_EQ(main.bounds.y(), 0);
+  EXPECT_GT(main.bounds.width(), 0);
+  EXPECT_TRUE(main.bounds.contains(main.available.origin));
   EXPECT_THROW(crv::screenAt(crv::screenCount()), crv::OutOfBoundsException);
 }
 

@@ -33,7 +33,7 @@ void recordChoice(id, SEL, id sender) { chosen().push_back(objc::toString(send(s
 
 id choiceTarget() {
   static objc::Ref target = [] {
-    Class cls = objc::ClassBuilder("AlternateMenuTestTarget", "NSObject").method("choose:", recordChoice, "v@:@").build();
+    Class cls = objc::ClassBuilder("AlternateMenuTestTarget", "NSObject").method("choose:", recordChoice).build();
     return objc::Ref::adopt(send(send(cls, "alloc"), "init"));
   }();
   return target.get();
@@ -45,7 +45,7 @@ objc::Ref makeItem(id menu, const char* title, const char* key, unsigned long mo
                                                          objc::sel("choose:"), objc::nsString(key)));
   send<void, id>(item.get(), "setTarget:", choiceTarget());
   send<void, unsigned long>(item.get(), "setKeyEquivalentModifierMask:", modifiers);
-  send<void, signed char>(item.get(), "setAlternate:", alternate ? YES : NO);
+  send<void, BOOL>(item.get(), "setAlternate:", alternate ? YES : NO);
   send<void, id>(menu, "addItem:", item.get());
   return item;
 }
@@ -53,7 +53,7 @@ objc::Ref makeItem(id menu, const char* title, const char* key, unsigned long mo
 objc::Ref makeMenu(const char* title) {
   objc::Ref menu = objc::Ref::adopt(
       send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString(title)));
-  send<void, signed char>(menu.get(), "setAutoenablesItems:", NO);
+  send<void, BOOL>(menu.get(), "setAutoenablesItems:", NO);
   return menu;
 }
 
@@ -62,7 +62,7 @@ std::vector<std::string> titles(id menu) {
   const long count = send<long>(menu, "numberOfItems");
   for (long index = 0; index < count; ++index) {
     id item = send<id, long>(menu, "itemAtIndex:", index);
-    shown.push_back(send<signed char>(item, "isSeparatorItem") ? "-" : objc::toString(send(item, "title")));
+    shown.push_back(send<BOOL>(item, "isSeparatorItem") ? "-" : objc::toString(send(item, "title")));
   }
   return shown;
 }
@@ -106,13 +106,13 @@ class alternate_menu_items : public ::testing::Test {
 
   bool pressKey(id menu, const char* key, unsigned long modifiers) {
     objc::AutoreleasePool pool;
-    id event = send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, id, id, signed char, unsigned short>(
+    id event = send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, id, id, BOOL, unsigned short>(
         objc::classObject("NSEvent"),
         "keyEventWithType:location:modifierFlags:timestamp:windowNumber:context:characters:charactersIgnoringModifiers:"
         "isARepeat:keyCode:",
         kKeyDown, objc::NSPoint{0, 0}, modifiers, 0.0, 0L, nil, objc::nsString(key), objc::nsString(key), NO,
         static_cast<unsigned short>(0));
-    return send<signed char, id>(menu, "performKeyEquivalent:", event) != NO;
+    return send<BOOL, id>(menu, "performKeyEquivalent:", event) != NO;
   }
 
   objc::Ref file, window;

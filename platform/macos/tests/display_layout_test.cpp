@@ -28,21 +28,21 @@ TEST(display_layout, reads_every_field_of_a_display) {
   const DisplayInfo& d = layout.displays[0];
   EXPECT_EQ(d.id, 1u);
   EXPECT_EQ(d.name, "Studio");
-  EXPECT_EQ(d.frame, (RootRect{0, 0, 1512, 982}));
+  EXPECT_EQ(d.frame, (base::DoubleRect{0, 0, 1512, 982}));
   EXPECT_EQ(d.backingScaleFactor, 2);
   EXPECT_EQ(d.pixelsWide(), 3024);
   EXPECT_EQ(d.pixelsHigh(), 1964);
-  EXPECT_EQ(d.physicalSize, (SizeMM{302.5, 196}));
+  EXPECT_EQ(d.physicalSize, (base::DoubleSize{302.5, 196}));
   EXPECT_EQ(d.menuBarHeight, 37);
   EXPECT_EQ(d.vendorNumber, 1552u);
   EXPECT_EQ(d.modelNumber, 41178u);
   EXPECT_EQ(d.serialNumber, 4294967295u);
   EXPECT_TRUE(d.builtIn);
   EXPECT_TRUE(d.main);
-  EXPECT_EQ(d.visibleArea(), (RootRect{0, 37, 1512, 863}));
-  EXPECT_EQ(d.safeAreaInsets, (EdgeInsets{32, 0, 0, 0}));
-  EXPECT_EQ(d.auxiliaryTopLeftArea, (RootRect{0, 0, 662, 32}));
-  EXPECT_EQ(d.auxiliaryTopRightArea, (RootRect{852, 0, 660, 32}));
+  EXPECT_EQ(d.visibleArea(), (base::DoubleRect{0, 37, 1512, 863}));
+  EXPECT_EQ(d.safeAreaInsets, (base::DoubleEdgeInsets{32, 0, 0, 0}));
+  EXPECT_EQ(d.auxiliaryTopLeftArea, (base::DoubleRect{0, 0, 662, 32}));
+  EXPECT_EQ(d.auxiliaryTopRightArea, (base::DoubleRect{852, 0, 660, 32}));
   EXPECT_EQ(layout.rootWidth, 1512);
   EXPECT_EQ(layout.rootHeight, 982);
 }
@@ -55,7 +55,7 @@ TEST(display_layout, fills_defaults_and_declares_no_optional_answers) {
   const DisplayInfo& main = layout.displays[0];
   const DisplayInfo& second = layout.displays[1];
   EXPECT_EQ(main.backingScaleFactor, 1);
-  EXPECT_EQ(main.physicalSize, (SizeMM{0, 0}));
+  EXPECT_EQ(main.physicalSize, (base::DoubleSize{0, 0}));
   EXPECT_EQ(main.menuBarHeight, 24) << "the main display carries the standard menu bar";
   EXPECT_EQ(second.menuBarHeight, 0);
   EXPECT_EQ(second.visibleArea(), second.frame);
@@ -79,25 +79,25 @@ TEST(display_layout, puts_the_main_display_first_and_keeps_file_order_ids) {
   EXPECT_EQ(layout.displays[1].menuBarHeight, 0) << "only the main display gets a menu bar by default";
   EXPECT_EQ(layout.displays[2].id, 2u);
   EXPECT_EQ(layout.main()->id, 3u);
-  EXPECT_EQ(layout.find(2)->frame.left, 800);
+  EXPECT_EQ(layout.find(2)->frame.x(), 800);
   EXPECT_EQ(layout.find(4), nullptr);
 }
 
 TEST(display_layout, converts_to_bottom_left_coordinates_of_the_root) {
   DisplayLayout layout;
   layout.rootHeight = 1600;
-  EXPECT_EQ(layout.toBottomLeft(RootRect{1920, 0, 2560, 1440}), (RootRect{1920, 160, 2560, 1440}));
-  EXPECT_EQ(layout.toBottomLeft(RootRect{10, 1500, 20, 100}), (RootRect{10, 0, 20, 100}));
+  EXPECT_EQ(layout.toBottomLeft(base::DoubleRect{1920, 0, 2560, 1440}), (base::DoubleRect{1920, 160, 2560, 1440}));
+  EXPECT_EQ(layout.toBottomLeft(base::DoubleRect{10, 1500, 20, 100}), (base::DoubleRect{10, 0, 20, 100}));
 }
 
 TEST(display_layout, visible_area_takes_the_menu_bar_from_the_work_area) {
   DisplayInfo d;
-  d.frame = RootRect{0, 0, 1000, 800};
+  d.frame = base::DoubleRect{0, 0, 1000, 800};
   d.menuBarHeight = 24;
-  d.workArea = RootRect{0, 0, 1000, 740};  // a dock of 60 at the bottom
-  EXPECT_EQ(d.visibleArea(), (RootRect{0, 24, 1000, 716}));
-  d.workArea = RootRect{0, 30, 1000, 770};  // a desktop panel already below the menu bar
-  EXPECT_EQ(d.visibleArea(), (RootRect{0, 30, 1000, 770}));
+  d.workArea = base::DoubleRect{0, 0, 1000, 740};  // a dock of 60 at the bottom
+  EXPECT_EQ(d.visibleArea(), (base::DoubleRect{0, 24, 1000, 716}));
+  d.workArea = base::DoubleRect{0, 30, 1000, 770};  // a desktop panel already below the menu bar
+  EXPECT_EQ(d.visibleArea(), (base::DoubleRect{0, 30, 1000, 770}));
 }
 
 struct BadLayout {

@@ -15,7 +15,7 @@ class display_services : public DisplayLayoutTest {};
 TEST_F(display_services, answer_sizes_in_points_pixels_and_millimetres) {
   const DisplayLayout& layout = currentDisplayLayout();
   ASSERT_EQ(layout.displays.size(), 2u);
-  EXPECT_EQ(layout.displays[1].frame, (RootRect{1920, 0, 2560, 1440}));
+  EXPECT_EQ(layout.displays[1].frame, (base::DoubleRect{1920, 0, 2560, 1440}));
   EXPECT_EQ(CGDisplayPixelsWide(1), 1920u);
   EXPECT_EQ(CGDisplayPixelsHigh(1), 1200u);
   EXPECT_EQ(CGDisplayPixelsWide(2), 5120u) << "points times the backing scale factor";
@@ -53,8 +53,8 @@ TEST_F(display_services, answer_zeros_for_an_unknown_display) {
 
 TEST_F(display_services, place_the_work_area_below_the_main_menu_bar) {
   const DisplayLayout& layout = currentDisplayLayout();
-  EXPECT_EQ(layout.displays[0].visibleArea(), (RootRect{0, 24, 1920, 1176}));
-  EXPECT_EQ(layout.displays[1].visibleArea(), (RootRect{1920, 0, 2560, 1440}));
+  EXPECT_EQ(layout.displays[0].visibleArea(), (base::DoubleRect{0, 24, 1920, 1176}));
+  EXPECT_EQ(layout.displays[1].visibleArea(), (base::DoubleRect{1920, 0, 2560, 1440}));
 }
 
 TEST(display_services_level, shields_above_every_standard_level) {
@@ -69,7 +69,7 @@ TEST(display_services_layout, main_display_can_be_any_in_the_file) {
   EXPECT_TRUE(CGDisplayIsBuiltin(1));
   EXPECT_FALSE(CGDisplayIsMain(1));
   EXPECT_EQ(currentDisplayLayout().displays.front().id, 2u);
-  EXPECT_EQ(currentDisplayLayout().displays.front().visibleArea().top, 25);
+  EXPECT_EQ(currentDisplayLayout().displays.front().visibleArea().y(), 25);
 }
 
 TEST(display_services_layout, refuse_to_start_on_a_malformed_file) {

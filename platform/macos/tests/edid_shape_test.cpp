@@ -63,7 +63,7 @@ TEST(edid, refuses_short_damaged_or_foreign_blocks) {
   EXPECT_FALSE(parseEdid(badHeader));
 }
 
-std::vector<PixelRect> runsOf(const std::vector<const char*>& rows) {
+std::vector<base::IntRect> runsOf(const std::vector<const char*>& rows) {
   const int width = static_cast<int>(std::strlen(rows[0]));
   return opaqueRuns(width, static_cast<int>(rows.size()), [&](int x, int y) { return rows[y][x] == '#' ? 255 : 0; });
 }
@@ -77,9 +77,9 @@ TEST(shape_runs, covers_exactly_the_visible_pixels) {
   };
   const auto rects = runsOf(rows);
   std::vector<std::vector<int>> covered(rows.size(), std::vector<int>(6, 0));
-  for (const PixelRect& r : rects) {
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      for (int x = r.x; x < r.x + r.width; ++x) ++covered[y][x];
+  for (const base::IntRect& r : rects) {
+    for (int y = r.y(); y < r.maxY(); ++y) {
+      for (int x = r.x(); x < r.maxX(); ++x) ++covered[y][x];
     }
   }
   for (std::size_t y = 0; y < rows.size(); ++y) {
@@ -90,11 +90,11 @@ TEST(shape_runs, covers_exactly_the_visible_pixels) {
 
 TEST(shape_runs, handles_empty_full_and_byte_pictures) {
   EXPECT_TRUE(runsOf({"....", "...."}).empty());
-  EXPECT_EQ(runsOf({"###", "###"}), (std::vector<PixelRect>{{0, 0, 3, 2}}));
+  EXPECT_EQ(runsOf({"###", "###"}), (std::vector<base::IntRect>{{0, 0, 3, 2}}));
   // RGBA rows with padding at the end of each row; alpha last.
   const std::uint8_t rgba[] = {0, 0, 0, 0,    9, 9, 9, 1,   0xEE, 0xEE,
                                0, 0, 0, 255,  0, 0, 0, 0,   0xEE, 0xEE};
-  EXPECT_EQ(opaqueRuns(rgba, 2, 2, 10, 4, 3), (std::vector<PixelRect>{{1, 0, 1, 1}, {0, 1, 1, 1}}));
+  EXPECT_EQ(opaqueRuns(rgba, 2, 2, 10, 4, 3), (std::vector<base::IntRect>{{1, 0, 1, 1}, {0, 1, 1, 1}}));
 }
 
 }  // namespace

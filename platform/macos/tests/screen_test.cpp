@@ -65,7 +65,7 @@ TEST_F(ns_screen, describes_each_display_by_number_and_point_size) {
 TEST_F(ns_screen, keeps_the_same_objects_while_the_layout_is_unchanged) {
   id first = screenAt(0), second = screenAt(1);
   EXPECT_NE(first, second);
-  EXPECT_FALSE((send<signed char, id>(first, "isEqual:", second)));
+  EXPECT_FALSE((send<BOOL, id>(first, "isEqual:", second)));
   EXPECT_FALSE(refreshDisplays());
   EXPECT_EQ(screenAt(0), first);
   EXPECT_EQ(screenAt(1), second);
@@ -148,8 +148,8 @@ TEST(x_displays, come_from_the_x_server_without_a_layout_file) {
   EXPECT_EQ(layout.rootHeight, rootHeight());
   for (const DisplayInfo& d : layout.displays) {
     EXPECT_NE(d.id, 0u);
-    EXPECT_LE(d.frame.right(), layout.rootWidth);
-    EXPECT_LE(d.frame.bottom(), layout.rootHeight);
+    EXPECT_LE(d.frame.maxX(), layout.rootWidth);
+    EXPECT_LE(d.frame.maxY(), layout.rootHeight);
     EXPECT_EQ(d.menuBarHeight, 0) << "an X desktop's panels show in its work area instead";
   }
   ASSERT_EQ(screenCount(), layout.displays.size());
@@ -163,9 +163,9 @@ TEST(x_displays, follow_the_desktop_work_area) {
   send(objc::classObject("NSApplication"), "sharedApplication");
   installDisplayServices();
   skelby::test::NotificationCounter workAreaChanges("NSApplicationDidChangeScreenParametersNotification");
-  const RootRect whole = currentDisplayLayout().displays.front().frame;
+  const base::DoubleRect whole = currentDisplayLayout().displays.front().frame;
   {
-    PublishedWorkArea panel(long(whole.left), long(whole.top) + 30, long(whole.width), long(whole.height) - 30);
+    PublishedWorkArea panel(long(whole.x()), long(whole.y()) + 30, long(whole.width()), long(whole.height()) - 30);
     ASSERT_TRUE(skelby::test::runLoopUntil([&] { return workAreaChanges.count() > 0; })) << "the work area change went unseen";
     const NSRect visible = send<NSRect>(screenAt(0), "visibleFrame");
     const NSRect frame = send<NSRect>(screenAt(0), "frame");

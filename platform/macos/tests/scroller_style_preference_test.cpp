@@ -41,7 +41,7 @@ class scroller_style_preference : public ::testing::Test {
     setenv("GSETTINGS_BACKEND", "keyfile", 1);
     send(objc::classObject("NSApplication"), "sharedApplication");
     Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
-                    .method("announced:", &announced, "v@:@")
+                    .method("announced:", &announced)
                     .build();
     observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
     send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),

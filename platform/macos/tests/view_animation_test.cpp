@@ -138,8 +138,8 @@ TEST_F(view_animation, instant_change_that_takes_over_completes_the_older_groupi
 
 TEST_F(view_animation, proxy_passes_other_messages_to_its_view) {
   id proxy = objc::send(view.get(), "animator");
-  objc::send<void>(proxy, "setHidden:", static_cast<signed char>(1));
-  EXPECT_NE(objc::send<signed char>(view.get(), "isHidden"), 0);
+  objc::send<void>(proxy, "setHidden:", YES);
+  EXPECT_NE(objc::send<BOOL>(view.get(), "isHidden"), 0);
   EXPECT_EQ(objc::send<objc::NSRect>(proxy, "frame"), objc::makeRect(0, 0, 100, 50));
 }
 

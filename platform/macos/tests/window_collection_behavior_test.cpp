@@ -9,6 +9,8 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,23 +24,17 @@
 namespace macos {
 namespace {
 
-using objc::send;
-
-constexpr unsigned long kBorderless = 0, kBuffered = 2;
-constexpr unsigned long kStationary = 16, kFullScreenAuxiliary = 256, kFullScreenNone = 512;
+constexpr objc::NSUInteger kJoinsAllSpaces = ns::WindowCollectionBehaviorCanJoinAllSpaces;
+constexpr objc::NSUInteger kStationary = ns::WindowCollectionBehaviorStationary;
+constexpr objc::NSUInteger kFullScreenAuxiliary = ns::WindowCollectionBehaviorFullScreenAuxiliary;
+constexpr objc::NSUInteger kFullScreenNone = ns::WindowCollectionBehaviorFullScreenNone;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 
 objc::Ref makeWindow(bool deferred) {
-  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, signed char>(
-      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      objc::makeRect(100, 100, 200, 40), kBorderless, kBuffered, deferred ? YES : NO));
-  send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
-  return window;
+  return ns::Window::make({100, 100, 200, 40}, ns::WindowStyleMaskBorderless, deferred);
 }
 
-void setBehaviour(id window, unsigned long behaviour) {
-  send<void, unsigned long>(window, "setCollectionBehavior:", behaviour);
-}
+void setBehaviour(id window, objc::NSUInteger behaviour) { ns::Window(window).setCollectionBehavior(behaviour); }
 
 std::vector<long> property(id window, const char* name, Atom type) {
   const NativeXWindow target = nativeXWindowOf(window);
@@ -78,7 +74,7 @@ bool isSticky(id window) {
 class window_spaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installWindowCollectionBehavior();
   }
   objc::AutoreleasePool pool_;
@@ -87,14 +83,14 @@ class window_spaces : public ::testing::Test {
 TEST_F(window_spaces, answers_back_the_behaviour_each_window_was_given) {
   objc::Ref first = makeWindow(false);
   objc::Ref second = makeWindow(true);
-  EXPECT_EQ(send<unsigned long>(first.get(), "collectionBehavior"), 0ul);
+  EXPECT_EQ(ns::Window(first.get()).collectionBehavior(), 0ul);
   for (const unsigned long behaviour :
-       {kWindowCanJoinAllSpaces | kStationary | kFullScreenAuxiliary, kStationary | kFullScreenAuxiliary,
-        kFullScreenNone, kWindowCanJoinAllSpaces | kFullScreenNone, 0ul}) {
+       {kJoinsAllSpaces | kStationary | kFullScreenAuxiliary, kStationary | kFullScreenAuxiliary,
+        kFullScreenNone, kJoinsAllSpaces | kFullScreenNone, 0ul}) {
     setBehaviour(first.get(), behaviour);
     setBehaviour(second.get(), kStationary);
-    EXPECT_EQ(send<unsigned long>(first.get(), "collectionBehavior"), behaviour);
-    EXPECT_EQ(send<unsigned long>(second.get(), "collectionBehavior"), kStationary);
+    EXPECT_EQ(ns::Window(first.get()).collectionBehavior(), behaviour);
+    EXPECT_EQ(ns::Window(second.get()).collectionBehavior(), kStationary);
   }
 }
 
@@ -103,24 +99,24 @@ TEST_F(window_spaces, a_window_that_joins_all_spaces_is_on_every_desktop) {
     SCOPED_TRACE(deferred ? "deferred window" : "window created at once");
     objc::Ref joining = makeWindow(deferred);
     objc::Ref single = makeWindow(deferred);
-    setBehaviour(joining.get(), kWindowCanJoinAllSpaces | kStationary | kFullScreenAuxiliary);
+    setBehaviour(joining.get(), kJoinsAllSpaces | kStationary | kFullScreenAuxiliary);
     setBehaviour(single.get(), kStationary | kFullScreenAuxiliary);
-    send<void, id>(joining.get(), "orderFront:", nil);
-    send<void, id>(single.get(), "orderFront:", nil);
+    ns::Window(joining.get()).orderFront();
+    ns::Window(single.get()).orderFront();
     skelby::test::runLoopFor(std::chrono::milliseconds(50));
 
     EXPECT_EQ(desktopOf(joining.get()), kAllDesktops);
     EXPECT_TRUE(isSticky(joining.get()));
     EXPECT_EQ(desktopOf(single.get()), std::nullopt);
     EXPECT_FALSE(isSticky(single.get()));
-    send<void, id>(joining.get(), "orderOut:", nil);
-    send<void, id>(single.get(), "orderOut:", nil);
+    ns::Window(joining.get()).orderOut();
+    ns::Window(single.get()).orderOut();
   }
 }
 
 TEST_F(window_spaces, clearing_the_behaviour_leaves_the_window_on_one_desktop) {
   objc::Ref window = makeWindow(false);
-  setBehaviour(window.get(), kWindowCanJoinAllSpaces);
+  setBehaviour(window.get(), kJoinsAllSpaces);
   ASSERT_EQ(desktopOf(window.get()), kAllDesktops);
   setBehaviour(window.get(), kStationary);
   EXPECT_EQ(desktopOf(window.get()), std::nullopt);
@@ -128,9 +124,9 @@ TEST_F(window_spaces, clearing_the_behaviour_leaves_the_window_on_one_desktop) {
 
   // Shown, then made to join all spaces again: with no window manager to ask,
   // the window says so itself.
-  send<void, id>(window.get(), "orderFront:", nil);
+  ns::Window(window.get()).orderFront();
   skelby::test::runLoopFor(std::chrono::milliseconds(50));
-  setBehaviour(window.get(), kStationary | kWindowCanJoinAllSpaces);
+  setBehaviour(window.get(), kStationary | kJoinsAllSpaces);
   EXPECT_EQ(desktopOf(window.get()), kAllDesktops);
   EXPECT_TRUE(isSticky(window.get()));
 }

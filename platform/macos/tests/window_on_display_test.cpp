@@ -50,13 +50,13 @@ void fillWhite(id self, SEL, NSRect) {
 }
 
 objc::Ref makeWindow(const NSRect& frame, const char* viewClass, long level, bool opaque) {
-  objc::Ref window = objc::Ref::adopt(send<id, NSRect, unsigned long, unsigned long, signed char>(
+  objc::Ref window = objc::Ref::adopt(send<id, NSRect, unsigned long, unsigned long, BOOL>(
       send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:", frame, kBorderless,
       kBuffered, NO));
-  send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
+  send<void, BOOL>(window.get(), "setReleasedWhenClosed:", NO);
   send<void, long>(window.get(), "setLevel:", level);
-  send<void, signed char>(window.get(), "setOpaque:", opaque);
-  send<void, signed char>(window.get(), "setHasShadow:", NO);
+  send<void, BOOL>(window.get(), "setOpaque:", opaque);
+  send<void, BOOL>(window.get(), "setHasShadow:", NO);
   if (!opaque) send<void, id>(window.get(), "setBackgroundColor:", color("clearColor"));
   objc::Ref view = objc::Ref::adopt(send<id, NSRect>(send(objc::classObject(viewClass), "alloc"), "initWithFrame:",
                                                      objc::makeRect(0, 0, frame.size.width, frame.size.height)));
@@ -73,8 +73,8 @@ class window_on_display : public skelby::test::DisplayLayoutTest {
   void SetUp() override {
     send(objc::classObject("NSApplication"), "sharedApplication");
     DisplayLayoutTest::SetUp();
-    objc::ClassBuilder("SKRoundedShapeView", "NSView").method("drawRect:", &drawRoundedShape, drawTypes().c_str()).build();
-    objc::ClassBuilder("SKWhiteView", "NSView").method("drawRect:", &fillWhite, drawTypes().c_str()).build();
+    objc::ClassBuilder("SKRoundedShapeView", "NSView").method("drawRect:", &drawRoundedShape).build();
+    objc::ClassBuilder("SKWhiteView", "NSView").method("drawRect:", &fillWhite).build();
   }
   static std::string drawTypes() { return std::string("v@:") + objc::kNSRectEncoding; }
   objc::AutoreleasePool pool_;
@@ -85,14 +85,14 @@ TEST_F(window_on_display, black_shape_appears_at_the_top_centre_of_display_two_o
   const DisplayInfo& second = layout.displays.at(1);
   const DisplayInfo& first = layout.displays.at(0);
   constexpr int kWidth = 200, kHeight = 40;
-  const int left = static_cast<int>(second.frame.left + (second.frame.width - kWidth) / 2);
-  const int top = static_cast<int>(second.frame.top);
+  const int left = static_cast<int>(second.frame.x() + (second.frame.width() - kWidth) / 2);
+  const int top = static_cast<int>(second.frame.y());
   auto nativeFrame = [&](double x, double y, double w, double h) { return objc::makeRect(x, layout.rootHeight - y - h, w, h); };
 
   // White backdrops on both displays, so that anything see-through shows white.
   objc::Ref backdropTwo = makeWindow(nativeFrame(left - 50, top, kWidth + 100, kHeight + 50), "SKWhiteView", 0, true);
   objc::Ref backdropOne =
-      makeWindow(nativeFrame(left - 50 - first.frame.width, top, kWidth + 100, kHeight + 50), "SKWhiteView", 0, true);
+      makeWindow(nativeFrame(left - 50 - first.frame.width(), top, kWidth + 100, kHeight + 50), "SKWhiteView", 0, true);
   objc::Ref notch = makeWindow(nativeFrame(left, top, kWidth, kHeight), "SKRoundedShapeView", CGShieldingWindowLevel(), false);
   skelby::test::runLoopFor(std::chrono::milliseconds(300));
   applyAlphaShape(notch.get());
@@ -110,7 +110,7 @@ TEST_F(window_on_display, black_shape_appears_at_the_top_centre_of_display_two_o
   EXPECT_EQ(image.count(left, top + kHeight, kWidth, 1, &skelby::test::isBlack), 0) << "nothing below it";
   EXPECT_TRUE(notBlack(image.at(left, top))) << "the transparent corner shows what lies beneath";
   EXPECT_TRUE(notBlack(image.at(left + kWidth - 1, top + kHeight - 1)));
-  EXPECT_EQ(image.count(left - static_cast<int>(first.frame.width), top, kWidth, kHeight, &skelby::test::isBlack), 0)
+  EXPECT_EQ(image.count(left - static_cast<int>(first.frame.width()), top, kWidth, kHeight, &skelby::test::isBlack), 0)
       << "nothing at the same place on the first display";
   if (::testing::Test::HasFailure()) image.writePpm((skelby::test::testRoot().string() + "/../window_on_display.ppm").c_str());
 }
@@ -131,14 +131,14 @@ TEST_F(window_on_display, moving_to_another_display_changes_its_screen_and_says_
   skelby::test::runLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(screenChanges.count(), 0) << "a new window has not changed screens";
 
-  send<void, NSRect, signed char>(window.get(), "setFrame:display:",
+  send<void, NSRect, BOOL>(window.get(), "setFrame:display:",
                                   objc::makeRect(first.origin.x + 100, first.origin.y + 100, 300, 200), YES);
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return screenChanges.count() > 0; }, std::chrono::seconds(3)));
   EXPECT_EQ(screenChanges.lastObject(), window.get());
   id firstScreen = send<id, unsigned long>(screens, "objectAtIndex:", 0ul);
   EXPECT_EQ(send(window.get(), "screen"), firstScreen);
 
-  send<void, NSRect, signed char>(window.get(), "setFrame:display:",
+  send<void, NSRect, BOOL>(window.get(), "setFrame:display:",
                                   objc::makeRect(first.origin.x + 200, first.origin.y + 100, 300, 200), YES);
   skelby::test::runLoopFor(std::chrono::milliseconds(200));
   EXPECT_EQ(screenChanges.count(), 1) << "a move within the display is no change of screen";

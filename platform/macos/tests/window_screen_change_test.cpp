@@ -55,10 +55,10 @@ class window_screen_change_base : public skelby::test::DisplayLayoutTest {
   objc::NSRect nativeFrame(const Move& m) const { return objc::makeRect(m.left, rootHeight_ - m.top - kSize, kSize, kSize); }
 
   objc::Ref openWindow(const Move& at) {
-    objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, signed char>(
+    objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
         send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:", nativeFrame(at),
         kBorderless, kBuffered, NO));
-    send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
+    send<void, BOOL>(window.get(), "setReleasedWhenClosed:", NO);
     send<void, id>(window.get(), "orderFront:", nil);
     skelby::test::runLoopFor(200ms);
     return window;
@@ -66,7 +66,7 @@ class window_screen_change_base : public skelby::test::DisplayLayoutTest {
 
   void move(id window, Mover mover, const Move& to) {
     if (mover == Mover::program) {
-      send<void, objc::NSRect, signed char>(window, "setFrame:display:", nativeFrame(to), YES);
+      send<void, objc::NSRect, BOOL>(window, "setFrame:display:", nativeFrame(to), YES);
     } else {
       const auto xWindow = reinterpret_cast<std::uintptr_t>(send<void*>(window, "windowRef"));
       ASSERT_NE(xWindow, 0u);

@@ -64,6 +64,8 @@ class Event : public Object {
   static base::DoublePoint mouseLocation() {
     return objc::fromNative(sendToClass<"NSEvent", objc::NSPoint, "mouseLocation">());
   }
+  // The modifier keys held when the event happened (EventModifierFlags).
+  NSUInteger modifierFlags() const { return send<NSUInteger, "modifierFlags">(); }
 };
 
 class Workspace : public Object {

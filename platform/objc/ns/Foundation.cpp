@@ -1,5 +1,6 @@
 #include "Collections.h"
 #include "String.h"
+#include "Window.h"
 #include "objc/Strings.h"
 
 namespace ns {
@@ -12,6 +13,15 @@ std::string String::text() const { return objc::toString(get()); }
 Array Array::withObjects(const std::vector<id>& objects) {
   return Array(sendToClass<"NSArray", id, "arrayWithObjects:count:">(objects.data(),
                                                                       NSUInteger{objects.size()}));
+}
+
+objc::Ref Window::make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred) {
+  id allocated = sendToClass<"NSWindow", id, "alloc">();
+  objc::Ref window = objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentRect:styleMask:backing:defer:">(),
+                                                     objc::toNative(content), styleMask, NSUInteger{BackingStoreBuffered},
+                                                     objc::toBOOL(deferred)));
+  Window(window.get()).send<void, "setReleasedWhenClosed:">(NO);
+  return window;
 }
 
 }  // namespace ns

@@ -51,6 +51,14 @@ class View : public Object {
   }
   void removeFromSuperview() const { send<void, "removeFromSuperview">(); }
   void removeFromSuperviewWithoutNeedingDisplay() const { send<void, "removeFromSuperviewWithoutNeedingDisplay">(); }
+  // A rectangle of this view in the coordinates of `other` (the window's base
+  // coordinates when nil).
+  base::DoubleRect convertRectToView(const base::DoubleRect& rect, id other) const {
+    return objc::fromNative(send<objc::NSRect, "convertRect:toView:">(objc::toNative(rect), other));
+  }
+  base::DoublePoint convertPointToView(const base::DoublePoint& point, id other) const {
+    return objc::fromNative(send<objc::NSPoint, "convertPoint:toView:">(objc::toNative(point), other));
+  }
   // The window the view is in (nil when in none).
   id window() const { return send<id, "window">(); }
 

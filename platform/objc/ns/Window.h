@@ -5,6 +5,7 @@
 #include "Object.h"
 #include "String.h"
 #include "View.h"
+#include "objc/Ref.h"
 
 #include <string>
 
@@ -18,6 +19,13 @@ enum WindowStyleMask : NSUInteger {
   WindowStyleMaskMiniaturizable = 1 << 2,
   WindowStyleMaskResizable = 1 << 3,
   WindowStyleMaskFullScreen = 1 << 14,
+};
+
+// NSBackingStoreType.
+enum BackingStoreType : NSUInteger {
+  BackingStoreRetained = 0,
+  BackingStoreNonretained = 1,
+  BackingStoreBuffered = 2,
 };
 
 // NSWindowCollectionBehavior: how a window takes part in spaces, the window
@@ -39,6 +47,9 @@ enum WindowCollectionBehavior : NSUInteger {
 class Window : public Object {
  public:
   using Object::Object;
+  // A new window with that content rectangle (native coordinates), owned by
+  // the caller: it is not released when it closes.
+  static objc::Ref make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred = false);
 
   // The frame in native bottom-left screen coordinates.
   base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }

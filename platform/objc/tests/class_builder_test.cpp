@@ -19,8 +19,8 @@ id describe(id, SEL) { return classObject("NSString"); }
 
 TEST(objc_class_builder, runtime_class_calls_cpp_methods) {
   Class cls = ClassBuilder("SkelbyTestDoubler", "NSObject")
-                  .method("twice:", &twice, "q@:q")
-                  .method("widened:", &widened, "{_NSRect={_NSPoint=dd}{_NSSize=dd}}@:d")
+                  .method("twice:", &twice)
+                  .method("widened:", &widened)
                   .pointerIvar("_base")
                   .build();
   ASSERT_NE(cls, Nil);
@@ -36,11 +36,11 @@ TEST(objc_class_builder, runtime_class_calls_cpp_methods) {
 }
 
 TEST(objc_class_builder, replacing_a_method_answers_the_previous_one) {
-  Class cls = ClassBuilder("SkelbyTestReplaced", "NSObject").method("twice:", &twice, "q@:q").build();
-  IMP previous = addOrReplaceMethod(cls, "twice:", +[](id, SEL, long v) -> long { return v * 3; }, "q@:q");
+  Class cls = ClassBuilder("SkelbyTestReplaced", "NSObject").method("twice:", &twice).build();
+  IMP previous = addOrReplaceMethod(cls, "twice:", +[](id, SEL, long v) -> long { return v * 3; });
   EXPECT_EQ(previous, functionCast<IMP>(&twice));
   Ref object = Ref::adopt(allocInit("SkelbyTestReplaced"));
   EXPECT_EQ(send<long>(object.get(), "twice:", 5L), 15);
-  EXPECT_EQ(addOrReplaceMethod(cls, "fresh", &describe, "@@:"), nullptr);
+  EXPECT_EQ(addOrReplaceMethod(cls, "fresh", &describe), nullptr);
   EXPECT_EQ(send(object.get(), "fresh"), classObject("NSString"));
 }

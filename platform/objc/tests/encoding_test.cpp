@@ -75,7 +75,7 @@ TEST(objc_encoding, derived_types_match_what_gnustep_declares) {
   }
 }
 
-TEST(objc_encoding, comparing_calls_ignores_offsets_names_and_pointer_kinds) {
+TEST(objc_encoding, comparing_calls_ignores_offsets_names_and_kinds_of_pointer) {
   struct Case {
     const char* declared;
     const char* installed;
@@ -85,7 +85,8 @@ TEST(objc_encoding, comparing_calls_ignores_offsets_names_and_pointer_kinds) {
       {"v48@0:8{_NSRect={_NSPoint=dd}{_NSSize=dd}}16", "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}", true},
       {"v@:{CGRect={CGPoint=dd}{CGSize=dd}}", "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}", true},
       {"v@:{NSRect=ffff}", "v@:{_NSRect={_NSPoint=dd}{_NSSize=dd}}", false},
-      {"v24@0:8^{?=^vii^?}16", "v@:@", false},
+      {"v24@0:8^{?=^vii^?}16", "v@:@", true},
+      {"v24@0:8^v16", "v@:d", false},
       {"v24@0:8@?16", "v@:@", true},
       {"r*16@0:8", "*@:", true},
       {"@28@0:8r^@16Q24", "@@:^v@", false},

@@ -17,7 +17,7 @@ crv::Application& startedApplication() {
   return *app;
 }
 
-std::shared_ptr<crv::Window> shownWindow(const crv::Rect& bounds, const std::string& title) {
+std::shared_ptr<crv::Window> shownWindow(const base::IntRect& bounds, const std::string& title) {
   startedApplication();
   crv::Window::Options options;
   options.bounds = bounds;

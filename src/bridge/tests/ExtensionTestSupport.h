@@ -18,7 +18,7 @@ crv::Application& startedApplication();
 
 // A shown document window with its content at `bounds` (top-left screen
 // coordinates); closed when the test's pointer goes.
-std::shared_ptr<crv::Window> shownWindow(const crv::Rect& bounds = {200, 200, 400, 300},
+std::shared_ptr<crv::Window> shownWindow(const base::IntRect& bounds = {200, 200, 400, 300},
                                          const std::string& title = "bridge test window");
 
 // The type encoding of `cls`'s instance method for `selector`, without the

@@ -44,8 +44,8 @@ class RecordingCanvasDelegate : public CorvaneCanvasDelegate {
 
 struct CanvasPair {
   std::shared_ptr<crv::Window> window = bridge::test::shownWindow();
-  std::shared_ptr<crv::Canvas> registered = window->add<crv::Canvas>(crv::Rect{10, 10, 100, 80});
-  std::shared_ptr<crv::Canvas> other = window->add<crv::Canvas>(crv::Rect{150, 10, 100, 80});
+  std::shared_ptr<crv::Canvas> registered = window->add<crv::Canvas>(base::IntRect{10, 10, 100, 80});
+  std::shared_ptr<crv::Canvas> other = window->add<crv::Canvas>(base::IntRect{150, 10, 100, 80});
 };
 
 void sendEveryHook(id view) {

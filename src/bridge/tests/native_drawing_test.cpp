@@ -129,8 +129,8 @@ TEST_F(NativeDrawing, pattern_colours_read_as_what_they_paint) {
 // Native drawing inside a canvas's Paint reaches the screen with the rest.
 TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
   auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
-  window->setBounds(crv::Rect{200, 200, 60, 40});
-  auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 60, 40});
+  window->setBounds(base::IntRect{200, 200, 60, 40});
+  auto canvas = window->add<crv::Canvas>(base::IntRect{0, 0, 60, 40});
   bool began = false;
   canvas->Paint = [&](crv::Graphics& g) {
     g.setDrawingColor(kBlue);

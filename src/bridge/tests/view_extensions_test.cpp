@@ -50,10 +50,10 @@ id itemAt(id source, long index) {
 
 TEST(list_box_opacity, every_list_box_view_answers_not_opaque_also_after_a_second_hack) {
   auto window = bridge::test::shownWindow();
-  auto before = window->add<crv::Listbox>(crv::Rect{0, 0, 100, 100});
+  auto before = window->add<crv::Listbox>(base::IntRect{0, 0, 100, 100});
   EXPECT_TRUE(answersOpaque(before->listView()));  // a table view draws opaque by itself
   CorvaneListBoxHacker::hack();
-  auto after = window->add<crv::Listbox>(crv::Rect{120, 0, 100, 100});
+  auto after = window->add<crv::Listbox>(base::IntRect{120, 0, 100, 100});
   EXPECT_FALSE(answersOpaque(before->listView()));
   EXPECT_FALSE(answersOpaque(after->listView()));
   CorvaneListBoxHacker::hack();
@@ -63,9 +63,9 @@ TEST(list_box_opacity, every_list_box_view_answers_not_opaque_also_after_a_secon
 TEST(quick_look_bridge, without_a_registration_views_and_windows_decline_the_panel) {
   auto window = bridge::test::shownWindow();
   TKQLPreviewController::hack();
-  auto canvas = window->add<crv::Canvas>(crv::Rect{0, 0, 50, 50});
-  auto area = window->add<crv::TextArea>(crv::Rect{60, 0, 100, 100});
-  auto list = window->add<crv::Listbox>(crv::Rect{180, 0, 100, 100});
+  auto canvas = window->add<crv::Canvas>(base::IntRect{0, 0, 50, 50});
+  auto area = window->add<crv::TextArea>(base::IntRect{60, 0, 100, 100});
+  auto list = window->add<crv::Listbox>(base::IntRect{180, 0, 100, 100});
   for (id receiver : {window->native(), canvas->native(), area->textView(), area->scrollView(), list->listView()}) {
     EXPECT_FALSE(acceptsPanel(receiver)) << objc::classNameOf(receiver);
     objc::send<void>(receiver, "beginPreviewPanelControl:", id{nil});
@@ -90,7 +90,7 @@ TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
   auto own = +[](id, SEL, id) -> unsigned char { return 1; };
   class_addMethod(listClass, objc::sel("acceptsPreviewPanelControl:"), objc::functionCast<IMP>(own), "C@:@");
   TKQLPreviewController::hack();
-  auto list = window->add<crv::Listbox>(crv::Rect{0, 0, 100, 100});
+  auto list = window->add<crv::Listbox>(base::IntRect{0, 0, 100, 100});
   EXPECT_TRUE(acceptsPanel(list->listView()));
   EXPECT_TRUE(objc::respondsTo(list->listView(), "beginPreviewPanelControl:"));
 }

@@ -40,7 +40,7 @@ std::shared_ptr<NSViewNotificationsHandler> recordingHandler(crv::Window& window
 
 TEST(view_notification_control, scrolling_a_text_area_raises_bounds_changes_of_its_clip_view) {
   auto window = bridge::test::shownWindow({100, 100, 300, 200});
-  auto area = window->add<crv::TextArea>(crv::Rect{0, 0, 300, 200});
+  auto area = window->add<crv::TextArea>(base::IntRect{0, 0, 300, 200});
   std::string text;
   for (int line = 0; line < 200; ++line) text += "line " + std::to_string(line) + "\n";
   area->setText(text);

@@ -209,7 +209,7 @@ TEST_F(LaunchSetup, dark_appearance_is_told_before_the_launch_set_up) {
   auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
   EXPECT_FALSE(Pelkit::isDark(*window));
 
-  objc::addOrReplaceMethod(object_getClass(window->native()), "effectiveAppearance", &windowAppearance, "@@:");
+  objc::addOrReplaceMethod(object_getClass(window->native()), "effectiveAppearance", &windowAppearance);
   struct Case {
     const char* name;
     bool dark;

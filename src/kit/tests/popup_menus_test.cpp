@@ -55,7 +55,7 @@ struct PopUpInWindow : testing::Test {
   void SetUp() override {
     application.start();
     window = crv::makeWindow<crv::Window>(crv::Window::Options{});
-    button = window->add<crv::Canvas>(crv::Rect{10, 10, 80, 20});
+    button = window->add<crv::Canvas>(base::IntRect{10, 10, 80, 20});
     window->Show();
     skelby::test::runLoopFor(std::chrono::milliseconds(50));
   }

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::shared_ptr<crv::Window> windowAt(const crv::Rect& bounds,
+std::shared_ptr<crv::Window> windowAt(const base::IntRect& bounds,
                                       crv::Window::Kind kind = crv::Window::Kind::Document) {
   crv::Window::Options options;
   options.bounds = bounds;
@@ -46,7 +46,7 @@ struct WindowUtilities : skelby::test::DisplayLayoutTest {
 
 TEST_F(WindowUtilities, screen_index_is_the_display_under_the_centre) {
   struct Case {
-    crv::Rect bounds;
+    base::IntRect bounds;
     int index;
     const char* what;
   };
@@ -60,7 +60,7 @@ TEST_F(WindowUtilities, screen_index_is_the_display_under_the_centre) {
   for (const Case& c : cases) {
     // Borderless, like the notch: the system keeps titled windows on one display.
     auto window = windowAt(c.bounds, crv::Window::Kind::PlainBox);
-    ASSERT_EQ(window->Left(), c.bounds.left) << c.what;
+    ASSERT_EQ(window->Left(), c.bounds.x()) << c.what;
     EXPECT_EQ(Pelkit::screenIndex(*window), c.index) << c.what;
     window->Close();
   }
@@ -111,8 +111,8 @@ TEST_F(WindowUtilities, show_when_ready_shows_a_window_with_a_child_at_once) {
 
 TEST_F(WindowUtilities, invalidating_a_view_marks_its_whole_tree) {
   auto window = windowAt({300, 200, 200, 100});
-  auto canvas = window->add<crv::Canvas>(crv::Rect{10, 10, 50, 50});
-  auto inner = window->add<crv::Canvas>(crv::Rect{20, 20, 10, 10});
+  auto canvas = window->add<crv::Canvas>(base::IntRect{10, 10, 50, 50});
+  auto inner = window->add<crv::Canvas>(base::IntRect{20, 20, 10, 10});
   window->Show();
   id content = objc::send(window->native(), "contentView");
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !needsDisplay(content) && !needsDisplay(canvas->native()); }));
@@ -125,7 +125,7 @@ TEST_F(WindowUtilities, invalidating_a_view_marks_its_whole_tree) {
 
 TEST_F(WindowUtilities, text_areas_give_their_text_view_and_keep_their_state_through_link_updates) {
   auto window = windowAt({300, 200, 300, 200});
-  auto area = window->add<crv::TextArea>(crv::Rect{10, 10, 200, 100});
+  auto area = window->add<crv::TextArea>(base::IntRect{10, 10, 200, 100});
   area->setText("Read https://example.com/notes for more.");
   EXPECT_EQ(Pelkit::NSTextView(*area), area->textView());
   EXPECT_TRUE(objc::isKindOf(Pelkit::NSTextView(*area), "NSTextView"));

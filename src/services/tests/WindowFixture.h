@@ -26,7 +26,7 @@ class WindowFixture : public ::testing::Test {
   }
 
   template <typename W = crv::Window>
-  std::shared_ptr<W> shownWindow(const crv::Rect& bounds = {200, 200, 400, 300}) {
+  std::shared_ptr<W> shownWindow(const base::IntRect& bounds = {200, 200, 400, 300}) {
     crv::Window::Options options;
     options.bounds = bounds;
     options.title = "Services";

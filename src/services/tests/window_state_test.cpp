@@ -71,10 +71,10 @@ TEST_F(window_state, restorable_windows_are_written_and_read_back) {
   TKWindowRestoration::AutoSave();
   const auto read = nlohmann::ordered_json::parse(contentOf(expectedFile()));
   ASSERT_EQ(read.size(), 1u) << read.dump();
-  const crv::Rect bounds = prefs->Bounds();
+  const base::IntRect bounds = prefs->Bounds();
   const auto& entry = read.at("0");
-  EXPECT_EQ(entry.at("dimensions"), std::to_string(bounds.left) + " " + std::to_string(bounds.top) + " " +
-                                        std::to_string(bounds.width) + " " + std::to_string(bounds.height));
+  EXPECT_EQ(entry.at("dimensions"), std::to_string(bounds.x()) + " " + std::to_string(bounds.y()) + " " +
+                                        std::to_string(bounds.width()) + " " + std::to_string(bounds.height()));
   EXPECT_EQ(entry.at("title"), "Preferences");
   EXPECT_EQ(entry.at("classIdentifier"), "prefs");
   EXPECT_EQ(entry.at("contents").at("tab"), 2);

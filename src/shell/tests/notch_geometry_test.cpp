@@ -25,7 +25,7 @@ struct GeometryCase {
   bool lock;
   double screenWidthMM;
   Rect frame;
-  crv::Rect expected;
+  base::IntRect expected;
   const char* logLine;  // nullptr: nothing logged
 };
 
@@ -36,7 +36,7 @@ TEST(notch_geometry, worked_example) {
   EXPECT_EQ(g.fit, NotchFit::Fitted);
   EXPECT_DOUBLE_EQ(g.bodyWidth, 112);
   EXPECT_DOUBLE_EQ(g.indent, 2.968);
-  EXPECT_EQ(g.window, (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(g.window, (base::IntRect{901, 0, 117, 16}));
   EXPECT_DOUBLE_EQ(g.cameraPointSize.width, 9.6);
   EXPECT_DOUBLE_EQ(g.cameraPointSize.height, 9.6);
   EXPECT_DOUBLE_EQ(g.slideX, 901.5);
@@ -95,7 +95,7 @@ TEST(notch_geometry, lock_keeps_a_three_mm_camera_and_has_no_minimum) {
   in.lockToMenuBarHeight = true;
   in.menubarHeight = 1.9;
   const NotchGeometry g = computeNotchGeometry(in);
-  EXPECT_EQ(g.window.height, 1);
+  EXPECT_EQ(g.window.height(), 1);
   EXPECT_DOUBLE_EQ(g.cameraPointSize.width, 9.6);
 }
 
@@ -119,7 +119,7 @@ TEST(notch_geometry, ratio_that_is_not_finite_falls_back_to_the_reported_size) {
   in.ratio = {3.2, std::numeric_limits<double>::infinity()};  // calibration (600, 0)
   const NotchGeometry g = computeNotchGeometry(in);
   EXPECT_EQ(g.fit, NotchFit::FellBackToSystemSize);
-  EXPECT_EQ(g.window, (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(g.window, (base::IntRect{901, 0, 117, 16}));
   ASSERT_EQ(g.log.size(), 1u);
 }
 
@@ -134,11 +134,11 @@ TEST(notch_geometry, no_finite_ratio_at_all_leaves_the_window_alone) {
 }
 
 TEST(notch_geometry, truncation_drops_fractions_and_stays_in_range) {
-  EXPECT_EQ(crv::truncateCoordinate(901.5), 901);
-  EXPECT_EQ(crv::truncateCoordinate(-2.5), -2);
-  EXPECT_EQ(crv::truncateCoordinate(std::nan("")), 0);
-  EXPECT_EQ(crv::truncateCoordinate(1e300), std::numeric_limits<int>::max());
-  EXPECT_EQ(crv::truncateCoordinate(-1e300), std::numeric_limits<int>::min());
+  EXPECT_EQ(base::truncateTowardZero(901.5), 901);
+  EXPECT_EQ(base::truncateTowardZero(-2.5), -2);
+  EXPECT_EQ(base::truncateTowardZero(std::nan("")), 0);
+  EXPECT_EQ(base::truncateTowardZero(1e300), std::numeric_limits<int>::max());
+  EXPECT_EQ(base::truncateTowardZero(-1e300), std::numeric_limits<int>::min());
 }
 
 TEST(notch_geometry, huge_settings_stay_finite_whole_numbers) {
@@ -146,6 +146,6 @@ TEST(notch_geometry, huge_settings_stay_finite_whole_numbers) {
   in.notchWidthInMM = 1e300;
   in.screenWidthInMM = 1e305;
   const NotchGeometry g = computeNotchGeometry(in);
-  EXPECT_EQ(g.window.width, std::numeric_limits<int>::max());
-  EXPECT_EQ(g.window.top, 0);
+  EXPECT_EQ(g.window.width(), std::numeric_limits<int>::max());
+  EXPECT_EQ(g.window.y(), 0);
 }

@@ -18,7 +18,7 @@ using shell::test::ShellTest;
 
 namespace {
 
-crv::Rect placeOf(const notchWindow& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
+base::IntRect placeOf(const notchWindow& w) { return {w.Left(), w.Top(), w.Width(), w.Height()}; }
 
 void warpPointer(int x, int y) {
   Display* display = XOpenDisplay(nullptr);
@@ -33,7 +33,7 @@ class notch_window : public ShellTest {};
 
 TEST_F(notch_window, default_notch_on_the_main_display) {
   auto notch = notchWindow::create();
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   EXPECT_FALSE(notch->Visible()) << "invisible until shown";
   EXPECT_EQ(objc::send<long>(notch->native(), "level"), macos::CGShieldingWindowLevel());
   EXPECT_FALSE(objc::send<signed char>(notch->native(), "hasShadow"));
@@ -44,7 +44,7 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   EXPECT_EQ(notch->updatingCount(), 0);
   notch->showWithAnimation();
   EXPECT_TRUE(notch->Visible());
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16})) << "back in place after the slide";
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16})) << "back in place after the slide";
   EXPECT_EQ(notch->updatingCount(), 0);
   notch->hideWithAnimation();
   EXPECT_TRUE(notch->IsClosed());
@@ -57,7 +57,7 @@ TEST_F(notch_window, stored_settings_shape_the_notch) {
     long screenIndex;
     bool lock;
     double widthMM, simulatedMM;
-    crv::Rect expected;
+    base::IntRect expected;
   };
   const Case cases[] = {
       {"second display", 1, false, 0, 0, {3121, 0, 158, 21}},
@@ -126,7 +126,7 @@ TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
   EXPECT_FALSE(notch->isDragging);
   EXPECT_EQ(notch->lastX, 0);
   EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{3121, 0, 158, 21}));
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21}));
   notch->Close();
 }
 
@@ -136,7 +136,7 @@ TEST_F(notch_window, release_without_a_drag_keeps_the_stored_index) {
   notch->Canvas1_MouseDown(30, 5);
   notch->Canvas1_MouseUp(30, 5);
   EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   notch->Close();
 }
 
@@ -151,20 +151,20 @@ TEST_F(notch_window, refits_when_its_display_is_resized_or_removed) {
     {"frame": {"left": 1920, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
      "vendorNumber": 1552, "modelNumber": 44578}]})");
   notch->screensChanged();
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{1920 + 901, 0, 117, 16}));
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{1920 + 901, 0, 117, 16}));
   // Then it goes away: the notch comes back to the main display.
   skelby::test::useDisplayLayout(R"({"displays": [
     {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375},
      "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154}]})");
   notch->screensChanged();
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{901, 0, 117, 16}));
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   EXPECT_EQ(notch->updatingCount(), 0);
   notch->Close();
 }
 
 TEST_F(notch_window, display_without_physical_size_leaves_the_notch_where_it_is) {
   auto notch = notchWindow::create();
-  const crv::Rect before = placeOf(*notch);
+  const base::IntRect before = placeOf(*notch);
   skelby::test::useDisplayLayout(R"({"displays": [
     {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "menuBarHeight": 24,
      "vendorNumber": 4268, "modelNumber": 41154}]})");
@@ -218,7 +218,7 @@ TEST_F(notch_window, landing_on_another_display_is_announced) {
   skelby::test::runLoopUntil([&] { return !listener->heard.empty(); });
   ASSERT_FALSE(listener->heard.empty());
   EXPECT_TRUE(listener->heard[0].value1.isNone());
-  EXPECT_EQ(placeOf(*notch), (crv::Rect{3121, 0, 158, 21})) << "and refits there";
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21})) << "and refits there";
   notch->Close();
 }
 
