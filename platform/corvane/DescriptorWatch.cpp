@@ -47,7 +47,7 @@ id watcher() {
   static objc::Ref shared;
   if (!shared) {
     Class cls = objc::ClassBuilder("CRVDescriptorWatcher", "NSObject")
-                    .method("receivedEvent:type:extra:forMode:", &descriptorReady, "v@:^vi^v@")
+                    .method("receivedEvent:type:extra:forMode:", &descriptorReady)
                     .build();
     shared = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
   }
@@ -82,7 +82,7 @@ DescriptorWatch::~DescriptorWatch() {
   registrations().erase(found);
   objc::AutoreleasePool pool;
   for (const char* mode : kModes) {
-    objc::send<void, void*, int, id, signed char>(currentRunLoop(), "removeEvent:type:forMode:all:", dataOf(descriptor_),
+    objc::send<void, void*, int, id, BOOL>(currentRunLoop(), "removeEvent:type:forMode:all:", dataOf(descriptor_),
                                                   type, objc::nsString(mode), 1);
   }
 }

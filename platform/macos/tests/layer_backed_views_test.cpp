@@ -29,14 +29,10 @@ void fillBounds(id view, const char* colorName) {
 }
 void fillBlue(id self, SEL, NSRect) { fillBounds(self, "blueColor"); }
 void fillRed(id self, SEL, NSRect) { fillBounds(self, "redColor"); }
-unsigned char opaque(id, SEL) { return YES; }
+BOOL opaque(id, SEL) { return YES; }
 
 Class viewClass(const char* name, void (*draw)(id, SEL, NSRect)) {
-  const std::string rect = std::string("v@:") + objc::kNSRectEncoding;
-  return objc::ClassBuilder(name, "NSView")
-      .method("drawRect:", draw, rect.c_str())
-      .method("isOpaque", &opaque, "C@:")
-      .build();
+  return objc::ClassBuilder(name, "NSView").method("drawRect:", draw).method("isOpaque", &opaque).build();
 }
 
 id makeView(Class cls, const NSRect& frame) {
@@ -48,10 +44,10 @@ class layer_backed_views : public ::testing::Test {
   void SetUp() override {
     send(objc::classObject("NSApplication"), "sharedApplication");
     installLayerBackedViews();
-    window = objc::Ref::adopt(send<id, NSRect, unsigned long, unsigned long, signed char>(
+    window = objc::Ref::adopt(send<id, NSRect, unsigned long, unsigned long, BOOL>(
         send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
         objc::makeRect(0, 0, 200, 100), kBorderless, kBuffered, NO));
-    send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
+    send<void, BOOL>(window.get(), "setReleasedWhenClosed:", NO);
     id content = send(window.get(), "contentView");
     background = makeView(viewClass("SkelbyTestBlueView", &fillBlue), objc::makeRect(0, 0, 200, 100));
     send<void, id>(content, "addSubview:", background);
@@ -87,7 +83,7 @@ class layer_backed_views : public ::testing::Test {
 };
 
 TEST_F(layer_backed_views, content_is_drawn_at_the_alpha_value_and_redrawn_when_it_changes) {
-  EXPECT_EQ(send<unsigned char>(red, "wantsLayer"), NO);
+  EXPECT_EQ(send<BOOL>(red, "wantsLayer"), NO);
   send<void, double>(red, "setAlphaValue:", 0.5);
   // The view is drawn opaque: at first, and after a redraw of its own.
   ASSERT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0}));
@@ -95,8 +91,8 @@ TEST_F(layer_backed_views, content_is_drawn_at_the_alpha_value_and_redrawn_when_
   skelby::test::runLoopFor(std::chrono::milliseconds(100));
   EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0})) << "without a layer GNUstep draws the view opaque";
 
-  send<void, unsigned char>(red, "setWantsLayer:", YES);
-  EXPECT_EQ(send<unsigned char>(red, "wantsLayer"), YES);
+  send<void, BOOL>(red, "setWantsLayer:", YES);
+  EXPECT_EQ(send<BOOL>(red, "wantsLayer"), YES);
   EXPECT_STREQ(class_getName(send<Class>(red, "class")), "SkelbyTestRedView") << "the view keeps its class's name";
   EXPECT_TRUE(objc::isKindOf(red, "SkelbyTestRedView"));
   const Pixel half = middle({128, 0, 127}, 3);
@@ -110,16 +106,16 @@ TEST_F(layer_backed_views, content_is_drawn_at_the_alpha_value_and_redrawn_when_
   EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0}));
 
   send<void, double>(red, "setAlphaValue:", 0.0);
-  send<void, unsigned char>(red, "setWantsLayer:", NO);
+  send<void, BOOL>(red, "setWantsLayer:", NO);
   EXPECT_EQ(middle({255, 0, 0}), (Pixel{255, 0, 0})) << "without its layer the view is opaque again";
   EXPECT_EQ(object_getClass(red), objc::classNamed("SkelbyTestRedView"));
 }
 
 TEST_F(layer_backed_views, updating_the_layer_is_answered) {
-  send<void, unsigned char>(red, "setWantsLayer:", YES);
+  send<void, BOOL>(red, "setWantsLayer:", YES);
   send<void>(red, "updateLayer");
   send<void>(background, "updateLayer");
-  EXPECT_EQ(send<unsigned char>(background, "wantsLayer"), NO);
+  EXPECT_EQ(send<BOOL>(background, "wantsLayer"), NO);
 }
 
 }  // namespace
