@@ -1,5 +1,7 @@
 #include "Color.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -56,9 +58,7 @@ double Color::hue() const {
 }
 
 std::string toText(Color color) {
-  char text[16];
-  std::snprintf(text, sizeof text, "&h%08X", static_cast<unsigned>(color.packed()));
-  return text;
+  return "&h" + base::hexText(color.packed(), base::LetterCase::Upper, 8);
 }
 
 bool fromText(const std::string& text, Color& color) {

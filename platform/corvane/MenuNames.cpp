@@ -1,17 +1,15 @@
 #include "MenuNames.h"
 
-#include <cctype>
+#include "base/Text.h"
 
 namespace crv {
 
 std::string menuNameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
+  return base::toLowerAscii(name);
 }
 
 bool menuNamesMatch(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && menuNameKey(a) == menuNameKey(b);
+  return base::equals(a, b, base::CaseSensitivity::Insensitive);
 }
 
 std::string displayCaption(std::string_view caption) {

@@ -2,11 +2,12 @@
 // a fixed box.
 
 #include "bridge/AppKit.h"
+
+#include "base/Text.h"
 #include "bridge/Diagnostics.h"
 #include "bridge/Foundation.h"
 #include "bridge/ImageFitting.h"
 #include "bridge/ObjectProbe.h"
-#include "bridge/TextUtilities.h"
 #include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
@@ -61,10 +62,10 @@ Handle NSImage_withPath(std::string_view path) {
 }
 
 Handle NSImage_withName(std::string_view name) {
-  if (bridge::trimBlanks(name).empty()) return 0;
+  if (base::trimWhitespace(name).empty()) return 0;
   return handleOf(objc::guarded([&]() -> id {
     if (id image = imageNamed(name)) return image;
-    if (id image = imageNamed(bridge::removeFirstIgnoringCase(name, "ImageName"))) return image;
+    if (id image = imageNamed(base::replaceFirst(name, "ImageName", "", base::CaseSensitivity::Insensitive))) return image;
     if (auto fromPath = imageFromPathName(name); fromPath && *fromPath != nil) return *fromPath;
     bool found = false;
     id constant = stringConstant(name, found);
@@ -85,7 +86,7 @@ Handle NSImageFromName(std::string_view name) {
     if (auto fromPath = imageFromPathName(name); fromPath && *fromPath != nil) return *fromPath;
     bool found = false;
     if (id constant = stringConstant(name, found)) return imageNamed(constant);
-    return imageNamed(bridge::removeFirstIgnoringCase(name, "ImageName"));
+    return imageNamed(base::replaceFirst(name, "ImageName", "", base::CaseSensitivity::Insensitive));
   }));
 }
 

@@ -1,6 +1,6 @@
 #include "bridge/AppleScriptSource.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 namespace bridge {
 
@@ -28,7 +28,7 @@ std::string shellScriptSource(std::string_view command) {
 
 std::string shellScriptWithAuthorizationSource(std::string_view command, std::string_view prompt) {
   std::string source = shellScriptSource(command);
-  if (!trimBlanks(prompt).empty()) source += " with prompt \"" + appleScriptStringContents(prompt) + "\"";
+  if (!base::trimWhitespace(prompt).empty()) source += " with prompt \"" + appleScriptStringContents(prompt) + "\"";
   return source + " with administrator privileges";
 }
 

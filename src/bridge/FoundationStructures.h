@@ -1,12 +1,13 @@
 #pragma once
-// The value structures of the Foundation module: the native geometry
-// structures (passed by value to and from messages) and the system-version
-// structure, with their byte forms. A structure carried as a program value
-// travels as its structure name and its little-endian bytes.
+// The value structures of the Foundation module: the program's geometry
+// family under the names the module gives it (laid out as the native
+// structures are: four or two Doubles) and the system-version structure, with
+// their byte forms. A structure carried as a program value travels as its
+// structure name and its little-endian bytes.
 
+#include "base/Geometry.h"
 #include "bridge/ByteForms.h"
 #include "bridge/OperatingSystemVersion.h"
-#include "objc/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -14,10 +15,10 @@
 
 namespace Foundation {
 
-using NSSize = objc::NSSize;
-using NSPoint = objc::NSPoint;
-using NSRect = objc::NSRect;
-using NSEdgeInsets = objc::NSEdgeInsets;
+using NSSize = base::DoubleSize;
+using NSPoint = base::DoublePoint;
+using NSRect = base::DoubleRect;
+using NSEdgeInsets = base::DoubleEdgeInsets;
 // NSOperatingSystemVersion comes from bridge/OperatingSystemVersion.h.
 
 template <typename T>

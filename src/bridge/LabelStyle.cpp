@@ -1,6 +1,6 @@
 #include "bridge/LabelStyle.h"
 
-#include "bridge/TextUtilities.h"
+#include "base/Text.h"
 
 namespace AppKit {
 
@@ -18,11 +18,12 @@ std::optional<long> nativeParagraphAlignment(int labelAlignment) {
 }
 
 bool isSystemFontName(std::string_view fontName) {
-  return bridge::equalsIgnoringCase(fontName, "System") || bridge::equalsIgnoringCase(fontName, "SmallSystem");
+  return base::equals(fontName, "System", base::CaseSensitivity::Insensitive) ||
+         base::equals(fontName, "SmallSystem", base::CaseSensitivity::Insensitive);
 }
 
 double systemFontSizeForLabel(std::string_view fontName, double fontSize, double smallSystemFontSize) {
-  if (fontSize == 0 && bridge::equalsIgnoringCase(fontName, "SmallSystem")) return smallSystemFontSize;
+  if (fontSize == 0 && base::equals(fontName, "SmallSystem", base::CaseSensitivity::Insensitive)) return smallSystemFontSize;
   return fontSize;
 }
 

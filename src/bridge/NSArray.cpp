@@ -1,7 +1,8 @@
 #include "bridge/NSArray.h"
 
+#include "base/Text.h"
+
 #include "bridge/Foundation.h"
-#include "bridge/TextUtilities.h"
 #include "corvane/Exceptions.h"
 #include "bridge/ValueConversion.h"
 #include "macos/MissingFoundation.h"
@@ -73,7 +74,7 @@ std::uint64_t NSArray::indexOfObject(objc::Handle object) const {
 long NSArray::indexOfString(std::string_view text) const {
   std::uint64_t total = count();
   for (std::uint64_t index = 0; index < total; ++index) {
-    if (equalsIgnoringCase(stringAtIndex(static_cast<long>(index)), text)) return static_cast<long>(index);
+    if (base::equals(stringAtIndex(static_cast<long>(index)), text, base::CaseSensitivity::Insensitive)) return static_cast<long>(index);
   }
   return -1;
 }

@@ -60,21 +60,21 @@ void windowEventWithNotification(id, SEL, id notification) {
 
 objc::NSRect windowWillPositionSheetUsingRect(id, SEL, id window, id sheet, objc::NSRect proposed) {
   return crv::runGuardedOr(proposed, [&] {
-    objc::NSRect rect = proposed;
+    Foundation::NSRect rect = objc::fromNative(proposed);
     if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {
       delegate->NSWindow_willPositionSheetUsingRect(objc::handleOf(window), objc::handleOf(sheet), rect);
     }
-    return rect;
+    return objc::toNative(rect);
   });
 }
 
-unsigned long windowWillUseFullScreenPresentationOptions(id, SEL, id window, unsigned long proposed) {
+objc::NSUInteger windowWillUseFullScreenPresentationOptions(id, SEL, id window, objc::NSUInteger proposed) {
   return crv::runGuardedOr(proposed, [&] {
     std::uint64_t options = proposed;
     if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {
       delegate->NSWindow_willUseFullScreenPresentationOptions(objc::handleOf(window), options);
     }
-    return static_cast<unsigned long>(options);
+    return static_cast<objc::NSUInteger>(options);
   });
 }
 

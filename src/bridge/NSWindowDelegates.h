@@ -4,7 +4,7 @@
 // window-delegate (CRVWindowController) classes and forward to the program
 // object registered for the native window.
 
-#include "objc/Geometry.h"
+#include "bridge/FoundationStructures.h"
 #include "objc/Runtime.h"
 
 #include "bridge/NSObjectToCorvaneMap.h"
@@ -31,7 +31,7 @@ class NSWindowDelegate {
   virtual void NSWindow_willStartLiveResize(objc::Handle window) = 0;
   // May change `rect`: the sheet is placed where it says on return.
   virtual void NSWindow_willPositionSheetUsingRect(objc::Handle window, objc::Handle sheet,
-                                                   objc::NSRect& rect) = 0;
+                                                   Foundation::NSRect& rect) = 0;
   // May change `options`: the system uses what it holds on return.
   virtual void NSWindow_willUseFullScreenPresentationOptions(objc::Handle window,
                                                              std::uint64_t& options) = 0;

@@ -1,5 +1,7 @@
 #include "bridge/ProcessorArchitecture.h"
 
+#include "base/Text.h"
+
 #include <cstdio>
 
 namespace macOSSystem {
@@ -28,11 +30,7 @@ const Family* familyOf(std::uint64_t cpuType) {
 
 bool is64Bit(std::uint64_t cpuType) { return (cpuType & kCPUArchABI64) == kCPUArchABI64; }
 
-std::string upperHex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
-  return text;
-}
+std::string upperHex(std::uint64_t value) { return base::hexText(value, base::LetterCase::Upper); }
 
 }  // namespace
 

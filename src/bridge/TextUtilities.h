@@ -1,19 +1,10 @@
 #pragma once
-// Small text operations of the bridge.
+// Text operations of the bridge of its own (the general ones are in base/Text.h).
 
 #include <string>
 #include <string_view>
 
 namespace bridge {
-
-// `text` without white space at either end.
-std::string_view trimBlanks(std::string_view text);
-
-// Equality that ignores the letter case of ASCII letters.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
-// `text` with the first occurrence of `part` (letter case ignored) removed.
-std::string removeFirstIgnoringCase(std::string_view text, std::string_view part);
 
 // `text` with every character outside ASCII replaced by "?".
 std::string toAscii(std::string_view utf8);

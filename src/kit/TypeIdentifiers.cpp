@@ -1,5 +1,7 @@
 #include "TypeIdentifiers.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -82,11 +84,7 @@ constexpr std::pair<std::string_view, std::string_view> kParents[] = {
     {"public.data", "public.item"},
 };
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
+std::string lowered(std::string_view text) { return base::toLowerAscii(text); }
 
 }  // namespace
 

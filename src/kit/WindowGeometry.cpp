@@ -4,11 +4,10 @@
 
 namespace Pelkit {
 
-int screenIndexAt(double x, double y, const std::vector<ScreenArea>& screens) {
+int screenIndexHoldingPoint(base::DoublePoint point, std::span<const base::DoubleRect> screens) {
   int found = 0;
   for (std::size_t i = 0; i < screens.size(); ++i) {
-    const auto& s = screens[i];
-    if (x > s.left && x < s.left + s.width && y > s.top && y < s.top + s.height) found = static_cast<int>(i);
+    if (screens[i].interiorContains(point)) found = static_cast<int>(i);
   }
   return found;
 }
@@ -19,9 +18,9 @@ std::vector<int> pinstripeRows(int offset, int height) {
   return rows;
 }
 
-Frame keepTopEdge(const Frame& before, const Frame& resized) {
-  Frame frame = resized;
-  frame.y = before.y + before.height - resized.height;
+base::DoubleRect keepTopEdge(const base::DoubleRect& before, const base::DoubleRect& resized) {
+  base::DoubleRect frame = resized;
+  frame.origin.y = before.maxY() - resized.height();
   return frame;
 }
 

@@ -1,31 +1,30 @@
 #pragma once
 // Geometry rules of the window utilities. Pure.
 
+#include "base/Geometry.h"
+
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Pelkit {
 
-struct ScreenArea {
-  double left = 0, top = 0, width = 0, height = 0;
-};
-
 // The index of the screen whose inside (borders excluded) holds the point;
-// the highest such index, or 0 when none does.
-int screenIndexAt(double x, double y, const std::vector<ScreenArea>& screens);
+// the highest such index, or 0 when none does. This is the rule for the
+// display under a window's centre, which a dragged notch is stored on; which
+// display holds a window is otherwise the one with the largest part of it
+// (base::indexOfLargestOverlap). Top-left coordinates.
+int screenIndexHoldingPoint(base::DoublePoint point, std::span<const base::DoubleRect> screens);
 
 // The rows of the pin-stripe background: from `offset` modulo 4 (keeping its
 // sign) every 4 points while not below `height`.
 std::vector<int> pinstripeRows(int offset, int height);
 
-struct Frame {
-  double x = 0, y = 0, width = 0, height = 0;  // bottom-left origin
-};
-
-// A native frame grown to `height` that keeps its top edge where it was.
-Frame keepTopEdge(const Frame& before, const Frame& resized);
+// A native frame (bottom-left origin) resized from `before` to `resized`
+// that keeps its top edge where it was.
+base::DoubleRect keepTopEdge(const base::DoubleRect& before, const base::DoubleRect& resized);
 
 // The lines of `text` wrapped to `width` as a label wraps it: at line ends,
 // and between words where the next word would pass the width. A word wider

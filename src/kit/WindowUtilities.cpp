@@ -10,6 +10,7 @@
 #include "corvane/Timer.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <string>
@@ -21,27 +22,18 @@ double bottom(const crv::Control& control) { return control.Top() + control.Heig
 double right(const crv::Control& control) { return control.Left() + control.Width(); }
 
 int screenIndex(const crv::Window& window) {
-  const double x = window.Left() + window.Width() * 0.5;
-  const double y = window.Top() + window.Height() * 0.5;
-  std::vector<ScreenArea> screens;
-  for (int i = 0; i < crv::screenCount(); ++i) {
-    const base::IntRect b = crv::screenAt(i).bounds;
-    screens.push_back({double(b.x()), double(b.y()), double(b.width()), double(b.height())});
-  }
-  return screenIndexAt(x, y, screens);
+  std::vector<base::DoubleRect> screens;
+  for (int i = 0; i < crv::screenCount(); ++i) screens.push_back(crv::screenAt(i).bounds.toType<double>());
+  return screenIndexHoldingPoint(window.Bounds().center(), screens);
 }
 
 void smoothResize(crv::Window& window, double width, double height, bool display) {
-  id native = window.native();
-  const auto frame = objc::send<objc::NSRect>(native, "frame");
-  auto content = objc::send<objc::NSRect>(native, "contentRectForFrameRect:", frame);
+  const ns::Window native(window.native());
+  const base::DoubleRect frame = native.frame();
+  base::DoubleRect content = native.contentRectForFrameRect(frame);
   if (width > 0) content.size.width = width;
   if (height > 0) content.size.height = height;
-  const auto resized = objc::send<objc::NSRect>(native, "frameRectForContentRect:", content);
-  const Frame kept = keepTopEdge({frame.origin.x, frame.origin.y, frame.size.width, frame.size.height},
-                                 {resized.origin.x, resized.origin.y, resized.size.width, resized.size.height});
-  objc::send<void>(native, "setFrame:display:animate:", objc::makeRect(kept.x, kept.y, kept.width, kept.height),
-                   static_cast<signed char>(display), static_cast<signed char>(1));
+  native.setFrame(keepTopEdge(frame, native.frameRectForContentRect(content)), display, true);
 }
 
 void showWhenReady(const std::shared_ptr<crv::Window>& window) {

@@ -3,6 +3,8 @@
 // recorded, which of its properties a commit animates, and the committed
 // groups from queue to completion. Pure: views are opaque handles here.
 
+#include "base/Geometry.h"
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,23 +15,19 @@
 
 namespace services {
 
-struct Rect {
-  double x = 0, y = 0, width = 0, height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
 // Flags of NSAnimateSettings::changedFlags.
 inline constexpr std::uint8_t kAnimateFrame = 1;
 inline constexpr std::uint8_t kAnimateAlpha = 2;
 inline constexpr std::uint8_t kAnimateBounds = 4;
 
+// Frames and bounds are in the view's own native coordinates.
 struct NSAnimateSettings {
-  Rect originalFrame;
-  Rect targetFrame;
+  base::DoubleRect originalFrame;
+  base::DoubleRect targetFrame;
   double originalAlpha = 0;
   double targetAlpha = 0;
-  Rect originalBounds;
-  Rect targetBounds;
+  base::DoubleRect originalBounds;
+  base::DoubleRect targetBounds;
   std::uint8_t changedFlags = 0;
 };
 

@@ -1,20 +1,17 @@
 #include "AnimatorEngine.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 namespace services {
 
 namespace {
 constexpr double kMicrosecondsPerSecond = 1'000'000.0;
-
-std::string numberText(double value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
-}
 }  // namespace
+
+using base::numberText;
 
 void TKAnimator::updateAnimation(double progress) {
   if (auto live = target()) {

@@ -5,7 +5,8 @@
 #include "corvane/Window.h"
 #include "kit/LaunchSetup.h"
 #include "macos/ViewAnimation.h"
-#include "objc/Strings.h"
+#include "objc/ns/AnimationContext.h"
+#include "objc/ns/Window.h"
 
 namespace services {
 
@@ -19,20 +20,20 @@ void NSWindowCloseAnimation::animate() {
   crv::Window* window = parentWindow();
   if (window == nullptr) return;
   objc::AutoreleasePool pool;
-  id contextClass = animationContextClass();
-  objc::send<void>(contextClass, "beginGrouping");
-  id context = objc::send(contextClass, "currentContext");
-  objc::send<void>(context, "setDuration:", 0.3);
-  objc::send<void>(context, "setTimingFunction:", timingFunctionNamed("default"));
+  useViewAnimation();
+  ns::AnimationContext::beginGrouping();
+  const ns::AnimationContext context = ns::AnimationContext::current();
+  context.setDuration(0.3);
+  context.setTimingFunction(timingFunctionNamed("default"));
   // The block keeps the control reachable only weakly: a window closed
   // meanwhile takes its control with it, and the completion then does nothing.
   std::weak_ptr<crv::Control> weakSelf = crv::Control::weak_from_this();
   objc::Ref block = macos::makeCompletionBlock([weakSelf] {
     if (auto self = std::static_pointer_cast<NSWindowCloseAnimation>(weakSelf.lock())) self->animatinoComplete();
   });
-  objc::send<void>(context, "setCompletionHandler:", block.get());
-  objc::send<void>(objc::send(window->native(), "animator"), "setAlphaValue:", 0.0);
-  objc::send<void>(contextClass, "endGrouping");
+  context.setCompletionHandler(block.get());
+  ns::Window(window->native()).animator().setAlphaValue(0.0);
+  ns::AnimationContext::endGrouping();
 }
 
 void NSWindowCloseAnimation::animatinoComplete() {

@@ -2,10 +2,9 @@
 
 #include "AnimationGroups.h"
 
-#include "bridge/AppKit.h"
 #include "corvane/TopLevelGuard.h"
 #include "macos/ViewAnimation.h"
-#include "objc/Strings.h"
+#include "objc/ns/AnimationContext.h"
 
 namespace services {
 
@@ -18,18 +17,12 @@ void useViewAnimation() {
   (void)ready;
 }
 
-id animationContextClass() {
-  useViewAnimation();
-  return objc::objectOf(AppKit::NSAnimationContextClass());
-}
-
 id timingFunctionNamed(const std::string& name) {
   useViewAnimation();
-  id cls = objc::objectOf(CoreAnimation::CAMediaTimingFunctionClass());
   if (auto points = customTimingCurve(name)) {
-    return objc::send(cls, "functionWithControlPoints::::", points->x1, points->y1, points->x2, points->y2);
+    return ns::MediaTimingFunction::withControlPoints(points->x1, points->y1, points->x2, points->y2).get();
   }
-  return objc::send(cls, "functionWithName:", objc::nsString(name));
+  return ns::MediaTimingFunction::named(name).get();
 }
 
 }  // namespace services

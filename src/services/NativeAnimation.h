@@ -1,7 +1,7 @@
 #pragma once
 // What the close fade and the view animation transaction need of native
-// animation: the animation-context class, timing functions by name, and the
-// view animation installed with its failures on the unhandled-failure path.
+// animation: timing functions by name, and the view animation installed with
+// its failures on the unhandled-failure path.
 
 #include "objc/Runtime.h"
 
@@ -13,9 +13,6 @@ namespace services {
 // functions) and routes a failing completion handler to the application's
 // unhandled-failure path. Every user calls it before its first native call.
 void useViewAnimation();
-
-// The NSAnimationContext class object.
-id animationContextClass();
 
 // The timing function of a name: "TKAnimationTimingEaseOutBack" is made from
 // its control points, any other name is the platform's named curve (nil for

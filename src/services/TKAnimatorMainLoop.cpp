@@ -5,7 +5,7 @@
 #include "TKAnimator.h"
 
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/UserDefaults.h"
 
 namespace services {
 
@@ -13,17 +13,14 @@ namespace {
 
 constexpr const char* kDisableKey = "corvaneAnimator.disableAnimations";
 
-id standardDefaults() { return objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"); }
-
 bool readDisable() {
   objc::AutoreleasePool pool;
-  return objc::send<signed char>(standardDefaults(), "boolForKey:", objc::nsString(kDisableKey)) != 0;
+  return ns::UserDefaults::standard().boolForKey(kDisableKey);
 }
 
 void writeDisable(bool disabled) {
   objc::AutoreleasePool pool;
-  objc::send<void>(standardDefaults(), "setBool:forKey:", static_cast<signed char>(disabled ? 1 : 0),
-                   objc::nsString(kDisableKey));
+  ns::UserDefaults::standard().setBool(disabled, kDisableKey);
 }
 
 }  // namespace

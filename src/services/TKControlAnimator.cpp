@@ -8,7 +8,8 @@
 #include "kit/LaunchSetup.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Geometry.h"
-#include "objc/Strings.h"
+#include "objc/ns/AnimationContext.h"
+#include "objc/ns/View.h"
 
 #include <chrono>
 #include <vector>
@@ -33,11 +34,7 @@ SharedState& shared() {
   return state;
 }
 
-id contextClass() { return animationContextClass(); }
-id currentContext() { return objc::send(contextClass(), "currentContext"); }
-
-Rect toRect(const objc::NSRect& r) { return Rect{r.origin.x, r.origin.y, r.size.width, r.size.height}; }
-objc::NSRect toNative(const Rect& r) { return objc::makeRect(r.x, r.y, r.width, r.height); }
+ns::AnimationContext currentContext() { return ns::AnimationContext::current(); }
 
 std::int64_t tickCount() {
   using namespace std::chrono;
@@ -54,27 +51,27 @@ void animationCallBack(std::uint64_t serial) {
 
 void startGroup(const AnimationGroup& group) {
   objc::AutoreleasePool pool;
-  objc::send<void>(contextClass(), "beginGrouping");
-  id context = currentContext();
-  objc::send<void>(context, "setDuration:", group.duration);
+  ns::AnimationContext::beginGrouping();
+  const ns::AnimationContext context = currentContext();
+  context.setDuration(group.duration);
   const std::uint64_t serial = group.serial;
   objc::Ref block = macos::makeCompletionBlock([serial] { animationCallBack(serial); });
-  objc::send<void>(context, "setCompletionHandler:", block.get());
-  objc::send<void>(context, "setTimingFunction:", timingFunctionNamed(group.timingFunction));
+  context.setCompletionHandler(block.get());
+  context.setTimingFunction(timingFunctionNamed(group.timingFunction));
   for (const auto& [handle, settings] : group.items) {
-    id view = objc::objectOf(handle);
-    macos::removeViewAnimations(view);
-    id proxy = objc::send(view, "animator");
-    if (settings.changedFlags & kAnimateFrame) objc::send<void>(proxy, "setFrame:", toNative(settings.targetFrame));
-    if (settings.changedFlags & kAnimateAlpha) objc::send<void>(proxy, "setAlphaValue:", settings.targetAlpha);
-    if (settings.changedFlags & kAnimateBounds) objc::send<void>(proxy, "setBounds:", toNative(settings.targetBounds));
+    const ns::View view(objc::objectOf(handle));
+    macos::removeViewAnimations(view.get());
+    const ns::View proxy = view.animator();
+    if (settings.changedFlags & kAnimateFrame) proxy.setFrame(settings.targetFrame);
+    if (settings.changedFlags & kAnimateAlpha) proxy.setAlphaValue(settings.targetAlpha);
+    if (settings.changedFlags & kAnimateBounds) proxy.setBounds(settings.targetBounds);
   }
   shared().retainedViews.erase(serial);  // the calls are issued: the views go
   if (TKControlAnimator::debugAnimations) {
     systemLog("TKControlAnimator.start \"" + group.identifier + "\" " + group.timingFunction + " " +
               std::to_string(group.items.size()) + " items");
   }
-  objc::send<void>(contextClass(), "endGrouping");
+  ns::AnimationContext::endGrouping();
 }
 
 void timerFired() {
@@ -92,7 +89,7 @@ void armStart() {
 TKControlAnimator::TKControlAnimator(std::string name) {
   useViewAnimation();
   if (Pelkit::animationUse()) {
-    objc::send<void>(contextClass(), "beginGrouping");
+    ns::AnimationContext::beginGrouping();
     mcreatedGroup = true;
   }
   if (defaultTimingFunction.empty()) defaultTimingFunction = "default";
@@ -103,27 +100,27 @@ TKControlAnimator::TKControlAnimator(std::string name) {
 
 void TKControlAnimator::setDuration(double seconds) {
   mduration = crv::Keyboard::AsyncOptionKey() ? seconds * 10.0 : seconds;
-  if (mduration > 0) objc::send<void>(currentContext(), "setDuration:", mduration);
+  if (mduration > 0) currentContext().setDuration(mduration);
 }
 
 void TKControlAnimator::setTimingFunction(const std::string& name) {
   mtimingFunction = name;
   objc::AutoreleasePool pool;
-  objc::send<void>(currentContext(), "setTimingFunction:", timingFunctionNamed(name));
+  currentContext().setTimingFunction(timingFunctionNamed(name));
 }
 
 void TKControlAnimator::registerView(objc::Handle view, std::int64_t flags) {
   if (view == 0) return;
   if (!hasRegistry_) throw crv::NilObjectException("LocalRegistry is NIL: " + debugInfo);
-  id native = objc::objectOf(view);
+  const ns::View native(objc::objectOf(view));
   NSAnimateSettings settings;
-  settings.originalFrame = toRect(objc::send<objc::NSRect>(native, "frame"));
-  settings.originalAlpha = objc::send<double>(native, "alphaValue");
-  settings.originalBounds = toRect(objc::send<objc::NSRect>(native, "bounds"));
+  settings.originalFrame = native.frame();
+  settings.originalAlpha = native.alphaValue();
+  settings.originalBounds = native.bounds();
   settings.changedFlags = static_cast<std::uint8_t>(flags & 0xFF);
   auto found = localRegistry.find(view);
   if (found == localRegistry.end()) {
-    localRegistry.emplace(view, Registered{objc::Ref::retain(native), settings});
+    localRegistry.emplace(view, Registered{objc::Ref::retain(native.get()), settings});
   } else {
     found->second.settings = settings;
   }
@@ -152,22 +149,22 @@ void TKControlAnimator::resizeRectControl(crv::Control& control, int width, int 
 
 TKControlAnimator::~TKControlAnimator() {
   try {
-    if (mcreatedGroup) objc::send<void>(contextClass(), "endGrouping");
+    if (mcreatedGroup) ns::AnimationContext::endGrouping();
     SharedState& state = shared();
     if (Pelkit::animationUse() && !localRegistry.empty()) {
       AnimationGroup group;
       std::vector<objc::Ref> keep;
       for (auto& [handle, entry] : localRegistry) {
-        id view = entry.view.get();
+        const ns::View view(entry.view.get());
         NSAnimateSettings& s = entry.settings;
-        s.targetFrame = toRect(objc::send<objc::NSRect>(view, "frame"));
-        s.targetAlpha = objc::send<double>(view, "alphaValue");
-        s.targetBounds = toRect(objc::send<objc::NSRect>(view, "bounds"));
+        s.targetFrame = view.frame();
+        s.targetAlpha = view.alphaValue();
+        s.targetBounds = view.bounds();
         settleFlags(s);
         // Back to the recorded state until the group starts.
-        if (s.changedFlags & kAnimateFrame) objc::send<void>(view, "setFrame:", toNative(s.originalFrame));
-        if (s.changedFlags & kAnimateAlpha) objc::send<void>(view, "setAlphaValue:", s.originalAlpha);
-        if (s.changedFlags & kAnimateBounds) objc::send<void>(view, "setBounds:", toNative(s.originalBounds));
+        if (s.changedFlags & kAnimateFrame) view.setFrame(s.originalFrame);
+        if (s.changedFlags & kAnimateAlpha) view.setAlphaValue(s.originalAlpha);
+        if (s.changedFlags & kAnimateBounds) view.setBounds(s.originalBounds);
         if (s.changedFlags != 0) {
           group.items.emplace_back(handle, s);
           keep.push_back(entry.view);

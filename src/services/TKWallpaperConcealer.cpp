@@ -14,7 +14,12 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Box.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/UserDefaults.h"
+#include "objc/ns/Window.h"
 
 #include <vector>
 
@@ -24,10 +29,6 @@ namespace {
 
 constexpr const char* kSwitchKey = "Pelkit.gui.disableWallPaperTintingForActiveWindow";
 constexpr const char* kObserverClass = "TKWallpaperConcealerObserver";
-// The box goes below the effect view. GNUstep's window-ordering enumeration
-// (an int) numbers "below" 1, where Cocoa's numbers it -1; -1 here would put
-// the box over the title bar.
-constexpr int kOrderedBelow = 1;
 
 struct Shared {
   objc::Ref toolbarLight, toolbarDark, windowDark, windowLight;
@@ -44,16 +45,9 @@ Shared& shared() {
   return state;
 }
 
-id defaults() { return objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"); }
+bool boolDefault(const char* key) { return ns::UserDefaults::standard().boolForKey(key); }
 
-bool boolDefault(const char* key) {
-  return objc::send<signed char>(defaults(), "boolForKey:", objc::nsString(key)) != 0;
-}
-
-objc::Ref grey(double level) {
-  return objc::Ref::retain(objc::send(objc::classNamed("NSColor"), "colorWithCalibratedRed:green:blue:alpha:", level,
-                                      level, level, 1.0));
-}
+objc::Ref grey(double level) { return objc::Ref::retain(ns::Color::calibratedRGB({level, level, level, 1.0}).get()); }
 
 void receivedMessage(id self, SEL selector, id notification) {
   try {
@@ -82,12 +76,11 @@ void configureOnce() {
     if (!class_respondsToSelector(cls, objc::sel("receivedMessage:"))) {
       error = std::string("Failed to add the method \"receivedMessage:\" to the class \"") + kObserverClass + "\"";
     } else {
-      s.observer = objc::Ref::adopt(objc::send(objc::send(cls, "alloc"), "init"));
-      id center = objc::send(objc::classNamed("NSNotificationCenter"), "defaultCenter");
+      s.observer = objc::Ref::adopt(objc::allocInit(kObserverClass));
+      const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
       for (const char* name : {"NSWindowDidBecomeMainNotification", "NSWindowDidResignMainNotification",
                                "NSWindowDidBecomeKeyNotification", "NSWindowDidResignKeyNotification"}) {
-        objc::send<void>(center, "addObserver:selector:name:object:", s.observer.get(), objc::sel("receivedMessage:"),
-                         objc::nsString(name), static_cast<id>(nil));
+        center.addObserver(s.observer.get(), objc::sel("receivedMessage:"), name, nil);
       }
     }
   } catch (const std::exception&) {
@@ -102,10 +95,7 @@ void configureOnce() {
 TKWallpaperConcealer::TKWallpaperConcealer(crv::Window& window) : crv::NonVisualControl(window) { configureOnce(); }
 
 TKWallpaperConcealer::~TKWallpaperConcealer() {
-  if (mToolbarBackgroundView != 0) {
-    objc::send<void>(objc::objectOf(mToolbarBackgroundView), "removeFromSuperviewWithoutNeedingDisplay");
-    mToolbarBackgroundView = 0;
-  }
+  if (mToolbarBackgroundView) ns::View(mToolbarBackgroundView.get()).removeFromSuperviewWithoutNeedingDisplay();
   tkNotificationCenter::stopListening(this);
 }
 
@@ -153,73 +143,59 @@ void TKWallpaperConcealer::updateInABit() {
 
 void TKWallpaperConcealer::update() {
   if (!Pelkit::operatingSystemisAtLeastBigSur || disable) return;
-  id window = nativeWindow();
-  if (!objc::isKindOf(window, "NSWindow")) return;
+  const ns::Window window(nativeWindow());
+  if (!window.isKindOf("NSWindow")) return;
   objc::AutoreleasePool pool;
   ConcealerInputs inputs;
   inputs.concealmentActive = shared().concealmentActive;
   if (inputs.concealmentActive) inputs.reduceDesktopTinting = boolDefault("AppleReduceDesktopTinting");
-  if (inputs.concealmentActive && !inputs.reduceDesktopTinting) {
-    inputs.isMainWindow = objc::send<signed char>(window, "isMainWindow") != 0;
-  }
+  if (inputs.concealmentActive && !inputs.reduceDesktopTinting) inputs.isMainWindow = window.isMainWindow();
   inputs.forceForThisWindow = mForceWallpaperConcealment;
   blockWallpaperTinting = blocksWallpaperTinting(inputs);
-  if (mToolbarBackgroundView == 0) toolbarBackground(true);
+  if (!mToolbarBackgroundView) toolbarBackground(true);
 
+  // The appearance comes from the selector the launch set-up chose, which
+  // may not exist here: asked only when the window answers it.
   SEL appearanceSelector = Pelkit::appearanceFunctionSelector != nullptr ? Pelkit::appearanceFunctionSelector
                                                                          : objc::sel("appearance");
-  id appearance = objc::respondsTo(window, sel_getName(appearanceSelector))
-                      ? objc::send(window, "performSelector:", appearanceSelector)
-                      : nil;
-  const bool dark = objc::toString(objc::send(appearance, "name")).find("Dark") != std::string::npos;
+  const ns::Appearance appearance(window.respondsTo(sel_getName(appearanceSelector)) ? window.perform(appearanceSelector)
+                                                                                   : nil);
+  const bool dark = appearance.name().find("Dark") != std::string::npos;
   Shared& s = shared();
-  id background = blockWallpaperTinting ? (dark ? s.windowDark.get() : s.windowLight.get()) : nil;
-  objc::send<void>(window, "setBackgroundColor:", background);
+  window.setBackgroundColor(blockWallpaperTinting ? (dark ? s.windowDark.get() : s.windowLight.get()) : nil);
   preferredToolbarNSColor =
       blockWallpaperTinting ? (dark ? s.toolbarDark.handle() : s.toolbarLight.handle()) : 0;
-  if (mToolbarBackgroundView != 0 && !mOverrideColor) {
-    id box = objc::objectOf(mToolbarBackgroundView);
-    const bool hidden = objc::send<signed char>(box, "isHidden") != 0;
-    if (hidden == blockWallpaperTinting) {
-      objc::send<void>(box, "setHidden:", static_cast<signed char>(blockWallpaperTinting ? 0 : 1));
-    }
-    if (blockWallpaperTinting) objc::send<void>(box, "setFillColor:", objc::objectOf(preferredToolbarNSColor));
+  if (mToolbarBackgroundView && !mOverrideColor) {
+    const ns::Box box(mToolbarBackgroundView.get());
+    if (box.isHidden() == blockWallpaperTinting) box.setHidden(!blockWallpaperTinting);
+    if (blockWallpaperTinting) box.setFillColor(objc::objectOf(preferredToolbarNSColor));
   }
   if (updated) updated();
 }
 
 objc::Handle TKWallpaperConcealer::toolbarBackground(bool create) {
-  if (mToolbarBackgroundView != 0) return mToolbarBackgroundView;
-  id window = nativeWindow();
-  if (!objc::isKindOf(window, "NSWindow")) return 0;
+  if (mToolbarBackgroundView) return mToolbarBackgroundView.handle();
+  const ns::Window window(nativeWindow());
+  if (!window.isKindOf("NSWindow")) return 0;
   if (!create || !Pelkit::operatingSystemisAtLeastBigSur) return 0;
-  if (objc::respondsTo(window, "titlebarAppearsTransparent") &&
-      objc::send<signed char>(window, "titlebarAppearsTransparent") != 0) {
-    return 0;
-  }
-  Class effectClass = objc::classNamed("NSVisualEffectView");
-  Class containerClass = objc::classNamed("NSTitlebarContainerView");
-  Class titlebarClass = objc::classNamed("NSTitlebarView");
-  auto isKind = [](id view, Class cls) {
-    return cls != Nil && objc::send<signed char>(view, "isKindOfClass:", cls) != 0;
-  };
-  id list = objc::send(objc::send(objc::send(window, "contentView"), "superview"), "subviews");
-  id found = nil;
+  // Only systems that have the property answer it.
+  if (window.respondsTo("titlebarAppearsTransparent") && window.titlebarAppearsTransparent()) return 0;
+  ns::Array list = window.contentView().superview().subviews();
+  ns::View found;
   for (int depth = 0; depth < 3; ++depth) {
-    const unsigned long count = objc::send<unsigned long>(list, "count");
-    for (unsigned long i = 0; i < count; ++i) {
-      id view = objc::send(list, "objectAtIndex:", i);
-      if (depth > 0 && isKind(view, effectClass)) {
+    for (id element : list) {
+      const ns::View view(element);
+      if (depth > 0 && view.isKindOf("NSVisualEffectView")) {
         found = view;
         continue;
       }
-      if (isKind(view, containerClass) || isKind(view, titlebarClass)) {
-        list = objc::send(view, "subviews");
+      if (view.isKindOf("NSTitlebarContainerView") || view.isKindOf("NSTitlebarView")) {
+        list = view.subviews();
         break;
       }
     }
   }
-  if (found == nil) {
+  if (!found) {
     // GNUstep draws no title-bar views of this kind: say so once per run.
     if (!shared().missingTitlebarLogged) {
       shared().missingTitlebarLogged = true;
@@ -228,38 +204,38 @@ objc::Handle TKWallpaperConcealer::toolbarBackground(bool create) {
     }
     return 0;
   }
-  id box = objc::send(objc::send(objc::classNamed("NSBox"), "alloc"), "initWithFrame:",
-                      objc::send<objc::NSRect>(found, "frame"));
-  mToolbarBackgroundView = objc::handleOf(box);
-  objc::send<void>(objc::send(found, "superview"), "addSubview:positioned:relativeTo:", box, kOrderedBelow, found);
-  objc::send<void>(box, "setAutoresizingMask:", 26UL);
-  objc::send<void>(box, "setBoxType:", 4UL);
-  objc::send<void>(box, "setBorderWidth:", 0.0);
-  objc::send(box, "autorelease");
-  return mToolbarBackgroundView;
+  // The concealer keeps its own retain on the box besides the superview's,
+  // since it messages the box again when it goes.
+  mToolbarBackgroundView = ns::Box::make(found.frame());
+  const ns::Box box(mToolbarBackgroundView.get());
+  // Below the effect view, in GNUstep's numbering of "below".
+  found.superview().addSubview(box, ns::WindowBelow, found);
+  box.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewMinYMargin | ns::ViewHeightSizable);
+  box.setBoxType(ns::BoxCustom);
+  box.setBorderWidth(0.0);
+  return mToolbarBackgroundView.handle();
 }
 
 objc::Handle TKWallpaperConcealer::toolbarBackgroundNSColor() const {
-  return mToolbarBackgroundView != 0 ? objc::handleOf(objc::send(objc::objectOf(mToolbarBackgroundView), "fillColor"))
-                                     : 0;
+  return mToolbarBackgroundView ? objc::handleOf(ns::Box(mToolbarBackgroundView.get()).fillColor()) : 0;
 }
 
 void TKWallpaperConcealer::setToolbarBackgroundNSColor(objc::Handle color) {
   if (color != 0) {
-    if (mToolbarBackgroundView == 0) toolbarBackground(true);
-    if (mToolbarBackgroundView == 0) return;
+    if (!mToolbarBackgroundView) toolbarBackground(true);
+    if (!mToolbarBackgroundView) return;
     mOverrideColor = true;
-    id box = objc::objectOf(mToolbarBackgroundView);
-    objc::send<void>(box, "setFillColor:", objc::objectOf(color));
-    objc::send<void>(box, "setHidden:", static_cast<signed char>(0));
+    const ns::Box box(mToolbarBackgroundView.get());
+    box.setFillColor(objc::objectOf(color));
+    box.setHidden(false);
     if (updated) updated();
     return;
   }
-  if (mToolbarBackgroundView == 0) return;
+  if (!mToolbarBackgroundView) return;
   mOverrideColor = false;
-  id box = objc::objectOf(mToolbarBackgroundView);
-  objc::send<void>(box, "setFillColor:", static_cast<id>(nil));
-  objc::send<void>(box, "setHidden:", static_cast<signed char>(1));
+  const ns::Box box(mToolbarBackgroundView.get());
+  box.setFillColor(nil);
+  box.setHidden(true);
   update();
   if (updated) updated();
 }
@@ -267,7 +243,7 @@ void TKWallpaperConcealer::setToolbarBackgroundNSColor(objc::Handle color) {
 void TKWallpaperConcealer::setForceForThisWindow(bool force) {
   if (force == mForceWallpaperConcealment) return;
   mForceWallpaperConcealment = force;
-  Pelkit::NSViewInvalidate(objc::send(nativeWindow(), "contentView"));
+  Pelkit::NSViewInvalidate(ns::Window(nativeWindow()).contentView().get());
 }
 
 bool TKWallpaperConcealer::concealmentActive() { return shared().concealmentActive; }
@@ -277,7 +253,7 @@ void TKWallpaperConcealer::setConcealmentActive(bool active) {
   if (active == s.concealmentActive) return;
   s.concealmentActive = active;
   objc::AutoreleasePool pool;
-  objc::send<void>(defaults(), "setBool:forKey:", static_cast<signed char>(active ? 1 : 0), objc::nsString(kSwitchKey));
+  ns::UserDefaults::standard().setBool(active, kSwitchKey);
   const auto open = s.open;
   for (const auto& weak : open) {
     if (auto concealer = weak.lock()) concealer->update();
@@ -285,7 +261,7 @@ void TKWallpaperConcealer::setConcealmentActive(bool active) {
 }
 
 void TKWallpaperConcealer::NSNotificationObserverReceivedMessage(objc::Handle, objc::Handle, objc::Handle notification) {
-  id window = objc::send(objc::objectOf(notification), "object");
+  const id window = ns::Notification(objc::objectOf(notification)).object();
   if (auto concealer = shared().forwardingMap.lookup(objc::handleOf(window)).lock()) concealer->update();
 }
 

@@ -8,6 +8,7 @@
 #include "tkNotificationListener.h"
 
 #include "corvane/NonVisualControl.h"
+#include "objc/Ref.h"
 #include "objc/Runtime.h"
 
 #include <functional>
@@ -53,7 +54,7 @@ class TKWallpaperConcealer : public crv::NonVisualControl, public tkNotification
   id nativeWindow() const;
 
   bool mForceWallpaperConcealment = false;
-  objc::Handle mToolbarBackgroundView = 0;
+  objc::Ref mToolbarBackgroundView;  // the box behind the title bar, once made
   bool mOverrideColor = false;
 };
 

@@ -9,6 +9,7 @@
 #include "kit/FileUtilities.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <system_error>
 
@@ -21,8 +22,7 @@ constexpr const char* kLocation = "TKWindowRestoration.AutoSave";
 
 std::string fileURLText(const std::filesystem::path& path) {
   objc::AutoreleasePool pool;
-  id url = objc::send(objc::classNamed("NSURL"), "fileURLWithPath:", objc::nsString(path.string()));
-  return objc::toString(objc::send(url, "absoluteString"));
+  return ns::URL::fileURL(path.string()).absoluteString();
 }
 
 // A native window that cannot name a represented URL (GNUstep's knows only

@@ -24,9 +24,9 @@
 #include "notchWindow.h"
 #include "ShellResources.h"
 #include "update/engine/YsUpdateEngineV9.h"
-#include "objc/Strings.h"
-
-using objc::send;
+#include "base/Text.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Resources.h"
 
 namespace {
 
@@ -52,10 +52,9 @@ std::shared_ptr<crv::MenuItem> menuItem(const crv::Application& app, const std::
 }
 
 void openInBrowser(const std::string& url) {
-  id nsUrl = send<id, id>(objc::classObject("NSURL"), "URLWithString:", objc::nsString(url));
-  if (nsUrl == nil) throw crv::InvalidArgumentException("Not a web address: " + url);
-  id workspace = send(objc::classObject("NSWorkspace"), "sharedWorkspace");
-  send<signed char, id>(workspace, "openURL:", nsUrl);
+  const ns::URL address = ns::URL::withString(url);
+  if (!address) throw crv::InvalidArgumentException("Not a web address: " + url);
+  ns::Workspace::shared().openURL(address.get());
 }
 
 }  // namespace
@@ -115,7 +114,7 @@ void App::OpenEvent() {
   const std::string publisher = Pelkit::infoPublisherName();
   for (const char* name : {"HelpContactpublisher", "HelpVisitpublishersWebsite"}) {
     const auto item = menuItem(*this, name);
-    item->setText(shell::replaceFirst(item->Text(), kPublisherPlaceholder, publisher));
+    item->setText(base::replaceFirst(item->Text(), kPublisherPlaceholder, publisher));
   }
 
   Pelkit::makeWindowMenu(menuItem(*this, "WindowMenu"), true);

@@ -1,32 +1,26 @@
 #include "Calibration.h"
 
-#include "NotchGeometry.h"
+#include "base/Text.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace shell {
 
-std::string hexText(std::uint32_t number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(number));
-  return text;
-}
-
 std::string calibrationID(std::uint32_t vendorNumber, std::uint32_t modelNumber) {
-  return "displayCalibration-" + hexText(vendorNumber) + "-" + hexText(modelNumber);
+  return "displayCalibration-" + base::hexText(vendorNumber, base::LetterCase::Lower) + "-" +
+         base::hexText(modelNumber, base::LetterCase::Lower);
 }
 
-std::optional<std::string> calibrationError(Size millimetres) {
+std::optional<std::string> calibrationError(base::DoubleSize millimetres) {
   const auto bad = [](double side) { return !std::isfinite(side) || side < 0; };
   if (!bad(millimetres.width) && !bad(millimetres.height)) return std::nullopt;
   return "A display's panel size must be a finite number of millimetres, not negative (width " +
-         doubleText(millimetres.width) + ", height " + doubleText(millimetres.height) + ").";
+         base::numberText(millimetres.width) + ", height " + base::numberText(millimetres.height) + ").";
 }
 
-CalibrationWrite calibrationWriteFor(Size current, Size requested) {
+CalibrationWrite calibrationWriteFor(base::DoubleSize current, base::DoubleSize requested) {
   if (requested == current) return CalibrationWrite::Nothing;
-  return requested == Size{} ? CalibrationWrite::Remove : CalibrationWrite::Store;
+  return requested == base::DoubleSize{} ? CalibrationWrite::Remove : CalibrationWrite::Store;
 }
 
 }  // namespace shell

@@ -2,7 +2,7 @@
 // The stored form of a display's calibration (the user's own panel size):
 // its user-defaults key and what a write of a new size must do.
 
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,21 +14,19 @@ inline constexpr const char* kCalibrationChangedMessage = "TKScreenInfo.customPh
 inline constexpr const char* kCalibrationWidthKey = "width";
 inline constexpr const char* kCalibrationHeightKey = "height";
 
-// Lower-case hexadecimal digits without leading zeros ("610", "a012"): the
-// form of the calibration key and of the display database's keys.
-std::string hexText(std::uint32_t number);
-
-// "displayCalibration-" + vendor + "-" + model, both in hexText.
+// "displayCalibration-" + vendor + "-" + model, both in lower-case
+// hexadecimal digits without leading zeros ("610", "a012"), as the display
+// database's keys are.
 std::string calibrationID(std::uint32_t vendorNumber, std::uint32_t modelNumber);
 
 // Why a size cannot be stored as a calibration, or nothing when it can.
 // (0, 0) clears; a single zero side is a size like any other.
-std::optional<std::string> calibrationError(Size millimetres);
+std::optional<std::string> calibrationError(base::DoubleSize millimetres);
 
 enum class CalibrationWrite { Nothing, Remove, Store };
 
 // What writing `requested` does to a display whose calibration in force
 // (stored entry included) is `current`.
-CalibrationWrite calibrationWriteFor(Size current, Size requested);
+CalibrationWrite calibrationWriteFor(base::DoubleSize current, base::DoubleSize requested);
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "DisplayDatabase.h"
 
+#include "base/Text.h"
+
 #include "Calibration.h"
 
 #include <algorithm>
@@ -12,12 +14,6 @@ constexpr char kQuote = '"';
 
 std::string quoted(const std::string& text) { return kQuote + text + kQuote; }
 
-bool startsWithIgnoringCase(const std::string& key, const std::string& prefix) {
-  if (key.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), key.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
-}
 
 // The picture a dictionary names, if it names one as text.
 const DatabaseNode* pictureEntry(const DatabaseNode& node, const char* key) {
@@ -61,8 +57,8 @@ DisplayPictureLookup lookUpDisplayPicture(const DatabaseNode& database, std::uin
                                           std::uint32_t modelNumber, PictureDefault start) {
   DisplayPictureLookup result;
   if (start == PictureDefault::GenericDisplay) result.pictureName = kGenericDisplayPicture;
-  const std::string vendorKey = hexText(vendorNumber);
-  const std::string modelKey = hexText(modelNumber);
+  const std::string vendorKey = base::hexText(vendorNumber, base::LetterCase::Lower);
+  const std::string modelKey = base::hexText(modelNumber, base::LetterCase::Lower);
 
   const DatabaseNode* vendors = database.find("vendors");
   if (vendors == nullptr) {
@@ -87,7 +83,7 @@ DisplayPictureLookup lookUpDisplayPicture(const DatabaseNode& database, std::uin
   if (product == nullptr) {
     result.reasons.push_back("Can't find the product " + quoted(modelKey) + " in " + quoted(vendorKey) + ".");
     for (const auto& [key, value] : products->entries) {
-      if (startsWithIgnoringCase(key, modelKey)) {
+      if (base::startsWith(key, modelKey, base::CaseSensitivity::Insensitive)) {
         product = &value;
         break;
       }

@@ -1,5 +1,7 @@
 #include "MenuDefinitions.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -59,16 +61,8 @@ const std::vector<MenuDefinition>& mainMenuDefinitions() {
   return definitions;
 }
 
-std::string replaceFirst(std::string text, const std::string& placeholder, const std::string& value) {
-  if (placeholder.empty()) return text;
-  if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
-  return text;
-}
-
 bool sameItemName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return base::equals(a, b, base::CaseSensitivity::Insensitive);
 }
 
 const FileTypeDefinition& textFileType() {

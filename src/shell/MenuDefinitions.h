@@ -41,9 +41,6 @@ inline constexpr LocalizedConstant kEditPreferences{"templateStrings.kEditPrefer
 inline constexpr LocalizedConstant kEditSelectAll{"templateStrings.kEditSelectAll", "Select &All"};
 inline constexpr LocalizedConstant kFileCloseAll{"Pelkit.kMenuCaptionFileCloseAll", "Close All"};
 
-// Replaces the first occurrence of `placeholder` in `text` (only the first).
-std::string replaceFirst(std::string text, const std::string& placeholder, const std::string& value);
-
 // Item names are matched without regard to case.
 bool sameItemName(const std::string& a, const std::string& b);
 

@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include "base/Text.h"
 
 namespace shell {
 
 double effectiveNotchWidthInMM(double stored) { return stored == 0 ? kDefaultNotchWidthInMM : stored; }
 double effectiveNotchHeightInMM(double stored) { return stored == 0 ? kDefaultNotchHeightInMM : stored; }
 
-std::string doubleText(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
-
-bool isUsableRatio(Size ratio) { return std::isfinite(ratio.width) && std::isfinite(ratio.height); }
+bool isUsableRatio(base::DoubleSize ratio) { return std::isfinite(ratio.width) && std::isfinite(ratio.height); }
 
 NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   NotchGeometry out;
@@ -31,7 +25,7 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
       return out;
     }
   }
-  const Size ratio = out.ratio;
+  const base::DoubleSize ratio = out.ratio;
 
   out.bodyWidth = std::max(in.notchWidthInMM * ratio.width, kMinimumNotchPoints);
   out.indent = out.bodyWidth * kShoulderFraction;
@@ -41,19 +35,19 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   out.cameraPointSize = {std::max(kCameraSizeInMM * ratio.width, kMinimumCameraPoints),
                          std::max(kCameraSizeInMM * ratio.height, kMinimumCameraPoints)};
 
-  const Rect& f = in.frame;
-  out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width;
-  out.slideX = (out.span - width) / 2 + f.x;
+  const base::DoubleRect& f = in.frame;
+  out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width();
+  out.slideX = (out.span - width) / 2 + f.x();
 
   int left = base::truncateTowardZero(out.slideX);
-  if (left < f.x) {
-    left = base::truncateTowardZero(f.x);
-    out.log.push_back("notchWindow.updateNotch too small! " + doubleText(in.screenWidthInMM));
-  } else if (static_cast<double>(left) + width > f.x + f.width) {
-    left = base::truncateTowardZero(f.x + f.width - width);
-    out.log.push_back("notchWindow.updateNotch too large! " + doubleText(in.screenWidthInMM));
+  if (left < f.x()) {
+    left = base::truncateTowardZero(f.x());
+    out.log.push_back("notchWindow.updateNotch too small! " + base::numberText(in.screenWidthInMM));
+  } else if (static_cast<double>(left) + width > f.x() + f.width()) {
+    left = base::truncateTowardZero(f.x() + f.width() - width);
+    out.log.push_back("notchWindow.updateNotch too large! " + base::numberText(in.screenWidthInMM));
   }
-  out.window = base::IntRect{left, base::truncateTowardZero(f.y), width, base::truncateTowardZero(height)};
+  out.window = base::IntRect{left, base::truncateTowardZero(f.y()), width, base::truncateTowardZero(height)};
   return out;
 }
 

@@ -2,7 +2,7 @@
 // Where and how large the notch window is on its display: the refit's whole
 // computation as a function of every input, so that it can be pinned in tests.
 
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 #include "corvane/Geometry.h"
 
 #include <string>
@@ -27,11 +27,11 @@ double effectiveNotchHeightInMM(double stored);
 struct NotchGeometryInputs {
   double notchWidthInMM = kDefaultNotchWidthInMM;    // as the getter answers it (default applied)
   double notchHeightInMM = kDefaultNotchHeightInMM;  // likewise
-  Size ratio;        // points per millimetre from the size in force (calibration or system)
-  Size systemRatio;  // points per millimetre from the size the display reports
+  base::DoubleSize ratio;        // points per millimetre from the size in force (calibration or system)
+  base::DoubleSize systemRatio;  // points per millimetre from the size the display reports
   bool lockToMenuBarHeight = false;
   double menubarHeight = 0;
-  Rect frame;                 // the display, top-left points
+  base::DoubleRect frame;                 // the display, top-left points
   double screenWidthInMM = 0; // simulated screen width; 0 is the display's own
 };
 
@@ -43,10 +43,10 @@ enum class NotchFit {
 
 struct NotchGeometry {
   NotchFit fit = NotchFit::Fitted;
-  Size ratio;                // the ratio that was used
+  base::DoubleSize ratio;                // the ratio that was used
   double bodyWidth = 0;      // points, not truncated
   double indent = 0;         // width of each shoulder, points
-  Size cameraPointSize;      // the camera dot, points
+  base::DoubleSize cameraPointSize;      // the camera dot, points
   double span = 0;           // the width the notch is centred on, points
   double slideX = 0;         // left edge for an animated move, not truncated
   base::IntRect window;          // the window's final whole-point frame
@@ -55,10 +55,7 @@ struct NotchGeometry {
 
 NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in);
 
-// The platform's default text of a Double ("286", "0.1", "1e+20").
-std::string doubleText(double value);
-
 // Whether a points-per-millimetre ratio can size anything.
-bool isUsableRatio(Size ratio);
+bool isUsableRatio(base::DoubleSize ratio);
 
 }  // namespace shell

@@ -8,8 +8,8 @@ namespace {
 constexpr double kCornerFraction = 0.7;
 constexpr double kBarClearance = 10;
 
-RoundedRect rounded(Rect rect, double corner) {
-  return {rect, std::clamp(corner, 0.0, std::max(rect.width, 0.0)), std::clamp(corner, 0.0, std::max(rect.height, 0.0))};
+RoundedRect rounded(base::DoubleRect rect, double corner) {
+  return {rect, std::clamp(corner, 0.0, std::max(rect.width(), 0.0)), std::clamp(corner, 0.0, std::max(rect.height(), 0.0))};
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ NotchShape notchShape(double width, double height, double indent) {
   return shape;
 }
 
-Rect cameraRect(int windowWidth, Size cameraPointSize) {
+base::DoubleRect cameraRect(int windowWidth, base::DoubleSize cameraPointSize) {
   return {(windowWidth - cameraPointSize.width) / 2, 0, cameraPointSize.width, cameraPointSize.height};
 }
 

@@ -3,18 +3,18 @@
 // corners, a bar that squares its top, and two erasers that carve the
 // concave shoulders at the top corners.
 
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 
 namespace shell {
 
 struct RoundedRect {
-  Rect rect;
+  base::DoubleRect rect;
   double cornerWidth = 0, cornerHeight = 0;  // the corner ellipse's size
 };
 
 struct NotchShape {
   RoundedRect body;
-  Rect bar;  // nothing is filled when its height is not positive
+  base::DoubleRect bar;  // nothing is filled when its height is not positive
   RoundedRect leftEraser, rightEraser;
 };
 
@@ -23,6 +23,6 @@ struct NotchShape {
 NotchShape notchShape(double width, double height, double indent);
 
 // The camera dot's rectangle, centred at the notch's top edge.
-Rect cameraRect(int windowWidth, Size cameraPointSize);
+base::DoubleRect cameraRect(int windowWidth, base::DoubleSize cameraPointSize);
 
 }  // namespace shell

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kSizeStructure = "Foundation.NSSize";
 }
 
-void postCalibrationChanged(Size millimetres, const std::shared_ptr<TKScreenInfo>& screen) {
+void postCalibrationChanged(base::DoubleSize millimetres, const std::shared_ptr<TKScreenInfo>& screen) {
   const std::string bytes = bridge::bytesOf(objc::NSSize{millimetres.width, millimetres.height}, true);
   services::tkNotificationCenter::send(kCalibrationChangedMessage,
                              services::Variant::structure(kSizeStructure, {bytes.begin(), bytes.end()}),
@@ -23,7 +23,7 @@ std::shared_ptr<TKScreenInfo> calibratedScreen(const services::Variant& value2) 
   return value2.objectAs<TKScreenInfo>();
 }
 
-bool calibratedSize(const services::Variant& value1, Size& size) {
+bool calibratedSize(const services::Variant& value1, base::DoubleSize& size) {
   const services::StructureValue* structure = value1.structureNamed(kSizeStructure);
   objc::NSSize native;
   if (structure == nullptr ||

@@ -3,7 +3,7 @@
 // TKScreenInfo announces and the notch window hears, and the notch's move to
 // another display.
 
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 
 #include <memory>
 
@@ -17,11 +17,11 @@ namespace shell::bus {
 
 // "TKScreenInfo.customPhysicalSizeInmm.changed" with the new size (a
 // "Foundation.NSSize" structure) and the screen model.
-void postCalibrationChanged(Size millimetres, const std::shared_ptr<TKScreenInfo>& screen);
+void postCalibrationChanged(base::DoubleSize millimetres, const std::shared_ptr<TKScreenInfo>& screen);
 // The screen model a calibration message carries as its second value, or none.
 std::shared_ptr<TKScreenInfo> calibratedScreen(const services::Variant& value2);
 // The size a calibration message carries as its first value, or nothing.
-bool calibratedSize(const services::Variant& value1, Size& size);
+bool calibratedSize(const services::Variant& value1, base::DoubleSize& size);
 
 // "notchWindow.changedScreens" with two empty values.
 void postNotchChangedScreens();

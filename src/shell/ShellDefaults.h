@@ -2,15 +2,15 @@
 // The shell's reads and writes of the application's standard user defaults.
 // An absent key reads as false, 0, 0.0 or "".
 
-#include "ShellTypes.h"
-#include "objc/Runtime.h"
+#include "base/Geometry.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <optional>
 #include <string>
 
 namespace shell::defaults {
 
-id standard();
+ns::UserDefaults standard();
 bool boolFor(const char* key);
 long integerFor(const char* key);
 double doubleFor(const char* key);
@@ -19,8 +19,8 @@ void setInteger(const char* key, long value);
 
 // A stored {"width", "height"} dictionary; nothing when the key holds no
 // dictionary. A missing number reads as 0.
-std::optional<Size> sizeFor(const std::string& key);
-void setSize(const std::string& key, Size value);
+std::optional<base::DoubleSize> sizeFor(const std::string& key);
+void setSize(const std::string& key, base::DoubleSize value);
 void remove(const std::string& key);
 
 }  // namespace shell::defaults

@@ -5,13 +5,11 @@
 #include "corvane/Picture.h"
 #include "base/Text.h"
 #include "corvane/SystemLog.h"
-#include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-using objc::send;
 
 namespace shell::resources {
 namespace {
@@ -24,7 +22,7 @@ constexpr const char* kUpdateSigningKey = "UpdateSigningKey.txt";
 }  // namespace
 
 std::string resourceFolder() {
-  return objc::toString(send(send(objc::classObject("NSBundle"), "mainBundle"), "resourcePath"));
+  return ns::Bundle::main().resourcePath();
 }
 
 std::shared_ptr<crv::Picture> cameraPicture() {
@@ -65,8 +63,8 @@ std::string updateSigningKey() {
 
 id imageAtPath(const std::string& path) {
   if (path.empty()) return nil;
-  id image = send<id, id>(send(objc::classObject("NSImage"), "alloc"), "initWithContentsOfFile:", objc::nsString(path));
-  return send(image, "autorelease");
+  // Autoreleased: the caller does not own it.
+  return objc::send(ns::Image::fromFile(path).release(), "autorelease");
 }
 
 }  // namespace shell::resources

@@ -10,14 +10,12 @@
 #include "corvane/Window.h"
 #include "macos/DisplayServices.h"
 #include "objc/Geometry.h"
-#include "objc/Strings.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <vector>
 
-using objc::send;
-using shell::Rect;
-using shell::Size;
 
 namespace {
 
@@ -29,14 +27,10 @@ std::vector<std::weak_ptr<TKScreenInfo>>& sharedScreenInfo() {
   return *registry;
 }
 
-Size toSize(objc::NSSize size) { return {size.width, size.height}; }
-
-Rect toRect(const base::IntRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
-
 shell::ScreenArea areaOf(long index) {
   if (crv::screenCount() == 0) return {};
   const crv::Screen screen = crv::screenAt(static_cast<int>(std::clamp<long>(index, 0, crv::screenCount() - 1)));
-  return {toRect(screen.bounds), toRect(screen.available)};
+  return {screen.bounds.toType<double>(), screen.available.toType<double>()};
 }
 
 macos::CGDirectDisplayID displayIdOf(std::uint64_t id) { return static_cast<macos::CGDirectDisplayID>(id); }
@@ -62,7 +56,7 @@ std::shared_ptr<TKScreenInfo> TKScreenInfo::createWithNSScreen(objc::Handle scre
 
 std::shared_ptr<TKScreenInfo> TKScreenInfo::createWithWindow(const crv::Window* w) {
   if (w == nullptr) throw crv::NilObjectException("TKScreenInfo.createWithWindow: no window");
-  return createWithNSScreen(objc::handleOf(send(w->native(), "screen")));
+  return createWithNSScreen(objc::handleOf(ns::Window(w->native()).screen()));
 }
 
 TKScreenInfo::~TKScreenInfo() {
@@ -83,27 +77,25 @@ void TKScreenInfo::setNSScreenInstance(objc::Handle screen) {
   mNSScreenInstance.reset();
   if (screen == 0) return;
   mNSScreenInstance = objc::Ref::retain(objc::objectOf(screen));
-  id description = send(mNSScreenInstance.get(), "deviceDescription");
-  id number = send<id, id>(description, "objectForKey:", objc::nsString("NSScreenNumber"));
-  directDisplayID = send<unsigned long>(number, "unsignedIntegerValue");
-  const base::DoubleSize mm = macos::CGDisplayScreenSize(displayIdOf(directDisplayID));
-  systemPhysicalSizeInmm = {mm.width, mm.height};
+  directDisplayID = ns::Number(ns::Screen(mNSScreenInstance.get()).deviceDescription().objectForKey("NSScreenNumber"))
+                        .unsignedIntegerValue();
+  systemPhysicalSizeInmm = macos::CGDisplayScreenSize(displayIdOf(directDisplayID));
 }
 
-double TKScreenInfo::backingScaleFactor() const { return send<double>(mNSScreenInstance.get(), "backingScaleFactor"); }
+double TKScreenInfo::backingScaleFactor() const { return ns::Screen(mNSScreenInstance.get()).backingScaleFactor(); }
 
-Size TKScreenInfo::dpi() const { return shell::dotsPerInch(pixelSize(), prefferedPhysicalSize()); }
+base::DoubleSize TKScreenInfo::dpi() const { return shell::dotsPerInch(pixelSize(), prefferedPhysicalSize()); }
 
 double TKScreenInfo::diagonalinmm() const { return shell::diagonalInMM(prefferedPhysicalSize()); }
 
-Size TKScreenInfo::prefferedPhysicalSize() const {
+base::DoubleSize TKScreenInfo::prefferedPhysicalSize() const {
   return shell::preferredPhysicalSize(const_cast<TKScreenInfo*>(this)->customPhysicalSizeInmm(), systemPhysicalSizeInmm);
 }
 
 std::string TKScreenInfo::name() const {
-  id screen = mNSScreenInstance.get();
-  if (screen == nil) return "";
-  if (objc::respondsTo(screen, "localizedName")) return objc::toString(send(screen, "localizedName"));
+  const ns::Screen screen(mNSScreenInstance.get());
+  if (!screen) return "";
+  if (screen.respondsTo("localizedName")) return screen.localizedName();
   if (directDisplayID != 0) {
     return macos::CGDisplayIsBuiltin(displayIdOf(directDisplayID)) ? "Built-in Display" : "External Display";
   }
@@ -118,58 +110,54 @@ std::uint32_t TKScreenInfo::modelNumber() const { return macos::CGDisplayModelNu
 std::uint32_t TKScreenInfo::serialNumber() const { return macos::CGDisplaySerialNumber(displayIdOf(directDisplayID)); }
 std::uint32_t TKScreenInfo::vendorNumber() const { return macos::CGDisplayVendorNumber(displayIdOf(directDisplayID)); }
 
-Size TKScreenInfo::pointSize() const {
-  id screen = mNSScreenInstance.get();
-  if (screen == nil) return {};
-  id value = send<id, id>(send(screen, "deviceDescription"), "objectForKey:", objc::nsString("NSDeviceSize"));
-  return toSize(send<objc::NSSize>(value, "sizeValue"));
+base::DoubleSize TKScreenInfo::pointSize() const {
+  const ns::Screen screen(mNSScreenInstance.get());
+  if (!screen) return {};
+  return screen.deviceSize();
 }
 
-Size TKScreenInfo::pixelSize() const {
+base::DoubleSize TKScreenInfo::pixelSize() const {
   if (mNSScreenInstance.get() == nil) return {};
   return shell::pixelSize(pointSize(), backingScaleFactor());
 }
 
-shell::EdgeInsets TKScreenInfo::safeAreaInsets() const {
-  id screen = mNSScreenInstance.get();
-  if (screen == nil || !objc::respondsTo(screen, "safeAreaInsets")) return {};
-  const auto insets = send<objc::NSEdgeInsets>(screen, "safeAreaInsets");
-  return {insets.top, insets.left, insets.bottom, insets.right};
+base::DoubleEdgeInsets TKScreenInfo::safeAreaInsets() const {
+  const ns::Screen screen(mNSScreenInstance.get());
+  if (!screen || !screen.respondsTo("safeAreaInsets")) return {};
+  return screen.safeAreaInsets();
 }
 
 bool TKScreenInfo::hasNotch() const {
-  id screen = mNSScreenInstance.get();
-  if (screen == nil || !objc::respondsTo(screen, "auxiliaryTopRightArea")) return false;
-  return send<objc::NSRect>(screen, "auxiliaryTopLeftArea").size.height > 0;
+  const ns::Screen screen(mNSScreenInstance.get());
+  if (!screen || !screen.respondsTo("auxiliaryTopRightArea")) return false;
+  return screen.auxiliaryTopLeftArea().height() > 0;
 }
 
 long TKScreenInfo::index() const {
-  id screens = send(objc::classObject("NSScreen"), "screens");
-  const auto count = send<unsigned long>(screens, "count");
-  for (unsigned long position = 0; position < count; ++position) {
-    if (send<id, unsigned long>(screens, "objectAtIndex:", position) == mNSScreenInstance.get()) {
-      return static_cast<long>(position);
-    }
+  long position = 0;
+  for (id screen : ns::Screen::screens()) {
+    if (screen == mNSScreenInstance.get()) return position;
+    ++position;
   }
   return 0;
 }
 
-Rect TKScreenInfo::visibleFrame() const { return areaOf(index()).available; }
-Rect TKScreenInfo::frame() const { return areaOf(index()).bounds; }
+base::DoubleRect TKScreenInfo::visibleFrame() const { return areaOf(index()).available; }
+base::DoubleRect TKScreenInfo::frame() const { return areaOf(index()).bounds; }
 double TKScreenInfo::menubarHeight() const { return shell::menuBarHeight(areaOf(index()), areaOf(0)); }
 bool TKScreenInfo::hasMenuBar() const { return shell::hasMenuBar(areaOf(index())); }
-Rect TKScreenInfo::safeFrame() const { return shell::safeFrame(areaOf(index()), safeAreaInsets()); }
+base::DoubleRect TKScreenInfo::safeFrame() const { return shell::safeFrame(areaOf(index()), safeAreaInsets()); }
 
 std::string TKScreenInfo::calibrationID() const { return shell::calibrationID(vendorNumber(), modelNumber()); }
 
-Size TKScreenInfo::customPhysicalSizeInmm() {
-  if (mcustomPhysicalSizeInmm == Size{}) {
+base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() {
+  if (mcustomPhysicalSizeInmm == base::DoubleSize{}) {
     if (const auto stored = shell::defaults::sizeFor(calibrationID())) mcustomPhysicalSizeInmm = *stored;
   }
   return mcustomPhysicalSizeInmm;
 }
 
-void TKScreenInfo::setCustomPhysicalSizeInmm(Size millimetres) {
+void TKScreenInfo::setCustomPhysicalSizeInmm(base::DoubleSize millimetres) {
   if (const auto error = shell::calibrationError(millimetres)) throw crv::InvalidArgumentException(*error);
   // Load what is stored first, so that clearing reaches a stored entry even
   // before anything has read it through this instance.
@@ -187,10 +175,10 @@ void TKScreenInfo::setCustomPhysicalSizeInmm(Size millimetres) {
   shell::bus::postCalibrationChanged(millimetres, shared_from_this());
 }
 
-Size TKScreenInfo::mmToPointRatio() {
+base::DoubleSize TKScreenInfo::mmToPointRatio() {
   return shell::mmToPointRatio(pointSize(), customPhysicalSizeInmm(), systemPhysicalSizeInmm);
 }
 
-Size TKScreenInfo::systemMmToPointRatio() const {
-  return shell::mmToPointRatio(pointSize(), Size{}, systemPhysicalSizeInmm);
+base::DoubleSize TKScreenInfo::systemMmToPointRatio() const {
+  return shell::mmToPointRatio(pointSize(), base::DoubleSize{}, systemPhysicalSizeInmm);
 }

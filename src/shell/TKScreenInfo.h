@@ -4,7 +4,7 @@
 // user's calibration of its panel size. One instance serves every user of the
 // same native screen object, through a registry of weak references.
 
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 #include "objc/Ref.h"
 
 #include <cstdint>
@@ -33,40 +33,40 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
 
   // Captured when the screen is set.
   std::uint64_t directDisplayID = 0;
-  shell::Size systemPhysicalSizeInmm;
+  base::DoubleSize systemPhysicalSizeInmm;
 
   double backingScaleFactor() const;
-  shell::Size dpi() const;
+  base::DoubleSize dpi() const;
   double diagonalinmm() const;
-  shell::Size prefferedPhysicalSize() const;
+  base::DoubleSize prefferedPhysicalSize() const;
   std::string name() const;
   bool isBuiltIn() const;
   bool isMain() const;
   std::uint32_t modelNumber() const;
   std::uint32_t serialNumber() const;
   std::uint32_t vendorNumber() const;
-  shell::Size pointSize() const;
-  shell::Size pixelSize() const;
-  shell::EdgeInsets safeAreaInsets() const;
+  base::DoubleSize pointSize() const;
+  base::DoubleSize pixelSize() const;
+  base::DoubleEdgeInsets safeAreaInsets() const;
   bool hasNotch() const;
-  shell::Rect visibleFrame() const;
-  shell::Rect frame() const;
+  base::DoubleRect visibleFrame() const;
+  base::DoubleRect frame() const;
   double menubarHeight() const;
   long index() const;
-  shell::Rect safeFrame() const;
+  base::DoubleRect safeFrame() const;
   bool hasMenuBar() const;
 
   // The calibration override: (0, 0) means none. Writing stores it in the
   // user defaults (or removes it for (0, 0)) and announces it on the bus.
   // A negative or non-finite side raises crv::InvalidArgumentException and
   // changes nothing.
-  shell::Size customPhysicalSizeInmm();
-  void setCustomPhysicalSizeInmm(shell::Size millimetres);
+  base::DoubleSize customPhysicalSizeInmm();
+  void setCustomPhysicalSizeInmm(base::DoubleSize millimetres);
   std::string calibrationID() const;
   // Points per millimetre through the calibration, or the reported size.
-  shell::Size mmToPointRatio();
+  base::DoubleSize mmToPointRatio();
   // Points per millimetre through the size the display reports.
-  shell::Size systemMmToPointRatio() const;
+  base::DoubleSize systemMmToPointRatio() const;
 
   // The picture of the display from the display database: an NSImage not
   // owned by the caller, or 0.
@@ -83,5 +83,5 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
  private:
   struct Access;
   objc::Ref mNSScreenInstance;
-  shell::Size mcustomPhysicalSizeInmm;
+  base::DoubleSize mcustomPhysicalSizeInmm;
 };

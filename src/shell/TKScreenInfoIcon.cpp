@@ -5,10 +5,11 @@
 #include "bridge/Foundation.h"
 #include "corvane/SystemLog.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Resources.h"
 
 #include <optional>
 
-using objc::send;
 
 namespace {
 
@@ -17,16 +18,13 @@ shell::DatabaseNode toNode(id value, int depth = 0) {
   if (objc::isKindOf(value, "NSString")) return shell::DatabaseNode::textValue(objc::toString(value));
   if (depth < kDeepest && objc::isKindOf(value, "NSDictionary")) {
     std::vector<std::pair<std::string, shell::DatabaseNode>> entries;
-    id keys = send(value, "allKeys");
-    const auto count = send<unsigned long>(keys, "count");
-    for (unsigned long i = 0; i < count; ++i) {
-      id key = send<id, unsigned long>(keys, "objectAtIndex:", i);
-      entries.emplace_back(objc::toString(send(key, "description")),
-                           toNode(send<id, id>(value, "objectForKey:", key), depth + 1));
+    const ns::Dictionary dictionary(value);
+    for (id key : dictionary.allKeys()) {
+      entries.emplace_back(ns::Object(key).description(), toNode(dictionary.objectForKey(key), depth + 1));
     }
     return shell::DatabaseNode::dictionary(std::move(entries));
   }
-  return shell::DatabaseNode::other(objc::toString(send(value, "description")));
+  return shell::DatabaseNode::other(ns::Object(value).description());
 }
 
 struct DatabaseRead {
@@ -38,14 +36,14 @@ struct DatabaseRead {
 DatabaseRead readDatabase() {
   DatabaseRead read;
   const std::string path = shell::resources::displayDatabasePath();
-  id url = send<id, id, signed char>(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:", objc::nsString(path),
-                                     NO);
+  const ns::URL url = ns::URL::fileURL(path, false);
   objc::Handle error = 0;
   id dictionary = objc::objectOf(
-      Foundation::NSDictionary_withURL(Foundation::NSDictionaryClass(), objc::handleOf(url), error));
+      Foundation::NSDictionary_withURL(Foundation::NSDictionaryClass(), objc::handleOf(url.get()), error));
   if (dictionary == nil) {
-    read.localizedDescription = objc::toString(send(objc::objectOf(error), "localizedDescription"));
-    read.description = objc::toString(send(objc::objectOf(error), "description"));
+    const ns::Error reason(objc::objectOf(error));
+    read.localizedDescription = reason.localizedDescription();
+    read.description = reason.description();
     if (read.localizedDescription.empty()) read.localizedDescription = "The display database " + path + " cannot be read.";
     return read;
   }
@@ -57,9 +55,9 @@ DatabaseRead readDatabase() {
 
 objc::Handle TKScreenInfo::displayIcon() {
   if (isBuiltIn()) {
-    id image = send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSImageNameComputer"));
-    if (image == nil) image = send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSComputer"));
-    return objc::handleOf(image);
+    ns::Image image = ns::Image::named("NSImageNameComputer");
+    if (!image) image = ns::Image::named("NSComputer");
+    return objc::handleOf(image.get());
   }
   const DatabaseRead read = readDatabase();
   if (!read.database) {

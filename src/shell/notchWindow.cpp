@@ -17,8 +17,8 @@
 #include "macos/DisplayServices.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
-
-using objc::send;
+#include "objc/ns/Color.h"
+#include "objc/ns/Window.h"
 
 namespace {
 
@@ -65,14 +65,11 @@ objc::NSRect unconstrainedFrame(id, SEL, objc::NSRect frame, id) { return frame;
 // is given instead of being pushed below the menu bar as a titled window is.
 void keepFrameWhereItIsPut(id window) {
   const std::string name = "SKNotch" + objc::classNameOf(window);
-  const std::string types = std::string(objc::kNSRectEncoding) + "@:" + objc::kNSRectEncoding + "@";
   Class notchClass = objc::ClassBuilder(name.c_str(), objc::classNameOf(window).c_str())
                          .method("constrainFrameRect:toScreen:", &unconstrainedFrame)
                          .build();
   object_setClass(window, notchClass);
 }
-
-objc::NSRect nativeFrameOf(id window) { return send<objc::NSRect>(window, "frame"); }
 
 }  // namespace
 
@@ -104,20 +101,19 @@ void notchWindow::setOpen(bool value) { notchOpen = value; }
 
 void notchWindow::Open() {
   setOpen(true);
-  id window = native();
-  keepFrameWhereItIsPut(window);
-  send<void, signed char>(window, "setOpaque:", NO);
+  const ns::Window window(native());
+  keepFrameWhereItIsPut(window.get());
+  window.setOpaque(false);
   setOpaque(false);
-  send<void, id>(window, "setBackgroundColor:", send(objc::classObject("NSColor"), "clearColor"));
-  send<void, signed char>(window, "setHasShadow:", NO);
-  send<void, long>(window, "setLevel:", macos::CGShieldingWindowLevel());
-  send<void, signed char>(window, "setCanHide:", NO);
-  send<void, signed char>(window, "setHidesOnDeactivate:", NO);
+  window.setBackgroundColor(ns::Color::clear().get());
+  window.setHasShadow(false);
+  window.setLevel(macos::CGShieldingWindowLevel());
+  window.setCanHide(false);
+  window.setHidesOnDeactivate(false);
   setTitle(Pelkit::infoLocalizedAppName());
-  const unsigned long behavior = shell::notchCollectionBehavior(shell::defaults::boolFor(shell::keys::kShowInOneSpace),
-                                                                shell::defaults::boolFor(shell::keys::kHiddenInExpose),
-                                                                shell::defaults::boolFor(shell::keys::kHiddenInFullScreen));
-  send<void, unsigned long>(window, "setCollectionBehavior:", behavior);
+  window.setCollectionBehavior(shell::notchCollectionBehavior(shell::defaults::boolFor(shell::keys::kShowInOneSpace),
+                                                              shell::defaults::boolFor(shell::keys::kHiddenInExpose),
+                                                              shell::defaults::boolFor(shell::keys::kHiddenInFullScreen)));
   NSWindowDelegates::registerDelegateForWindow(self(), this);
 
   applyLoadedSettings();
@@ -168,32 +164,33 @@ void notchWindow::updateNotch(bool animate, const std::string& from) {
 
   indent_ = g.indent;
   cameraPointSize_ = g.cameraPointSize;
-  setWidth(g.window.width());
-  setHeight(g.window.height());
-  setTop(g.window.y());
   if (animate && Pelkit::animationUse()) {
-    objc::NSRect frame = nativeFrameOf(native());
+    // Sized and at its top where it is, then slid across to its place.
+    setBounds({{Left(), g.window.y()}, g.window.size});
+    base::DoubleRect frame = ns::Window(native()).frame();
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
-  setLeft(g.window.x());
+  setBounds(g.window);
   Invalidate(true);
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
-  setLeft((s.bounds.width() - Width()) / 2.0 + s.bounds.x());
-  setTop(s.bounds.y());
+  base::IntRect centred = Bounds();
+  centred.origin = {base::truncateTowardZero((s.bounds.width() - centred.width()) / 2.0 + s.bounds.x()), s.bounds.y()};
+  setBounds(centred);
   updateNotch(false, "notchWindow.moveToScreen");
 }
 
-void notchWindow::slideNativeFrame(objc::NSRect frame) {
+void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
+  const ns::Window window(native());
   try {
-    send<void, objc::NSRect, signed char, signed char>(native(), "setFrame:display:animate:", frame, YES, YES);
+    window.setFrame(frame, true, true);
   } catch (...) {
     // A slide that fails (GNUstep refuses a negative "NSWindowResizeTime",
     // which a user can set) still leaves the notch in its place; the failure
     // is reported all the same.
-    send<void, objc::NSRect, signed char>(native(), "setFrame:display:", frame, YES);
+    window.setFrame(frame, true);
     throw;
   }
 }
@@ -201,10 +198,10 @@ void notchWindow::slideNativeFrame(objc::NSRect frame) {
 void notchWindow::showWithAnimation() {
   setOpen(true);
   updateNotch(false, "notchWindow.showWithAnimation");
-  send<void, id>(native(), "orderFront:", nil);
+  ns::Window(native()).orderFront();
   if (!Pelkit::animationUse()) return;
   const int top = Top();
-  const objc::NSRect place = nativeFrameOf(native());
+  const base::DoubleRect place = ns::Window(native()).frame();
   UpdatingScope sliding(*this, "notchWindow.showWithAnimation");
   setTop(top - Height());
   slideNativeFrame(place);
@@ -214,8 +211,8 @@ void notchWindow::showWithAnimation() {
 void notchWindow::hideWithAnimation() {
   setOpen(false);
   if (Pelkit::animationUse()) {
-    objc::NSRect frame = nativeFrameOf(native());
-    frame.origin.y += frame.size.height;
+    base::DoubleRect frame = ns::Window(native()).frame();
+    frame.origin.y += frame.height();
     UpdatingScope sliding(*this, "notchWindow.hideWithAnimation");
     slideNativeFrame(frame);
   }
@@ -223,7 +220,7 @@ void notchWindow::hideWithAnimation() {
 }
 
 void notchWindow::screensChanged() {
-  if (send(native(), "screen") == nil && crv::screenCount() > 0) {
+  if (ns::Window(native()).screen() == nil && crv::screenCount() > 0) {
     UpdatingScope moving(*this, "notchWindow.screensChanged");
     moveToScreen(crv::screenAt(0));
     return;
@@ -233,7 +230,7 @@ void notchWindow::screensChanged() {
 
 void notchWindow::NSWindow_didChangeScreen(objc::Handle) {
   Invalidate(true);
-  if (send(native(), "screen") != nil) shell::bus::postNotchChangedScreens();
+  if (ns::Window(native()).screen() != nil) shell::bus::postNotchChangedScreens();
   // A display that went away leaves the window on none: it comes back to the
   // main display, as the system brings windows back.
   if (mupdating == 0) screensChanged();

@@ -5,7 +5,7 @@
 // the display's calibration or the display layout changes.
 
 #include "bridge/NSWindowDelegates.h"
-#include "ShellTypes.h"
+#include "base/Geometry.h"
 #include "corvane/Color.h"
 #include "corvane/Window.h"
 #include "services/tkNotificationListener.h"
@@ -70,7 +70,7 @@ class notchWindow : public crv::Window,
 
   // Results of the last refit.
   double indent() const { return indent_; }
-  shell::Size cameraPointSize() const { return cameraPointSize_; }
+  base::DoubleSize cameraPointSize() const { return cameraPointSize_; }
   int updatingCount() const { return mupdating; }
 
   // Window-delegate callbacks.
@@ -80,7 +80,7 @@ class notchWindow : public crv::Window,
   void NSWindow_willExitFullScreen(objc::Handle) override {}
   void NSWindow_willMove(objc::Handle) override {}
   void NSWindow_willStartLiveResize(objc::Handle) override {}
-  void NSWindow_willPositionSheetUsingRect(objc::Handle, objc::Handle, objc::NSRect&) override {}
+  void NSWindow_willPositionSheetUsingRect(objc::Handle, objc::Handle, Foundation::NSRect&) override {}
   void NSWindow_willUseFullScreenPresentationOptions(objc::Handle, std::uint64_t&) override {}
   void NSWindow_newWindowForTab(objc::Handle) override {}
   void delayedConfigure() {}
@@ -99,7 +99,8 @@ class notchWindow : public crv::Window,
   void Paint(crv::Graphics& g);
   bool CancelCloseEvent();
   void applyLoadedSettings();
-  void slideNativeFrame(objc::NSRect frame);
+  // Moves the native window to `frame` (bottom-left) with the system's slide.
+  void slideNativeFrame(const base::DoubleRect& frame);
   std::shared_ptr<notchWindow> self();
   static base::IntPoint pointerLocation();
   void followPointer();
@@ -116,6 +117,6 @@ class notchWindow : public crv::Window,
   crv::Color mnotchColor = crv::kBlack;
   bool mCameraVisible = false;
   int mupdating = 0;
-  shell::Size cameraPointSize_;
+  base::DoubleSize cameraPointSize_;
   double indent_ = 0;
 };

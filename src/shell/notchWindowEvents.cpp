@@ -10,9 +10,8 @@
 #include "kit/ValueConversion.h"
 #include "kit/WindowUtilities.h"
 #include "notchWindow.h"
-
-
-using objc::send;
+#include "objc/ns/Application.h"
+#include "objc/ns/Window.h"
 
 namespace {
 
@@ -20,11 +19,11 @@ constexpr double kPressedTintTransparency = 60;
 
 // The system's accent colour (the older selection colour before it existed).
 crv::Color accentColor() {
-  id colorClass = objc::classObject("NSColor");
-  const char* selector = Pelkit::operatingSystemisAtLeastMojave && objc::respondsTo(colorClass, "controlAccentColor")
+  const ns::Object colorClass(objc::classObject("NSColor"));
+  const char* selector = Pelkit::operatingSystemisAtLeastMojave && colorClass.respondsTo("controlAccentColor")
                              ? "controlAccentColor"
                              : "alternateSelectedControlColor";
-  return Pelkit::corvaneColorFromNSColor(send(colorClass, selector));
+  return Pelkit::corvaneColorFromNSColor(colorClass.perform(objc::sel(selector)));
 }
 
 }  // namespace
@@ -33,10 +32,10 @@ void notchWindow::drawNotch(crv::Graphics& g, crv::Color c, double indent) {
   const shell::NotchShape shape = shell::notchShape(g.Width(), g.Height(), indent);
   g.setDrawingColor(c);
   const auto fill = [&g](const shell::RoundedRect& r) {
-    g.FillRoundRectangle(r.rect.x, r.rect.y, r.rect.width, r.rect.height, r.cornerWidth, r.cornerHeight);
+    g.FillRoundRectangle(r.rect.x(), r.rect.y(), r.rect.width(), r.rect.height(), r.cornerWidth, r.cornerHeight);
   };
   fill(shape.body);
-  if (shape.bar.height > 0) g.FillRectangle(shape.bar.x, shape.bar.y, shape.bar.width, shape.bar.height);
+  if (shape.bar.height() > 0) g.FillRectangle(shape.bar.x(), shape.bar.y(), shape.bar.width(), shape.bar.height());
   g.setBlendMode(crv::BlendMode::Clear);
   fill(shape.leftEraser);
   fill(shape.rightEraser);
@@ -46,10 +45,10 @@ void notchWindow::drawNotch(crv::Graphics& g, crv::Color c, double indent) {
 void notchWindow::Paint(crv::Graphics& g) {
   drawNotch(g, notchColor(), indent_);
   if (cameraimage && mCameraVisible && cameraPointSize_.width > 0 && cameraPointSize_.height > 0) {
-    const shell::Rect camera = shell::cameraRect(Width(), cameraPointSize_);
+    const base::DoubleRect camera = shell::cameraRect(Width(), cameraPointSize_);
     g.SaveState();
-    g.ClipToOval(camera.x, camera.y, camera.width, camera.height);
-    g.DrawPicture(*cameraimage, camera.x, camera.y, camera.width, camera.height, 0, 0, cameraimage->Width(),
+    g.ClipToOval(camera.x(), camera.y(), camera.width(), camera.height());
+    g.DrawPicture(*cameraimage, camera.x(), camera.y(), camera.width(), camera.height(), 0, 0, cameraimage->Width(),
                   cameraimage->Height());
     g.RestoreState();
   }
@@ -64,8 +63,7 @@ void notchWindow::Paint(crv::Graphics& g) {
 }
 
 void notchWindow::Canvas1_DoubleClick(int, int) {
-  send<void, signed char>(send(objc::classObject("NSApplication"), "sharedApplication"), "activateIgnoringOtherApps:",
-                          YES);
+  ns::Application::shared().activateIgnoringOtherApps(true);
 }
 
 bool notchWindow::Canvas1_MouseDown(int x, int) {
@@ -76,7 +74,7 @@ bool notchWindow::Canvas1_MouseDown(int x, int) {
 
 // The pointer in top-left screen coordinates.
 base::IntPoint notchWindow::pointerLocation() {
-  const objc::NSPoint p = send<objc::NSPoint>(objc::classObject("NSEvent"), "mouseLocation");
+  const base::DoublePoint p = ns::Event::mouseLocation();
   return {static_cast<int>(p.x), static_cast<int>(crv::rootHeight() - p.y)};
 }
 
@@ -87,9 +85,9 @@ void notchWindow::Canvas1_MouseDrag(int x, int) {
   }
   if (!shell::dragShouldStart(x, lastX)) return;
   isDragging = true;
-  id app = send(objc::classObject("NSApplication"), "sharedApplication");
-  if (objc::respondsTo(native(), "performWindowDragWithEvent:")) {
-    send<void, id>(native(), "performWindowDragWithEvent:", send(app, "currentEvent"));
+  const ns::Window window(native());
+  if (window.respondsTo("performWindowDragWithEvent:")) {
+    window.performDrag(ns::Application::shared().currentEvent());
     return;
   }
   // Without the system's window drag the window follows the pointer itself,
@@ -100,8 +98,9 @@ void notchWindow::Canvas1_MouseDrag(int x, int) {
 void notchWindow::followPointer() {
   if (!dragStart_) return;
   const base::IntPoint now = pointerLocation();
-  setLeft(dragStart_->window.x + (now.x - dragStart_->pointer.x));
-  setTop(dragStart_->window.y + (now.y - dragStart_->pointer.y));
+  base::IntRect moved = Bounds();
+  moved.origin = dragStart_->window.translated(now.x - dragStart_->pointer.x, now.y - dragStart_->pointer.y);
+  setBounds(moved);
 }
 
 void notchWindow::Canvas1_MouseUp(int, int) {

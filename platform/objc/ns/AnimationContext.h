@@ -3,6 +3,9 @@
 // function and a completion handler.
 
 #include "Object.h"
+#include "String.h"
+
+#include <string_view>
 
 namespace ns {
 
@@ -24,6 +27,23 @@ class AnimationContext : public Object {
   // `block` is a native block (see macos/NativeBlocks.h), run once when every
   // animation of the grouping has ended.
   void setCompletionHandler(id block) const { send<void, "setCompletionHandler:">(block); }
+};
+
+// CAMediaTimingFunction: the pace of an animation. Made by the display
+// services' view animation; nil before it is installed.
+class MediaTimingFunction : public Object {
+ public:
+  using Object::Object;
+  // A named curve ("default", "easeIn", ...); nil for an unknown name.
+  static MediaTimingFunction named(std::string_view name) {
+    return MediaTimingFunction(
+        sendToClass<"CAMediaTimingFunction", id, "functionWithName:">(String::make(name).get()));
+  }
+  // A cubic Bézier curve from (0, 0) to (1, 1) through two control points.
+  static MediaTimingFunction withControlPoints(float x1, float y1, float x2, float y2) {
+    return MediaTimingFunction(
+        sendToClass<"CAMediaTimingFunction", id, "functionWithControlPoints::::">(x1, y1, x2, y2));
+  }
 };
 
 }  // namespace ns

@@ -41,6 +41,13 @@ class Application : public Object {
   void postEvent(id event, bool atStart) const { send<void, "postEvent:atStart:">(event, objc::toBOOL(atStart)); }
 };
 
+// NSAppearance: the look a window or the application has.
+class Appearance : public Object {
+ public:
+  using Object::Object;
+  std::string name() const { return String(send<id, "name">()).text(); }
+};
+
 class Event : public Object {
  public:
   using Object::Object;

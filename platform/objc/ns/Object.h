@@ -35,6 +35,8 @@ class Object {
   // The object's description text.
   std::string description() const;
   NSUInteger retainCount() const { return send<NSUInteger, "retainCount">(); }
+  // The answer to a selector chosen at run time that takes no argument.
+  id perform(SEL selector) const { return send<id, "performSelector:">(selector); }
 
  protected:
   // One message to the object, with the selector looked up once.

@@ -3,6 +3,7 @@
 
 #include "Collections.h"
 #include "Object.h"
+#include "objc/Ref.h"
 
 namespace ns {
 
@@ -30,6 +31,13 @@ class Window;
 class View : public Object {
  public:
   using Object::Object;
+  // A new view with that frame, owned by the caller: a plain NSView, or one
+  // of the class `cls`.
+  static objc::Ref make(const base::DoubleRect& frame, Class cls = Nil) {
+    id allocated = cls == Nil ? sendToClass<"NSView", id, "alloc">()
+                              : objc::send<id>(reinterpret_cast<id>(cls), objc::selector<"alloc">());
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithFrame:">(), objc::toNative(frame)));
+  }
 
   base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }
   void setFrame(const base::DoubleRect& frame) const { send<void, "setFrame:">(objc::toNative(frame)); }

@@ -110,6 +110,9 @@ class Window : public Object {
   // Lets the user drag the window by the mouse-down `event`.
   void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
 
+  // Answered only where the system has it: check respondsTo first.
+  bool titlebarAppearsTransparent() const { return send<BOOL, "titlebarAppearsTransparent">() != NO; }
+
   // The animating proxy: setters sent to it animate inside an open grouping.
   Window animator() const { return Window(send<id, "animator">()); }
 };

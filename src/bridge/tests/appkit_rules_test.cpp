@@ -1,4 +1,6 @@
 #include "bridge/ImageFitting.h"
+
+#include "base/Text.h"
 #include "bridge/LabelStyle.h"
 #include "bridge/TextUtilities.h"
 #include "bridge/ThemeColorRules.h"
@@ -55,10 +57,11 @@ TEST(bridge_theme_color_rules, inverted_label_colour_has_no_zero_channel) {
 }
 
 TEST(bridge_text_utilities, trims_compares_and_removes_ignoring_case) {
-  EXPECT_EQ(bridge::trimBlanks("  a b \n"), "a b");
-  EXPECT_EQ(bridge::trimBlanks(" \t "), "");
-  EXPECT_EQ(bridge::removeFirstIgnoringCase("NSImageNameCaution", "ImageName"), "NSCaution");
-  EXPECT_EQ(bridge::removeFirstIgnoringCase("nsimagenameX imagename", "ImageName"), "nsX imagename");
-  EXPECT_EQ(bridge::removeFirstIgnoringCase("Caution", "ImageName"), "Caution");
+  constexpr auto kFree = base::CaseSensitivity::Insensitive;
+  EXPECT_EQ(base::trimWhitespace("  a b \n"), "a b");
+  EXPECT_EQ(base::trimWhitespace(" \t "), "");
+  EXPECT_EQ(base::replaceFirst("NSImageNameCaution", "ImageName", "", kFree), "NSCaution");
+  EXPECT_EQ(base::replaceFirst("nsimagenameX imagename", "ImageName", "", kFree), "nsX imagename");
+  EXPECT_EQ(base::replaceFirst("Caution", "ImageName", "", kFree), "Caution");
   EXPECT_EQ(bridge::toAscii("caf\xC3\xA9 \xE2\x89\xA5 ok"), "caf? ? ok");
 }

@@ -9,6 +9,7 @@
 #include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
 #include "corvane/Exceptions.h"
+#include "objc/Geometry.h"
 #include "objc/Strings.h"
 
 #include <X11/Xlib.h>
@@ -26,7 +27,7 @@ class RecordingDelegate : public NSWindowDelegates::NSWindowDelegate {
  public:
   std::vector<std::pair<std::string, objc::Handle>> calls;
   bool fail = false;
-  objc::NSRect sheetRect{};
+  Foundation::NSRect sheetRect{};
   bool changeSheet = false;
   std::uint64_t extraOptions = 0;
 
@@ -40,7 +41,7 @@ class RecordingDelegate : public NSWindowDelegates::NSWindowDelegate {
   void NSWindow_willExitFullScreen(objc::Handle w) override { note("exitFullScreen", w); }
   void NSWindow_willMove(objc::Handle w) override { note("move", w); }
   void NSWindow_willStartLiveResize(objc::Handle w) override { note("liveResize", w); }
-  void NSWindow_willPositionSheetUsingRect(objc::Handle w, objc::Handle, objc::NSRect& rect) override {
+  void NSWindow_willPositionSheetUsingRect(objc::Handle w, objc::Handle, Foundation::NSRect& rect) override {
     note("sheet", w);
     if (changeSheet) rect = sheetRect;
   }

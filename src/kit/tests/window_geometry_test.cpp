@@ -5,12 +5,12 @@
 namespace {
 
 TEST(window_geometry, finds_the_screen_under_a_point) {
-  const std::vector<Pelkit::ScreenArea> screens = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}, {1920, 0, 1000, 500}};
-  EXPECT_EQ(Pelkit::screenIndexAt(100, 100, screens), 0);
-  EXPECT_EQ(Pelkit::screenIndexAt(2500, 1000, screens), 1);
-  EXPECT_EQ(Pelkit::screenIndexAt(1920, 300, screens), 0);    // on the border between two
-  EXPECT_EQ(Pelkit::screenIndexAt(-50, 300, screens), 0);     // outside every screen
-  EXPECT_EQ(Pelkit::screenIndexAt(2000, 100, screens), 2);    // several: the highest index
+  const std::vector<base::DoubleRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}, {1920, 0, 1000, 500}};
+  EXPECT_EQ(Pelkit::screenIndexHoldingPoint({100, 100}, screens), 0);
+  EXPECT_EQ(Pelkit::screenIndexHoldingPoint({2500, 1000}, screens), 1);
+  EXPECT_EQ(Pelkit::screenIndexHoldingPoint({1920, 300}, screens), 0);    // on the border between two
+  EXPECT_EQ(Pelkit::screenIndexHoldingPoint({-50, 300}, screens), 0);     // outside every screen
+  EXPECT_EQ(Pelkit::screenIndexHoldingPoint({2000, 100}, screens), 2);    // several: the highest index
 }
 
 TEST(window_geometry, lays_out_pinstripes) {
@@ -20,10 +20,10 @@ TEST(window_geometry, lays_out_pinstripes) {
 }
 
 TEST(window_geometry, keeps_the_top_edge) {
-  const Pelkit::Frame before{100, 500, 400, 300};  // top edge at 800
-  const Pelkit::Frame after = Pelkit::keepTopEdge(before, {100, 500, 400, 322});
-  EXPECT_DOUBLE_EQ(after.y + after.height, 800);
-  EXPECT_DOUBLE_EQ(after.x, 100);
+  const base::DoubleRect before{100, 500, 400, 300};  // top edge at 800
+  const base::DoubleRect after = Pelkit::keepTopEdge(before, {100, 500, 400, 322});
+  EXPECT_DOUBLE_EQ(after.maxY(), 800);
+  EXPECT_DOUBLE_EQ(after.x(), 100);
 }
 
 // Every character one point wide.

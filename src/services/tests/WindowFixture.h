@@ -5,6 +5,7 @@
 #include "RunLoop.h"
 #include "corvane/Application.h"
 #include "corvane/Window.h"
+#include "objc/ns/View.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 
@@ -37,10 +38,9 @@ class WindowFixture : public ::testing::Test {
   }
 
   // A plain view in the window's content.
-  id addView(const objc::NSRect& frame) {
-    objc::Ref view = objc::Ref::adopt(
-        objc::send(objc::send(objc::classNamed("NSView"), "alloc"), "initWithFrame:", frame));
-    objc::send<void>(window->contentView(), "addSubview:", view.get());
+  id addView(const base::DoubleRect& frame) {
+    objc::Ref view = ns::View::make(frame);
+    ns::View(window->contentView()).addSubview(ns::View(view.get()));
     return view.get();  // kept by its superview
   }
 
@@ -49,6 +49,6 @@ class WindowFixture : public ::testing::Test {
   std::shared_ptr<crv::Window> window;
 };
 
-inline objc::NSRect frameOf(id view) { return objc::send<objc::NSRect>(view, "frame"); }
+inline base::DoubleRect frameOf(id view) { return ns::View(view).frame(); }
 
 }  // namespace services::test

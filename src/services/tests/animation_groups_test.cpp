@@ -10,7 +10,7 @@ TEST(animation_groups, flags_follow_changes_but_bounds_only_when_asked) {
     NSAnimateSettings s;
     std::uint8_t expected;
   };
-  const Rect a{0, 0, 10, 10}, b{5, 0, 10, 10};
+  const base::DoubleRect a{0, 0, 10, 10}, b{5, 0, 10, 10};
   std::vector<Case> cases = {
       {{a, a, 1, 1, a, a, 0}, 0},
       {{a, b, 1, 1, a, a, 0}, kAnimateFrame},

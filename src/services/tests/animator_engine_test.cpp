@@ -145,6 +145,11 @@ TEST_F(value_animator, timer_period_follows_the_rate_and_a_locked_rate_is_refuse
   engine.setGlobalFramesPerSecond(24);
   EXPECT_EQ(engine.globalFramesPerSecond(), 60);
   EXPECT_EQ(logLines, (std::vector<std::string>{"TKAnimator.globalFramesPerSecond changing of FPS denied:24 keptAt:60"}));
+  logLines.clear();
+  engine.setGlobalFramesPerSecond(59.9400024);
+  EXPECT_EQ(logLines, (std::vector<std::string>{
+                          "TKAnimator.globalFramesPerSecond changing of FPS denied:59.9400024 keptAt:60"}))
+      << "every digit of the rate reaches the log";
 }
 
 TEST_F(value_animator, rate_of_zero_or_less_is_refused) {

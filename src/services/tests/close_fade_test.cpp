@@ -1,6 +1,8 @@
 // Closing a window that carries the close fade: the window stays, fades out
 // over 0.3 s and then closes for real.
 #include "WindowFixture.h"
+#include "objc/ns/Window.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 #include "services/NSWindowCloseAnimation.h"
 
@@ -32,7 +34,7 @@ class close_fade : public test::WindowFixture {
       return false;
     };
   }
-  double alpha() const { return objc::send<double>(window->native(), "alphaValue"); }
+  double alpha() const { return ns::Window(window->native()).alphaValue(); }
 
   std::shared_ptr<NSWindowCloseAnimation> fade;
   int closeRequests = 0;
@@ -47,14 +49,13 @@ TEST_F(close_fade, close_fades_the_window_out_then_closes_it) {
   ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
   EXPECT_GE(Clock::now() - asked, 300ms);
   EXPECT_EQ(closeRequests, 2);
-  EXPECT_EQ(objc::send<signed char>(window->native(), "isVisible"), 0) << "the native window is closed for real";
+  EXPECT_FALSE(ns::Window(window->native()).isVisible()) << "the native window is closed for real";
   EXPECT_EQ(application.WindowCount(), 0) << "nor listed among the open windows";
 }
 
 TEST_F(close_fade, with_animations_off_the_window_closes_at_once) {
   objc::AutoreleasePool inner;
-  objc::send<void>(objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"), "setBool:forKey:",
-                   static_cast<signed char>(1), objc::nsString("animationDisabledForThisApplication"));
+  ns::UserDefaults::standard().setBool(true, "animationDisabledForThisApplication");
   EXPECT_TRUE(window->Close());
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(closeRequests, 1);

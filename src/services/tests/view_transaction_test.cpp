@@ -4,6 +4,7 @@
 #include "UnhandledFailures.h"
 #include "WindowFixture.h"
 #include "macos/ViewAnimation.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 #include "services/TKControlAnimator.h"
 
@@ -26,11 +27,11 @@ using Clock = std::chrono::steady_clock;
 class view_transaction : public test::WindowFixture {};
 
 TEST_F(view_transaction, completion_runs_after_the_duration_with_the_view_in_place) {
-  id view = addView(objc::makeRect(10, 10, 50, 50));
-  const objc::NSRect target = objc::makeRect(210, 10, 50, 50);
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
+  const base::DoubleRect target = base::DoubleRect(210, 10, 50, 50);
   Clock::time_point committed;
   Clock::time_point completed;
-  objc::NSRect frameAtCompletion{};
+  base::DoubleRect frameAtCompletion{};
   double alphaAtCompletion = -1;
   {
     TKControlAnimator transaction("move");
@@ -39,17 +40,17 @@ TEST_F(view_transaction, completion_runs_after_the_duration_with_the_view_in_pla
     transaction.completionHandler = [&] {
       completed = Clock::now();
       frameAtCompletion = frameOf(view);
-      alphaAtCompletion = objc::send<double>(view, "alphaValue");
+      alphaAtCompletion = ns::View(view).alphaValue();
     };
     transaction.registerView(objc::handleOf(view));
-    objc::send<void>(view, "setFrame:", target);
-    objc::send<void>(view, "setAlphaValue:", 0.5);
+    ns::View(view).setFrame(target);
+    ns::View(view).setAlphaValue(0.5);
     committed = Clock::now();
   }
-  EXPECT_EQ(frameOf(view), objc::makeRect(10, 10, 50, 50)) << "the commit puts the view back until its group starts";
+  EXPECT_EQ(frameOf(view), base::DoubleRect(10, 10, 50, 50)) << "the commit puts the view back until its group starts";
   EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
   ASSERT_TRUE(runLoopUntil([&] {
-    const double x = frameOf(view).origin.x;
+    const double x = frameOf(view).x();
     return x > 10 && x < 210;
   })) << "the view moves on screen";
   EXPECT_EQ(completed, Clock::time_point{});
@@ -63,8 +64,8 @@ TEST_F(view_transaction, completion_runs_after_the_duration_with_the_view_in_pla
 // Two groups start together; the shorter one ends first. Each handler runs
 // when its own group has ended, not when the oldest one would have.
 TEST_F(view_transaction, each_completion_ends_its_own_group) {
-  id slow = addView(objc::makeRect(0, 0, 20, 20));
-  id quick = addView(objc::makeRect(0, 100, 20, 20));
+  id slow = addView(base::DoubleRect(0, 0, 20, 20));
+  id quick = addView(base::DoubleRect(0, 100, 20, 20));
   std::vector<std::string> ended;
   double slowAtQuickEnd = -1;
   {
@@ -72,45 +73,44 @@ TEST_F(view_transaction, each_completion_ends_its_own_group) {
     transaction.setDuration(0.8);
     transaction.completionHandler = [&] { ended.push_back("slow"); };
     transaction.registerView(objc::handleOf(slow));
-    objc::send<void>(slow, "setFrame:", objc::makeRect(300, 0, 20, 20));
+    ns::View(slow).setFrame(base::DoubleRect(300, 0, 20, 20));
   }
   {
     TKControlAnimator transaction("quick");
     transaction.setDuration(0.1);
     transaction.completionHandler = [&] {
       ended.push_back("quick");
-      slowAtQuickEnd = frameOf(slow).origin.x;
+      slowAtQuickEnd = frameOf(slow).x();
     };
     transaction.registerView(objc::handleOf(quick));
-    objc::send<void>(quick, "setFrame:", objc::makeRect(300, 100, 20, 20));
+    ns::View(quick).setFrame(base::DoubleRect(300, 100, 20, 20));
   }
   ASSERT_TRUE(runLoopUntil([&] { return ended.size() == 2; }));
   EXPECT_EQ(ended, (std::vector<std::string>{"quick", "slow"}));
   EXPECT_LT(slowAtQuickEnd, 300) << "the slow view was still moving";
-  EXPECT_EQ(frameOf(slow).origin.x, 300);
+  EXPECT_EQ(frameOf(slow).x(), 300);
 }
 
 TEST_F(view_transaction, with_animations_off_changes_stand_at_once) {
   objc::AutoreleasePool inner;
-  objc::send<void>(objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"), "setBool:forKey:",
-                   static_cast<signed char>(1), objc::nsString("animationDisabledForThisApplication"));
-  id view = addView(objc::makeRect(10, 10, 50, 50));
+  ns::UserDefaults::standard().setBool(true, "animationDisabledForThisApplication");
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
   bool completed = false;
   {
     TKControlAnimator transaction("off");
     transaction.completionHandler = [&] { completed = true; };
     transaction.registerView(objc::handleOf(view));
-    objc::send<void>(view, "setFrame:", objc::makeRect(99, 10, 50, 50));
+    ns::View(view).setFrame(base::DoubleRect(99, 10, 50, 50));
   }
-  EXPECT_EQ(frameOf(view).origin.x, 99);
+  EXPECT_EQ(frameOf(view).x(), 99);
   EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 0u);
   runLoopFor(100ms);
-  EXPECT_EQ(frameOf(view).origin.x, 99);
+  EXPECT_EQ(frameOf(view).x(), 99);
   EXPECT_FALSE(completed);
 }
 
 TEST_F(view_transaction, unchanged_views_queue_nothing_unless_flagged) {
-  id still = addView(objc::makeRect(10, 10, 50, 50));
+  id still = addView(base::DoubleRect(10, 10, 50, 50));
   {
     TKControlAnimator transaction("still");
     transaction.registerView(objc::handleOf(still));
@@ -128,34 +128,34 @@ TEST_F(view_transaction, unchanged_views_queue_nothing_unless_flagged) {
 }
 
 TEST_F(view_transaction, shared_transaction_commits_when_its_last_holder_lets_go) {
-  id view = addView(objc::makeRect(10, 10, 50, 50));
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
   auto first = TKControlAnimator::currentAnimator();
   EXPECT_EQ(first->debugInfo, "createdFromCurrentAnimator");
   first->registerView(objc::handleOf(view));
   auto second = TKControlAnimator::currentAnimator();
   EXPECT_EQ(second, first);
   EXPECT_EQ(second->debugInfo, "sharedFromCurrentAnimator");
-  objc::send<void>(view, "setFrame:", objc::makeRect(60, 10, 50, 50));
+  ns::View(view).setFrame(base::DoubleRect(60, 10, 50, 50));
   first.reset();
   EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 0u) << "one holder is left";
   second.reset();
   EXPECT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
-  EXPECT_EQ(frameOf(view).origin.x, 10);
+  EXPECT_EQ(frameOf(view).x(), 10);
   auto next = TKControlAnimator::currentAnimator();
   EXPECT_EQ(next->debugInfo, "createdFromCurrentAnimator");
-  ASSERT_TRUE(runLoopUntil([&] { return frameOf(view).origin.x == 60; }));
+  ASSERT_TRUE(runLoopUntil([&] { return frameOf(view).x() == 60; }));
 }
 
 TEST_F(view_transaction, failing_completion_handler_reaches_the_unhandled_path) {
   std::vector<std::string> unhandled;
   test::collectUnhandled(application, unhandled);
-  id view = addView(objc::makeRect(10, 10, 50, 50));
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
   {
     TKControlAnimator transaction("throws");
     transaction.setDuration(0.05);
     transaction.completionHandler = [] { throw std::runtime_error("handler broke"); };
     transaction.registerView(objc::handleOf(view));
-    objc::send<void>(view, "setAlphaValue:", 0.2);
+    ns::View(view).setAlphaValue(0.2);
   }
   ASSERT_TRUE(runLoopUntil([&] { return !unhandled.empty(); }));
   EXPECT_EQ(unhandled, (std::vector<std::string>{"handler broke"}));
@@ -173,7 +173,7 @@ std::vector<std::string> transactionLines(const std::string& log) {
 }
 
 TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) {
-  id view = addView(objc::makeRect(10, 10, 50, 50));
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
   TKControlAnimator::debugAnimations = true;
   ::testing::internal::CaptureStderr();
   { TKControlAnimator empty("nothing registered"); }
@@ -187,7 +187,7 @@ TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) 
     transaction.setDuration(0.05);
     transaction.completionHandler = [&] { completed = true; };
     transaction.registerView(objc::handleOf(view));
-    objc::send<void>(view, "setFrame:", objc::makeRect(40, 10, 50, 50));
+    ns::View(view).setFrame(base::DoubleRect(40, 10, 50, 50));
   }
   ASSERT_TRUE(runLoopUntil([&] { return completed; }));
   TKControlAnimator::debugAnimations = false;
@@ -198,24 +198,24 @@ TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) 
 }
 
 TEST_F(view_transaction, second_registration_is_the_start_and_flags_keep_their_low_byte) {
-  id moved = addView(objc::makeRect(10, 10, 50, 50));
-  id flaggedHigh = addView(objc::makeRect(10, 100, 50, 50));
-  const unsigned long retainsBefore = objc::send<unsigned long>(moved, "retainCount");
+  id moved = addView(base::DoubleRect(10, 10, 50, 50));
+  id flaggedHigh = addView(base::DoubleRect(10, 100, 50, 50));
+  const objc::NSUInteger retainsBefore = ns::View(moved).retainCount();
   {
     TKControlAnimator transaction("twice");
     transaction.registerView(objc::handleOf(moved));
-    objc::send<void>(moved, "setFrame:", objc::makeRect(30, 10, 50, 50));
+    ns::View(moved).setFrame(base::DoubleRect(30, 10, 50, 50));
     transaction.registerView(objc::handleOf(moved));  // the start is now x 30
-    EXPECT_EQ(objc::send<unsigned long>(moved, "retainCount"), retainsBefore + 1) << "one retain per view";
-    objc::send<void>(moved, "setFrame:", objc::makeRect(90, 10, 50, 50));
+    EXPECT_EQ(ns::View(moved).retainCount(), retainsBefore + 1) << "one retain per view";
+    ns::View(moved).setFrame(base::DoubleRect(90, 10, 50, 50));
     transaction.registerView(objc::handleOf(flaggedHigh), 256);  // low byte 0: nothing asked
   }
-  EXPECT_EQ(frameOf(moved).origin.x, 30) << "put back to the second registration's frame";
+  EXPECT_EQ(frameOf(moved).x(), 30) << "put back to the second registration's frame";
   ASSERT_EQ(TKControlAnimator::queuedGroupCount(), 1u);
   ASSERT_TRUE(runLoopUntil([&] { return TKControlAnimator::runningGroupCount() == 0 &&
                                         TKControlAnimator::queuedGroupCount() == 0; }));
-  EXPECT_EQ(frameOf(moved).origin.x, 90);
-  EXPECT_EQ(objc::send<unsigned long>(moved, "retainCount"), retainsBefore) << "given back once the group started";
+  EXPECT_EQ(frameOf(moved).x(), 90);
+  EXPECT_EQ(ns::View(moved).retainCount(), retainsBefore) << "given back once the group started";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "WindowFixture.h"
 #include "corvane/NonVisualControl.h"
 #include "kit/LaunchSetup.h"
+#include "objc/ns/Window.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Box.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "services/TKWallpaperConcealer.h"
@@ -16,6 +19,8 @@
 namespace services {
 namespace {
 
+double redOf(id colour) { return ns::Color(colour).usingColorSpaceName("NSCalibratedRGBColorSpace").components().red; }
+
 using skelby::test::runLoopUntil;
 
 class wallpaper_concealer : public test::WindowFixture {
@@ -25,11 +30,9 @@ class wallpaper_concealer : public test::WindowFixture {
     Pelkit::operatingSystemisAtLeastBigSur = true;  // the systems that tint
   }
   double backgroundRed() const {
-    id colour = objc::send(window->native(), "backgroundColor");
-    id rgb = objc::send(colour, "colorUsingColorSpaceName:", objc::nsString("NSCalibratedRGBColorSpace"));
-    return objc::send<double>(rgb, "redComponent");
+    return redOf(ns::Window(window->native()).backgroundColor());
   }
-  bool isMain() const { return objc::send<signed char>(window->native(), "isMainWindow") != 0; }
+  bool isMain() const { return ns::Window(window->native()).isMainWindow(); }
 };
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -42,7 +45,7 @@ TEST_F(wallpaper_concealer, main_window_gets_the_grey_background_while_concealme
   TKWallpaperConcealer::setConcealmentActive(true);
   ::testing::internal::CaptureStderr();
   auto concealer = TKWallpaperConcealer::place(*window);
-  objc::send<void>(window->native(), "makeMainWindow");
+  ns::Window(window->native()).makeMainWindow();
   ASSERT_TRUE(isMain());
   int updates = 0;
   concealer->updated = [&] { ++updates; };
@@ -84,8 +87,8 @@ TEST_F(wallpaper_concealer, window_that_becomes_main_is_updated_by_the_notificat
   int updates = 0;
   concealer->updated = [&] { ++updates; };
   auto other = shownWindow();
-  objc::send<void>(other->native(), "makeMainWindow");
-  objc::send<void>(window->native(), "makeMainWindow");
+  ns::Window(other->native()).makeMainWindow();
+  ns::Window(window->native()).makeMainWindow();
   ASSERT_TRUE(runLoopUntil([&] { return updates >= 2; })) << updates;
   other->Close();
 }
@@ -105,33 +108,29 @@ class wallpaper_concealer_titlebar : public wallpaper_concealer {
  protected:
   void SetUp() override {
     wallpaper_concealer::SetUp();
-    id frameView = objc::send(window->contentView(), "superview");
-    ASSERT_NE(frameView, nil);
-    id container = newView("NSTitlebarContainerView", objc::makeRect(0, 0, 400, 28));
-    id titlebar = newView("NSTitlebarView", objc::makeRect(0, 0, 400, 28));
-    effect = newView("NSVisualEffectView", objc::makeRect(0, 2, 400, 26));
-    objc::send<void>(frameView, "addSubview:", container);
-    objc::send<void>(container, "addSubview:", titlebar);
-    objc::send<void>(titlebar, "addSubview:", effect);
-    titlebarView = titlebar;
+    const ns::View frameView = ns::View(window->contentView()).superview();
+    ASSERT_TRUE(frameView);
+    // Each view is kept by its superview once added.
+    const objc::Ref container = newView("NSTitlebarContainerView", {0, 0, 400, 28});
+    const objc::Ref titlebar = newView("NSTitlebarView", {0, 0, 400, 28});
+    const objc::Ref effectView = newView("NSVisualEffectView", {0, 2, 400, 26});
+    frameView.addSubview(ns::View(container.get()));
+    ns::View(container.get()).addSubview(ns::View(titlebar.get()));
+    ns::View(titlebar.get()).addSubview(ns::View(effectView.get()));
+    titlebarView = titlebar.get();
+    effect = effectView.get();
   }
-  static id newView(const char* className, const objc::NSRect& frame) {
-    Class cls = objc::ClassBuilder(className, "NSView").build();
-    id view = objc::send(objc::send(cls, "alloc"), "initWithFrame:", frame);
-    return objc::send(view, "autorelease");  // kept by its superview
+  static objc::Ref newView(const char* className, const base::DoubleRect& frame) {
+    return ns::View::make(frame, objc::ClassBuilder(className, "NSView").build());
   }
   // The box: the view just below the effect view in the title-bar view.
   id box() const {
-    id siblings = objc::send(titlebarView, "subviews");
-    if (objc::send<unsigned long>(siblings, "count") != 2) return nil;
-    id below = objc::send(siblings, "objectAtIndex:", 0UL);
+    const ns::Array siblings = ns::View(titlebarView).subviews();
+    if (siblings.count() != 2) return nil;
+    id below = siblings.objectAt(0);
     return objc::isKindOf(below, "NSBox") ? below : nil;
   }
-  static double redOf(id colour) {
-    id rgb = objc::send(colour, "colorUsingColorSpaceName:", objc::nsString("NSCalibratedRGBColorSpace"));
-    return objc::send<double>(rgb, "redComponent");
-  }
-  bool boxHidden() const { return objc::send<signed char>(box(), "isHidden") != 0; }
+  bool boxHidden() const { return ns::View(box()).isHidden(); }
 
   id effect = nil;
   id titlebarView = nil;
@@ -141,13 +140,13 @@ TEST_F(wallpaper_concealer_titlebar, box_behind_the_title_bar_is_shown_and_fille
   TKWallpaperConcealer::setConcealmentActive(true);
   ::testing::internal::CaptureStderr();
   auto concealer = TKWallpaperConcealer::place(*window);
-  objc::send<void>(window->native(), "makeMainWindow");
+  ns::Window(window->native()).makeMainWindow();
   concealer->update();
   ASSERT_NE(box(), nil) << "the box goes below the effect view, in its superview";
-  EXPECT_EQ(objc::send<objc::NSRect>(box(), "frame"), objc::send<objc::NSRect>(effect, "frame"));
-  EXPECT_EQ(objc::send<unsigned long>(box(), "autoresizingMask"), 26UL);
+  EXPECT_EQ(ns::View(box()).frame(), ns::View(effect).frame());
+  EXPECT_EQ(ns::View(box()).autoresizingMask(), 26UL) << "width and height follow the title bar, pinned to its top";
   EXPECT_FALSE(boxHidden());
-  EXPECT_NEAR(redOf(objc::send(box(), "fillColor")), 0.985, 1e-6);
+  EXPECT_NEAR(redOf(ns::Box(box()).fillColor()), 0.985, 1e-6);
   EXPECT_EQ(concealer->toolbarBackgroundNSColor(), concealer->preferredToolbarNSColor);
 
   TKWallpaperConcealer::setConcealmentActive(false);
@@ -160,7 +159,7 @@ TEST_F(wallpaper_concealer_titlebar, assigned_toolbar_colour_holds_the_box_until
   auto concealer = TKWallpaperConcealer::place(*window);
   int updates = 0;
   concealer->updated = [&] { ++updates; };
-  objc::Ref red = objc::Ref::retain(objc::send(objc::classNamed("NSColor"), "redColor"));
+  objc::Ref red = objc::Ref::retain(ns::Color::calibratedRGB({1, 0, 0, 1}).get());
   concealer->setToolbarBackgroundNSColor(objc::handleOf(red.get()));
   ASSERT_NE(box(), nil);
   EXPECT_FALSE(boxHidden());
@@ -174,6 +173,26 @@ TEST_F(wallpaper_concealer_titlebar, assigned_toolbar_colour_holds_the_box_until
   EXPECT_TRUE(boxHidden());
   EXPECT_EQ(concealer->toolbarBackgroundNSColor(), 0u);
   EXPECT_EQ(updates, 2) << "once by update, once by the assignment";
+}
+
+// The concealer messages its box again when it goes, so it keeps the box
+// alive itself rather than trusting the superview to.
+TEST_F(wallpaper_concealer_titlebar, the_concealer_owns_its_box_even_when_the_title_bar_lets_go) {
+  auto concealer = TKWallpaperConcealer::place(*window);
+  objc::Ref red = objc::Ref::retain(ns::Color::calibratedRGB({1, 0, 0, 1}).get());
+  concealer->setToolbarBackgroundNSColor(objc::handleOf(red.get()));
+  ns::View made;
+  {
+    // The lists of subviews looked through hold the box until drained.
+    objc::AutoreleasePool rebuild;
+    made = ns::View(box());
+    ASSERT_TRUE(made);
+    made.removeFromSuperview();  // the title bar is rebuilt without it
+  }
+  EXPECT_EQ(made.retainCount(), 1UL) << "the concealer's own retain";
+  window->removeControl(*concealer);
+  concealer.reset();  // sends the box removeFromSuperviewWithoutNeedingDisplay and lets go
+  EXPECT_EQ(box(), nil);
 }
 
 }  // namespace

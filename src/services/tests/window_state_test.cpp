@@ -4,6 +4,7 @@
 #include "IsolatedSettings.h"
 #include "kit/AppFolders.h"
 #include "kit/tests/AlertDriver.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 #include "services/TKRestorableWindow.h"
 #include "services/TKWindowRestoration.h"
@@ -39,8 +40,7 @@ std::string contentOf(const fs::path& file) {
 
 void setQuitKeepsWindows(bool keep) {
   objc::AutoreleasePool pool;
-  objc::send<void>(objc::send(objc::classNamed("NSUserDefaults"), "standardUserDefaults"), "setBool:forKey:",
-                   static_cast<signed char>(keep ? 1 : 0), objc::nsString("NSQuitAlwaysKeepsWindows"));
+  ns::UserDefaults::standard().setBool(keep, "NSQuitAlwaysKeepsWindows");
 }
 
 class window_state : public test::WindowFixture {

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "objc/ns/Screen.h"
 #include "objc/Strings.h"
 
 namespace shell::test {
@@ -13,7 +14,7 @@ void ShellTest::SetUp() {
 void ShellTest::TearDown() { app_.reset(); }
 
 id ShellTest::screen(unsigned long index) {
-  return objc::send<id, unsigned long>(objc::send(objc::classObject("NSScreen"), "screens"), "objectAtIndex:", index);
+  return ns::Screen::screens().objectAt(index);
 }
 
 }  // namespace shell::test

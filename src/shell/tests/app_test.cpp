@@ -9,6 +9,8 @@
 #include "corvane/Window.h"
 #include "kit/LaunchSetup.h"
 #include "notchWindow.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Application.h"
 #include "objc/Strings.h"
 #include "bridge/macOSThemeColors.h"
 #include "services/tkNotificationCenter.h"
@@ -123,8 +125,7 @@ TEST_F(app_start, open_shows_the_notch_and_reworks_the_menu_bar) {
 }
 
 TEST_F(app_start, hidden_notch_is_never_made) {
-  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
-                                    objc::nsString(shell::keys::kHide));
+  shell::defaults::standard().setBool(true, shell::keys::kHide);
   startApp();
   EXPECT_EQ(app_->currentNotch(), nullptr);
   EXPECT_EQ(item("HelpVisitpublishersWebsite")->Text(), "Visit Tarnwick Software's Website...")
@@ -156,12 +157,9 @@ TEST_F(app_start, display_removed_while_running_brings_the_notch_back_to_the_mai
 
 namespace {
 
-std::vector<std::string> titlesOf(id menu) {
+std::vector<std::string> titlesOf(ns::Menu menu) {
   std::vector<std::string> titles;
-  const long count = objc::send<long>(menu, "numberOfItems");
-  for (long index = 0; index < count; ++index) {
-    titles.push_back(objc::toString(objc::send(objc::send<id, long>(menu, "itemAtIndex:", index), "title")));
-  }
+  for (ns::NSInteger index = 0; index < menu.numberOfItems(); ++index) titles.push_back(menu.itemAt(index).title());
   return titles;
 }
 
@@ -169,14 +167,13 @@ std::vector<std::string> titlesOf(id menu) {
 
 TEST_F(app_start, window_menu_is_in_the_menu_bar_and_lists_the_open_windows) {
   startApp();
-  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id bar = objc::send(nsApp, "mainMenu");
+  const ns::Application nsApp = ns::Application::shared();
+  const ns::Menu bar(nsApp.mainMenu());
   const std::vector<std::string> menus = titlesOf(bar);
   ASSERT_NE(std::find(menus.begin(), menus.end(), "Window"), menus.end());
-  id windowItem = objc::send<id, id>(bar, "itemWithTitle:", objc::nsString("Window"));
-  id windowMenu = objc::send(windowItem, "submenu");
+  id windowMenu = bar.itemWithTitle("Window").submenu().get();
   ASSERT_NE(windowMenu, nil);
-  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), windowMenu);
+  EXPECT_EQ(nsApp.windowsMenu(), windowMenu);
   EXPECT_EQ(windowMenu, item("WindowMenu")->nativeSubmenu());
 
   crv::Window::Options options;
@@ -185,7 +182,7 @@ TEST_F(app_start, window_menu_is_in_the_menu_bar_and_lists_the_open_windows) {
   auto document = crv::makeWindow<crv::Window>(options);
   document->Show();
   EXPECT_TRUE(skelby::test::runLoopUntil([&] {
-    const auto titles = titlesOf(windowMenu);
+    const auto titles = titlesOf(ns::Menu(windowMenu));
     return std::find(titles.begin(), titles.end(), "Quarterly figures") != titles.end();
   })) << "the Window menu lists the open window";
   document->Close();

@@ -6,6 +6,8 @@
 #include "TKScreenInfo.h"
 #include "corvane/Exceptions.h"
 #include "notchWindow.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Collections.h"
 #include "objc/Strings.h"
 #include "services/tkNotificationCenter.h"
 
@@ -13,7 +15,7 @@
 
 #include <cmath>
 
-using shell::Size;
+using base::DoubleSize;
 using shell::test::RecordingListener;
 using shell::test::ShellTest;
 
@@ -39,29 +41,29 @@ class calibration : public ShellTest {
 TEST_F(calibration, storing_writes_the_dictionary_and_announces_it) {
   auto main = model(0);
   main->setCustomPhysicalSizeInmm({600, 340});
-  EXPECT_EQ(shell::defaults::sizeFor("displayCalibration-10ac-a0c2"), (Size{600, 340}));
+  EXPECT_EQ(shell::defaults::sizeFor("displayCalibration-10ac-a0c2"), (base::DoubleSize{600, 340}));
   EXPECT_TRUE(listener_->heard.empty()) << "never delivered during the call";
   deliver();
   ASSERT_EQ(listener_->heard.size(), 1u);
-  Size announced;
+  base::DoubleSize announced;
   ASSERT_TRUE(shell::bus::calibratedSize(listener_->heard[0].value1, announced));
-  EXPECT_EQ(announced, (Size{600, 340}));
+  EXPECT_EQ(announced, (base::DoubleSize{600, 340}));
   EXPECT_EQ(shell::bus::calibratedScreen(listener_->heard[0].value2), main);
 
   main->setCustomPhysicalSizeInmm({600, 335});
   main->setCustomPhysicalSizeInmm({600, 335});
   deliver();
   EXPECT_EQ(listener_->heard.size(), 2u) << "the same size again posts nothing";
-  EXPECT_EQ(model(0)->customPhysicalSizeInmm(), (Size{600, 335})) << "shared through the live instance";
+  EXPECT_EQ(model(0)->customPhysicalSizeInmm(), (base::DoubleSize{600, 335})) << "shared through the live instance";
 }
 
 TEST_F(calibration, clearing_removes_the_entry_and_the_system_size_returns) {
   auto main = model(0);
   main->setCustomPhysicalSizeInmm({480, 300});
-  EXPECT_EQ(main->mmToPointRatio(), (Size{4, 4}));
+  EXPECT_EQ(main->mmToPointRatio(), (base::DoubleSize{4, 4}));
   main->setCustomPhysicalSizeInmm({});
   EXPECT_FALSE(shell::defaults::sizeFor(main->calibrationID()).has_value());
-  EXPECT_EQ(main->mmToPointRatio(), (Size{3.2, 3.2}));
+  EXPECT_EQ(main->mmToPointRatio(), (base::DoubleSize{3.2, 3.2}));
   deliver();
   EXPECT_EQ(listener_->heard.size(), 2u);
 }
@@ -71,7 +73,7 @@ TEST_F(calibration, clearing_through_a_fresh_instance_still_removes_the_stored_e
   auto fresh = model(0);  // nothing read through it yet
   fresh->setCustomPhysicalSizeInmm({});
   EXPECT_FALSE(shell::defaults::sizeFor("displayCalibration-10ac-a0c2").has_value());
-  EXPECT_EQ(fresh->prefferedPhysicalSize(), (Size{600, 375}));
+  EXPECT_EQ(fresh->prefferedPhysicalSize(), (base::DoubleSize{600, 375}));
   deliver();
   EXPECT_EQ(listener_->heard.size(), 1u);
 }
@@ -79,18 +81,18 @@ TEST_F(calibration, clearing_through_a_fresh_instance_still_removes_the_stored_e
 TEST_F(calibration, negative_or_non_finite_sizes_are_refused_and_change_nothing) {
   auto main = model(0);
   main->setCustomPhysicalSizeInmm({600, 340});
-  for (const Size bad : {Size{-600, 340}, Size{600, -1}, Size{INFINITY, 340}, Size{600, NAN}}) {
+  for (const base::DoubleSize bad : {base::DoubleSize{-600, 340}, base::DoubleSize{600, -1}, base::DoubleSize{INFINITY, 340}, base::DoubleSize{600, NAN}}) {
     EXPECT_THROW(main->setCustomPhysicalSizeInmm(bad), crv::InvalidArgumentException);
   }
-  EXPECT_EQ(main->customPhysicalSizeInmm(), (Size{600, 340}));
-  EXPECT_EQ(shell::defaults::sizeFor(main->calibrationID()), (Size{600, 340}));
+  EXPECT_EQ(main->customPhysicalSizeInmm(), (base::DoubleSize{600, 340}));
+  EXPECT_EQ(shell::defaults::sizeFor(main->calibrationID()), (base::DoubleSize{600, 340}));
 }
 
 TEST_F(calibration, one_zero_side_serves_the_ratio_but_not_the_preferred_size) {
   auto main = model(0);
   main->setCustomPhysicalSizeInmm({600, 0});
   EXPECT_TRUE(std::isinf(main->mmToPointRatio().height));
-  EXPECT_EQ(main->prefferedPhysicalSize(), (Size{600, 375}));
+  EXPECT_EQ(main->prefferedPhysicalSize(), (base::DoubleSize{600, 375}));
 }
 
 TEST_F(calibration, message_refits_the_notch_of_that_display_only) {
@@ -121,17 +123,13 @@ TEST_F(calibration, one_zero_side_sizes_the_notch_from_the_reported_size) {
 }
 
 TEST_F(calibration, hand_edited_entry_with_a_side_that_is_no_number_reads_it_as_zero) {
-  id entry = objc::send<id, unsigned long>(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 2UL);
-  objc::send<void, id, id>(entry, "setObject:forKey:", objc::send(objc::classObject("NSArray"), "array"),
-                           objc::nsString("width"));
-  objc::send<void, id, id>(entry, "setObject:forKey:",
-                           objc::send<id, double>(objc::classObject("NSNumber"), "numberWithDouble:", 300.0),
-                           objc::nsString("height"));
-  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", entry,
-                           objc::nsString("displayCalibration-10ac-a0c2"));
+  const ns::MutableDictionary entry = ns::MutableDictionary::make(2);
+  entry.setObject(ns::Array::withObjects({}).get(), "width");
+  entry.setObject(ns::Number::withDouble(300.0).get(), "height");
+  shell::defaults::standard().setObject(entry.get(), "displayCalibration-10ac-a0c2");
   auto main = model(0);
-  EXPECT_EQ(main->customPhysicalSizeInmm(), (Size{0, 300}));
-  EXPECT_EQ(main->prefferedPhysicalSize(), (Size{600, 375}));
+  EXPECT_EQ(main->customPhysicalSizeInmm(), (base::DoubleSize{0, 300}));
+  EXPECT_EQ(main->prefferedPhysicalSize(), (base::DoubleSize{600, 375}));
   auto notch = notchWindow::create();
   EXPECT_EQ(notch->Width(), 117) << "the infinite width ratio falls back to the reported size";
   notch->Close();

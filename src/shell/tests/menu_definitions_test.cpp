@@ -1,4 +1,5 @@
 #include "MenuDefinitions.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,10 @@ TEST(menu_definitions, localizable_captions_and_kinds) {
 }
 
 TEST(menu_definitions, placeholder_replaces_first_occurrence_only) {
-  EXPECT_EQ(replaceFirst("Visit <publisher>'s Website...", "<publisher>", "Tarnwick"), "Visit Tarnwick's Website...");
-  EXPECT_EQ(replaceFirst("Contact <publisher> for support or feedback...", "<publisher>", ""),
+  EXPECT_EQ(base::replaceFirst("Visit <publisher>'s Website...", "<publisher>", "Tarnwick"), "Visit Tarnwick's Website...");
+  EXPECT_EQ(base::replaceFirst("Contact <publisher> for support or feedback...", "<publisher>", ""),
             "Contact  for support or feedback...");
-  EXPECT_EQ(replaceFirst("<x> <x>", "<x>", "1"), "1 <x>");
+  EXPECT_EQ(base::replaceFirst("<x> <x>", "<x>", "1"), "1 <x>");
 }
 
 TEST(menu_definitions, item_names_match_without_case) {

@@ -24,7 +24,7 @@ struct GeometryCase {
   double widthMM, heightMM;
   bool lock;
   double screenWidthMM;
-  Rect frame;
+  base::DoubleRect frame;
   base::IntRect expected;
   const char* logLine;  // nullptr: nothing logged
 };
@@ -44,8 +44,8 @@ TEST(notch_geometry, worked_example) {
 }
 
 TEST(notch_geometry, table_of_sizes_places_and_clamps) {
-  const Rect display{0, 0, 1920, 1080};
-  const Rect second{1920, 0, 2560, 1440};
+  const base::DoubleRect display{0, 0, 1920, 1080};
+  const base::DoubleRect second{1920, 0, 2560, 1440};
   const GeometryCase cases[] = {
       {"defaults", 35, 5, false, 0, display, {901, 0, 117, 16}, nullptr},
       {"0.1 mm wide hits the 3-point minimum", 0.1, 5, false, 0, display, {958, 0, 3, 16}, nullptr},

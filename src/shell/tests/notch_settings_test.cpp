@@ -29,17 +29,17 @@ TEST(notch_settings, drag_starts_past_five_points_horizontally) {
 
 TEST(notch_shape, body_bar_and_shoulders) {
   const NotchShape shape = notchShape(100, 20, 2.2);
-  EXPECT_EQ(shape.body.rect, (Rect{2.2, 0, 95.6, 20}));
+  EXPECT_EQ(shape.body.rect, (base::DoubleRect{2.2, 0, 95.6, 20}));
   EXPECT_DOUBLE_EQ(shape.body.cornerWidth, 14);
-  EXPECT_EQ(shape.bar, (Rect{0, 0, 100, 10}));
-  EXPECT_EQ(shape.leftEraser.rect, (Rect{-2.2, 0, 4.4, 20}));
-  EXPECT_EQ(shape.rightEraser.rect, (Rect{97.8, 0, 4.4, 20}));
+  EXPECT_EQ(shape.bar, (base::DoubleRect{0, 0, 100, 10}));
+  EXPECT_EQ(shape.leftEraser.rect, (base::DoubleRect{-2.2, 0, 4.4, 20}));
+  EXPECT_EQ(shape.rightEraser.rect, (base::DoubleRect{97.8, 0, 4.4, 20}));
   // A corner is never larger than its rectangle.
   EXPECT_DOUBLE_EQ(shape.leftEraser.cornerWidth, 4.4);
   EXPECT_DOUBLE_EQ(shape.leftEraser.cornerHeight, 14);
 }
 
 TEST(notch_shape, low_notch_has_no_bar_and_centred_camera) {
-  EXPECT_LE(notchShape(100, 8, 2).bar.height, 0);
-  EXPECT_EQ(cameraRect(117, {9.6, 9.6}), (Rect{53.7, 0, 9.6, 9.6}));
+  EXPECT_LE(notchShape(100, 8, 2).bar.height(), 0);
+  EXPECT_EQ(cameraRect(117, {9.6, 9.6}), (base::DoubleRect{53.7, 0, 9.6, 9.6}));
 }

@@ -6,6 +6,7 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "macos/DisplayServices.h"
+#include "objc/ns/Window.h"
 #include "objc/Strings.h"
 #include "notchWindow.h"
 #include "ScreenGrab.h"
@@ -35,9 +36,10 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   auto notch = notchWindow::create();
   EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   EXPECT_FALSE(notch->Visible()) << "invisible until shown";
-  EXPECT_EQ(objc::send<long>(notch->native(), "level"), macos::CGShieldingWindowLevel());
-  EXPECT_FALSE(objc::send<signed char>(notch->native(), "hasShadow"));
-  EXPECT_FALSE(objc::send<signed char>(notch->native(), "isOpaque"));
+  const ns::Window window(notch->native());
+  EXPECT_EQ(window.level(), macos::CGShieldingWindowLevel());
+  EXPECT_FALSE(window.hasShadow());
+  EXPECT_FALSE(window.isOpaque());
   EXPECT_TRUE(notch->cameraVisible());
   EXPECT_EQ(notch->notchColor(), crv::kBlack);
   EXPECT_DOUBLE_EQ(notch->indent(), 2.968);
@@ -70,12 +72,9 @@ TEST_F(notch_window, stored_settings_shape_the_notch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     shell::defaults::setInteger(shell::keys::kScreenIndex, c.screenIndex);
-    objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", c.lock,
-                                      objc::nsString(shell::keys::kLockToMenuBarHeight));
-    objc::send<void, double, id>(shell::defaults::standard(), "setDouble:forKey:", c.widthMM,
-                                 objc::nsString(shell::keys::kWidthInMM));
-    objc::send<void, double, id>(shell::defaults::standard(), "setDouble:forKey:", c.simulatedMM,
-                                 objc::nsString(shell::keys::kSimulatedScreenWidthInMM));
+    shell::defaults::standard().setBool(c.lock, shell::keys::kLockToMenuBarHeight);
+    shell::defaults::standard().setDouble(c.widthMM, shell::keys::kWidthInMM);
+    shell::defaults::standard().setDouble(c.simulatedMM, shell::keys::kSimulatedScreenWidthInMM);
     auto notch = notchWindow::create();
     EXPECT_EQ(placeOf(*notch), c.expected);
     EXPECT_EQ(notch->updatingCount(), 0);
@@ -84,12 +83,9 @@ TEST_F(notch_window, stored_settings_shape_the_notch) {
 }
 
 TEST_F(notch_window, settings_for_colour_and_camera) {
-  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", objc::nsString("&h00FF0000"),
-                           objc::nsString(shell::keys::kColor));
-  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
-                                    objc::nsString(shell::keys::kCameraHidden));
-  objc::send<void, signed char, id>(shell::defaults::standard(), "setBool:forKey:", YES,
-                                    objc::nsString(shell::keys::kShowInOneSpace));
+  shell::defaults::standard().setObject(objc::nsString("&h00FF0000"), shell::keys::kColor);
+  shell::defaults::standard().setBool(true, shell::keys::kCameraHidden);
+  shell::defaults::standard().setBool(true, shell::keys::kShowInOneSpace);
   auto notch = notchWindow::create();
   EXPECT_EQ(notch->notchColor(), crv::Color::rgb(255, 0, 0));
   EXPECT_FALSE(notch->cameraVisible());
@@ -190,8 +186,7 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
 
 TEST_F(notch_window, press_tints_the_notch_but_not_its_surroundings) {
   // A white notch, so that the tint shows whatever the system's accent colour.
-  objc::send<void, id, id>(shell::defaults::standard(), "setObject:forKey:", objc::nsString("&h00FFFFFF"),
-                           objc::nsString(shell::keys::kColor));
+  shell::defaults::standard().setObject(objc::nsString("&h00FFFFFF"), shell::keys::kColor);
   auto notch = notchWindow::create();
   notch->showWithAnimation();
   using skelby::test::Pixel;

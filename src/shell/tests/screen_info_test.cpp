@@ -1,13 +1,14 @@
 #include "ShellTestSupport.h"
 #include "TKScreenInfo.h"
+#include "objc/ns/Resources.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
-using shell::Rect;
-using shell::Size;
+using base::DoubleRect;
+using base::DoubleSize;
 using shell::test::ShellTest;
 
 class screen_info : public ShellTest {};
@@ -36,13 +37,13 @@ TEST_F(screen_info, one_instance_per_live_screen_object) {
 TEST_F(screen_info, main_display_measures) {
   auto main = TKScreenInfo::createWithNSScreen(objc::handleOf(screen(0)));
   EXPECT_EQ(main->index(), 0);
-  EXPECT_EQ(main->frame(), (Rect{0, 0, 1920, 1200}));
-  EXPECT_EQ(main->visibleFrame().y, 24);
+  EXPECT_EQ(main->frame(), (base::DoubleRect{0, 0, 1920, 1200}));
+  EXPECT_EQ(main->visibleFrame().y(), 24);
   EXPECT_EQ(main->menubarHeight(), 24);
   EXPECT_TRUE(main->hasMenuBar());
-  EXPECT_EQ(main->pointSize(), (Size{1920, 1200}));
-  EXPECT_EQ(main->systemPhysicalSizeInmm, (Size{600, 375}));
-  EXPECT_EQ(main->mmToPointRatio(), (Size{3.2, 3.2}));
+  EXPECT_EQ(main->pointSize(), (base::DoubleSize{1920, 1200}));
+  EXPECT_EQ(main->systemPhysicalSizeInmm, (base::DoubleSize{600, 375}));
+  EXPECT_EQ(main->mmToPointRatio(), (base::DoubleSize{3.2, 3.2}));
   EXPECT_EQ(main->calibrationID(), "displayCalibration-10ac-a0c2");
   EXPECT_TRUE(main->isMain());
   EXPECT_FALSE(main->isBuiltIn());
@@ -51,11 +52,11 @@ TEST_F(screen_info, main_display_measures) {
 TEST_F(screen_info, second_display_falls_back_to_the_main_menu_bar_and_reports_pixels) {
   auto second = TKScreenInfo::createWithNSScreen(objc::handleOf(screen(1)));
   EXPECT_EQ(second->index(), 1);
-  EXPECT_EQ(second->frame(), (Rect{1920, 0, 2560, 1440}));
+  EXPECT_EQ(second->frame(), (base::DoubleRect{1920, 0, 2560, 1440}));
   EXPECT_FALSE(second->hasMenuBar());
   EXPECT_EQ(second->menubarHeight(), 24);
   EXPECT_EQ(second->backingScaleFactor(), 2);
-  EXPECT_EQ(second->pixelSize(), (Size{5120, 2880}));
+  EXPECT_EQ(second->pixelSize(), (base::DoubleSize{5120, 2880}));
   EXPECT_NEAR(second->dpi().width, 5120 / (597 / 25.4), 1e-9);
   EXPECT_NEAR(second->diagonalinmm(), 685.0584, 1e-3);
   EXPECT_EQ(second->vendorNumber(), 0x610u);
@@ -65,7 +66,7 @@ TEST_F(screen_info, second_display_falls_back_to_the_main_menu_bar_and_reports_p
 TEST_F(screen_info, older_system_without_optional_selectors) {
   auto main = TKScreenInfo::createWithNSScreen(objc::handleOf(screen(0)));
   EXPECT_EQ(main->name(), "External Display");
-  EXPECT_EQ(main->safeAreaInsets(), (shell::EdgeInsets{}));
+  EXPECT_EQ(main->safeAreaInsets(), (base::DoubleEdgeInsets{}));
   EXPECT_FALSE(main->hasNotch());
   EXPECT_EQ(main->safeFrame(), main->visibleFrame());
 }
@@ -83,8 +84,8 @@ TEST_F(notched_laptop, built_in_display_with_housing_and_computer_icon) {
   EXPECT_EQ(laptop->menubarHeight(), 37);
   // The computer's own picture, whatever the display database says.
   objc::AutoreleasePool pool;
-  id computer = objc::send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSImageNameComputer"));
-  if (computer == nil) computer = objc::send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString("NSComputer"));
+  id computer = ns::Image::named("NSImageNameComputer").get();
+  if (computer == nil) computer = ns::Image::named("NSComputer").get();
   ASSERT_NE(computer, nil);
   EXPECT_EQ(objc::objectOf(laptop->displayIcon()), computer);
 }
@@ -104,7 +105,7 @@ TEST_F(screen_info, display_icons_come_from_the_shipped_database) {
   EXPECT_EQ(error, "untouched");
   const objc::Handle icon = second->displayIcon();
   ASSERT_NE(icon, 0u);
-  EXPECT_GT(objc::send<objc::NSSize>(objc::objectOf(icon), "size").width, 0);
+  EXPECT_GT(ns::Image(objc::objectOf(icon)).size().width, 0);
 }
 
 TEST_F(screen_info, screen_gone_from_the_list_describes_the_main_display) {
@@ -114,9 +115,9 @@ TEST_F(screen_info, screen_gone_from_the_list_describes_the_main_display) {
      "menuBarHeight": 24, "vendorNumber": 4268, "modelNumber": 41154}]})");
   ASSERT_NE(objc::handleOf(screen(0)), unplugged->NSScreenInstance()) << "no longer in the screen list";
   EXPECT_EQ(unplugged->index(), 0);
-  EXPECT_EQ(unplugged->frame(), (Rect{0, 0, 1920, 1200}));
-  EXPECT_EQ(unplugged->visibleFrame().y, 24);
+  EXPECT_EQ(unplugged->frame(), (base::DoubleRect{0, 0, 1920, 1200}));
+  EXPECT_EQ(unplugged->visibleFrame().y(), 24);
   EXPECT_EQ(unplugged->menubarHeight(), 24);
   EXPECT_TRUE(unplugged->hasMenuBar());
-  EXPECT_EQ(unplugged->systemPhysicalSizeInmm, (Size{597, 336})) << "captured when its screen was set";
+  EXPECT_EQ(unplugged->systemPhysicalSizeInmm, (base::DoubleSize{597, 336})) << "captured when its screen was set";
 }

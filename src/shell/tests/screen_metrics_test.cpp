@@ -7,8 +7,8 @@
 using namespace shell;
 
 TEST(screen_metrics, preferred_size_needs_both_calibrated_sides) {
-  const Size reported{600, 340};
-  EXPECT_EQ(preferredPhysicalSize({500, 300}, reported), (Size{500, 300}));
+  const base::DoubleSize reported{600, 340};
+  EXPECT_EQ(preferredPhysicalSize({500, 300}, reported), (base::DoubleSize{500, 300}));
   EXPECT_EQ(preferredPhysicalSize({500, 0}, reported), reported);
   EXPECT_EQ(preferredPhysicalSize({0, 300}, reported), reported);
   EXPECT_EQ(preferredPhysicalSize({-1, 300}, reported), reported);
@@ -16,18 +16,18 @@ TEST(screen_metrics, preferred_size_needs_both_calibrated_sides) {
 }
 
 TEST(screen_metrics, ratio_uses_any_calibration_but_exactly_zero) {
-  const Size points{1920, 1080}, reported{600, 337.5};
-  EXPECT_EQ(mmToPointRatio(points, {}, reported), (Size{3.2, 3.2}));
-  EXPECT_EQ(mmToPointRatio(points, {480, 270}, reported), (Size{4, 4}));
-  const Size oneSided = mmToPointRatio(points, {600, 0}, reported);
+  const base::DoubleSize points{1920, 1080}, reported{600, 337.5};
+  EXPECT_EQ(mmToPointRatio(points, {}, reported), (base::DoubleSize{3.2, 3.2}));
+  EXPECT_EQ(mmToPointRatio(points, {480, 270}, reported), (base::DoubleSize{4, 4}));
+  const base::DoubleSize oneSided = mmToPointRatio(points, {600, 0}, reported);
   EXPECT_DOUBLE_EQ(oneSided.width, 3.2);
   EXPECT_TRUE(std::isinf(oneSided.height));
 }
 
 TEST(screen_metrics, pixels_dpi_and_diagonal) {
-  const Size pixels = pixelSize({1440, 900}, 2);
-  EXPECT_EQ(pixels, (Size{2880, 1800}));
-  const Size dpi = dotsPerInch(pixels, {304.8, 190.5});
+  const base::DoubleSize pixels = pixelSize({1440, 900}, 2);
+  EXPECT_EQ(pixels, (base::DoubleSize{2880, 1800}));
+  const base::DoubleSize dpi = dotsPerInch(pixels, {304.8, 190.5});
   EXPECT_DOUBLE_EQ(dpi.width, 240);
   EXPECT_DOUBLE_EQ(dpi.height, 240);
   EXPECT_DOUBLE_EQ(diagonalInMM({300, 400}), 500);
@@ -46,6 +46,6 @@ TEST(screen_metrics, menu_bar_height_falls_back_to_the_main_display) {
 
 TEST(screen_metrics, safe_frame_keeps_clear_of_insets_and_menu_bar) {
   const ScreenArea screen{{0, 0, 1512, 982}, {0, 37, 1512, 945}};
-  EXPECT_EQ(safeFrame(screen, {}), (Rect{0, 37, 1512, 945}));
-  EXPECT_EQ(safeFrame(screen, {40, 10, 0, 20}), (Rect{10, 40, 1482, 942}));
+  EXPECT_EQ(safeFrame(screen, {}), (base::DoubleRect{0, 37, 1512, 945}));
+  EXPECT_EQ(safeFrame(screen, {40, 10, 0, 20}), (base::DoubleRect{10, 40, 1482, 942}));
 }
