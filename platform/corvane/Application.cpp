@@ -170,7 +170,7 @@ void Application::Quit() {
   }
   // Close from the front; a window whose CancelClose refuses stays open but
   // does not stop the application from quitting.
-  for (Window* window : window_list::openWindows()) window->closeWindow(true);
+  for (Window* window : window_list::openWindows()) window->closeWindow(Window::CloseCause::ApplicationQuitting);
   if (!started_) return;
   // An open alert or menu holds the loop in a loop of its own.
   endModalSessionsAndMenuTracking();

@@ -173,7 +173,7 @@ std::shared_ptr<MenuItem> MenuItem::Item(int index) const {
 
 // The native menu is made on first need (a menu bar is built before the
 // native application exists, and GNUstep's menus need it), then kept in step.
-void MenuItem::ensureSubmenu() {
+void MenuItem::ensureSubmenu() const {
   if (submenu_) return;
   objc::AutoreleasePool pool;
   submenu_ = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:",
@@ -192,7 +192,7 @@ bool MenuItem::nativeReady() const {
 }
 
 id MenuItem::nativeSubmenu() const {
-  const_cast<MenuItem*>(this)->ensureSubmenu();
+  ensureSubmenu();
   return submenu_.get();
 }
 
@@ -216,9 +216,9 @@ void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
   const bool special = item->kind_ != Kind::Plain || !item->children_.empty();
   children_.insert(children_.begin() + index, std::move(item));
   if (!ready || !special) return;
-  const MenuItem* root = this;
+  MenuItem* root = this;
   while (auto parent = root->Parent()) root = parent.get();
-  if (root->applicationMenu_) const_cast<MenuItem*>(root)->placeApplicationMenuItems();
+  if (root->applicationMenu_) root->placeApplicationMenuItems();
 }
 
 // Some children may be shown elsewhere (the application menu) and an

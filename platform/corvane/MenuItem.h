@@ -94,7 +94,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
  private:
   bool somethingHandles() const;
   void applyShortcut();
-  void ensureSubmenu();
+  void ensureSubmenu() const;
   bool nativeReady() const;  // this item's native menu exists or would be filled now
   long nativeIndexFor(int index) const;  // where a child inserted at `index` goes natively
   void placeApplicationMenuItems();
@@ -108,7 +108,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   std::weak_ptr<MenuItem> parent_;
   std::vector<std::shared_ptr<MenuItem>> children_;
   objc::Ref native_;
-  objc::Ref submenu_;
+  mutable objc::Ref submenu_;  // made on first need (see ensureSubmenu)
   objc::Ref applicationMenu_;  // on an installed bar: the application menu
 };
 

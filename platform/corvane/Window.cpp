@@ -222,7 +222,7 @@ void Window::Hide() { ns::Window(native_.get()).orderOut(); }
 
 bool Window::Visible() const { return !closed_ && ns::Window(native_.get()).isVisible(); }
 
-bool Window::Close() { return closeWindow(false); }
+bool Window::Close() { return closeWindow(CloseCause::Window); }
 
 bool Window::userAskedToClose() {
   if (CancelClose && CancelClose(false)) return false;
@@ -231,10 +231,10 @@ bool Window::userAskedToClose() {
   return true;
 }
 
-bool Window::closeWindow(bool appQuitting) {
+bool Window::closeWindow(CloseCause cause) {
   if (closed_) return true;
   if (!closing_) {
-    if (CancelClose && CancelClose(appQuitting)) return false;
+    if (CancelClose && CancelClose(cause == CloseCause::ApplicationQuitting)) return false;
     closing_ = true;
     if (Closing) Closing();
   }
@@ -257,7 +257,7 @@ void Window::nativeClosed() {
   window_list::release(*this);
 }
 
-void Window::Invalidate(bool) {
+void Window::Invalidate() {
   if (closed_) return;
   ns::View(contentView_.get()).setNeedsDisplay();
 }

@@ -98,9 +98,9 @@ class Window : public std::enable_shared_from_this<Window> {
   bool Close();
   bool Visible() const;
   bool IsClosed() const { return closed_; }
-  // Asks for a Paint of the whole content (erasing the background first).
-  void Invalidate(bool eraseBackground = true);
-  void Refresh() { Invalidate(true); }
+  // Asks for a Paint of the whole content (the background erased first).
+  void Invalidate();
+  void Refresh() { Invalidate(); }
 
   std::string Title() const;
   void setTitle(const std::string& title);
@@ -165,7 +165,10 @@ class Window : public std::enable_shared_from_this<Window> {
   void nativeResized();
   void nativeClosed();
   bool userAskedToClose();
-  bool closeWindow(bool appQuitting);
+  // Whether a close is the window's own or part of the application quitting
+  // (CancelClose is told which).
+  enum class CloseCause { Window, ApplicationQuitting };
+  bool closeWindow(CloseCause cause);
   void checkScreenChange();
 
   Kind kind_;

@@ -13,33 +13,53 @@ namespace AppKit {
 using objc::objectOf;
 using objc::send;
 
-Handle NSGraphicsContextClass = 0;
-Handle NSColorSpaceClass = 0;
-Handle NSColorClass = 0;
-Handle NSViewClass = 0;
-Handle NSImageClass = 0;
-Handle NSFontClass = 0;
-Handle NSWorkspaceSharedWorkspace = 0;
-Handle NSWorkspace_sharedWorkspace = 0;
-Handle NSApplicationSharedApplication = 0;
-Handle NSApplication_sharedApplication = 0;
-Handle NSColor_seperatorColorToUse = 0;
+namespace {
+
+// The module properties that init() sets; 0 before.
+struct ModuleProperties {
+  Handle NSGraphicsContextClass = 0;
+  Handle NSColorSpaceClass = 0;
+  Handle NSColorClass = 0;
+  Handle NSViewClass = 0;
+  Handle NSImageClass = 0;
+  Handle NSFontClass = 0;
+  Handle NSWorkspaceSharedWorkspace = 0;
+  Handle NSWorkspace_sharedWorkspace = 0;
+  Handle NSApplicationSharedApplication = 0;
+  Handle NSApplication_sharedApplication = 0;
+  Handle NSColor_seperatorColorToUse = 0;
+};
+ModuleProperties properties;
+
+}  // namespace
+
+Handle NSGraphicsContextClass() { return properties.NSGraphicsContextClass; }
+Handle NSColorSpaceClass() { return properties.NSColorSpaceClass; }
+Handle NSColorClass() { return properties.NSColorClass; }
+Handle NSViewClass() { return properties.NSViewClass; }
+Handle NSImageClass() { return properties.NSImageClass; }
+Handle NSFontClass() { return properties.NSFontClass; }
+Handle NSWorkspaceSharedWorkspace() { return properties.NSWorkspaceSharedWorkspace; }
+Handle NSWorkspace_sharedWorkspace() { return properties.NSWorkspace_sharedWorkspace; }
+Handle NSApplicationSharedApplication() { return properties.NSApplicationSharedApplication; }
+Handle NSApplication_sharedApplication() { return properties.NSApplication_sharedApplication; }
+Handle NSColor_seperatorColorToUse() { return properties.NSColor_seperatorColorToUse; }
 
 void init(const Foundation::SystemVersionFlags& system) {
   macos::installMissingAppKit();
   objc::guarded([&] {
-    NSGraphicsContextClass = bridge::classHandle("NSGraphicsContext");
-    NSColorSpaceClass = bridge::classHandle("NSColorSpace");
-    NSColorClass = bridge::classHandle("NSColor");
-    NSViewClass = bridge::classHandle("NSView");
-    NSImageClass = bridge::classHandle("NSImage");
-    NSFontClass = bridge::classHandle("NSFont");
-    NSWorkspaceSharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
-    NSWorkspace_sharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
-    NSApplicationSharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
-    NSApplication_sharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
-    NSColor_seperatorColorToUse = objc::handleOf(
-        send(objectOf(NSColorClass), system.isAtLeastMojave ? "separatorColor" : "gridColor"));
+    properties.NSGraphicsContextClass = bridge::classHandle("NSGraphicsContext");
+    properties.NSColorSpaceClass = bridge::classHandle("NSColorSpace");
+    properties.NSColorClass = bridge::classHandle("NSColor");
+    properties.NSViewClass = bridge::classHandle("NSView");
+    properties.NSImageClass = bridge::classHandle("NSImage");
+    properties.NSFontClass = bridge::classHandle("NSFont");
+    properties.NSWorkspaceSharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
+    properties.NSWorkspace_sharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
+    properties.NSApplicationSharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
+    properties.NSApplication_sharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
+    properties.NSColor_seperatorColorToUse = objc::handleOf(
+        send(objectOf(properties.NSColorClass), system.isAtLeastMojave ? "separatorColor" : "gridColor"));
   });
 }
 
@@ -55,13 +75,13 @@ BRIDGE_CACHED_GETTER(NSBezierPathClass, bridge::classHandle("NSBezierPath"))
 
 double NSFontWeight(std::string_view name) { return bridge::CGFloatConstant(name); }
 
-std::string NSFontSystemFontName(std::string_view weightName, float size, bool monospacedDigits) {
+std::string NSFontSystemFontName(std::string_view weightName, float size, DigitWidths digits) {
   return objc::guarded([&] {
     id fontClass = objc::classObject("NSFont");
     id font = nil;
     if (objc::respondsTo(fontClass, "monospacedDigitSystemFontOfSize:weight:")) {
       double weight = bridge::CGFloatConstant(weightName);
-      const char* selector = monospacedDigits ? "monospacedDigitSystemFontOfSize:weight:" : "systemFontOfSize:weight:";
+      const char* selector = digits == DigitWidths::Monospaced ? "monospacedDigitSystemFontOfSize:weight:" : "systemFontOfSize:weight:";
       font = send<id, double, double>(fontClass, selector, static_cast<double>(size), weight);
     } else {
       font = send<id, double>(fontClass, "systemFontOfSize:", send<double>(fontClass, "systemFontSize"));

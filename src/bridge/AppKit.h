@@ -18,17 +18,17 @@ namespace AppKit {
 using objc::Handle;
 
 // Set by init(); 0 before.
-extern Handle NSGraphicsContextClass;
-extern Handle NSColorSpaceClass;
-extern Handle NSColorClass;
-extern Handle NSViewClass;
-extern Handle NSImageClass;
-extern Handle NSFontClass;
-extern Handle NSWorkspaceSharedWorkspace;
-extern Handle NSWorkspace_sharedWorkspace;
-extern Handle NSApplicationSharedApplication;
-extern Handle NSApplication_sharedApplication;
-extern Handle NSColor_seperatorColorToUse;
+Handle NSGraphicsContextClass();
+Handle NSColorSpaceClass();
+Handle NSColorClass();
+Handle NSViewClass();
+Handle NSImageClass();
+Handle NSFontClass();
+Handle NSWorkspaceSharedWorkspace();
+Handle NSWorkspace_sharedWorkspace();
+Handle NSApplicationSharedApplication();
+Handle NSApplication_sharedApplication();
+Handle NSColor_seperatorColorToUse();
 
 // Fills the properties above, the separator colour chosen by the system
 // version flags (which the kit's launch set-up makes). Run after
@@ -48,9 +48,10 @@ Handle NSBezierPathClass();
 // The value of a font-weight constant such as "NSFontWeightMedium"; 0 when
 // there is none.
 double NSFontWeight(std::string_view name);
-// The name of the system font of that weight, size and digit style; the
+// The name of the system font of that weight, size and digit widths; the
 // standard system font where the system has no weighted system fonts.
-std::string NSFontSystemFontName(std::string_view weightName, float size, bool monospacedDigits);
+enum class DigitWidths { Proportional, Monospaced };
+std::string NSFontSystemFontName(std::string_view weightName, float size, DigitWidths digits);
 
 // The colours of alternating list rows (an NSArray of at least two).
 Handle NSColor_alternatingContentBackgroundColors();

@@ -51,7 +51,7 @@ id stringConstant(std::string_view name, bool& found) {
 
 Handle NSImage_withPath(std::string_view path) {
   return handleOf(objc::guarded([&] {
-    id url = send<id, id, BOOL>(objectOf(Foundation::NSURLClass != 0 ? Foundation::NSURLClass
+    id url = send<id, id, BOOL>(objectOf(Foundation::NSURLClass() != 0 ? Foundation::NSURLClass()
                                                                      : handleOf(objc::classObject("NSURL"))),
                                 "fileURLWithPath:isDirectory:", objc::nsString(path), NO);
     if (url == nil) return id{nil};

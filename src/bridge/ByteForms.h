@@ -4,6 +4,7 @@
 // byte string, little- or big-endian.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,22 +26,22 @@ void swapEveryField(T& value) {
   std::memcpy(static_cast<void*>(&value), fields.data(), sizeof(T));
 }
 
-// The structure's bytes, field after field; with littleEndian false every field
-// is byte-swapped in the copy (the structure itself is left alone).
+// The structure's bytes, field after field, each in the byte order asked for
+// (the structure itself is left alone).
 template <EightByteFieldStructure T>
-std::string bytesOf(T value, bool littleEndian) {
-  if (!littleEndian) swapEveryField(value);
+std::string bytesOf(T value, std::endian order) {
+  if (order != std::endian::native) swapEveryField(value);
   return std::string(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
-// Copies `bytes` into `value` (swapping every field afterwards when
-// littleEndian is false). Bytes of any other length than the structure's are
-// refused and leave `value` unchanged.
+// Copies `bytes`, whose fields are in the byte order given, into `value`.
+// Bytes of any other length than the structure's are refused and leave
+// `value` unchanged.
 template <EightByteFieldStructure T>
-bool assignBytes(T& value, std::string_view bytes, bool littleEndian) {
+bool assignBytes(T& value, std::string_view bytes, std::endian order) {
   if (bytes.size() != sizeof(T)) return false;
   std::memcpy(static_cast<void*>(&value), bytes.data(), sizeof(T));
-  if (!littleEndian) swapEveryField(value);
+  if (order != std::endian::native) swapEveryField(value);
   return true;
 }
 

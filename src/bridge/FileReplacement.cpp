@@ -50,7 +50,7 @@ std::string fileErrorDescription(int errorNumber, const fs::path& path) {
   }
 }
 
-std::optional<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination, bool, std::string& error) {
+std::optional<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination, std::string& error) {
   const fs::path reference = destination ? *destination : desktopFolder() / "Untitled";
   if (reference.empty()) {
     error = "Destination: " + fileErrorDescription(ENOENT, reference);
@@ -68,7 +68,7 @@ std::optional<fs::path> atomicSaveLocation(const std::optional<fs::path>& destin
 }
 
 bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, std::string& error,
-                       bool deleteTempFolder) {
+                       TempFolder afterwards) {
   const fs::path tempFolder = withItem.parent_path();
   struct stat item {};
   if (withItem.empty() || lstat(withItem.c_str(), &item) != 0) {
@@ -98,7 +98,7 @@ bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, st
     error = fileErrorDescription(errno, destination);
     return false;
   }
-  if (deleteTempFolder) {
+  if (afterwards == TempFolder::Delete) {
     std::error_code ignored;
     fs::remove_all(tempFolder, ignored);
   }

@@ -11,17 +11,18 @@
 
 namespace bridge {
 
-// A fresh, empty folder on the volume of `destination` (of the user's
-// Desktop without one) in which the new file can be written. On failure
+// A fresh, empty folder, made on the volume of `destination` (of the user's
+// Desktop without one), in which the new file can be written. On failure
 // `error` reads "Destination: ..." or "Temp: ..." and the result is none.
 std::optional<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination,
-                                                         bool create, std::string& error);
+                                                         std::string& error);
 
 // Puts `withItem` in the place of `destination` in one step, keeping the
 // destination's permissions; then, when asked, deletes the folder that held
 // `withItem`. On failure `error` says why, and both items stay where they were.
+enum class TempFolder { Keep, Delete };
 bool atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                       std::string& error, bool deleteTempFolder);
+                       std::string& error, TempFolder afterwards);
 
 // A new folder whose name starts with `prefix` inside `parent`; none, with
 // errno set, when it cannot be made.

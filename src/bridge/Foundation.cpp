@@ -19,23 +19,38 @@ using objc::handleOf;
 using objc::objectOf;
 using objc::send;
 
-Handle NSNumberClass = 0;
-Handle NSMutableArrayClass = 0;
-Handle NSURLClass = 0;
-Handle NSNullClass = 0;
-Handle NSMutableDictionaryClass = 0;
-Handle NSUserDefaults_standard = 0;
+namespace {
+
+// The module properties that init() sets; 0 before.
+struct ModuleProperties {
+  Handle NSNumberClass = 0;
+  Handle NSMutableArrayClass = 0;
+  Handle NSURLClass = 0;
+  Handle NSNullClass = 0;
+  Handle NSMutableDictionaryClass = 0;
+  Handle NSUserDefaults_standard = 0;
+};
+ModuleProperties properties;
+
+}  // namespace
+
+Handle NSNumberClass() { return properties.NSNumberClass; }
+Handle NSMutableArrayClass() { return properties.NSMutableArrayClass; }
+Handle NSURLClass() { return properties.NSURLClass; }
+Handle NSNullClass() { return properties.NSNullClass; }
+Handle NSMutableDictionaryClass() { return properties.NSMutableDictionaryClass; }
+Handle NSUserDefaults_standard() { return properties.NSUserDefaults_standard; }
 
 void init() {
   // From launch on, the bridge's diagnostics go to the system debug log.
   bridge::setDiagnosticSink([](std::string_view line) { crv::systemDebugLog(line); });
   macos::installMissingFoundation();
-  NSNumberClass = bridge::classHandle("NSNumber");
-  NSMutableArrayClass = bridge::classHandle("NSMutableArray");
-  NSURLClass = bridge::classHandle("NSURL");
-  NSNullClass = bridge::classHandle("NSNull");
-  NSMutableDictionaryClass = bridge::classHandle("NSMutableDictionary");
-  NSUserDefaults_standard = objc::guarded([] { return bridge::sharedInstance("NSUserDefaults", "standardUserDefaults"); });
+  properties.NSNumberClass = bridge::classHandle("NSNumber");
+  properties.NSMutableArrayClass = bridge::classHandle("NSMutableArray");
+  properties.NSURLClass = bridge::classHandle("NSURL");
+  properties.NSNullClass = bridge::classHandle("NSNull");
+  properties.NSMutableDictionaryClass = bridge::classHandle("NSMutableDictionary");
+  properties.NSUserDefaults_standard = objc::guarded([] { return bridge::sharedInstance("NSUserDefaults", "standardUserDefaults"); });
 }
 
 BRIDGE_CACHED_GETTER(NSProcessInfoClass, bridge::classHandle("NSProcessInfo"))
@@ -135,10 +150,10 @@ std::optional<bridge::Bytes> NSDictionaryToString(Handle plist, unsigned long fo
   return bridge::Bytes(bytes, bytes + length);
 }
 
-Handle NSDictionaryFromString(std::string_view bytes, bool mutableContainers, unsigned long format, Handle& error) {
+Handle NSDictionaryFromString(std::string_view bytes, Mutability mutability, unsigned long format, Handle& error) {
   if (bytes.empty()) return 0;
   constexpr unsigned long kMutableContainersAndLeaves = 2;
-  unsigned long option = mutableContainers ? kMutableContainersAndLeaves : 0;
+  unsigned long option = mutability == Mutability::MutableContainersAndLeaves ? kMutableContainersAndLeaves : 0;
   unsigned long formatRead = format;
   id errorObject = nil;
   id plist = objc::guarded([&] {

@@ -25,12 +25,12 @@ inline constexpr unsigned long kNSPropertyListXMLFormat = 100;
 inline constexpr unsigned long kNSPropertyListBinaryFormat = 200;
 
 // Set by init(); 0 before.
-extern Handle NSNumberClass;
-extern Handle NSMutableArrayClass;
-extern Handle NSURLClass;
-extern Handle NSNullClass;
-extern Handle NSMutableDictionaryClass;
-extern Handle NSUserDefaults_standard;
+Handle NSNumberClass();
+Handle NSMutableArrayClass();
+Handle NSURLClass();
+Handle NSNullClass();
+Handle NSMutableDictionaryClass();
+Handle NSUserDefaults_standard();
 inline constexpr std::uint64_t NSUIntegerMax = std::numeric_limits<std::uint64_t>::max();
 
 // Fills the module properties above: the five classes, then the standard
@@ -68,7 +68,8 @@ std::optional<bridge::Bytes> NSDictionaryToString(Handle plist, unsigned long fo
 // leaves when `mutableContainers`), or 0 with the reader's error object in
 // `error`. Empty bytes answer 0 and leave `error` alone. The format argument
 // is accepted for the callers' sake and not used: the reader detects it.
-Handle NSDictionaryFromString(std::string_view bytes, bool mutableContainers, unsigned long format, Handle& error);
+enum class Mutability { Immutable, MutableContainersAndLeaves };
+Handle NSDictionaryFromString(std::string_view bytes, Mutability mutability, unsigned long format, Handle& error);
 
 // The dictionary of class `dictionaryClass` read from the URL (autoreleased),
 // or 0. `error` is filled only where the class offers the reading method that

@@ -35,18 +35,18 @@ void EndianSwap(T& value) {
   bridge::swapEveryField(value);
 }
 
-// The structure's bytes, field after field; big-endian fields when
-// littleEndian is false (the structure itself is left unchanged).
+// The structure's bytes, field after field, each in the byte order asked for
+// (the structure itself is left unchanged).
 template <ByteFormStructure T>
-std::string StringValue(const T& value, bool littleEndian) {
-  return bridge::bytesOf(value, littleEndian);
+std::string StringValue(const T& value, std::endian order) {
+  return bridge::bytesOf(value, order);
 }
 
 // Copies the bytes into the structure; bytes of another length than the
 // structure's are refused (false) and leave it unchanged.
 template <ByteFormStructure T>
-bool setStringValue(T& value, std::string_view bytes, bool littleEndian) {
-  return bridge::assignBytes(value, bytes, littleEndian);
+bool setStringValue(T& value, std::string_view bytes, std::endian order) {
+  return bridge::assignBytes(value, bytes, order);
 }
 
 // The structure's name as it travels in a program value ("Foundation.NSSize").
@@ -67,7 +67,7 @@ struct StructureValue {
 
 template <ByteFormStructure T>
 StructureValue toStructureValue(const T& value) {
-  return {structureName<T>(), StringValue(value, true)};
+  return {structureName<T>(), StringValue(value, std::endian::little)};
 }
 
 // The structure a program value carries, or nothing when it carries another
@@ -75,7 +75,7 @@ StructureValue toStructureValue(const T& value) {
 template <ByteFormStructure T>
 std::optional<T> fromStructureValue(const StructureValue& carried) {
   T value{};
-  if (carried.name != structureName<T>() || !setStringValue(value, carried.bytes, true)) return std::nullopt;
+  if (carried.name != structureName<T>() || !setStringValue(value, carried.bytes, std::endian::little)) return std::nullopt;
   return value;
 }
 

@@ -25,7 +25,7 @@ id arrayFromFile(const FileItem& file, id arrayClass, const char* operation, std
 }
 
 id mutableArrayClass() {
-  return objectOf(Foundation::NSMutableArrayClass != 0 ? Foundation::NSMutableArrayClass
+  return objectOf(Foundation::NSMutableArrayClass() != 0 ? Foundation::NSMutableArrayClass()
                                                        : handleOf(objc::classObject("NSMutableArray")));
 }
 

@@ -76,12 +76,12 @@ bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::
     error = localizedDescription(serialiserError);
     return false;
   }
-  auto folder = atomicSaveLocation(file, true, error);
+  auto folder = atomicSaveLocation(file, error);
   if (!folder) return false;
   std::filesystem::path temporary = *folder / file->filename();
   try {
     writeBytes(temporary, *bytes);
-    if (atomicSaveReplace(*file, temporary, error, true)) return true;
+    if (atomicSaveReplace(*file, temporary, error, TempFolder::Delete)) return true;
     if (failures.reveal) failures.reveal(temporary);
     return false;
   } catch (const crv::IOException& failure) {
@@ -132,7 +132,8 @@ std::shared_ptr<NSMutableDictionary> NSMutableDictionary::clone(std::string& err
     return nullptr;
   }
   std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  objc::Handle copied = Foundation::NSDictionaryFromString(text, true, Foundation::kNSPropertyListXMLFormat, failure);
+  objc::Handle copied = Foundation::NSDictionaryFromString(text, Foundation::Mutability::MutableContainersAndLeaves,
+                                                            Foundation::kNSPropertyListXMLFormat, failure);
   if (copied == 0) {
     error = localizedDescription(failure);
     return nullptr;
@@ -141,7 +142,7 @@ std::shared_ptr<NSMutableDictionary> NSMutableDictionary::clone(std::string& err
 }
 
 std::shared_ptr<NSMutableDictionary> NSMutableDictionary::createWithCapacity(std::uint64_t capacity) {
-  id cls = objectOf(Foundation::NSMutableDictionaryClass != 0 ? Foundation::NSMutableDictionaryClass
+  id cls = objectOf(Foundation::NSMutableDictionaryClass() != 0 ? Foundation::NSMutableDictionaryClass()
                                                                : handleOf(objc::classObject("NSMutableDictionary")));
   id dictionary = objc::guarded([&] { return send<id, unsigned long>(cls, "dictionaryWithCapacity:", capacity); });
   return std::make_shared<NSMutableDictionary>(handleOf(dictionary));

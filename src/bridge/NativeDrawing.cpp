@@ -86,7 +86,8 @@ void letGo(id state, cairo_t* cr) {
 
 }  // namespace
 
-bool beginNSDrawing(crv::Graphics& g, bool flipped) {
+bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
+  const bool flipped = origin == DrawingOrigin::TopLeft;
   id contextClass = graphicsContextClass();
   if (!isYosemite) isYosemite = objc::respondsTo(contextClass, "graphicsContextWithCGContext:flipped:");
 

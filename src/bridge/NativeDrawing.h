@@ -8,12 +8,15 @@
 
 namespace bridge {
 
-// Makes a native graphics context over `g` the current one. `flipped` true
-// gives native code the graphics object's own top-left coordinates, false the
-// native bottom-left ones. False when native drawing over `g` is already
+// Where native code's origin lies: the native bottom-left, or the graphics
+// object's own top-left (a flipped context).
+enum class DrawingOrigin { BottomLeft, TopLeft };
+
+// Makes a native graphics context over `g` the current one, with native
+// coordinates from `origin`. False when native drawing over `g` is already
 // current (nothing changes then) or cannot be made; the caller then draws
 // nothing natively and does not call endNSDrawing.
-bool beginNSDrawing(crv::Graphics& g, bool flipped);
+bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin);
 
 // Brings back the native context that was current before the matching
 // beginNSDrawing, and the graphics object's own drawing state.

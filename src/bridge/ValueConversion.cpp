@@ -126,7 +126,7 @@ crv::Color colorOfDrawnPixel(id color) {
   if (!conversionPicture) conversionPicture = std::make_unique<crv::Picture>(1, 1);
   conversionPicture->clear();
   crv::Graphics& g = conversionPicture->graphics();
-  if (beginNSDrawing(g, false)) {
+  if (beginNSDrawing(g, DrawingOrigin::BottomLeft)) {
     try {
       objc::send<void>(color, "set");
       NSRectFill(objc::makeRect(0, 0, 1, 1));

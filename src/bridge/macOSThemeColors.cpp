@@ -7,39 +7,23 @@
 #include "objc/ExceptionGuard.h"
 
 namespace macOSThemeColors {
+namespace {
 
-bool needsUpdating = true;
-bool isDark = false;
+Colors current;
+bool stale = true;
 
-crv::Color listSelectedInactiveBackgroundColor;
-crv::Color listSelectedBackgroundColor;
-crv::Color listSelectedTextColor;
-crv::Color listRowBackgroundColor;
-crv::Color listRowAltBackgroundColor;
-crv::Color systemRedColor;
-crv::Color systemPinkColor;
-crv::Color systemBlueColor;
-crv::Color findHighlightColor;
-crv::Color systemGreenColor;
-crv::Color controlBackgroundColor;
-crv::Color labelColor;
-crv::Color systemIndigoColor;
-crv::Color controlAccentColor;
-crv::Color gridColor;
-crv::Color linkColor;
-crv::Color labelSecondaryColor;
-crv::Color labelTertiaryColor;
-crv::Color controlColor;
-crv::Color labelInvertedColor;
-crv::Color textBackgroundColor;
-crv::Color disabledControlTextColor;
+}  // namespace
+
+const Colors& colors() { return current; }
+bool needsUpdating() { return stale; }
+void setNeedsUpdating() { stale = true; }
 
 namespace {
 
 using objc::send;
 
 id colorClass() {
-  return AppKit::NSColorClass != 0 ? objc::objectOf(AppKit::NSColorClass) : objc::classObject("NSColor");
+  return AppKit::NSColorClass() != 0 ? objc::objectOf(AppKit::NSColorClass()) : objc::classObject("NSColor");
 }
 
 // The colour NSColor answers to `selector`, or to `fallback` where the
@@ -63,36 +47,37 @@ crv::Color rowColor(unsigned long index) {
 void updateColors() {
   macos::installMissingAppKit();
   objc::guarded([] {
-    listSelectedInactiveBackgroundColor =
+    current.listSelectedInactiveBackgroundColor =
         systemColor("unemphasizedSelectedContentBackgroundColor", "secondarySelectedControlColor");
-    listSelectedBackgroundColor = systemColor("selectedContentBackgroundColor", "alternateSelectedControlColor");
-    listSelectedTextColor = systemColor("alternateSelectedControlTextColor");
-    listRowBackgroundColor = rowColor(0);
-    listRowAltBackgroundColor = rowColor(1);
-    systemRedColor = systemColor("systemRedColor");
-    systemPinkColor = systemColor("systemPinkColor");
-    systemBlueColor = systemColor("systemBlueColor");
-    findHighlightColor = systemColor("findHighlightColor", "systemYellowColor");
-    systemGreenColor = systemColor("systemGreenColor");
-    controlBackgroundColor = systemColor("controlBackgroundColor");
-    labelColor = systemColor("labelColor");
-    systemIndigoColor = systemColor("systemIndigoColor", "systemPurpleColor");
-    controlAccentColor = systemColor("controlAccentColor", "selectedMenuItemColor");
-    gridColor = systemColor("gridColor");
-    linkColor = systemColor("linkColor");
-    labelSecondaryColor = systemColor("secondaryLabelColor");
-    labelTertiaryColor = systemColor("tertiaryLabelColor");
-    controlColor = systemColor("controlColor");
+    current.listSelectedBackgroundColor = systemColor("selectedContentBackgroundColor", "alternateSelectedControlColor");
+    current.listSelectedTextColor = systemColor("alternateSelectedControlTextColor");
+    current.listRowBackgroundColor = rowColor(0);
+    current.listRowAltBackgroundColor = rowColor(1);
+    current.systemRedColor = systemColor("systemRedColor");
+    current.systemPinkColor = systemColor("systemPinkColor");
+    current.systemBlueColor = systemColor("systemBlueColor");
+    current.findHighlightColor = systemColor("findHighlightColor", "systemYellowColor");
+    current.systemGreenColor = systemColor("systemGreenColor");
+    current.controlBackgroundColor = systemColor("controlBackgroundColor");
+    current.labelColor = systemColor("labelColor");
+    current.systemIndigoColor = systemColor("systemIndigoColor", "systemPurpleColor");
+    current.controlAccentColor = systemColor("controlAccentColor", "selectedMenuItemColor");
+    current.gridColor = systemColor("gridColor");
+    current.linkColor = systemColor("linkColor");
+    current.labelSecondaryColor = systemColor("secondaryLabelColor");
+    current.labelTertiaryColor = systemColor("tertiaryLabelColor");
+    current.controlColor = systemColor("controlColor");
 
-    Channels inverted = invertedLabelChannels({labelColor.red, labelColor.green, labelColor.blue});
-    labelInvertedColor = crv::Color::rgb(inverted.red, inverted.green, inverted.blue);
+    const crv::Color label = current.labelColor;
+    Channels inverted = invertedLabelChannels({label.red, label.green, label.blue});
+    current.labelInvertedColor = crv::Color::rgb(inverted.red, inverted.green, inverted.blue);
     // The system text colour, as the class library reports it.
-    isDark = isDarkForTextRed(systemColor("textColor").red);
+    current.isDark = isDarkForTextRed(systemColor("textColor").red);
 
-    textBackgroundColor = systemColor("textBackgroundColor");
-    disabledControlTextColor = systemColor("disabledControlTextColor");
+    current.textBackgroundColor = systemColor("textBackgroundColor");
+    current.disabledControlTextColor = systemColor("disabledControlTextColor");
   });
-  needsUpdating = false;
+  stale = false;
 }
 
 }  // namespace macOSThemeColors

@@ -8,32 +8,39 @@
 
 namespace macOSThemeColors {
 
-// True at launch and whenever the appearance may have changed.
-extern bool needsUpdating;
-extern bool isDark;
+// The colours as of the last refresh, and whether the system's text colour
+// was a light one (a dark appearance).
+struct Colors {
+  bool isDark = false;
+  crv::Color listSelectedInactiveBackgroundColor;
+  crv::Color listSelectedBackgroundColor;
+  crv::Color listSelectedTextColor;
+  crv::Color listRowBackgroundColor;
+  crv::Color listRowAltBackgroundColor;
+  crv::Color systemRedColor;
+  crv::Color systemPinkColor;
+  crv::Color systemBlueColor;
+  crv::Color findHighlightColor;
+  crv::Color systemGreenColor;
+  crv::Color controlBackgroundColor;
+  crv::Color labelColor;
+  crv::Color systemIndigoColor;
+  crv::Color controlAccentColor;
+  crv::Color gridColor;
+  crv::Color linkColor;
+  crv::Color labelSecondaryColor;
+  crv::Color labelTertiaryColor;
+  crv::Color controlColor;
+  crv::Color labelInvertedColor;
+  crv::Color textBackgroundColor;
+  crv::Color disabledControlTextColor;
+};
+const Colors& colors();
 
-extern crv::Color listSelectedInactiveBackgroundColor;
-extern crv::Color listSelectedBackgroundColor;
-extern crv::Color listSelectedTextColor;
-extern crv::Color listRowBackgroundColor;
-extern crv::Color listRowAltBackgroundColor;
-extern crv::Color systemRedColor;
-extern crv::Color systemPinkColor;
-extern crv::Color systemBlueColor;
-extern crv::Color findHighlightColor;
-extern crv::Color systemGreenColor;
-extern crv::Color controlBackgroundColor;
-extern crv::Color labelColor;
-extern crv::Color systemIndigoColor;
-extern crv::Color controlAccentColor;
-extern crv::Color gridColor;
-extern crv::Color linkColor;
-extern crv::Color labelSecondaryColor;
-extern crv::Color labelTertiaryColor;
-extern crv::Color controlColor;
-extern crv::Color labelInvertedColor;
-extern crv::Color textBackgroundColor;
-extern crv::Color disabledControlTextColor;
+// True at launch and whenever the appearance may have changed.
+bool needsUpdating();
+// Marks the colours stale; the next painting that reads them refreshes them.
+void setNeedsUpdating();
 
 // Refreshes every colour and clears needsUpdating. A failure part-way keeps
 // the colours refreshed so far, leaves needsUpdating set and is raised.

@@ -81,9 +81,10 @@ std::uint64_t buildProcessorType() {
 #endif
 }
 
-std::string infoArchitecture(bool displayName) {
+std::string infoArchitecture(ArchitectureName name) {
   const std::uint64_t type = buildProcessorType();
-  std::string text = displayName ? macOSSystem::architectureDisplayName(type) : macOSSystem::architectureShortName(type);
+  std::string text = name == ArchitectureName::Display ? macOSSystem::architectureDisplayName(type)
+                                                        : macOSSystem::architectureShortName(type);
   if (macOSSystem::processIsTranslated() == 1) text += "*t";
   return text;
 }

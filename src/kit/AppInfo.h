@@ -11,8 +11,10 @@
 
 namespace Pelkit {
 
-// Code-signing state: 0 not known yet, 1 not signed, 2 signed.
-extern std::int64_t misCodeSigned;
+// What the program knows of its own code signing: nothing until it is first
+// asked, then the answer, kept for the run.
+enum class CodeSigning { Unknown, NotSigned, Signed };
+CodeSigning codeSigningState();
 
 // The running application's localized name, its first ".debug" removed; the
 // bundle's name, else the process name, when the system gives none.
@@ -43,7 +45,8 @@ std::string infoProductURL();
 
 // The program's own build architecture ("x86_64" or "Intel 64-Bit"), with
 // "*t" when it runs translated.
-std::string infoArchitecture(bool displayName);
+enum class ArchitectureName { Short, Display };  // "x86_64", "Intel 64-Bit"
+std::string infoArchitecture(ArchitectureName name);
 // The processor type of this build, in the kernel's numbering.
 std::uint64_t buildProcessorType();
 

@@ -44,7 +44,7 @@ bool writeAtomically(std::string_view text, const fs::path& file, std::string& e
     }
   }
   std::string replaceError;
-  if (!atomicSaveReplace(file, newFile, replaceError, true)) {
+  if (!atomicSaveReplace(file, newFile, replaceError, TempFolder::Delete)) {
     if (!overTemporaryFolder || locationError.empty()) errorNumber = errno;
     // From the temporary folder the swap fails for the reason no folder could
     // be had beside the file (or only because the temporary folder lies on
@@ -59,21 +59,21 @@ bool writeAtomically(std::string_view text, const fs::path& file, std::string& e
 
 SaveLocation besideTheFile() {
   return [](const fs::path& destination, std::string& locationError) {
-    return atomicSaveLocation(destination, true, locationError);
+    return atomicSaveLocation(destination, locationError);
   };
 }
 
 }  // namespace
 
-bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& error, bool compact) {
-  return writeToFile(item, file, error, compact, besideTheFile());
+bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& error, JsonLayout layout) {
+  return writeToFile(item, file, error, layout, besideTheFile());
 }
 
-bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& error, bool compact,
+bool writeToFile(const nlohmann::json& item, const fs::path& file, std::string& error, JsonLayout layout,
                  const SaveLocation& location) {
   std::string text;
   try {
-    text = compact ? item.dump() : item.dump(2);
+    text = layout == JsonLayout::Compact ? item.dump() : item.dump(2);
   } catch (const nlohmann::json::exception& e) {
     error = std::to_string(e.id) + " " + e.what();
     return false;

@@ -22,15 +22,17 @@ namespace Pelkit {
 using bridge::atomicSaveLocation;
 using bridge::atomicSaveReplace;
 using bridge::fileErrorDescription;
+using bridge::TempFolder;
 
-// Writes the JSON text (compact or indented) atomically to `file`. `error`
-// is only assigned on failure.
-bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, bool compact);
+// Writes the JSON text atomically to `file`. `error` is only assigned on
+// failure.
+enum class JsonLayout { Compact, Indented };
+bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, JsonLayout layout);
 
 // The same, with the first folder asked of `location` (tests use this to
 // take the road over the temporary folder).
 using SaveLocation = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&, std::string&)>;
-bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, bool compact,
+bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, JsonLayout layout,
                  const SaveLocation& location);
 
 // Writes `text` atomically to `file`, as writeToFile writes JSON. On failure

@@ -110,7 +110,7 @@ void showCrashAlert(const PendingCrashAlert& report) {
   switch (dialog.ShowModal()) {
     case crv::MessageDialog::Result::Action:
       createEmailToVendor(appName + " Error Report", crashMailBody(md5Hex(report.reportText), report.reportText),
-                          report.supportAddress, true, true);
+                          report.supportAddress, DiagnosticPlacement::AfterBody);
       break;
     case crv::MessageDialog::Result::Alternate:
       endProcessNow();

@@ -37,8 +37,8 @@ std::string reportOSInformation();
 std::string reportHardwareInformation();
 
 // Opens a new message to `recipient` in the user's mail program, with the
-// diagnostic lines after or before the body when asked. Sends nothing itself.
+// diagnostic lines placed as asked. Sends nothing itself.
 void createEmailToVendor(const std::string& subject, const std::string& body, const std::string& recipient,
-                         bool includeInformation, bool informationAfterBody);
+                         DiagnosticPlacement diagnostics);
 
 }  // namespace Pelkit

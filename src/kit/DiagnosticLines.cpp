@@ -86,7 +86,7 @@ std::string reportApplicationInfo() {
 std::string reportOSInformation() {
   const std::optional<std::string> output = runAndCapture("uptime", {});
   const std::string uptime = output ? uptimeField(*output).value_or("") : "";
-  return systemLine(infoOSVersion(), uptime, infoArchitecture(false), infoUserLanguage("en"));
+  return systemLine(infoOSVersion(), uptime, infoArchitecture(ArchitectureName::Short), infoUserLanguage("en"));
 }
 
 std::string reportHardwareInformation() {

@@ -9,15 +9,20 @@
 
 #include <sys/utsname.h>
 
+#include <optional>
+
 namespace Pelkit {
 
-bool operatingSystemisAtLeastBigSur = false;
-bool operatingSystemisAtLeastMojave = false;
-SEL appearanceFunctionSelector = nullptr;
-bool pinstripesShouldDraw = false;
-std::int64_t mAppSupportsTabbing = 0;
-
 namespace {
+
+// What the launch set-up finds out once and the program reads from then on.
+struct LaunchState {
+  Foundation::SystemVersionFlags system;
+  SEL appearanceSelector = nullptr;
+  bool pinstripes = false;
+  std::optional<bool> tabbing;  // asked of the system on first use
+};
+LaunchState launch;
 
 bool userDefaultBool(const char* key) {
   return objc::send<signed char>(native::standardUserDefaults(), "boolForKey:", objc::nsString(key)) != 0;
@@ -47,23 +52,33 @@ Foundation::NSOperatingSystemVersion runningSystemVersion() {
   return parseReleaseText(system.release);
 }
 
+bool operatingSystemisAtLeastBigSur() { return launch.system.isAtLeastBigSur; }
+bool operatingSystemisAtLeastMojave() { return launch.system.isAtLeastMojave; }
+Foundation::SystemVersionFlags systemVersionFlags() { return launch.system; }
+
+void adoptSystemVersion(const Foundation::NSOperatingSystemVersion& version) {
+  const auto number = versionNumber(version);
+  launch.system = {.isAtLeastMojave = isAtLeastMojave(number), .isAtLeastBigSur = isAtLeastBigSur(number)};
+}
+
+SEL appearanceFunctionSelector() { return launch.appearanceSelector; }
+bool pinstripesShouldDraw() { return launch.pinstripes; }
+
 void initWithArguments(std::initializer_list<LaunchSetting> settings) {
-  const auto number = versionNumber(runningSystemVersion());
-  operatingSystemisAtLeastBigSur = isAtLeastBigSur(number);
-  operatingSystemisAtLeastMojave = isAtLeastMojave(number);
+  adoptSystemVersion(runningSystemVersion());
 
   Foundation::init();
-  AppKit::init({operatingSystemisAtLeastMojave, operatingSystemisAtLeastBigSur});
+  AppKit::init(launch.system);
 
   id defaults = native::standardUserDefaults();
   for (const auto& setting : settings) applySetting(defaults, setting);
 
   native::nsLog("- launched version: " + infoVersionString());
 
-  pinstripesShouldDraw = userDefaultBool("drawPinStrips");
+  launch.pinstripes = userDefaultBool("drawPinStrips");
 
   const bool effective = objc::respondsTo(native::sharedApplication(), "effectiveAppearance");
-  appearanceFunctionSelector = objc::sel(effective ? "effectiveAppearance" : "appearance");
+  launch.appearanceSelector = objc::sel(effective ? "effectiveAppearance" : "appearance");
 }
 
 bool operatingSystemIsAtLeastVersion(std::int64_t major, std::int64_t minor, std::int64_t patch) {
@@ -71,10 +86,10 @@ bool operatingSystemIsAtLeastVersion(std::int64_t major, std::int64_t minor, std
 }
 
 bool supportsTabbing() {
-  if (mAppSupportsTabbing != 0) return mAppSupportsTabbing == 2;
-  const bool tabbing = objc::respondsTo(objc::classObject("NSWindow"), "setAllowsAutomaticWindowTabbing:");
-  mAppSupportsTabbing = tabbing ? 2 : 1;
-  return tabbing;
+  if (!launch.tabbing) {
+    launch.tabbing = objc::respondsTo(objc::classObject("NSWindow"), "setAllowsAutomaticWindowTabbing:");
+  }
+  return *launch.tabbing;
 }
 
 bool animationUse() {
@@ -89,7 +104,7 @@ bool animationUse() {
 }
 
 bool fullColorToolbarIconsShouldUse() {
-  if (!operatingSystemisAtLeastBigSur) return true;
+  if (!launch.system.isAtLeastBigSur) return true;
   return userDefaultBool("Pelkit.fullColorIconsUse");
 }
 

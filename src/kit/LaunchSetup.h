@@ -14,17 +14,22 @@
 
 namespace Pelkit {
 
-// Set once by initWithArguments; false and null before.
-extern bool operatingSystemisAtLeastBigSur;
-extern bool operatingSystemisAtLeastMojave;
-extern SEL appearanceFunctionSelector;
-extern bool pinstripesShouldDraw;
-// 0 not asked yet, 1 no tabbing, 2 tabbing.
-extern std::int64_t mAppSupportsTabbing;
+// The system-version flags; false until a version is adopted.
+bool operatingSystemisAtLeastBigSur();
+bool operatingSystemisAtLeastMojave();
+Foundation::SystemVersionFlags systemVersionFlags();
+// Makes the flags from a system version: initWithArguments adopts the running
+// system's, once at launch.
+void adoptSystemVersion(const Foundation::NSOperatingSystemVersion& version);
+
+// Chosen by initWithArguments; null before.
+SEL appearanceFunctionSelector();
+// "drawPinStrips" as it stood at launch; false before.
+bool pinstripesShouldDraw();
 
 using LaunchSetting = std::pair<std::string, bridge::Value>;
 
-// Computes the flags, initialises the bridge, applies the settings to the
+// Adopts the running system's version, initialises the bridge, applies the settings to the
 // standard user defaults (Nil removes the key, a Boolean or a text is
 // written, any other value is skipped), logs the launch line, reads
 // "drawPinStrips" and chooses the appearance selector.

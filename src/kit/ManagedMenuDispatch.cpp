@@ -45,10 +45,10 @@ ManagedAction managedItemAction(std::string_view name, const std::optional<Docum
   return ManagedAction::None;
 }
 
-std::vector<WindowMenuEntry> windowMenuEntries(bool withStandard) {
+std::vector<WindowMenuEntry> windowMenuEntries(WindowMenuItems items) {
   const WindowMenuEntry separator{"-", "", ""};
   std::vector<WindowMenuEntry> entries;
-  if (withStandard) {
+  if (items == WindowMenuItems::Standard) {
     entries.push_back({kMenuCaptionWindowMinimize(), std::string(itemName::WindowMinimize), "command-M"});
     entries.push_back({kMenuCaptonWindowZoom(), std::string(itemName::WindowZoom), "command-shift-M"});
     entries.push_back({kMenuCaptonWindowCenter(), std::string(itemName::windowCenter), "alt-shift-command-M"});

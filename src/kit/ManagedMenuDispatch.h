@@ -73,7 +73,10 @@ struct WindowMenuEntry {
   bool isSeparator() const { return name.empty(); }
 };
 
-std::vector<WindowMenuEntry> windowMenuEntries(bool withStandard);
+// Which items the Window menu gets above the window list: the standard ones
+// (Minimize, Zoom, Center) and Bring All to Front, or that one alone.
+enum class WindowMenuItems { BringAllToFrontOnly, Standard };
+std::vector<WindowMenuEntry> windowMenuEntries(WindowMenuItems items);
 
 // The About panel's version text: the application's own text when it has
 // one, else major.minor with .bugfix only when that is not 0.

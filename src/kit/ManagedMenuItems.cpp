@@ -11,9 +11,9 @@
 
 namespace Pelkit {
 
-std::vector<std::shared_ptr<crv::MenuItem>> managedMenuItems;
-
 namespace {
+
+std::vector<std::shared_ptr<crv::MenuItem>> managedItems;
 
 void requireItem(const std::shared_ptr<crv::MenuItem>& item, const char* maker) {
   if (!item) throw crv::NilObjectException(std::string("Pelkit.") + maker + " was given no menu item");
@@ -39,6 +39,8 @@ void attachEnabling(const std::shared_ptr<crv::MenuItem>& item) {
 
 }  // namespace
 
+const std::vector<std::shared_ptr<crv::MenuItem>>& managedMenuItems() { return managedItems; }
+
 void makeCloseAll(const std::shared_ptr<crv::MenuItem>& item) {
   requireItem(item, "makeCloseAll");
   item->setText(kMenuCaptionFileCloseAll());
@@ -48,7 +50,7 @@ void makeCloseAll(const std::shared_ptr<crv::MenuItem>& item) {
   markAlternate(*item);
   attachAction(item);
   attachEnabling(item);
-  managedMenuItems.push_back(item);
+  managedItems.push_back(item);
 }
 
 void makeFullScreenMenuItem(const std::shared_ptr<crv::MenuItem>& item) {
@@ -60,7 +62,7 @@ void makeFullScreenMenuItem(const std::shared_ptr<crv::MenuItem>& item) {
   item->setAutoEnabled(false);
   attachAction(item);
   attachEnabling(item);
-  managedMenuItems.push_back(item);
+  managedItems.push_back(item);
 }
 
 void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item) {
@@ -68,7 +70,7 @@ void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item) {
   item->setName(std::string(itemName::appAboutApp));
   item->setText(base::replaceFirst(kMenuCaptionAppAboutAppname(), "<appName>", infoLocalizedAppName()));
   item->setAutoEnabled(true);
-  managedMenuItems.push_back(item);
+  managedItems.push_back(item);
   attachAction(item);
 }
 
@@ -78,14 +80,14 @@ void makeApplicationHelp(const std::shared_ptr<crv::MenuItem>& item) {
   item->setName(std::string(itemName::helpApplicationHelp));
   item->setAutoEnabled(true);
   attachAction(item);
-  managedMenuItems.push_back(item);
+  managedItems.push_back(item);
 }
 
-void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, bool withStandard) {
+void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, WindowMenuItems items) {
   requireItem(menu, "makeWindowMenu");
   menu->setName(std::string(itemName::WindowMenu));
   menu->setText(kMenuCaptionWindowMenu());
-  for (const WindowMenuEntry& entry : windowMenuEntries(withStandard)) {
+  for (const WindowMenuEntry& entry : windowMenuEntries(items)) {
     auto item = crv::MenuItem::create(entry.caption);
     if (!entry.isSeparator()) {
       item->setName(entry.name);
@@ -93,7 +95,7 @@ void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, bool withStandar
       item->setAutoEnabled(false);
       attachAction(item);
       attachEnabling(item);
-      managedMenuItems.push_back(item);
+      managedItems.push_back(item);
       if (entry.name == itemName::windowCenter) markAlternate(*item);
     }
     menu->AddMenu(item);

@@ -17,7 +17,7 @@
 namespace Pelkit {
 
 // Every item a maker took over, in the order the makers ran; kept for the run.
-extern std::vector<std::shared_ptr<crv::MenuItem>> managedMenuItems;
+const std::vector<std::shared_ptr<crv::MenuItem>>& managedMenuItems();
 // The side in points of a menu image whose size is given as 0.
 inline constexpr int menuitemIconSize = AppKit::kMenuItemIconSize;
 
@@ -30,7 +30,7 @@ void makeAboutApplication(const std::shared_ptr<crv::MenuItem>& item);
 void makeApplicationHelp(const std::shared_ptr<crv::MenuItem>& item);
 // Fills the (empty) Window menu and hands it to the system, which lists the
 // open windows below the last separator.
-void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, bool withStandard);
+void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, WindowMenuItems items);
 
 // The shared handlers: the action never reports the choice as handled.
 bool managedMenuitemAction(crv::MenuItem& item);

@@ -70,7 +70,7 @@ void showAboutPanel() {
     const std::string versionText =
         aboutVersionText(version.versionText, version.majorVersion, version.minorVersion, version.bugVersion);
     objc::send<void, id, id>(options, "setValue:forKey:",
-                             objc::nsString(infoArchitecture(true) + " Version " + versionText),
+                             objc::nsString(infoArchitecture(ArchitectureName::Display) + " Version " + versionText),
                              objc::nsString("ApplicationVersion"));
     objc::send<void, id>(native::sharedApplication(), "orderFrontStandardAboutPanelWithOptions:", options);
   });

@@ -8,6 +8,7 @@
 namespace Pelkit {
 
 using bridge::beginNSDrawing;
+using bridge::DrawingOrigin;
 using bridge::endNSDrawing;
 
 }  // namespace Pelkit

@@ -11,9 +11,9 @@
 
 namespace Pelkit {
 
-std::int64_t misCodeSigned = 0;
-
 namespace {
+
+CodeSigning signing = CodeSigning::Unknown;
 
 std::string fileText(const char* path) {
   std::ifstream in(path);
@@ -40,14 +40,17 @@ std::string infoComputerName() {
   return name;
 }
 
+CodeSigning codeSigningState() { return signing; }
+
 std::string infoSigningIdentity() {
-  misCodeSigned = 1;
+  signing = CodeSigning::NotSigned;
   return "Not code signed";
 }
 
 bool infoIsCodeSigned() {
-  if (misCodeSigned == 0) misCodeSigned = 1;
-  return misCodeSigned == 2;
+  // Programs on this system carry no signing certificate.
+  if (signing == CodeSigning::Unknown) signing = CodeSigning::NotSigned;
+  return signing == CodeSigning::Signed;
 }
 
 }  // namespace Pelkit

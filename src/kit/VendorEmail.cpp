@@ -25,12 +25,11 @@ std::uint64_t tickCount() {
 }  // namespace
 
 void createEmailToVendor(const std::string& subject, const std::string& body, const std::string& recipient,
-                         bool includeInformation, bool informationAfterBody) {
+                         DiagnosticPlacement diagnostics) {
   std::string finalBody = body;
-  if (includeInformation) {
-    finalBody = mailBodyWithInformation(
-        body, informationAfterBody ? DiagnosticPlacement::AfterBody : DiagnosticPlacement::BeforeBody,
-        reportApplicationInfo(), reportOSInformation(), reportHardwareInformation());
+  if (diagnostics != DiagnosticPlacement::None) {
+    finalBody = mailBodyWithInformation(body, diagnostics, reportApplicationInfo(), reportOSInformation(),
+                                        reportHardwareInformation());
   }
   const std::string finalSubject = replaceMultiple(subject, {{"<appName>", infoLocalizedAppName()}}) + " [" +
                                    mailSubjectTag(tickCount()) + "]";

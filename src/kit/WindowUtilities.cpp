@@ -27,13 +27,13 @@ int screenIndex(const crv::Window& window) {
   return screenIndexHoldingPoint(window.Bounds().center(), screens);
 }
 
-void smoothResize(crv::Window& window, double width, double height, bool display) {
+void smoothResize(crv::Window& window, double width, double height, Redraw redraw) {
   const ns::Window native(window.native());
   const base::DoubleRect frame = native.frame();
   base::DoubleRect content = native.contentRectForFrameRect(frame);
   if (width > 0) content.size.width = width;
   if (height > 0) content.size.height = height;
-  native.setFrame(keepTopEdge(frame, native.frameRectForContentRect(content)), display, true);
+  native.setFrame(keepTopEdge(frame, native.frameRectForContentRect(content)), redraw == Redraw::Now, true);
 }
 
 void showWhenReady(const std::shared_ptr<crv::Window>& window) {
@@ -120,7 +120,7 @@ double contentHeight(const LabelText& label) {
 bool isDark(const crv::Window& window) {
   // Before the launch set-up there is no selector to ask with; the window's
   // own appearance still answers where it has one.
-  SEL selector = appearanceFunctionSelector;
+  SEL selector = appearanceFunctionSelector();
   id native = window.native();
   if (selector == nullptr) {
     if (objc::respondsTo(native, "effectiveAppearance")) {
@@ -146,7 +146,7 @@ void pinstripesForContentDraw(const crv::Window& w, crv::Graphics& g, int offset
 void drawPocket(crv::Graphics& g, int x, int y, int width) {
   // The launch set-up chose the separator colour for this system; before it,
   // the older grid colour.
-  id separator = objc::objectOf(AppKit::NSColor_seperatorColorToUse);
+  id separator = objc::objectOf(AppKit::NSColor_seperatorColorToUse());
   if (separator == nil) separator = objc::send(objc::classObject("NSColor"), "gridColor");
   g.setDrawingColor(corvaneColorFromNSColor(separator));
   g.DrawLine(x, y, x + width, y);

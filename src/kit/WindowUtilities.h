@@ -21,8 +21,10 @@ double right(const crv::Control& control);
 int screenIndex(const crv::Window& window);
 
 // Animates the window's content to `width` and `height` (0 or less keeps
-// that dimension) with its top and left edges in place.
-void smoothResize(crv::Window& window, double width, double height, bool display);
+// that dimension) with its top and left edges in place, redrawing the
+// window at once or with its next paint.
+enum class Redraw { Now, WithNextPaint };
+void smoothResize(crv::Window& window, double width, double height, Redraw redraw);
 
 // Shows a window with child windows at once; any other window is hidden and
 // shown, with its content redrawn, 1 ms later from the main loop.

@@ -63,7 +63,7 @@ void configureOnce() {
   Shared& s = shared();
   if (s.configured) return;
   objc::AutoreleasePool pool;
-  if (Pelkit::operatingSystemisAtLeastBigSur) {
+  if (Pelkit::operatingSystemisAtLeastBigSur()) {
     s.toolbarLight = grey(kToolbarGreyLight);
     s.toolbarDark = grey(kToolbarGreyDark);
     s.windowDark = grey(kWindowGreyDark);
@@ -134,7 +134,7 @@ void TKWallpaperConcealer::notificationReceived(const std::string& name, const V
 }
 
 void TKWallpaperConcealer::updateInABit() {
-  if (!Pelkit::operatingSystemisAtLeastBigSur) return;
+  if (!Pelkit::operatingSystemisAtLeastBigSur()) return;
   std::weak_ptr<crv::Control> weakSelf = weak_from_this();
   crv::CallLater(1, [weakSelf] {
     if (auto self = weakSelf.lock()) std::static_pointer_cast<TKWallpaperConcealer>(self)->update();
@@ -142,7 +142,7 @@ void TKWallpaperConcealer::updateInABit() {
 }
 
 void TKWallpaperConcealer::update() {
-  if (!Pelkit::operatingSystemisAtLeastBigSur || disable) return;
+  if (!Pelkit::operatingSystemisAtLeastBigSur() || disable) return;
   const ns::Window window(nativeWindow());
   if (!window.isKindOf("NSWindow")) return;
   objc::AutoreleasePool pool;
@@ -156,7 +156,7 @@ void TKWallpaperConcealer::update() {
 
   // The appearance comes from the selector the launch set-up chose, which
   // may not exist here: asked only when the window answers it.
-  SEL appearanceSelector = Pelkit::appearanceFunctionSelector != nullptr ? Pelkit::appearanceFunctionSelector
+  SEL appearanceSelector = Pelkit::appearanceFunctionSelector() != nullptr ? Pelkit::appearanceFunctionSelector()
                                                                          : objc::sel("appearance");
   const ns::Appearance appearance(window.respondsTo(sel_getName(appearanceSelector)) ? window.perform(appearanceSelector)
                                                                                    : nil);
@@ -177,7 +177,7 @@ objc::Handle TKWallpaperConcealer::toolbarBackground(bool create) {
   if (mToolbarBackgroundView) return mToolbarBackgroundView.handle();
   const ns::Window window(nativeWindow());
   if (!window.isKindOf("NSWindow")) return 0;
-  if (!create || !Pelkit::operatingSystemisAtLeastBigSur) return 0;
+  if (!create || !Pelkit::operatingSystemisAtLeastBigSur()) return 0;
   // Only systems that have the property answer it.
   if (window.respondsTo("titlebarAppearsTransparent") && window.titlebarAppearsTransparent()) return 0;
   ns::Array list = window.contentView().superview().subviews();

@@ -75,7 +75,7 @@ RestorationDocument openWindowsDocument() {
 std::optional<std::string> writeDocument(const RestorationDocument& document, const std::filesystem::path& file) {
   std::string error;
   const nlohmann::json item = nlohmann::json::parse(document.text());
-  if (Pelkit::writeToFile(item, file, error, true)) return std::nullopt;
+  if (Pelkit::writeToFile(item, file, error, Pelkit::JsonLayout::Compact)) return std::nullopt;
   return "Failed to write the data to the file: " + file.string() + "\n" + error;
 }
 
@@ -99,7 +99,7 @@ void AutoSave() {
   }
 }
 
-void storeOpenWindows(bool) {
+void storeOpenWindows() {
   if (AppKit::NSQuitAlwaysKeepsWindows()) {
     AutoSave();
     return;

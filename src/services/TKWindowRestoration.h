@@ -17,7 +17,7 @@ namespace services::TKWindowRestoration {
 // The quit-time store: writes the file when the system keeps windows across
 // a quit (AppKit::NSQuitAlwaysKeepsWindows), deletes it otherwise. It never
 // starts a quit of its own: the quit under way goes on.
-void storeOpenWindows(bool flag);
+void storeOpenWindows();
 
 // Writes the file now. A failed write, or no Application Support folder, is
 // shown in the kit's error box "Unable to store window restoration data".

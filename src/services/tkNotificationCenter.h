@@ -4,7 +4,7 @@
 // send. Listeners are held weakly. Messages sent before anything has ever
 // listened are dropped. Names in use: "app.appearanceChanged",
 // "notchWindow.changedScreens", "TKScreenInfo.customPhysicalSizeInmm.changed"
-// (the new size as a "Foundation.NSSize" structure, the TKScreenInfo object)
+// (no first value, the TKScreenInfo object that holds the new size)
 // and "YsUpdateEngineV9.updateAvailable" (a Boolean).
 
 #include "NotificationBus.h"

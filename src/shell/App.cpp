@@ -105,7 +105,7 @@ void App::OpenEvent() {
   CorvaneListBoxHacker::hack();
   CorvaneCanvasDelegates::init();
   NSWindowDelegates::init();
-  if (Pelkit::operatingSystemisAtLeastBigSur) CorvaneToolbarDelegate::hack();
+  if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
 
   Pelkit::makeFullScreenMenuItem(menuItem(*this, "ViewEnterFullScreen"));
   Pelkit::makeAboutApplication(menuItem(*this, "HelpAboutAppName"));
@@ -117,7 +117,7 @@ void App::OpenEvent() {
     item->setText(base::replaceFirst(item->Text(), kPublisherPlaceholder, publisher));
   }
 
-  Pelkit::makeWindowMenu(menuItem(*this, "WindowMenu"), true);
+  Pelkit::makeWindowMenu(menuItem(*this, "WindowMenu"), Pelkit::WindowMenuItems::Standard);
   // The native bar last checked its menus while the Window menu was empty.
   MenuBar()->updateEnabling();
 
@@ -155,14 +155,14 @@ bool App::UnhandledExceptionEvent(const std::exception_ptr& error) {
 }
 
 bool App::CancelCloseEvent() {
-  services::TKWindowRestoration::storeOpenWindows(false);
+  services::TKWindowRestoration::storeOpenWindows();
   return false;
 }
 
 void App::DeactivateEvent() { services::TKWindowRestoration::AutoSave(); }
 
 void App::AppearanceChangedEvent() {
-  macOSThemeColors::needsUpdating = true;
+  macOSThemeColors::setNeedsUpdating();
   const int count = WindowCount();
   for (int index = 0; index < count; ++index) {
     if (crv::Window* window = WindowAt(index)) Pelkit::NSViewInvalidate(window->contentView());
@@ -181,7 +181,7 @@ bool App::HelpVisitpublishersWebsite() {
 
 bool App::HelpContactpublisher() {
   Pelkit::createEmailToVendor(Pelkit::infoLocalizedAppName() + kFeedbackSubjectSuffix, std::string(kFeedbackBody) + "\n",
-                              Pelkit::infoPublisherSupportEmail(), true, true);
+                              Pelkit::infoPublisherSupportEmail(), Pelkit::DiagnosticPlacement::AfterBody);
   return true;
 }
 

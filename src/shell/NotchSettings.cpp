@@ -4,11 +4,11 @@
 
 namespace shell {
 
-unsigned long notchCollectionBehavior(bool showInOneSpace, bool hiddenInExpose, bool hiddenInFullScreen) {
+unsigned long notchCollectionBehavior(const NotchSpaceOptions& options) {
   unsigned long behavior = 0;
-  if (!showInOneSpace) behavior += kCanJoinAllSpaces;
-  if (!hiddenInExpose) behavior += kStationary;
-  if (!hiddenInFullScreen) behavior += kFullScreenAuxiliary;
+  if (!options.showInOneSpace) behavior += kCanJoinAllSpaces;
+  if (!options.hiddenInExpose) behavior += kStationary;
+  if (!options.hiddenInFullScreen) behavior += kFullScreenAuxiliary;
   return behavior;
 }
 

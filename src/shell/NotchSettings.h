@@ -27,7 +27,13 @@ inline constexpr unsigned long kCanJoinAllSpaces = 1;
 inline constexpr unsigned long kStationary = 16;
 inline constexpr unsigned long kFullScreenAuxiliary = 256;
 
-unsigned long notchCollectionBehavior(bool showInOneSpace, bool hiddenInExpose, bool hiddenInFullScreen);
+// The notch's space options, as the user set them.
+struct NotchSpaceOptions {
+  bool showInOneSpace = false;
+  bool hiddenInExpose = false;
+  bool hiddenInFullScreen = false;
+};
+unsigned long notchCollectionBehavior(const NotchSpaceOptions& options);
 
 // The display a new notch opens on: the stored index when it names a display
 // other than the main one, else 0 (the main display).

@@ -89,7 +89,7 @@ base::DoubleSize TKScreenInfo::dpi() const { return shell::dotsPerInch(pixelSize
 double TKScreenInfo::diagonalinmm() const { return shell::diagonalInMM(prefferedPhysicalSize()); }
 
 base::DoubleSize TKScreenInfo::prefferedPhysicalSize() const {
-  return shell::preferredPhysicalSize(const_cast<TKScreenInfo*>(this)->customPhysicalSizeInmm(), systemPhysicalSizeInmm);
+  return shell::preferredPhysicalSize(customPhysicalSizeInmm(), systemPhysicalSizeInmm);
 }
 
 std::string TKScreenInfo::name() const {
@@ -150,7 +150,7 @@ base::DoubleRect TKScreenInfo::safeFrame() const { return shell::safeFrame(areaO
 
 std::string TKScreenInfo::calibrationID() const { return shell::calibrationID(vendorNumber(), modelNumber()); }
 
-base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() {
+base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() const {
   if (mcustomPhysicalSizeInmm == base::DoubleSize{}) {
     if (const auto stored = shell::defaults::sizeFor(calibrationID())) mcustomPhysicalSizeInmm = *stored;
   }
@@ -172,10 +172,10 @@ void TKScreenInfo::setCustomPhysicalSizeInmm(base::DoubleSize millimetres) {
       break;
   }
   mcustomPhysicalSizeInmm = millimetres;
-  shell::bus::postCalibrationChanged(millimetres, shared_from_this());
+  shell::bus::postCalibrationChanged(shared_from_this());
 }
 
-base::DoubleSize TKScreenInfo::mmToPointRatio() {
+base::DoubleSize TKScreenInfo::mmToPointRatio() const {
   return shell::mmToPointRatio(pointSize(), customPhysicalSizeInmm(), systemPhysicalSizeInmm);
 }
 

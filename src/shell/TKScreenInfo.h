@@ -60,11 +60,11 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
   // user defaults (or removes it for (0, 0)) and announces it on the bus.
   // A negative or non-finite side raises crv::InvalidArgumentException and
   // changes nothing.
-  base::DoubleSize customPhysicalSizeInmm();
+  base::DoubleSize customPhysicalSizeInmm() const;
   void setCustomPhysicalSizeInmm(base::DoubleSize millimetres);
   std::string calibrationID() const;
   // Points per millimetre through the calibration, or the reported size.
-  base::DoubleSize mmToPointRatio();
+  base::DoubleSize mmToPointRatio() const;
   // Points per millimetre through the size the display reports.
   base::DoubleSize systemMmToPointRatio() const;
 
@@ -83,5 +83,5 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
  private:
   struct Access;
   objc::Ref mNSScreenInstance;
-  base::DoubleSize mcustomPhysicalSizeInmm;
+  mutable base::DoubleSize mcustomPhysicalSizeInmm;  // loaded from the user defaults on a read
 };

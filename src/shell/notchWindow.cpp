@@ -111,16 +111,17 @@ void notchWindow::Open() {
   window.setCanHide(false);
   window.setHidesOnDeactivate(false);
   setTitle(Pelkit::infoLocalizedAppName());
-  window.setCollectionBehavior(shell::notchCollectionBehavior(shell::defaults::boolFor(shell::keys::kShowInOneSpace),
-                                                              shell::defaults::boolFor(shell::keys::kHiddenInExpose),
-                                                              shell::defaults::boolFor(shell::keys::kHiddenInFullScreen)));
+  window.setCollectionBehavior(
+      shell::notchCollectionBehavior({.showInOneSpace = shell::defaults::boolFor(shell::keys::kShowInOneSpace),
+                                      .hiddenInExpose = shell::defaults::boolFor(shell::keys::kHiddenInExpose),
+                                      .hiddenInFullScreen = shell::defaults::boolFor(shell::keys::kHiddenInFullScreen)}));
   NSWindowDelegates::registerDelegateForWindow(self(), this);
 
   applyLoadedSettings();
 
   const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::screenCount());
   if (index < 1) {
-    updateNotch(false, "notchWindow.Open");
+    updateNotch(Refit::Immediate, "notchWindow.Open");
   } else {
     UpdatingScope opening(*this, "notchWindow.Open");
     moveToScreen(crv::screenAt(static_cast<int>(index)));
@@ -143,7 +144,7 @@ void notchWindow::applyLoadedSettings() {
 
 void notchWindow::setUpdating(bool value, const std::string&) { mupdating += value ? 1 : -1; }
 
-void notchWindow::updateNotch(bool animate, const std::string& from) {
+void notchWindow::updateNotch(Refit refit, const std::string& from) {
   theScreen = TKScreenInfo::createWithWindow(this);
   if (!theScreen) return;
 
@@ -164,7 +165,7 @@ void notchWindow::updateNotch(bool animate, const std::string& from) {
 
   indent_ = g.indent;
   cameraPointSize_ = g.cameraPointSize;
-  if (animate && Pelkit::animationUse()) {
+  if (refit == Refit::Animated && Pelkit::animationUse()) {
     // Sized and at its top where it is, then slid across to its place.
     setBounds({{Left(), g.window.y()}, g.window.size});
     base::DoubleRect frame = ns::Window(native()).frame();
@@ -172,14 +173,14 @@ void notchWindow::updateNotch(bool animate, const std::string& from) {
     slideNativeFrame(frame);
   }
   setBounds(g.window);
-  Invalidate(true);
+  Invalidate();
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
   base::IntRect centred = Bounds();
   centred.origin = {base::truncateTowardZero((s.bounds.width() - centred.width()) / 2.0 + s.bounds.x()), s.bounds.y()};
   setBounds(centred);
-  updateNotch(false, "notchWindow.moveToScreen");
+  updateNotch(Refit::Immediate, "notchWindow.moveToScreen");
 }
 
 void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
@@ -197,7 +198,7 @@ void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
 
 void notchWindow::showWithAnimation() {
   setOpen(true);
-  updateNotch(false, "notchWindow.showWithAnimation");
+  updateNotch(Refit::Immediate, "notchWindow.showWithAnimation");
   ns::Window(native()).orderFront();
   if (!Pelkit::animationUse()) return;
   const int top = Top();
@@ -225,11 +226,11 @@ void notchWindow::screensChanged() {
     moveToScreen(crv::screenAt(0));
     return;
   }
-  updateNotch(false, "notchWindow.screensChanged");
+  updateNotch(Refit::Immediate, "notchWindow.screensChanged");
 }
 
 void notchWindow::NSWindow_didChangeScreen(objc::Handle) {
-  Invalidate(true);
+  Invalidate();
   if (ns::Window(native()).screen() != nil) shell::bus::postNotchChangedScreens();
   // A display that went away leaves the window on none: it comes back to the
   // main display, as the system brings windows back.
@@ -241,7 +242,7 @@ void notchWindow::notificationReceived(const std::string& name, const services::
   if (name != shell::kCalibrationChangedMessage) return;
   const std::shared_ptr<TKScreenInfo> changed = shell::bus::calibratedScreen(value2);
   if (!changed || !theScreen || changed->NSScreenInstance() != theScreen->NSScreenInstance()) return;
-  updateNotch(false, "notchWindow.notificationReceived");
+  updateNotch(Refit::Immediate, "notchWindow.notificationReceived");
 }
 
 bool notchWindow::CancelCloseEvent() {

@@ -54,9 +54,10 @@ class notchWindow : public crv::Window,
 
   std::shared_ptr<crv::Canvas> Canvas1() const { return canvas_; }
 
-  // Refits the window to its display; `animate` lets the horizontal move
-  // slide when animations are on; `from` names the caller in diagnostics.
-  void updateNotch(bool animate, const std::string& from);
+  // Refits the window to its display; an animated refit lets the horizontal
+  // move slide when animations are on; `from` names the caller in diagnostics.
+  enum class Refit { Immediate, Animated };
+  void updateNotch(Refit refit, const std::string& from);
   void moveToScreen(const crv::Screen& s);
   void setUpdating(bool value, const std::string& from);
   void showWithAnimation();

@@ -20,7 +20,7 @@ constexpr double kPressedTintTransparency = 60;
 // The system's accent colour (the older selection colour before it existed).
 crv::Color accentColor() {
   const ns::Object colorClass(objc::classObject("NSColor"));
-  const char* selector = Pelkit::operatingSystemisAtLeastMojave && colorClass.respondsTo("controlAccentColor")
+  const char* selector = Pelkit::operatingSystemisAtLeastMojave() && colorClass.respondsTo("controlAccentColor")
                              ? "controlAccentColor"
                              : "alternateSelectedControlColor";
   return Pelkit::corvaneColorFromNSColor(colorClass.perform(objc::sel(selector)));
@@ -68,7 +68,7 @@ void notchWindow::Canvas1_DoubleClick(int, int) {
 
 bool notchWindow::Canvas1_MouseDown(int x, int) {
   lastX = x;
-  Invalidate(true);
+  Invalidate();
   return true;
 }
 
@@ -109,8 +109,8 @@ void notchWindow::Canvas1_MouseUp(int, int) {
     isDragging = false;
     dragStart_.reset();
     shell::defaults::setInteger(shell::keys::kScreenIndex, Pelkit::screenIndex(*this));
-    updateNotch(true, "notchWindow.Canvas1.MouseUp");
+    updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
   }
   lastX = 0;
-  Invalidate(true);
+  Invalidate();
 }

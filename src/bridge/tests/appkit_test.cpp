@@ -45,10 +45,10 @@ TEST(bridge_object_probe, only_objects_of_the_asked_class_are_answered) {
 TEST(bridge_appkit, init_fills_the_module_properties) {
   objc::AutoreleasePool pool;
   startApplication();
-  EXPECT_EQ(AppKit::NSColorClass, objc::handleOf(objc::classObject("NSColor")));
-  EXPECT_NE(AppKit::NSApplicationSharedApplication, 0u);
-  EXPECT_EQ(AppKit::NSApplicationSharedApplication, AppKit::NSApplication_sharedApplication);
-  EXPECT_NE(AppKit::NSColor_seperatorColorToUse, 0u);
+  EXPECT_EQ(AppKit::NSColorClass(), objc::handleOf(objc::classObject("NSColor")));
+  EXPECT_NE(AppKit::NSApplicationSharedApplication(), 0u);
+  EXPECT_EQ(AppKit::NSApplicationSharedApplication(), AppKit::NSApplication_sharedApplication());
+  EXPECT_NE(AppKit::NSColor_seperatorColorToUse(), 0u);
   // The platform supplies the timing functions, even to the first asker.
   const objc::Handle timingFunctions = CoreAnimation::CAMediaTimingFunctionClass();
   EXPECT_NE(timingFunctions, 0u);
@@ -66,7 +66,7 @@ TEST(bridge_appkit, the_separator_colour_follows_the_system_version_flags) {
   for (const bool mojave : {false, true}) {
     AppKit::init({.isAtLeastMojave = mojave});
     const char* expected = mojave ? "separatorColor" : "gridColor";
-    EXPECT_EQ(bridge::corvaneColorFromNSColor(objectOf(AppKit::NSColor_seperatorColorToUse)),
+    EXPECT_EQ(bridge::corvaneColorFromNSColor(objectOf(AppKit::NSColor_seperatorColorToUse())),
               bridge::corvaneColorFromNSColor(send(colorClass, expected)))
         << expected;
   }
@@ -117,26 +117,26 @@ TEST(bridge_appkit, fonts_and_devices_have_names) {
   std::string standard = objc::toString(send(send<id, double>(objc::classObject("NSFont"), "systemFontOfSize:",
                                                               send<double>(objc::classObject("NSFont"), "systemFontSize")),
                                              "fontName"));
-  EXPECT_EQ(AppKit::NSFontSystemFontName("NSFontWeightBold", 30, true), standard);
+  EXPECT_EQ(AppKit::NSFontSystemFontName("NSFontWeightBold", 30, AppKit::DigitWidths::Monospaced), standard);
   EXPECT_EQ(Metal::MTLDevice_name(0), "");
 }
 
 TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
   objc::AutoreleasePool pool;
   startApplication();
-  EXPECT_TRUE(macOSThemeColors::needsUpdating);
-  EXPECT_EQ(macOSThemeColors::controlAccentColor, crv::kBlack);
+  EXPECT_TRUE(macOSThemeColors::needsUpdating());
+  EXPECT_EQ(macOSThemeColors::colors().controlAccentColor, crv::kBlack);
   macOSThemeColors::updateColors();
-  EXPECT_FALSE(macOSThemeColors::needsUpdating);
+  EXPECT_FALSE(macOSThemeColors::needsUpdating());
   // The system lacks controlAccentColor: the selected menu item colour stands in.
-  EXPECT_EQ(macOSThemeColors::controlAccentColor,
+  EXPECT_EQ(macOSThemeColors::colors().controlAccentColor,
             bridge::corvaneColorFromNSColor(send(objc::classObject("NSColor"), "selectedMenuItemColor")));
-  EXPECT_NE(macOSThemeColors::linkColor, crv::kBlack);
-  const auto& label = macOSThemeColors::labelColor;
-  EXPECT_EQ(macOSThemeColors::labelInvertedColor.red, std::max(255 - label.red, 1));
-  crv::Color accent = macOSThemeColors::controlAccentColor;
+  EXPECT_NE(macOSThemeColors::colors().linkColor, crv::kBlack);
+  const auto& label = macOSThemeColors::colors().labelColor;
+  EXPECT_EQ(macOSThemeColors::colors().labelInvertedColor.red, std::max(255 - label.red, 1));
+  crv::Color accent = macOSThemeColors::colors().controlAccentColor;
   macOSThemeColors::updateColors();
-  EXPECT_EQ(macOSThemeColors::controlAccentColor, accent);
+  EXPECT_EQ(macOSThemeColors::colors().controlAccentColor, accent);
 }
 
 namespace {
@@ -258,37 +258,37 @@ TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
     if (fallback != nullptr && !objc::respondsTo(colorClass, selector)) selector = fallback;
     return bridge::corvaneColorFromNSColor(send(colorClass, selector));
   };
-  using namespace macOSThemeColors;
+  const macOSThemeColors::Colors& cached = macOSThemeColors::colors();
   struct Case {
     const crv::Color& cached;
     const char* selector;
     const char* fallback;
   } cases[] = {
-      {listSelectedInactiveBackgroundColor, "unemphasizedSelectedContentBackgroundColor", "secondarySelectedControlColor"},
-      {listSelectedBackgroundColor, "selectedContentBackgroundColor", "alternateSelectedControlColor"},
-      {listSelectedTextColor, "alternateSelectedControlTextColor", nullptr},
-      {systemRedColor, "systemRedColor", nullptr},
-      {systemPinkColor, "systemPinkColor", nullptr},
-      {systemBlueColor, "systemBlueColor", nullptr},
-      {findHighlightColor, "findHighlightColor", "systemYellowColor"},
-      {systemGreenColor, "systemGreenColor", nullptr},
-      {controlBackgroundColor, "controlBackgroundColor", nullptr},
-      {labelColor, "labelColor", nullptr},
-      {systemIndigoColor, "systemIndigoColor", "systemPurpleColor"},
-      {controlAccentColor, "controlAccentColor", "selectedMenuItemColor"},
-      {gridColor, "gridColor", nullptr},
-      {linkColor, "linkColor", nullptr},
-      {labelSecondaryColor, "secondaryLabelColor", nullptr},
-      {labelTertiaryColor, "tertiaryLabelColor", nullptr},
-      {controlColor, "controlColor", nullptr},
-      {textBackgroundColor, "textBackgroundColor", nullptr},
-      {disabledControlTextColor, "disabledControlTextColor", nullptr},
+      {cached.listSelectedInactiveBackgroundColor, "unemphasizedSelectedContentBackgroundColor", "secondarySelectedControlColor"},
+      {cached.listSelectedBackgroundColor, "selectedContentBackgroundColor", "alternateSelectedControlColor"},
+      {cached.listSelectedTextColor, "alternateSelectedControlTextColor", nullptr},
+      {cached.systemRedColor, "systemRedColor", nullptr},
+      {cached.systemPinkColor, "systemPinkColor", nullptr},
+      {cached.systemBlueColor, "systemBlueColor", nullptr},
+      {cached.findHighlightColor, "findHighlightColor", "systemYellowColor"},
+      {cached.systemGreenColor, "systemGreenColor", nullptr},
+      {cached.controlBackgroundColor, "controlBackgroundColor", nullptr},
+      {cached.labelColor, "labelColor", nullptr},
+      {cached.systemIndigoColor, "systemIndigoColor", "systemPurpleColor"},
+      {cached.controlAccentColor, "controlAccentColor", "selectedMenuItemColor"},
+      {cached.gridColor, "gridColor", nullptr},
+      {cached.linkColor, "linkColor", nullptr},
+      {cached.labelSecondaryColor, "secondaryLabelColor", nullptr},
+      {cached.labelTertiaryColor, "tertiaryLabelColor", nullptr},
+      {cached.controlColor, "controlColor", nullptr},
+      {cached.textBackgroundColor, "textBackgroundColor", nullptr},
+      {cached.disabledControlTextColor, "disabledControlTextColor", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(c.cached, converted(c.selector, c.fallback)) << c.selector;
   id rows = send(colorClass, objc::respondsTo(colorClass, "alternatingContentBackgroundColors")
                                  ? "alternatingContentBackgroundColors"
                                  : "controlAlternatingRowBackgroundColors");
-  EXPECT_EQ(listRowBackgroundColor, bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
-  EXPECT_EQ(listRowAltBackgroundColor,
+  EXPECT_EQ(cached.listRowBackgroundColor, bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
+  EXPECT_EQ(cached.listRowAltBackgroundColor,
             bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 1UL)));
 }

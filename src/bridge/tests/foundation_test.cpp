@@ -25,15 +25,15 @@ using bridge::test::hex;
 
 TEST(bridge_foundation_structures, byte_forms_follow_the_native_layouts) {
   NSSize size = NSMakeSize(1, 2);
-  EXPECT_EQ(hex(StringValue(size, true)), "000000000000f03f" "0000000000000040");
-  EXPECT_EQ(hex(StringValue(size, false)), "3ff0000000000000" "4000000000000000");
+  EXPECT_EQ(hex(StringValue(size, std::endian::little)), "000000000000f03f" "0000000000000040");
+  EXPECT_EQ(hex(StringValue(size, std::endian::big)), "3ff0000000000000" "4000000000000000");
   NSRect rect = NSMakeRect(1, 2, 3, 4);
-  EXPECT_EQ(StringValue(rect, true).size(), 32u);
-  EXPECT_EQ(StringValue(NSEdgeInsets{1, 2, 3, 4}, true).substr(8, 8), StringValue(NSMakeSize(2, 0), true).substr(0, 8));
+  EXPECT_EQ(StringValue(rect, std::endian::little).size(), 32u);
+  EXPECT_EQ(StringValue(NSEdgeInsets{1, 2, 3, 4}, std::endian::little).substr(8, 8), StringValue(NSMakeSize(2, 0), std::endian::little).substr(0, 8));
   NSRect swapped = rect;
   EndianSwap(swapped);
   NSRect back{};
-  ASSERT_TRUE(setStringValue(back, StringValue(swapped, true), false));
+  ASSERT_TRUE(setStringValue(back, StringValue(swapped, std::endian::little), std::endian::big));
   EXPECT_EQ(back, rect);
   NSPoint point = NSMakePoint(5, 6);
   EndianSwap(point);
@@ -51,12 +51,12 @@ TEST(bridge_foundation_structures, travel_as_name_and_little_endian_bytes) {
 
 TEST(bridge_foundation, init_fills_the_module_properties) {
   objc::AutoreleasePool pool;
-  EXPECT_EQ(NSNumberClass, 0u);
+  EXPECT_EQ(NSNumberClass(), 0u);
   init();
-  EXPECT_EQ(NSNumberClass, objc::handleOf(objc::classObject("NSNumber")));
-  EXPECT_EQ(NSMutableDictionaryClass, objc::handleOf(objc::classObject("NSMutableDictionary")));
-  EXPECT_NE(NSUserDefaults_standard, 0u);
-  EXPECT_EQ(NSUserDefaults_standard, NSUserDefaultsStandard());
+  EXPECT_EQ(NSNumberClass(), objc::handleOf(objc::classObject("NSNumber")));
+  EXPECT_EQ(NSMutableDictionaryClass(), objc::handleOf(objc::classObject("NSMutableDictionary")));
+  EXPECT_NE(NSUserDefaults_standard(), 0u);
+  EXPECT_EQ(NSUserDefaults_standard(), NSUserDefaultsStandard());
   EXPECT_EQ(NSUIntegerMax, ~std::uint64_t{0});
 }
 
@@ -85,7 +85,7 @@ TEST(bridge_foundation, text_becomes_a_native_string) {
 TEST(bridge_foundation, property_lists_round_trip_through_bytes) {
   objc::AutoreleasePool pool;
   init();
-  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass), "dictionaryWithCapacity:", 2UL);
+  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass()), "dictionaryWithCapacity:", 2UL);
   send<void, id, id>(dictionary, "setObject:forKey:", objectOf(NSString("v")), objectOf(NSString("k")));
   Handle error = 0;
   auto bytes = NSDictionaryToString(objc::handleOf(dictionary), kNSPropertyListXMLFormat, error);
@@ -93,13 +93,13 @@ TEST(bridge_foundation, property_lists_round_trip_through_bytes) {
   std::string text(bytes->begin(), bytes->end());
   EXPECT_NE(text.find("<key>k</key>"), std::string::npos);
 
-  Handle plist = NSDictionaryFromString(text, false, kNSPropertyListXMLFormat, error);
+  Handle plist = NSDictionaryFromString(text, Mutability::Immutable, kNSPropertyListXMLFormat, error);
   ASSERT_NE(plist, 0u);
   EXPECT_TRUE(send<BOOL>(objectOf(plist), "isEqual:", dictionary));
   EXPECT_FALSE(objc::respondsTo(objectOf(plist), "setObject:forKey:") &&
                objc::isKindOf(objectOf(plist), "NSMutableDictionary"));
 
-  Handle mutablePlist = NSDictionaryFromString(text, true, kNSPropertyListXMLFormat, error);
+  Handle mutablePlist = NSDictionaryFromString(text, Mutability::MutableContainersAndLeaves, kNSPropertyListXMLFormat, error);
   ASSERT_NE(mutablePlist, 0u);
   EXPECT_NO_THROW(objc::guarded([&] {
     send<void, id, id>(objectOf(mutablePlist), "setObject:forKey:", objectOf(NSString("w")), objectOf(NSString("k2")));
@@ -110,25 +110,25 @@ TEST(bridge_foundation, property_lists_round_trip_through_bytes) {
 TEST(bridge_foundation, reading_a_property_list_reports_failures) {
   objc::AutoreleasePool pool;
   Handle error = 12345;
-  EXPECT_EQ(NSDictionaryFromString("", true, kNSPropertyListXMLFormat, error), 0u);
+  EXPECT_EQ(NSDictionaryFromString("", Mutability::MutableContainersAndLeaves, kNSPropertyListXMLFormat, error), 0u);
   EXPECT_EQ(error, 12345u);  // untouched
   error = 0;
-  EXPECT_EQ(NSDictionaryFromString("<plist><dict><key>a</key>", false, 100, error), 0u);
+  EXPECT_EQ(NSDictionaryFromString("<plist><dict><key>a</key>", Mutability::Immutable, 100, error), 0u);
 }
 
 TEST(bridge_foundation, dictionaries_are_read_from_urls) {
   objc::AutoreleasePool pool;
   init();
   std::string path = ::testing::TempDir() + "/bridge-dictionary.plist";
-  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass), "dictionaryWithCapacity:", 1UL);
+  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass()), "dictionaryWithCapacity:", 1UL);
   send<void, id, id>(dictionary, "setObject:forKey:", objectOf(NSString("1")), objectOf(NSString("width")));
   ASSERT_TRUE(send<BOOL>(dictionary, "writeToFile:atomically:", objectOf(NSString(path)), YES));
-  id url = send<id, id, BOOL>(objectOf(NSURLClass), "fileURLWithPath:isDirectory:", objectOf(NSString(path)), NO);
+  id url = send<id, id, BOOL>(objectOf(NSURLClass()), "fileURLWithPath:isDirectory:", objectOf(NSString(path)), NO);
   Handle error = 0;
   Handle read = NSDictionary_withURL(NSDictionaryClass(), objc::handleOf(url), error);
   ASSERT_NE(read, 0u);
   EXPECT_EQ(textOf(objc::handleOf(send<id, id>(objectOf(read), "objectForKey:", objectOf(NSString("width"))))), "1");
-  id missing = send<id, id, BOOL>(objectOf(NSURLClass), "fileURLWithPath:isDirectory:",
+  id missing = send<id, id, BOOL>(objectOf(NSURLClass()), "fileURLWithPath:isDirectory:",
                                   objectOf(NSString(path + ".missing")), NO);
   EXPECT_EQ(NSDictionaryWithURL(NSDictionaryClass(), objc::handleOf(missing), error), 0u);
 }

@@ -38,18 +38,18 @@ struct NativeDrawing : testing::Test {
 
 TEST_F(NativeDrawing, colour_fills_land_in_the_graphics_the_right_way_up) {
   struct Case {
-    bool flipped;
+    bridge::DrawingOrigin origin;
     int filledRow, clearRow;
   };
-  for (const Case c : {Case{true, 0, 3}, Case{false, 3, 0}}) {
+  for (const Case c : {Case{bridge::DrawingOrigin::TopLeft, 0, 3}, Case{bridge::DrawingOrigin::BottomLeft, 3, 0}}) {
     crv::Picture picture(4, 4);
-    ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), c.flipped));
+    ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), c.origin));
     objc::send<void>(nativeColor(kRed), "set");
     NSRectFill(objc::makeRect(0, 0, 4, 1));
     bridge::endNSDrawing(picture.graphics());
     for (int x = 0; x < 4; ++x) {
-      EXPECT_EQ(picture.pixel(x, c.filledRow), kRed) << c.flipped << " x " << x;
-      EXPECT_EQ(picture.pixel(x, c.clearRow), crv::kClear) << c.flipped << " x " << x;
+      EXPECT_EQ(picture.pixel(x, c.filledRow), kRed) << c.filledRow << " x " << x;
+      EXPECT_EQ(picture.pixel(x, c.clearRow), crv::kClear) << c.filledRow << " x " << x;
     }
   }
 }
@@ -59,7 +59,7 @@ TEST_F(NativeDrawing, keeps_the_graphics_clip_and_gives_back_its_state) {
   crv::Graphics& g = picture.graphics();
   g.SaveState();
   g.ClipToRectangle(0, 0, 2, 4);
-  ASSERT_TRUE(bridge::beginNSDrawing(g, true));
+  ASSERT_TRUE(bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft));
   objc::send<void>(nativeColor(kRed), "set");
   NSRectFill(objc::makeRect(0, 0, 4, 4));
   bridge::endNSDrawing(g);
@@ -81,7 +81,7 @@ TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
   objc::Ref image = source.nativeImage();
 
   crv::Picture picture(4, 4);
-  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), false));
+  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), bridge::DrawingOrigin::BottomLeft));
   objc::send<void>(image.get(), "drawInRect:fromRect:operation:fraction:", objc::makeRect(1, 1, 2, 2),
                    objc::NSRect{}, 2UL /* source over */, 1.0);
   bridge::endNSDrawing(picture.graphics());
@@ -94,15 +94,15 @@ TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
 TEST_F(NativeDrawing, a_second_start_over_the_same_graphics_changes_nothing) {
   id before = currentNativeContext();
   crv::Picture picture(2, 2);
-  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), true));
+  ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), bridge::DrawingOrigin::TopLeft));
   id during = currentNativeContext();
   EXPECT_NE(during, before);
-  EXPECT_FALSE(bridge::beginNSDrawing(picture.graphics(), true));
+  EXPECT_FALSE(bridge::beginNSDrawing(picture.graphics(), bridge::DrawingOrigin::TopLeft));
   EXPECT_EQ(currentNativeContext(), during);
 
   // Another graphics object nests inside.
   crv::Picture other(2, 2);
-  ASSERT_TRUE(bridge::beginNSDrawing(other.graphics(), true));
+  ASSERT_TRUE(bridge::beginNSDrawing(other.graphics(), bridge::DrawingOrigin::TopLeft));
   bridge::endNSDrawing(other.graphics());
   EXPECT_EQ(currentNativeContext(), during);
 
@@ -135,7 +135,7 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
   canvas->Paint = [&](crv::Graphics& g) {
     g.setDrawingColor(kBlue);
     g.FillRectangle(0, 0, 60, 40);
-    began = bridge::beginNSDrawing(g, true);
+    began = bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft);
     if (!began) return;
     objc::send<void>(nativeColor(kRed), "set");
     NSRectFill(objc::makeRect(0, 0, 30, 40));

@@ -106,23 +106,22 @@ TEST(info_bundle, absent_entries_read_empty) {
 
 TEST(info_signing, an_unsigned_program_says_so_and_remembers_it) {
   objc::AutoreleasePool pool;
-  ASSERT_EQ(Pelkit::misCodeSigned, 0);
+  ASSERT_EQ(Pelkit::codeSigningState(), Pelkit::CodeSigning::Unknown);
   EXPECT_FALSE(Pelkit::infoIsCodeSigned());
-  EXPECT_EQ(Pelkit::misCodeSigned, 1);
+  EXPECT_EQ(Pelkit::codeSigningState(), Pelkit::CodeSigning::NotSigned);
   EXPECT_EQ(Pelkit::infoSigningIdentity(), "Not code signed");
-  // A settled state is answered without asking again.
-  Pelkit::misCodeSigned = 2;
-  EXPECT_TRUE(Pelkit::infoIsCodeSigned());
+  EXPECT_FALSE(Pelkit::infoIsCodeSigned());
+  EXPECT_EQ(Pelkit::codeSigningState(), Pelkit::CodeSigning::NotSigned);
 }
 
 TEST(info_machine, names_the_build_architecture_and_no_metal) {
   objc::AutoreleasePool pool;
 #if defined(__x86_64__)
-  EXPECT_EQ(Pelkit::infoArchitecture(false), "x86_64");
-  EXPECT_EQ(Pelkit::infoArchitecture(true), "Intel 64-Bit");
+  EXPECT_EQ(Pelkit::infoArchitecture(Pelkit::ArchitectureName::Short), "x86_64");
+  EXPECT_EQ(Pelkit::infoArchitecture(Pelkit::ArchitectureName::Display), "Intel 64-Bit");
 #elif defined(__aarch64__)
-  EXPECT_EQ(Pelkit::infoArchitecture(false), "arm64");
-  EXPECT_EQ(Pelkit::infoArchitecture(true), "Apple Silicon 64-Bit");
+  EXPECT_EQ(Pelkit::infoArchitecture(Pelkit::ArchitectureName::Short), "arm64");
+  EXPECT_EQ(Pelkit::infoArchitecture(Pelkit::ArchitectureName::Display), "Apple Silicon 64-Bit");
 #endif
   EXPECT_FALSE(Pelkit::metal_IsAvailable());
   EXPECT_FALSE(Pelkit::metal_IsAvailable());

@@ -37,7 +37,7 @@ TEST(atomic_save, replaces_the_file_and_leaves_nothing_behind) {
   writeText(file, "old");
   chmod(file.c_str(), 0640);
   std::string error;
-  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}, {"b", {1, 2}}}, file, error, true)) << error;
+  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}, {"b", {1, 2}}}, file, error, Pelkit::JsonLayout::Compact)) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(contentOf(file), R"({"a":1,"b":[1,2]})");
   EXPECT_EQ(entriesIn(folder), 1u);
@@ -45,21 +45,21 @@ TEST(atomic_save, replaces_the_file_and_leaves_nothing_behind) {
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
-  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}}, file, error, false)) << error;
+  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}}, file, error, Pelkit::JsonLayout::Indented)) << error;
   EXPECT_EQ(contentOf(file), "{\n  \"a\": 1\n}");
 }
 
 TEST(atomic_save, makes_a_new_file) {
   const fs::path file = freshFolder("new") / "made.json";
   std::string error;
-  ASSERT_TRUE(Pelkit::writeToFile(nlohmann::json::array(), file, error, true)) << error;
+  ASSERT_TRUE(Pelkit::writeToFile(nlohmann::json::array(), file, error, Pelkit::JsonLayout::Compact)) << error;
   EXPECT_EQ(contentOf(file), "[]");
 }
 
 TEST(atomic_save, reports_a_missing_folder) {
   const fs::path file = skelby::test::testRoot() / "no" / "such" / "state.json";
   std::string error;
-  EXPECT_FALSE(Pelkit::writeToFile({{"a", 1}}, file, error, true));
+  EXPECT_FALSE(Pelkit::writeToFile({{"a", 1}}, file, error, Pelkit::JsonLayout::Compact));
   EXPECT_NE(error.find("doesn\u2019t exist"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
@@ -101,7 +101,7 @@ std::pair<bool, std::string> saveAsUnprivileged(const fs::path& file) {
     close(channel[0]);
     if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
     std::string error;
-    const bool saved = Pelkit::writeToFile({{"a", 2}}, file, error, true);
+    const bool saved = Pelkit::writeToFile({{"a", 2}}, file, error, Pelkit::JsonLayout::Compact);
     if (write(channel[1], error.data(), error.size()) < 0) _exit(2);
     _exit(saved ? 1 : 0);
   }
@@ -165,17 +165,17 @@ TEST(atomic_save, refused_swap_leaves_both_items) {
   const fs::path folder = freshFolder("swap");
   const fs::path destination = folder / "missing-folder" / "x.txt";
   std::string locationError;
-  const auto temp = Pelkit::atomicSaveLocation(folder / "y.txt", true, locationError);
+  const auto temp = Pelkit::atomicSaveLocation(folder / "y.txt", locationError);
   ASSERT_TRUE(temp);
   const fs::path newFile = *temp / "x.txt";
   writeText(newFile, "new");
   std::string error = "untouched";
-  EXPECT_FALSE(Pelkit::atomicSaveReplace(destination, newFile, error, true));
+  EXPECT_FALSE(Pelkit::atomicSaveReplace(destination, newFile, error, Pelkit::TempFolder::Delete));
   EXPECT_NE(error, "untouched");
   EXPECT_EQ(contentOf(newFile), "new");
 
   std::string kept = "untouched";
-  EXPECT_FALSE(Pelkit::atomicSaveReplace(folder / "a", folder / "not-there", kept, true));
+  EXPECT_FALSE(Pelkit::atomicSaveReplace(folder / "a", folder / "not-there", kept, Pelkit::TempFolder::Delete));
   EXPECT_EQ(kept, "Can't resolve withItem \"" + (folder / "not-there").string() + "\".");
 }
 
@@ -189,7 +189,7 @@ TEST(atomic_save, fallback_road_removes_only_its_own_folder) {
   writeText(temp / "someone-elses.txt", "keep");
   const std::size_t before = entriesIn(temp);
   std::string error;
-  const bool saved = Pelkit::writeToFile({{"a", 3}}, file, error, true,
+  const bool saved = Pelkit::writeToFile({{"a", 3}}, file, error, Pelkit::JsonLayout::Compact,
                                          [](const fs::path&, std::string& locationError) {
                                            locationError = "Temp: no replacement folder";
                                            return std::optional<fs::path>{};

@@ -97,11 +97,11 @@ TEST_F(LaunchSetup, applies_the_settings_to_the_user_defaults) {
 TEST_F(LaunchSetup, an_empty_list_changes_no_default_and_still_sets_up) {
   Pelkit::initWithArguments({});
   EXPECT_EQ(stored("NSApplicationCrashOnExceptions"), nil);
-  EXPECT_NE(Pelkit::appearanceFunctionSelector, nullptr);
+  EXPECT_NE(Pelkit::appearanceFunctionSelector(), nullptr);
   // Both bridge modules started, AppKit's after Foundation's.
-  EXPECT_NE(Foundation::NSUserDefaults_standard, 0U);
-  EXPECT_NE(AppKit::NSApplicationSharedApplication, 0U);
-  EXPECT_NE(AppKit::NSColor_seperatorColorToUse, 0U);
+  EXPECT_NE(Foundation::NSUserDefaults_standard(), 0U);
+  EXPECT_NE(AppKit::NSApplicationSharedApplication(), 0U);
+  EXPECT_NE(AppKit::NSColor_seperatorColorToUse(), 0U);
 }
 
 TEST_F(LaunchSetup, writes_the_launch_line_to_the_system_log) {
@@ -115,15 +115,15 @@ TEST_F(LaunchSetup, writes_the_launch_line_to_the_system_log) {
 TEST_F(LaunchSetup, reads_the_pin_stripe_default_as_it_stood_at_launch) {
   storeBool("drawPinStrips", true);
   Pelkit::initWithArguments({});
-  EXPECT_TRUE(Pelkit::pinstripesShouldDraw);
+  EXPECT_TRUE(Pelkit::pinstripesShouldDraw());
   storeBool("drawPinStrips", false);
-  EXPECT_TRUE(Pelkit::pinstripesShouldDraw);
+  EXPECT_TRUE(Pelkit::pinstripesShouldDraw());
 }
 
 TEST_F(LaunchSetup, chooses_the_appearance_selector_the_application_answers) {
   Pelkit::initWithArguments({});
   const bool effective = objc::respondsTo(Pelkit::native::sharedApplication(), "effectiveAppearance");
-  EXPECT_TRUE(sel_isEqual(Pelkit::appearanceFunctionSelector,
+  EXPECT_TRUE(sel_isEqual(Pelkit::appearanceFunctionSelector(),
                           objc::sel(effective ? "effectiveAppearance" : "appearance")));
 }
 
@@ -132,8 +132,8 @@ TEST_F(LaunchSetup, version_flags_follow_the_running_system) {
   const Foundation::NSOperatingSystemVersion running = Pelkit::runningSystemVersion();
   const auto number = Pelkit::versionNumber(running);
   EXPECT_GT(number, 0);
-  EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur, number >= 101600);
-  EXPECT_EQ(Pelkit::operatingSystemisAtLeastMojave, number >= 101400);
+  EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur(), number >= 101600);
+  EXPECT_EQ(Pelkit::operatingSystemisAtLeastMojave(), number >= 101400);
   EXPECT_TRUE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion, running.minorVersion,
                                                       running.patchVersion));
   EXPECT_FALSE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion + 1, 0, 0));
@@ -164,25 +164,31 @@ TEST(animation_use, the_desktops_reduced_motion_wins_over_the_application_defaul
 
 TEST_F(LaunchSetup, toolbar_icons_are_full_colour_before_big_sur_whatever_the_default) {
   struct Case {
-    bool bigSur;
+    Foundation::NSOperatingSystemVersion system;
     bool stored;
     bool fullColour;
   };
-  for (const Case c : {Case{false, false, true}, Case{false, true, true}, Case{true, false, false},
-                       Case{true, true, true}}) {
-    Pelkit::operatingSystemisAtLeastBigSur = c.bigSur;
+  for (const Case c : {Case{{10, 15, 7}, false, true}, Case{{10, 15, 7}, true, true}, Case{{11, 0, 0}, false, false},
+                       Case{{10, 16, 0}, true, true}}) {
+    Pelkit::adoptSystemVersion(c.system);
     storeBool("Pelkit.fullColorIconsUse", c.stored);
-    EXPECT_EQ(Pelkit::fullColorToolbarIconsShouldUse(), c.fullColour) << c.bigSur << c.stored;
+    EXPECT_EQ(Pelkit::fullColorToolbarIconsShouldUse(), c.fullColour) << c.system.majorVersion << c.stored;
   }
 }
 
+namespace {
+void allowsAutomaticWindowTabbing(id, SEL, BOOL) {}
+}  // namespace
+
 TEST_F(LaunchSetup, tabbing_is_asked_of_the_system_once) {
-  ASSERT_EQ(Pelkit::mAppSupportsTabbing, 0);
-  const bool answer = Pelkit::supportsTabbing();
-  EXPECT_EQ(Pelkit::mAppSupportsTabbing, answer ? 2 : 1);
-  // The second call answers from the cache, not from the system.
-  Pelkit::mAppSupportsTabbing = answer ? 1 : 2;
-  EXPECT_EQ(Pelkit::supportsTabbing(), !answer);
+  id windowClass = objc::classObject("NSWindow");
+  ASSERT_FALSE(objc::respondsTo(windowClass, "setAllowsAutomaticWindowTabbing:"));
+  EXPECT_FALSE(Pelkit::supportsTabbing());
+  // The system now offers tabbing; the program keeps the answer it had.
+  objc::addOrReplaceMethod(object_getClass(windowClass), "setAllowsAutomaticWindowTabbing:",
+                           &allowsAutomaticWindowTabbing);
+  ASSERT_TRUE(objc::respondsTo(windowClass, "setAllowsAutomaticWindowTabbing:"));
+  EXPECT_FALSE(Pelkit::supportsTabbing());
 }
 
 // This test program runs inside a bundle with the application's information list.
@@ -205,7 +211,7 @@ id windowAppearance(id, SEL) {
 // Before the launch set-up there is no selector to ask with: the window's
 // own appearance answers, and a window without one is not dark.
 TEST_F(LaunchSetup, dark_appearance_is_told_before_the_launch_set_up) {
-  ASSERT_EQ(Pelkit::appearanceFunctionSelector, nullptr);
+  ASSERT_EQ(Pelkit::appearanceFunctionSelector(), nullptr);
   auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
   EXPECT_FALSE(Pelkit::isDark(*window));
 

@@ -78,18 +78,19 @@ TEST(managed_menu_dispatch, action_by_name) {
 }
 
 TEST(managed_menu_dispatch, window_menu_entries) {
-  auto names = [](bool withStandard) {
+  using Pelkit::WindowMenuItems;
+  auto names = [](WindowMenuItems items) {
     std::vector<std::string> result;
-    for (const auto& entry : Pelkit::windowMenuEntries(withStandard)) {
+    for (const auto& entry : Pelkit::windowMenuEntries(items)) {
       result.push_back(entry.isSeparator() ? entry.caption : entry.caption + "|" + entry.name + "|" + entry.shortcut);
     }
     return result;
   };
-  EXPECT_EQ(names(true), (std::vector<std::string>{"Minimize|WindowMinimize|command-M",
+  EXPECT_EQ(names(WindowMenuItems::Standard), (std::vector<std::string>{"Minimize|WindowMinimize|command-M",
                                                    "Zoom|WindowZoom|command-shift-M",
                                                    "Center|windowCenter|alt-shift-command-M", "-",
                                                    "Bring All to Front|WindowBringAllToFront|", "-", "-"}));
-  EXPECT_EQ(names(false), (std::vector<std::string>{"Bring All to Front|WindowBringAllToFront|", "-", "-"}));
+  EXPECT_EQ(names(WindowMenuItems::BringAllToFrontOnly), (std::vector<std::string>{"Bring All to Front|WindowBringAllToFront|", "-", "-"}));
 }
 
 TEST(managed_menu_dispatch, about_version_text) {

@@ -46,7 +46,7 @@ struct MenuBarFixture {
     Pelkit::makeFullScreenMenuItem(fullScreen);
     Pelkit::makeAboutApplication(about);
     Pelkit::makeApplicationHelp(help);
-    Pelkit::makeWindowMenu(window, true);
+    Pelkit::makeWindowMenu(window, Pelkit::WindowMenuItems::Standard);
   }
 };
 
@@ -81,7 +81,7 @@ bool isAlternate(const MenuItem& item) { return objc::send<signed char>(item.nat
 
 TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
   std::vector<std::string> names;
-  for (const auto& item : Pelkit::managedMenuItems) names.push_back(item->Name());
+  for (const auto& item : Pelkit::managedMenuItems()) names.push_back(item->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"fileCloseAll", "viewFullScreen", "appAboutApp", "helpApplicationHelp",
                                              "WindowMinimize", "WindowZoom", "windowCenter",
                                              "WindowBringAllToFront"}));

@@ -72,13 +72,13 @@ TEST_F(WindowUtilities, smooth_resize_keeps_the_other_dimension_and_the_top_edge
   skelby::test::runLoopFor(50ms);
   const int top = window->Top();
   const int left = window->Left();
-  Pelkit::smoothResize(*window, 0, 250, true);
+  Pelkit::smoothResize(*window, 0, 250, Pelkit::Redraw::Now);
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return window->Height() == 250; }));
   EXPECT_EQ(window->Width(), 400);
   EXPECT_EQ(window->Top(), top);
   EXPECT_EQ(window->Left(), left);
 
-  Pelkit::smoothResize(*window, 320, -1, false);
+  Pelkit::smoothResize(*window, 320, -1, Pelkit::Redraw::WithNextPaint);
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return window->Width() == 320; }));
   EXPECT_EQ(window->Height(), 250);
   EXPECT_EQ(window->Top(), top);
@@ -223,7 +223,7 @@ TEST_F(WindowUtilities, pocket_lines_fade_and_leave_the_transparency_at_85) {
   EXPECT_EQ(opacity(6), 0);
   EXPECT_EQ(picture.pixel(1, 3), crv::kClear);
   EXPECT_EQ(picture.pixel(13, 3), crv::kClear);
-  const crv::Color separator = Pelkit::corvaneColorFromNSColor(objc::objectOf(AppKit::NSColor_seperatorColorToUse));
+  const crv::Color separator = Pelkit::corvaneColorFromNSColor(objc::objectOf(AppKit::NSColor_seperatorColorToUse()));
   EXPECT_NEAR(picture.pixel(6, 2).red, separator.red, 2);
 }
 

@@ -27,7 +27,7 @@ class wallpaper_concealer : public test::WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    Pelkit::operatingSystemisAtLeastBigSur = true;  // the systems that tint
+    Pelkit::adoptSystemVersion({11, 0, 0});  // the systems that tint
   }
   double backgroundRed() const {
     return redOf(ns::Window(window->native()).backgroundColor());

@@ -151,7 +151,7 @@ TEST_F(window_state, quit_store_writes_the_file_without_quitting_again) {
     return true;
   };
   setQuitKeepsWindows(true);
-  TKWindowRestoration::storeOpenWindows(false);
+  TKWindowRestoration::storeOpenWindows();
   EXPECT_EQ(contentOf(expectedFile()), "{}");
   EXPECT_EQ(quitRequests, 0);
 }
@@ -160,7 +160,7 @@ TEST_F(window_state, quit_store_deletes_the_file_when_windows_are_not_kept) {
   TKWindowRestoration::AutoSave();
   ASSERT_TRUE(fs::exists(expectedFile()));
   setQuitKeepsWindows(false);
-  TKWindowRestoration::storeOpenWindows(false);
+  TKWindowRestoration::storeOpenWindows();
   EXPECT_FALSE(fs::exists(expectedFile()));
 }
 

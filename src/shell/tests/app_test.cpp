@@ -192,9 +192,10 @@ TEST_F(app_start, appearance_change_refreshes_colours_and_is_announced_later) {
   startApp();
   auto listener = std::make_shared<shell::test::RecordingListener>();
   services::tkNotificationCenter::listen(listener, {"app.appearanceChanged"});
-  macOSThemeColors::needsUpdating = false;
+  macOSThemeColors::updateColors();
+  ASSERT_FALSE(macOSThemeColors::needsUpdating());
   app_->AppearanceChanged();
-  EXPECT_TRUE(macOSThemeColors::needsUpdating);
+  EXPECT_TRUE(macOSThemeColors::needsUpdating());
   EXPECT_TRUE(listener->heard.empty()) << "delivered from the main loop, not during the event";
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !listener->heard.empty(); }));
   EXPECT_EQ(listener->heard[0].name, "app.appearanceChanged");

@@ -45,10 +45,10 @@ TEST_F(calibration, storing_writes_the_dictionary_and_announces_it) {
   EXPECT_TRUE(listener_->heard.empty()) << "never delivered during the call";
   deliver();
   ASSERT_EQ(listener_->heard.size(), 1u);
-  base::DoubleSize announced;
-  ASSERT_TRUE(shell::bus::calibratedSize(listener_->heard[0].value1, announced));
-  EXPECT_EQ(announced, (base::DoubleSize{600, 340}));
-  EXPECT_EQ(shell::bus::calibratedScreen(listener_->heard[0].value2), main);
+  const auto announced = shell::bus::calibratedScreen(listener_->heard[0].value2);
+  EXPECT_EQ(announced, main);
+  ASSERT_NE(announced, nullptr);
+  EXPECT_EQ(announced->customPhysicalSizeInmm(), (base::DoubleSize{600, 340})) << "the model carried holds the new size";
 
   main->setCustomPhysicalSizeInmm({600, 335});
   main->setCustomPhysicalSizeInmm({600, 335});

@@ -6,10 +6,11 @@
 using namespace shell;
 
 TEST(notch_settings, collection_behavior_from_the_three_options) {
-  EXPECT_EQ(notchCollectionBehavior(false, false, false), 273u);
-  EXPECT_EQ(notchCollectionBehavior(true, false, false), 272u);
-  EXPECT_EQ(notchCollectionBehavior(false, true, false), 257u);
-  EXPECT_EQ(notchCollectionBehavior(true, true, true), 0u);
+  EXPECT_EQ(notchCollectionBehavior({}), 273u);
+  EXPECT_EQ(notchCollectionBehavior({.showInOneSpace = true}), 272u);
+  EXPECT_EQ(notchCollectionBehavior({.hiddenInExpose = true}), 257u);
+  EXPECT_EQ(notchCollectionBehavior({.hiddenInFullScreen = true}), 17u);
+  EXPECT_EQ(notchCollectionBehavior({.showInOneSpace = true, .hiddenInExpose = true, .hiddenInFullScreen = true}), 0u);
 }
 
 TEST(notch_settings, opening_display_from_the_stored_index) {

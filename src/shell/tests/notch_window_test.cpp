@@ -94,8 +94,8 @@ TEST_F(notch_window, settings_for_colour_and_camera) {
 
 TEST_F(notch_window, refit_keeps_the_updating_counter_balanced) {
   auto notch = notchWindow::create();
-  for (bool animate : {false, true}) {
-    notch->updateNotch(animate, "test");
+  for (const auto refit : {notchWindow::Refit::Immediate, notchWindow::Refit::Animated}) {
+    notch->updateNotch(refit, "test");
     EXPECT_EQ(notch->updatingCount(), 0);
   }
   notch->setUpdating(true, "test");
@@ -164,7 +164,7 @@ TEST_F(notch_window, display_without_physical_size_leaves_the_notch_where_it_is)
   skelby::test::useDisplayLayout(R"({"displays": [
     {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "menuBarHeight": 24,
      "vendorNumber": 4268, "modelNumber": 41154}]})");
-  notch->updateNotch(false, "test");
+  notch->updateNotch(notchWindow::Refit::Immediate, "test");
   EXPECT_EQ(placeOf(*notch), before) << "no size from an undefined ratio";
   EXPECT_EQ(notch->updatingCount(), 0);
   notch->Close();

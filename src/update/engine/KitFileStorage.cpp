@@ -20,7 +20,7 @@ bool KitFileStorage::setAttribute(const std::filesystem::path& item, std::string
 
 base::Result<std::filesystem::path> KitFileStorage::replacementFolder(const std::filesystem::path& destination) {
   std::string error;
-  std::optional<std::filesystem::path> folder = Pelkit::atomicSaveLocation(destination, true, error);
+  std::optional<std::filesystem::path> folder = Pelkit::atomicSaveLocation(destination, error);
   if (!folder) return base::Error(error);
   return *folder;
 }
@@ -28,7 +28,7 @@ base::Result<std::filesystem::path> KitFileStorage::replacementFolder(const std:
 base::Result<void> KitFileStorage::replace(const std::filesystem::path& destination,
                                            const std::filesystem::path& withItem) {
   std::string error;
-  if (!Pelkit::atomicSaveReplace(destination, withItem, error, true)) return base::Error(error);
+  if (!Pelkit::atomicSaveReplace(destination, withItem, error, Pelkit::TempFolder::Delete)) return base::Error(error);
   return {};
 }
 
