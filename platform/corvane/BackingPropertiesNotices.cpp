@@ -5,6 +5,8 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
+#include "macos/WindowDeallocation.h"
 
 #include <unordered_map>
 
@@ -53,26 +55,23 @@ void windowUpdated(id, SEL, id notification) {
 
 void windowClosing(id, SEL, id notification) { lastScales().erase(objc::send(notification, "object")); }
 
+void forgetWindow(id window) { lastScales().erase(window); }
+
 }  // namespace
 
 void startBackingPropertiesNotices() {
-  static objc::Ref observer;
+  static ns::CenterObserver observer;
   if (observer) return;
+  macos::forgetWindowsWhenDeallocated(&forgetWindow);
   Class observerClass = objc::ClassBuilder("CRVBackingPropertiesObserver", "NSObject")
                             .method("windowChangedScreen:", &windowChangedScreen)
                             .method("windowUpdated:", &windowUpdated)
                             .method("windowClosing:", &windowClosing)
                             .build();
-  observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
-  objc::AutoreleasePool pool;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
-                                    objc::sel("windowChangedScreen:"),
-                                    objc::nsString("NSWindowDidChangeScreenNotification"), nil);
-  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
-                                    objc::sel("windowUpdated:"), objc::nsString("NSWindowDidUpdateNotification"), nil);
-  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
-                                    objc::sel("windowClosing:"), objc::nsString("NSWindowWillCloseNotification"), nil);
+  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(observerClass))));
+  observer.observe(objc::sel("windowChangedScreen:"), "NSWindowDidChangeScreenNotification");
+  observer.observe(objc::sel("windowUpdated:"), "NSWindowDidUpdateNotification");
+  observer.observe(objc::sel("windowClosing:"), "NSWindowWillCloseNotification");
 }
 
 }  // namespace crv

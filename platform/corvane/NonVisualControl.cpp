@@ -6,6 +6,8 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
+#include "macos/WindowDeallocation.h"
 
 #include <unordered_map>
 #include <vector>
@@ -31,23 +33,31 @@ void windowWillClose(id, SEL, id notification) {
   });
 }
 
+constexpr const char* kWillClose = "NSWindowWillCloseNotification";
+
+ns::CenterObserver& closingObserver() {
+  static ns::CenterObserver observer;
+  return observer;
+}
+
+// A window released without closing takes its entries with it.
+void forgetWindow(id window) {
+  if (openControls().erase(window) != 0) closingObserver().stopObserving(kWillClose, window);
+}
+
 // Subscribes the one closing observer to the window's close, once per window.
 void closeWithWindow(id nativeWindow, std::weak_ptr<NonVisualControl> control) {
-  static objc::Ref observer;
+  ns::CenterObserver& observer = closingObserver();
   if (!observer) {
     Class cls = objc::ClassBuilder("CRVNonVisualControlCloser", "NSObject")
                     .method("windowWillClose:", &windowWillClose)
                     .build();
-    observer = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+    macos::forgetWindowsWhenDeallocated(&forgetWindow);
   }
   auto [entry, added] = openControls().try_emplace(nativeWindow);
   entry->second.push_back(std::move(control));
-  if (!added) return;
-  objc::AutoreleasePool pool;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(),
-                                    objc::sel("windowWillClose:"), objc::nsString("NSWindowWillCloseNotification"),
-                                    nativeWindow);
+  if (added) observer.observe(objc::sel("windowWillClose:"), kWillClose, nativeWindow);
 }
 
 }  // namespace

@@ -163,9 +163,8 @@ void updateOpenMenus(id, SEL, id) {
 
 void observeUpdates() {
   objc::ClassBuilder("SKAlternateMenuObserver", "NSObject").method("applicationWillUpdate:", &updateOpenMenus).build();
-  static objc::Ref instance = objc::Ref::adopt(objc::allocInit("SKAlternateMenuObserver"));
-  ns::NotificationCenter::defaultCenter().addObserver(instance.get(), objc::sel("applicationWillUpdate:"),
-                                                      "NSApplicationWillUpdateNotification", nil);
+  static ns::CenterObserver instance(objc::Ref::adopt(objc::allocInit("SKAlternateMenuObserver")));
+  instance.observe(objc::sel("applicationWillUpdate:"), "NSApplicationWillUpdateNotification");
 }
 
 }  // namespace

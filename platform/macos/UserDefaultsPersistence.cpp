@@ -37,32 +37,18 @@ void changedMethod(id self, SEL, id) {
   ns::performLater(self, objc::sel("writeChangedDefaults:"), 0);
 }
 
-// Leaves the notification centre before it goes, at the end of the process.
-class ChangeWatcher {
- public:
-  ChangeWatcher() {
-    Class cls = objc::ClassBuilder("SKUserDefaultsWriter", "NSObject")
-                    .method("defaultsChanged:", &changedMethod)
-                    .method("writeChangedDefaults:", &writeMethod)
-                    .build();
-    observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
-    objc::AutoreleasePool pool;
-    ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("defaultsChanged:"), kChanged, nil);
-  }
-  ChangeWatcher(const ChangeWatcher&) = delete;
-  ChangeWatcher& operator=(const ChangeWatcher&) = delete;
-  ~ChangeWatcher() {
-    objc::AutoreleasePool pool;
-    ns::NotificationCenter::defaultCenter().removeObserver(observer_.get());
-  }
-
- private:
-  objc::Ref observer_;
-};
-
 }  // namespace
 
-void writeUserDefaultsPromptly() { static const ChangeWatcher watcher; }
+void writeUserDefaultsPromptly() {
+  static ns::CenterObserver watcher;
+  if (watcher) return;
+  Class cls = objc::ClassBuilder("SKUserDefaultsWriter", "NSObject")
+                  .method("defaultsChanged:", &changedMethod)
+                  .method("writeChangedDefaults:", &writeMethod)
+                  .build();
+  watcher = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+  watcher.observe(objc::sel("defaultsChanged:"), kChanged);
+}
 
 bool writeUserDefaultsNow() { return writeNow(); }
 

@@ -2,6 +2,7 @@
 
 #include "macos/NativeXWindow.h"
 #include "objc/CallbackGuard.h"
+#include "macos/WindowDeallocation.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Window.h"
@@ -24,7 +25,6 @@ constexpr long kSourceApplication = 1;
 struct Originals {
   IMP initBackendWindow = nullptr;
   IMP orderWindow = nullptr;
-  IMP dealloc = nullptr;
 };
 
 Originals& originals() {
@@ -177,10 +177,7 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
   }
 }
 
-void dealloc(id self, SEL selector) {
-  behaviours().erase(self);
-  objc::functionCast<void (*)(id, SEL)>(originals().dealloc)(self, selector);
-}
+void forgetBehaviour(id window) { behaviours().erase(window); }
 
 // Replaces a method of NSWindow that this GNUstep has; answers the one it
 // replaced (nullptr when there is none).
@@ -203,7 +200,7 @@ void installWindowCollectionBehavior() {
   objc::addOrReplaceMethod(windowClass, "setCollectionBehavior:", &setCollectionBehavior);
   objc::addOrReplaceMethod(windowClass, "collectionBehavior", &collectionBehavior);
   Originals& imps = originals();
-  imps.dealloc = replaceWindowMethod(windowClass, "dealloc", &dealloc);
+  forgetWindowsWhenDeallocated(&forgetBehaviour);
   // GNUstep's own step that creates a window's X window; without it a
   // deferred window is covered when it is first ordered in.
   imps.initBackendWindow =

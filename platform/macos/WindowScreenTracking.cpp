@@ -2,10 +2,12 @@
 // (NSWindowDidChangeScreenNotification) only when a window moves; a resize
 // across displays or a change of the display list is announced here.
 #include "macos/DisplayState.h"
+#include "macos/WindowDeallocation.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +73,10 @@ void windowChangedScreen(id, SEL, id notification) {
 
 void windowClosing(id, SEL, id notification) { lastDisplays().erase(objc::send(notification, "object")); }
 
+// A window released without closing (an alert panel) goes from the table
+// too: the next change of the display list would message it.
+void forgetWindow(id window) { lastDisplays().erase(window); }
+
 void screensChanged(id, SEL, id) {
   reportingFailures([&] {
     objc::AutoreleasePool pool;
@@ -119,35 +125,30 @@ void followDisplay(id window) {
 }  // namespace
 
 void startWindowScreenTracking() {
-  static objc::Ref observer;
+  static ns::CenterObserver observer;
   if (observer) return;
   // GNUstep moves every window along with its screen when the display list
   // changes, finding the screen again by its number, which all of ours share:
   // every window would follow the main display.
   objc::addOrReplaceMethod(objc::classNamed("NSWindow"), "applicationDidChangeScreenParameters:",
                            &keepWindowWhereItIs);
+  forgetWindowsWhenDeallocated(&forgetWindow);
   Class observerClass = objc::ClassBuilder("SKWindowScreenTracker", "NSObject")
                             .method("windowResizedOrUpdated:", &windowResizedOrUpdated)
                             .method("windowChangedScreen:", &windowChangedScreen)
                             .method("windowClosing:", &windowClosing)
                             .method("screensChanged:", &screensChanged)
                             .build();
-  observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
-  objc::AutoreleasePool pool;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  auto observe = [&](const char* selector, const char* name) {
-    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", observer.get(), objc::sel(selector),
-                                      objc::nsString(name), nil);
-  };
+  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(observerClass))));
   // A move is GNUstep's to announce: it compares the window's screen before
   // and after, and -screen keeps the one it compares against up to date.
-  observe("windowChangedScreen:", "NSWindowDidChangeScreenNotification");
-  observe("windowResizedOrUpdated:", "NSWindowDidResizeNotification");
+  observer.observe(objc::sel("windowChangedScreen:"), "NSWindowDidChangeScreenNotification");
+  observer.observe(objc::sel("windowResizedOrUpdated:"), "NSWindowDidResizeNotification");
   // Every visible window updates after each pass of the event loop: that is
   // where windows are first seen.
-  observe("windowResizedOrUpdated:", "NSWindowDidUpdateNotification");
-  observe("windowClosing:", "NSWindowWillCloseNotification");
-  observe("screensChanged:", "NSApplicationDidChangeScreenParametersNotification");
+  observer.observe(objc::sel("windowResizedOrUpdated:"), "NSWindowDidUpdateNotification");
+  observer.observe(objc::sel("windowClosing:"), "NSWindowWillCloseNotification");
+  observer.observe(objc::sel("screensChanged:"), "NSApplicationDidChangeScreenParametersNotification");
 }
 
 void windowsFollowTheirDisplays() {

@@ -1,7 +1,11 @@
 #include "RunLoop.h"
 
+#include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/RunLoop.h"
+
+#include <memory>
 
 namespace skelby::test {
 namespace {
@@ -61,5 +65,21 @@ bool runFoundationLoopUntil(const std::function<bool()>& done, std::chrono::mill
 }
 
 void runFoundationLoopFor(std::chrono::milliseconds duration) { passFor(&runFoundationLoopOnce, duration); }
+
+void nativeLater(double seconds, std::function<void()> action) {
+  using Action = std::function<void()>;
+  static const Class target = objc::ClassBuilder("SkelbyTestLater", "NSObject")
+                                  .pointerIvar("action")
+                                  .method("fire:", +[](id self, SEL, id) {
+                                    std::unique_ptr<Action> due(static_cast<Action*>(objc::ivarPointer(self, "action")));
+                                    objc::setIvarPointer(self, "action", nullptr);
+                                    if (due) (*due)();
+                                  })
+                                  .build();
+  objc::AutoreleasePool pool;
+  const objc::Ref object = objc::Ref::adopt(objc::allocInit(class_getName(target)));
+  objc::setIvarPointer(object.get(), "action", new Action(std::move(action)));
+  ns::performLater(object.get(), objc::sel("fire:"), seconds);  // the loop keeps it until it fires
+}
 
 }  // namespace skelby::test

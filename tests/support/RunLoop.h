@@ -20,4 +20,9 @@ bool runFoundationLoopUntil(const std::function<bool()>& done,
                             std::chrono::milliseconds timeout = std::chrono::seconds(5));
 void runFoundationLoopFor(std::chrono::milliseconds duration);
 
+// Runs `action` once after `seconds` from a native timer of the current run
+// loop, which also fires inside an alert's or a menu's own loop, and inside
+// the scheduler's callbacks (the scheduler itself waits while one runs).
+void nativeLater(double seconds, std::function<void()> action);
+
 }  // namespace skelby::test

@@ -4,12 +4,11 @@
 #include "corvane/MenuItem.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Screens.h"
-#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
-#include "objc/ns/RunLoop.h"
+#include "RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,6 @@
 
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,25 +31,6 @@ class corvane_quit : public ::testing::Test {
   void SetUp() override { alarm(20); }
   void TearDown() override { alarm(0); }
 };
-
-// Runs `action` once from a native timer of the run loop, which fires in
-// alerts' and menus' own loops too (the scheduler waits while one of its
-// callbacks holds the loop).
-void nativeLater(double seconds, std::function<void()> action) {
-  using Action = std::function<void()>;
-  static const Class target = objc::ClassBuilder("QuitTestLater", "NSObject")
-                                  .pointerIvar("action")
-                                  .method("fire:", +[](id self, SEL, id) {
-                                    std::unique_ptr<Action> due(static_cast<Action*>(objc::ivarPointer(self, "action")));
-                                    objc::setIvarPointer(self, "action", nullptr);
-                                    if (due) (*due)();
-                                  })
-                                  .build();
-  objc::AutoreleasePool pool;
-  const objc::Ref object = objc::Ref::adopt(objc::allocInit(class_getName(target)));
-  objc::setIvarPointer(object.get(), "action", new Action(std::move(action)));
-  ns::performLater(object.get(), objc::sel("fire:"), seconds);  // the loop keeps it until it fires
-}
 
 enum class Request { QuitCall, Terminate, Interrupt };
 
@@ -91,13 +70,13 @@ TEST_F(corvane_quit, request_ends_every_open_alert_and_the_loop) {
       crv::MessageDialog dialog;
       dialog.Message = "Alert " + std::to_string(level);
       if (level < c.depth) {
-        nativeLater(0.02, [&open, level] { open(level + 1); });
+        skelby::test::nativeLater(0.02, [&open, level] { open(level + 1); });
       } else {
-        nativeLater(0.02, [&app, &c] { ask(app, c.request); });
+        skelby::test::nativeLater(0.02, [&app, &c] { ask(app, c.request); });
       }
       results.push_back(dialog.ShowModal());
     };
-    nativeLater(0.001, [&open] { open(1); });
+    skelby::test::nativeLater(0.001, [&open] { open(1); });
     EXPECT_EQ(app.run(), 0) << c.name;
     EXPECT_EQ(results, std::vector<Result>(static_cast<std::size_t>(c.depth), Result::Cancel)) << c.name;
   }
@@ -139,7 +118,7 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
   bool trackingWhenAsked = false;
   // A press on the bar's File title, as a click delivers it: the menu then
   // tracks the pointer in a loop of its own until a button is released.
-  nativeLater(0.001, [&] {
+  skelby::test::nativeLater(0.001, [&] {
     id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     id mainMenu = objc::send(nsApp, "mainMenu");
     id barView = objc::send(mainMenu, "menuRepresentation");
@@ -152,13 +131,13 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
     const ns::Event press = ns::Event::mouse(ns::EventTypeLeftMouseDown, {inWindow.x + 2, inWindow.y + 2},
                                              objc::send<long>(objc::send(barView, "window"), "windowNumber"));
     // Once the File menu is open, the pointer rests on Close ...
-    nativeLater(0.3, [&, mainMenu, fileIndex] {
+    skelby::test::nativeLater(0.3, [&, mainMenu, fileIndex] {
       id fileView = objc::send(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", fileIndex), "submenu"),
                                "menuRepresentation");
       const objc::NSPoint closeItem = itemOnScreen(fileView, 0);
       movePointer(closeItem);
       // ... and the request comes while it is highlighted.
-      nativeLater(0.5, [&, fileView] {
+      skelby::test::nativeLater(0.5, [&, fileView] {
         highlightedWhenAsked = objc::send<long>(fileView, "highlightedItemIndex");
         id mode = objc::send(objc::send(objc::classObject("NSRunLoop"), "currentRunLoop"), "currentMode");
         trackingWhenAsked = objc::toString(mode) == "NSEventTrackingRunLoopMode";

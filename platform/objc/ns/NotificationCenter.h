@@ -3,8 +3,10 @@
 
 #include "Object.h"
 #include "String.h"
+#include "objc/Ref.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace ns {
@@ -35,6 +37,10 @@ class NotificationCenter : public Object {
                                                     object);
   }
   void removeObserver(id observer) const { send<void, "removeObserver:">(observer); }
+  // Only its registration for `name` from `object`.
+  void removeObserver(id observer, std::string_view name, id object) const {
+    send<void, "removeObserver:name:object:">(observer, name.empty() ? id{nil} : String::make(name).get(), object);
+  }
   void post(std::string_view name, id object) const {
     send<void, "postNotificationName:object:">(String::make(name).get(), object);
   }
@@ -45,6 +51,48 @@ class NotificationCenter : public Object {
     send<void, "performSelectorOnMainThread:withObject:waitUntilDone:">(objc::selector<"postNotification:">(),
                                                                        notification.get(), NO);
   }
+};
+
+// Owns an observer object and its registrations with the default centre:
+// the observer leaves the centre before it is released, so that nothing
+// posted later (windows closing at exit, say) reaches a freed object.
+class CenterObserver {
+ public:
+  CenterObserver() = default;
+  // Takes over the observer (made with alloc/init).
+  explicit CenterObserver(objc::Ref observer) : observer_(std::move(observer)) {}
+  CenterObserver(CenterObserver&& other) noexcept = default;
+  CenterObserver& operator=(CenterObserver&& other) noexcept {
+    if (this != &other) {
+      reset();
+      observer_ = std::move(other.observer_);
+    }
+    return *this;
+  }
+  ~CenterObserver() { reset(); }
+
+  id get() const noexcept { return observer_.get(); }
+  explicit operator bool() const noexcept { return static_cast<bool>(observer_); }
+
+  // The observer receives `action` for each notification named `name` from
+  // `object` (any when nil).
+  void observe(SEL action, std::string_view name, id object = nil) const {
+    objc::AutoreleasePool pool;
+    NotificationCenter::defaultCenter().addObserver(observer_.get(), action, name, object);
+  }
+  void stopObserving(std::string_view name, id object) const {
+    objc::AutoreleasePool pool;
+    NotificationCenter::defaultCenter().removeObserver(observer_.get(), name, object);
+  }
+  void reset() {
+    if (!observer_) return;
+    objc::AutoreleasePool pool;
+    NotificationCenter::defaultCenter().removeObserver(observer_.get());
+    observer_.reset();
+  }
+
+ private:
+  objc::Ref observer_;
 };
 
 }  // namespace ns

@@ -46,10 +46,13 @@ Setting integerSetting(std::string key, long value) {
   return {std::move(key), "<integer>" + std::to_string(value) + "</integer>"};
 }
 Setting boolSetting(std::string key, bool value) { return {std::move(key), value ? "<true/>" : "<false/>"}; }
+Setting realSetting(std::string key, double value) {
+  return {std::move(key), "<real>" + std::to_string(value) + "</real>"};
+}
 
 LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
                                const std::string& layoutJson, const std::vector<Setting>& settings,
-                               bool withDisplay) {
+                               bool withDisplay, const Environment& extraEnvironment) {
   const auto home = root / "home";
   const auto defaults = home / "GNUstep" / "Defaults";
   std::filesystem::create_directories(defaults);
@@ -75,6 +78,7 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   environment.push_back("HOME=" + home.string());
   environment.push_back("TMPDIR=" + (root / "tmp").string());
   environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
+  for (const auto& [name, value] : extraEnvironment) environment.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
@@ -103,21 +107,25 @@ LaunchedSkelby::~LaunchedSkelby() {
 }
 
 bool LaunchedSkelby::running() const {
-  if (!exited_ && waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+  if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
   return !exited_;
 }
 
 int LaunchedSkelby::terminate(std::chrono::milliseconds timeout) {
   if (!running()) return -1;
-  kill(pid_, SIGTERM);
+  signal(SIGTERM);
+  return waitForExit(timeout);
+}
+
+void LaunchedSkelby::signal(int number) const { kill(pid_, number); }
+
+int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+  while (running()) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  exited_ = true;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
 std::string LaunchedSkelby::errorOutput() const { return readFile(errorFile_); }

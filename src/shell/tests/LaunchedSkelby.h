@@ -21,13 +21,18 @@ struct Setting {
 };
 Setting integerSetting(std::string key, long value);
 Setting boolSetting(std::string key, bool value);
+Setting realSetting(std::string key, double value);
+
+// Environment variables set for the program beside the prepared ones.
+using Environment = std::vector<std::pair<std::string, std::string>>;
 
 class LaunchedSkelby {
  public:
   // Prepares `root` (a fresh folder) with a GNUstep configuration, the
   // settings and the layout, and starts `executable` with them.
   LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
-                 const std::string& layoutJson, const std::vector<Setting>& settings, bool withDisplay = true);
+                 const std::string& layoutJson, const std::vector<Setting>& settings, bool withDisplay = true,
+                 const Environment& environment = {});
   LaunchedSkelby(const LaunchedSkelby&) = delete;
   LaunchedSkelby& operator=(const LaunchedSkelby&) = delete;
   ~LaunchedSkelby();
@@ -39,6 +44,11 @@ class LaunchedSkelby {
   // and waits for it: its exit code, or -1 when it ended by a signal or
   // was still running after `timeout`.
   int terminate(std::chrono::milliseconds timeout);
+  // Sends the signal, as the desktop or a terminal does.
+  void signal(int number) const;
+  // Waits for the program to end: its exit code, or -1 when it ended by a
+  // signal or was still running after `timeout`.
+  int waitForExit(std::chrono::milliseconds timeout);
   // Everything the program wrote on its standard error so far.
   std::string errorOutput() const;
   // The program's user and system CPU time so far, in seconds.
@@ -51,6 +61,7 @@ class LaunchedSkelby {
  private:
   pid_t pid_ = -1;
   mutable bool exited_ = false;
+  mutable int status_ = 0;  // as waitpid gave it, once exited
   std::filesystem::path errorFile_;
   std::chrono::steady_clock::time_point started_;
 };
