@@ -3,14 +3,15 @@
 // across displays or a change of the display list is announced here.
 #include "macos/DisplayState.h"
 #include "macos/WindowDeallocation.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +28,7 @@ std::unordered_map<id, std::uint32_t>& lastDisplays() {
   return displays;
 }
 
-std::uint32_t displayOf(id window) { return displayIdOfScreen(objc::send(window, "screen")); }
+std::uint32_t displayOf(id window) { return displayIdOfScreen(ns::Window(window).screen()); }
 
 void postIfMoved(id window) {
   // A window seen for the first time was last on the display GNUstep keeps
@@ -38,27 +39,16 @@ void postIfMoved(id window) {
   const auto entry = lastDisplays().try_emplace(window, kept != 0 ? kept : now).first;
   if (entry->second == now) return;
   entry->second = now;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, id, id>(center, "postNotificationName:object:",
-                           objc::nsString("NSWindowDidChangeScreenNotification"), window);
-}
-
-template <typename Body>
-void reportingFailures(Body body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    std::fprintf(stderr, "window screen tracking: unexpected failure\n");
-  }
+  ns::NotificationCenter::defaultCenter().post("NSWindowDidChangeScreenNotification", window);
 }
 
 id windowOf(id notification) {
-  id window = objc::send(notification, "object");
+  id window = ns::Notification(notification).object();
   return window != nil && objc::isKindOf(window, "NSWindow") ? window : nil;
 }
 
 void windowResizedOrUpdated(id, SEL, id notification) {
-  reportingFailures([&] {
+  objc::runGuarded("window screen tracking: a window resized or updated", [&] {
     if (id window = windowOf(notification)) postIfMoved(window);
   });
 }
@@ -66,19 +56,22 @@ void windowResizedOrUpdated(id, SEL, id notification) {
 // Whoever announced the change (GNUstep for a move, or this file), the
 // window's display is known from now on.
 void windowChangedScreen(id, SEL, id notification) {
-  reportingFailures([&] {
+  objc::runGuarded("window screen tracking: a window changed display", [&] {
     if (id window = windowOf(notification)) lastDisplays()[window] = displayOf(window);
   });
 }
 
-void windowClosing(id, SEL, id notification) { lastDisplays().erase(objc::send(notification, "object")); }
+void windowClosing(id, SEL, id notification) {
+  objc::runGuarded("window screen tracking: a window closing",
+                   [&] { lastDisplays().erase(ns::Notification(notification).object()); });
+}
 
 // A window released without closing (an alert panel) goes from the table
 // too: the next change of the display list would message it.
 void forgetWindow(id window) { lastDisplays().erase(window); }
 
 void screensChanged(id, SEL, id) {
-  reportingFailures([&] {
+  objc::runGuarded("window screen tracking: the display list changed", [&] {
     objc::AutoreleasePool pool;
     std::vector<id> windows;
     for (const auto& [window, display] : lastDisplays()) windows.push_back(window);
@@ -95,30 +88,30 @@ void keepWindowWhereItIs(id, SEL, id) {}
 void followDisplay(id window) {
   const objc::Ref previous = objc::Ref::retain(storedWindowScreen(window));
   const std::uint32_t display = displayIdOfScreen(previous.get());
+  const ns::Window native(window);
   if (display == 0) {
-    objc::send(window, "screen");  // not on one of our screens: only bring the stored one up to date
+    (void)native.screen();  // not on one of our screens: only bring the stored one up to date
     return;
   }
-  id screens = objc::send(objc::classObject("NSScreen"), "screens");
-  const unsigned long count = objc::send<unsigned long>(screens, "count");
-  id next = count > 0 ? objc::send<id, unsigned long>(screens, "objectAtIndex:", 0ul) : nil;
-  for (unsigned long i = 0; i < count; ++i) {
-    id screen = objc::send<id, unsigned long>(screens, "objectAtIndex:", i);
+  const ns::Array screens = ns::Screen::screens();
+  id next = screens.count() > 0 ? screens.objectAt(0) : nil;
+  for (id screen : screens) {
     if (displayIdOfScreen(screen) == display) next = screen;
   }
   storeWindowScreen(window, next);
-  if (next == nil || next == previous.get() || objc::isKindOf(window, "NSMiniWindow")) return;
-  const auto before = objc::send<objc::NSRect>(previous.get(), "frame");
-  const auto after = objc::send<objc::NSRect>(next, "frame");
-  objc::NSRect frame = objc::send<objc::NSRect>(window, "frame");
-  frame.origin.x += after.origin.x - before.origin.x;
-  frame.origin.y += (after.origin.y + after.size.height) - (before.origin.y + before.size.height);
+  if (next == nil || next == previous.get() || native.isKindOf("NSMiniWindow")) return;
+  const base::DoubleRect before = ns::Screen(previous.get()).frame();
+  const base::DoubleRect after = ns::Screen(next).frame();
+  base::DoubleRect frame = native.frame();
+  frame.origin.x += after.x() - before.x();
+  frame.origin.y += after.maxY() - before.maxY();
   // Placed even when the frame's numbers stay the same: the root may have
-  // changed height, which moves the window on the X server.
-  if (objc::respondsTo(window, "_applyFrame:")) {
-    objc::send<void, objc::NSRect>(window, "_applyFrame:", frame);
+  // changed height, which moves the window on the X server. GNUstep's own
+  // placement, where it has one, skips the comparison that setFrame: makes.
+  if (native.respondsTo("_applyFrame:")) {
+    objc::send<void>(window, "_applyFrame:", objc::toNative(frame));
   } else {
-    objc::send<void, objc::NSRect, BOOL>(window, "setFrame:display:", frame, YES);
+    native.setFrame(frame, true);
   }
 }
 
@@ -153,11 +146,11 @@ void startWindowScreenTracking() {
 
 void windowsFollowTheirDisplays() {
   objc::AutoreleasePool pool;
-  id windows = objc::send(NSApp, "windows");  // none before the application exists
-  const unsigned long count = objc::send<unsigned long>(windows, "count");
-  for (unsigned long i = 0; i < count; ++i) {
-    id window = objc::send<id, unsigned long>(windows, "objectAtIndex:", i);
-    reportingFailures([&] { followDisplay(window); });
+  // None before the application exists.
+  const ns::Application application(NSApp);
+  if (!application) return;
+  for (id window : application.windows()) {
+    objc::runGuarded("window screen tracking: a window following its display", [&] { followDisplay(window); });
   }
 }
 

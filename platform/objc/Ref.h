@@ -29,6 +29,12 @@ class Ref {
 
   // Gives up ownership without releasing: the caller now owns the retain.
   [[nodiscard]] id release() noexcept { return std::exchange(object_, nil); }
+  // Hands the retain to the innermost autorelease pool and answers the
+  // object, which stays alive until that pool drains.
+  id autorelease() {
+    id object = release();
+    return object == nil ? nil : send(object, "autorelease");
+  }
   void reset() noexcept {
     if (id old = std::exchange(object_, nil); old != nil) send<void>(old, "release");
   }

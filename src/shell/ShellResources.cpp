@@ -64,7 +64,7 @@ std::string updateSigningKey() {
 id imageAtPath(const std::string& path) {
   if (path.empty()) return nil;
   // Autoreleased: the caller does not own it.
-  return objc::send(ns::Image::fromFile(path).release(), "autorelease");
+  return ns::Image::fromFile(path).autorelease();
 }
 
 }  // namespace shell::resources

@@ -55,3 +55,18 @@ TEST(objc_ref, owns_exactly_one_retain) {
   EXPECT_EQ(send<unsigned long>(object, "retainCount"), 1UL);
   send<void>(object, "release");
 }
+
+TEST(objc_ref, autorelease_hands_its_retain_to_the_pool) {
+  id object = allocInit("NSObject");
+  send<void>(object, "retain");  // kept for the checks below
+  {
+    AutoreleasePool pool;
+    Ref owner = Ref::adopt(object);
+    EXPECT_EQ(owner.autorelease(), object);
+    EXPECT_FALSE(owner) << "the owner lets go";
+    EXPECT_EQ(send<unsigned long>(object, "retainCount"), 2UL) << "alive until the pool drains";
+  }
+  EXPECT_EQ(send<unsigned long>(object, "retainCount"), 1UL);
+  send<void>(object, "release");
+  EXPECT_EQ(Ref().autorelease(), nil);
+}

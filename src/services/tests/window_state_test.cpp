@@ -4,6 +4,7 @@
 #include "IsolatedSettings.h"
 #include "kit/AppFolders.h"
 #include "kit/tests/AlertDriver.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 #include "services/TKRestorableWindow.h"
@@ -112,7 +113,7 @@ TEST_F(window_state, failing_store_shows_its_box_once_and_never_stores_again_fro
   bool storedFromInsideTheBox = false;
   crv::Timer deactivation;
   deactivation.Action = [&] {
-    if (objc::send(objc::send(objc::classObject("NSApplication"), "sharedApplication"), "modalWindow") == nil) return;
+    if (ns::Application::shared().modalWindow() == nil) return;
     ++storesWhileTheBoxIsUp;
     // A store now would work, and so show itself by the file it writes.
     fs::remove_all(expectedFile());
