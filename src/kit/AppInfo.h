@@ -3,6 +3,7 @@
 // publisher entries, the system, the computer, code signing, language and
 // processor architecture.
 
+#include "FileErrorExplanations.h"
 #include "corvane/Application.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ std::string infoComputerName();
 // "Not code signed": programs on this system carry no signing certificate.
 std::string infoSigningIdentity();
 bool infoIsCodeSigned();
+// Whether the system signs programs at all: it does not here.
+SigningSystem infoCodeSigning();
 // The name of the user's locale without its region, named in `displayLanguage`
 // ("" for the user's own language).
 std::string infoUserLanguage(std::string_view displayLanguage);

@@ -78,13 +78,14 @@ std::optional<int> probeFileWritability(const std::filesystem::path& file) {
 
 std::string IOExceptionMessageMake(const crv::IOException& error, const std::optional<std::filesystem::path>& file) {
   const FileErrorTexts texts{kIOExceptionDialogExplainationAppNeedsCodeSigning(),
+                             kIOExceptionDialogExplainationOperationNotPermitted(),
                              kIOExceptionDialogExplainationIncorrectFilePermissions(),
                              kIOExceptionDialogExplainationMacOSPrivacySecurity(),
                              kIOExceptionDialogExplainationUnknownReasonErrNoNil(),
                              kIOExceptionDialogExplainationUnknownReasonUnkownCode()};
   const FileErrorFacts facts{error.what(), error.errorNumber(), file.has_value()};
   return fileErrorExplanation(
-      facts, texts, infoLocalizedAppName(), [] { return infoIsCodeSigned(); },
+      facts, texts, infoLocalizedAppName(), [] { return infoCodeSigning(); },
       [&] { return probeFileWritability(*file); });
 }
 

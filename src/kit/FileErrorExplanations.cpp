@@ -11,11 +11,13 @@ namespace Pelkit {
 namespace {
 
 std::string explanationByErrorNumber(const FileErrorFacts& facts, const FileErrorTexts& texts,
-                                     const std::function<bool()>& isCodeSigned,
+                                     const std::function<SigningSystem()>& codeSigning,
                                      const WritabilityProbe& probe) {
   switch (facts.errorNumber) {
     case EPERM: {
-      if (!isCodeSigned()) return texts.appNeedsCodeSigning;
+      const SigningSystem signing = codeSigning();
+      if (signing == SigningSystem::NotAvailable) return texts.operationNotPermitted;
+      if (signing == SigningSystem::Unsigned) return texts.appNeedsCodeSigning;
       if (!facts.hasFile) return "macOS Security intervention";
       // Only the probe's own failure says why the file is refused; an
       // attribute that could be written tells nothing more.
@@ -34,10 +36,10 @@ std::string explanationByErrorNumber(const FileErrorFacts& facts, const FileErro
 }  // namespace
 
 std::string fileErrorExplanation(const FileErrorFacts& facts, const FileErrorTexts& texts,
-                                 std::string_view appName, const std::function<bool()>& isCodeSigned,
+                                 std::string_view appName, const std::function<SigningSystem()>& codeSigning,
                                  const WritabilityProbe& probe) {
   std::string explanation = facts.message.empty()
-                                ? explanationByErrorNumber(facts, texts, isCodeSigned, probe)
+                                ? explanationByErrorNumber(facts, texts, codeSigning, probe)
                                 : facts.message;
   return replaceMultiple(explanation, {{"<appName>", appName}}) + " errorCode: " + std::to_string(facts.errorNumber);
 }

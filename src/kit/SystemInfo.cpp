@@ -53,4 +53,8 @@ bool infoIsCodeSigned() {
   return signing == CodeSigning::Signed;
 }
 
+// Programs carry no signature that the system checks, so a refused file
+// operation never comes from signing.
+SigningSystem infoCodeSigning() { return SigningSystem::NotAvailable; }
+
 }  // namespace Pelkit

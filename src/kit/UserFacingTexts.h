@@ -42,6 +42,10 @@ PELKIT_USER_TEXT(buttonCaptionQuitNow, "Quit now")
 // File-error explanations.
 PELKIT_USER_TEXT(kIOExceptionDialogExplainationAppNeedsCodeSigning,
                  "This copy of <appName> needs code signing, please contact author.")
+PELKIT_USER_TEXT(kIOExceptionDialogExplainationOperationNotPermitted,
+                 "The system does not permit <appName> this operation on the file. The file may belong to another "
+                 "user in a folder that protects its files, be marked immutable or append-only, lie on a volume "
+                 "mounted read-only, or a sandbox may keep <appName> from it.")
 PELKIT_USER_TEXT(kIOExceptionDialogExplainationIncorrectFilePermissions,
                  "The permissions on the file prevent <appName> from using it. Please contact the owner of the "
                  "file or use \"Permissions Reset\" to fix permissions problems.")

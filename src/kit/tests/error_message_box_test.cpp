@@ -46,9 +46,24 @@ TEST(error_message_box, explanation_of_class_library_failures) {
             "Volume " + Pelkit::infoLocalizedAppName() + " gone errorCode: 5");
   EXPECT_EQ(Pelkit::IOExceptionMessageMake(crv::IOException("", EACCES)).find("The permissions on the file prevent"),
             0u);
-  // This program carries no signature.
-  EXPECT_EQ(Pelkit::IOExceptionMessageMake(crv::IOException("", EPERM)),
-            "This copy of " + Pelkit::infoLocalizedAppName() + " needs code signing, please contact author. errorCode: 1");
+}
+
+// Programs are not signed on this system: a refused operation is explained
+// by what refuses it here, with or without a file, and never by signing or a
+// security intervention of another system.
+TEST(error_message_box, refused_operation_is_explained_by_this_systems_causes) {
+  const fs::path file = makeFile("immutable.txt");
+  for (const std::optional<fs::path>& concerned : {std::optional<fs::path>{}, std::optional<fs::path>{file}}) {
+    const std::string text = Pelkit::IOExceptionMessageMake(crv::IOException("", EPERM), concerned);
+    EXPECT_EQ(text.find("The system does not permit " + Pelkit::infoLocalizedAppName()), 0u) << text;
+    EXPECT_NE(text.find("immutable"), std::string::npos) << text;
+    EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+    EXPECT_EQ(text.find("signing"), std::string::npos) << text;
+    EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 13), " errorCode: 1") << text;
+  }
+  char names[256];
+  EXPECT_LE(listxattr(file.c_str(), names, sizeof names), 0) << "no probe is written where nothing signs";
 }
 
 TEST(error_message_box, offers_to_show_an_existing_file_only) {
