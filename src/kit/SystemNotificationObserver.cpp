@@ -56,13 +56,16 @@ void NSNotificationCenterAddObserver(objc::Handle center, const std::string& nam
                                      NSNotificationCenterReceivedMessage handler, objc::Handle object) {
   ObserverState& s = state();
   if (s.observerClass == Nil) makeObserver(s);
-  if (s.dispatch.add(name, std::move(handler))) {
+  // A name is recorded only once the center took the registration: a
+  // refused one raises here and is asked for again by the next subscription.
+  if (s.dispatch.handlersFor(name) == nullptr) {
     objc::guarded([&] {
       objc::send<void, id, SEL, id, id>(objc::objectOf(center), "addObserver:selector:name:object:",
                                         s.observer.get(), objc::sel("receivedMessage:"), objc::nsString(name),
                                         objc::objectOf(object));
     });
   }
+  s.dispatch.add(name, std::move(handler));
   // Every subscription leaves one delivery timer, started afresh. The timer
   // object itself is kept: a handler may subscribe from inside its firing.
   if (!s.deliveryTimer) {

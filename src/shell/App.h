@@ -28,11 +28,13 @@ class App : public crv::Application {
   bool helpFollowTarnwickonTwitter();
   bool HelpLikeTarnwickonFacebook();
 
-  // Registers the menu handlers by item name (start-up step 4).
+  // Registers the Help menu handlers under their item names, so that the
+  // class library calls them when the user chooses those items. Call it
+  // before the event loop starts.
   void registerMenuHandlers();
-  // Gives the application the one menu bar (start-up step 3). Native menus
-  // need the running native application: call it from Open, before Open's
-  // own steps.
+  // Gives the application the one menu bar, each menu with its native menu.
+  // Native menus need the running native application: call it from Open,
+  // before Open's own steps.
   void installMenuBar();
 
  private:

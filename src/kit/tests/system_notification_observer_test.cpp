@@ -51,6 +51,25 @@ TEST(system_notification_observer, delivers_later_on_the_main_thread_in_subscrip
   EXPECT_EQ(calls.size(), 2u) << "one registration with the center per name";
 }
 
+// A registration that the center refuses leaves nothing recorded: the next
+// subscription to the name registers it again, and only handlers whose
+// registration stood are called.
+TEST(system_notification_observer, refused_registration_is_asked_for_again) {
+  crv::Application application;
+  application.start();
+  const char* kName = "KitTestRefusedFirstNotification";
+  objc::Ref refusingCenter = objc::Ref::adopt(objc::allocInit("NSObject"));  // answers no addObserver:...
+  std::vector<std::string> calls;
+  EXPECT_ANY_THROW(Pelkit::NSNotificationCenterAddObserver(
+      refusingCenter.handle(), kName, [&](const std::string&, objc::Handle) { calls.push_back("refused"); }));
+  Pelkit::NSNotificationCenterAddObserver(objc::handleOf(defaultCenter()), kName,
+                                          [&](const std::string&, objc::Handle) { calls.push_back("registered"); });
+  post(kName);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !calls.empty(); }));
+  skelby::test::runLoopFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(calls, (std::vector<std::string>{"registered"}));
+}
+
 // Notifications posted from several threads while the main loop delivers
 // are all delivered, none twice.
 TEST(system_notification_observer, concurrent_posts_are_not_lost) {
