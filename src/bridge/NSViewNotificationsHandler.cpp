@@ -13,13 +13,18 @@ using Map = bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>;
 
 std::unique_ptr<Map> map;
 
-// Routed by the object that posted the notification, not by the observer
-// that received it.
-void NSNotificationObserverReceivedMessage(id, SEL, id notification) {
-  crv::runGuarded([notification] {
-    if (!map) return;
-    id object = objc::send(notification, "object");
-    if (auto control = map->lookup(objc::handleOf(object)).lock()) {
+// Each control's own observer -> that control. The centre hands a
+// notification to every observer subscribed for it, once each, so routing by
+// the observer that received it reaches every control observing the posting
+// object exactly once, however many controls observe it.
+Map& observers() {
+  static Map byObserver;
+  return byObserver;
+}
+
+void NSNotificationObserverReceivedMessage(id receiver, SEL, id notification) {
+  crv::runGuarded([receiver, notification] {
+    if (auto control = observers().lookup(objc::handleOf(receiver)).lock()) {
       control->handleNotification(objc::handleOf(notification));
     }
   });
@@ -54,6 +59,7 @@ bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>* NSViewNotificationsHan
 
 void NSViewNotificationsHandler::Event_Open() {
   observer_ = objc::Ref::adopt(objc::send(objc::send(observerClass(), "alloc"), "init"));
+  observers().registerObject(observer_.handle(), std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
   if (!map) map = std::make_unique<Map>();
 }
 
@@ -77,6 +83,7 @@ void NSViewNotificationsHandler::handleNotification(objc::Handle notification) {
 void NSViewNotificationsHandler::stopObserving() {
   if (!observer_) return;
   objc::send<void>(defaultCenter(), "removeObserver:", observer_.get());
+  observers().unregister(observer_.handle());
   observer_.reset();
 }
 

@@ -1,6 +1,7 @@
 // The view-notification control: notifications of observed objects arrive as
-// its event, routed by the posting object; after Close none reaches it, and
-// its observer is gone from the notification centre before it is released.
+// its event, once at every control observing the posting object; after Close
+// none reaches it, and its observer is gone from the notification centre
+// before it is released.
 
 #include "ExtensionTestSupport.h"
 
@@ -73,6 +74,34 @@ TEST(view_notification_control, one_object_under_two_names_and_other_objects_ign
   EXPECT_EQ(arrivals[0].name, "FirstName");
   EXPECT_EQ(arrivals[1].name, "SecondName");
   handler->Close();
+}
+
+// Two controls observing one object each hear each of its notifications
+// once, under whatever names each subscribed to.
+TEST(view_notification_control, every_control_observing_an_object_hears_it_once) {
+  auto window = bridge::test::shownWindow();
+  std::vector<Arrival> first, second;
+  auto one = recordingHandler(*window, first);
+  auto other = recordingHandler(*window, second);
+  id observed = objc::nsString("observed");
+  one->addNotificationForObject("SharedName", objc::handleOf(observed));
+  other->addNotificationForObject("SharedName", objc::handleOf(observed));
+  other->addNotificationForObject("OwnName", objc::handleOf(observed));
+
+  post("SharedName", observed);
+  post("OwnName", observed);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].name, "SharedName");
+  EXPECT_EQ(first[0].object, objc::handleOf(observed));
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].name, "SharedName");
+  EXPECT_EQ(second[1].name, "OwnName");
+
+  one->Close();
+  post("SharedName", observed);
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(second.size(), 3u);
+  other->Close();
 }
 
 TEST(view_notification_control, survives_a_notification_after_close) {
