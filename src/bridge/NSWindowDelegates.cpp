@@ -20,15 +20,26 @@ std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
   return map ? map->lookup(objc::handleOf(window)).lock() : nullptr;
 }
 
-// The screen each registered window was last known on: the delegate hears
-// of each real change once, however often the notification is posted.
-std::unordered_map<objc::Handle, id> knownScreens;
+// The display each registered window was last known on (0: none): the
+// delegate hears of each real change once, however often the notification is
+// posted. Displays are compared by id, not by screen object: the display
+// services free and re-create screen objects when the layout changes, and a
+// new object may reuse a freed one's address.
+std::unordered_map<objc::Handle, std::uint32_t> knownDisplays;
+
+std::uint32_t displayOf(id window) {
+  id screen = objc::send(window, "screen");
+  if (screen == nil) return 0;
+  id number = objc::send<id, id>(objc::send(screen, "deviceDescription"), "objectForKey:",
+                                 objc::nsString("NSScreenNumber"));
+  return objc::send<unsigned int>(number, "unsignedIntValue");
+}
 
 bool screenChanged(id window) {
-  id screen = objc::send(window, "screen");
-  id& known = knownScreens[objc::handleOf(window)];
-  if (known == screen) return false;
-  known = screen;
+  const std::uint32_t display = displayOf(window);
+  std::uint32_t& known = knownDisplays[objc::handleOf(window)];
+  if (known == display) return false;
+  known = display;
   return true;
 }
 
@@ -134,14 +145,14 @@ void registerDelegateForWindow(const std::shared_ptr<NSWindowDelegate>& delegate
   if (!map) init();
   const objc::Handle handle = nativeHandleOf(window);
   map->registerObject(handle, delegate);
-  knownScreens[handle] = objc::send(objc::objectOf(handle), "screen");
+  knownDisplays[handle] = displayOf(objc::objectOf(handle));
 }
 
 void unregisterWindow(crv::Window* window) {
   if (!map) throw crv::NilObjectException("NSWindowDelegates.unregisterWindow: not installed");
   const objc::Handle handle = nativeHandleOf(window);
   map->unregister(handle);
-  knownScreens.erase(handle);
+  knownDisplays.erase(handle);
 }
 
 }  // namespace NSWindowDelegates

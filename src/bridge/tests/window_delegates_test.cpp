@@ -9,7 +9,9 @@
 #include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
 #include "corvane/Exceptions.h"
+#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
 
 #include <X11/Xlib.h>
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <unordered_map>
 
 using namespace std::chrono_literals;
 
@@ -103,7 +107,91 @@ bool moveXWindowTitled(const std::string& title, int x, int y) {
 
 class window_delegate_bridge : public skelby::test::DisplayLayoutTest {};
 
+// Screen objects the test controls: which display each one stands for, and
+// which one the window answers as its screen. A stand-in whose display the
+// test changes is a screen object freed and re-created at the same address.
+std::unordered_map<id, unsigned>& standInDisplays() {
+  static std::unordered_map<id, unsigned> displays;
+  return displays;
+}
+id standInScreenOfWindow = nil;
+
+id standInDescription(id self, SEL) {
+  id number = objc::send<id, unsigned>(objc::classObject("NSNumber"), "numberWithUnsignedInt:",
+                                       standInDisplays()[self]);
+  return objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", number,
+                                objc::nsString("NSScreenNumber"));
+}
+
+id standInScreen(id, SEL) { return standInScreenOfWindow; }
+
+// Makes `window` answer standInScreenOfWindow as its screen while it lives.
+class StandInScreens {
+ public:
+  explicit StandInScreens(id window) : window_(window), original_(object_getClass(window)) {
+    const std::string name = "BridgeTestStandIn" + objc::classNameOf(window);
+    object_setClass(window, objc::ClassBuilder(name.c_str(), class_getName(original_))
+                                .method("screen", &standInScreen)
+                                .build());
+  }
+  StandInScreens(const StandInScreens&) = delete;
+  StandInScreens& operator=(const StandInScreens&) = delete;
+  ~StandInScreens() {
+    object_setClass(window_, original_);
+    standInScreenOfWindow = nil;
+  }
+  id make(unsigned display) {
+    Class cls = objc::ClassBuilder("BridgeTestStandInScreen", "NSObject")
+                    .method("deviceDescription", &standInDescription)
+                    .build();
+    screens_.push_back(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+    standInDisplays()[screens_.back().get()] = display;
+    return screens_.back().get();
+  }
+
+ private:
+  id window_;
+  Class original_;
+  std::vector<objc::Ref> screens_;
+};
+
 }  // namespace
+
+// The display a window is on is told apart by its id, not by the screen
+// object: a re-created object at a freed address is a change when its display
+// differs, and a new object for the same display is none.
+TEST(window_delegate_bridge_callbacks, display_changes_are_told_apart_by_display_not_by_screen_object) {
+  bridge::test::startedApplication();
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow();
+  StandInScreens screens(window->native());
+  id reused = screens.make(1);
+  standInScreenOfWindow = reused;
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  auto announce = [&] {
+    objc::send<void>(window->nativeController(), "windowDidChangeScreen:",
+                     notificationFor("NSWindowDidChangeScreenNotification", window->native()));
+    return delegate->count("screen");
+  };
+
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    int heard;
+  } steps[] = {
+      {"same object, now another display", [&] { standInDisplays()[reused] = 2; }, 1},
+      {"announced again without a change", [] {}, 1},
+      {"a new object for the same display", [&] { standInScreenOfWindow = screens.make(2); }, 1},
+      {"no display at all", [] { standInScreenOfWindow = nil; }, 2},
+      {"back on the first display", [&] { standInScreenOfWindow = screens.make(1); }, 3},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(announce(), step.heard) << step.step;
+  }
+  NSWindowDelegates::unregisterWindow(window.get());
+}
 
 TEST_F(window_delegate_bridge, window_moved_to_the_other_display_reaches_its_delegate_once) {
   bridge::test::startedApplication();
