@@ -1,5 +1,7 @@
 #include "bridge/FileReplacement.h"
 
+#include "bridge/Diagnostics.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,23 @@ namespace bridge {
 namespace {
 
 std::string quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
+// Writes what the system holds of `item` (a file's content, a folder's
+// entries) to its disk. Answers 0 or the error number. A symbolic link is
+// not followed: its target is not part of the save.
+int flushToDisk(const fs::path& item) {
+  const int fd = open(item.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ELOOP ? 0 : errno;
+  int result = 0;
+  while (fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems keep no folder to flush; nothing is lost there.
+    if (errno != EINVAL && errno != EROFS) result = errno;
+    break;
+  }
+  close(fd);
+  return result;
+}
 
 fs::path desktopFolder() {
   const char* home = std::getenv("HOME");
@@ -82,6 +101,12 @@ bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, st
   struct stat old {};
   const bool replacing = lstat(destination.c_str(), &old) == 0;
   if (replacing && !S_ISLNK(old.st_mode)) chmod(withItem.c_str(), old.st_mode & 07777);
+  // The new content reaches the disk before it takes the old one's place, so
+  // that a power loss leaves the old file or the new one whole.
+  if (const int failed = flushToDisk(withItem); failed != 0) {
+    error = fileErrorDescription(failed, destination);
+    return false;
+  }
 
   int result = 0;
   if (replacing && S_ISDIR(old.st_mode) && S_ISDIR(item.st_mode)) {
@@ -97,6 +122,14 @@ bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, st
   if (result != 0) {
     error = fileErrorDescription(errno, destination);
     return false;
+  }
+  // The rename itself is an entry of the destination's folder: flushed too,
+  // or the old file may come back after a power loss. The swap is done
+  // either way, so a failure here is only logged.
+  const fs::path folder = fs::absolute(destination).parent_path();
+  if (const int failed = flushToDisk(folder); failed != 0) {
+    logDiagnostic("Pelkit.atomicSaveReplace could not flush the folder " + folder.string() + ": " +
+                  std::strerror(failed));
   }
   if (afterwards == TempFolder::Delete) {
     std::error_code ignored;

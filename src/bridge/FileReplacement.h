@@ -18,7 +18,9 @@ std::optional<std::filesystem::path> atomicSaveLocation(const std::optional<std:
                                                          std::string& error);
 
 // Puts `withItem` in the place of `destination` in one step, keeping the
-// destination's permissions; then, when asked, deletes the folder that held
+// destination's permissions: `withItem` is flushed to disk first and the
+// destination's folder after the swap, so that a power loss leaves the old or
+// the new item whole. Then, when asked, deletes the folder that held
 // `withItem`. On failure `error` says why, and both items stay where they were.
 enum class TempFolder { Keep, Delete };
 bool atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
