@@ -36,10 +36,9 @@ struct LocalTime {
   long gmtOffsetSeconds = 0;
 };
 
-LocalTime localTimeNow() {
-  const std::time_t now = std::time(nullptr);
+LocalTime localTimeAt(std::time_t instant) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&instant, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return {text, local.tm_gmtoff};
@@ -144,6 +143,10 @@ std::filesystem::path diagnosticReportsFolder() {
 }
 
 std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText) {
+  return writeCrashReportFile(reportText, std::time(nullptr));
+}
+
+std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText, std::time_t writtenAt) {
   constexpr const char* kTag = "Pelkit.reportCorvaneException ";
   std::filesystem::path folder;
   std::optional<std::filesystem::path> file;
@@ -157,7 +160,7 @@ std::optional<std::filesystem::path> writeCrashReportFile(const std::string& rep
                           "report not written because we can't access the \"Logs/DiagnosticReports\" folder.");
       return std::nullopt;
     }
-    const LocalTime now = localTimeNow();
+    const LocalTime now = localTimeAt(writtenAt);
     file = folder / reportFileName(executableName(), now.sqlDateTime, infoComputerName());
     crv::systemDebugLog(std::string(kTag) + "writing report data to " + file->string());
     appendToFile(*file, reportFileContent(reportBanner(now.sqlDateTime, now.gmtOffsetSeconds), reportText,

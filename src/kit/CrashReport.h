@@ -5,6 +5,7 @@
 
 #include "CrashReportText.h"
 
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,9 @@ std::filesystem::path diagnosticReportsFolder();
 // the folders on the way. Answers the file, or none when it was not written
 // (the reason is in the debug log).
 std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText);
+// The same, as written at `writtenAt`: the instant names the file and dates
+// the banner, so two reports within one second share a file.
+std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText, std::time_t writtenAt);
 
 // The three diagnostic lines of a report and of the feedback e-mail.
 std::string reportApplicationInfo();

@@ -152,8 +152,9 @@ std::optional<std::string> uptimeField(std::string_view output) {
 }
 
 std::string applicationLine(const ApplicationFacts& facts) {
-  std::string line = facts.versionString + ", " + facts.runningFor + ", " + facts.memoryInUse + " (" +
-                     facts.liveObjects + " obj), ";
+  std::string line = facts.versionString + ", " + facts.runningFor + ", " + formatBytes(facts.memoryInUse);
+  if (facts.liveObjects) line += " (" + formatNumber(static_cast<double>(*facts.liveObjects), "###,###,###,###,###") + " obj)";
+  line += ", ";
   line += replaceMultiple(facts.signingIdentity, {{"Developer ID Application: ", "Dev.ID: "},
                                                   {"Apple Mac OS Application Signing", "\uF8FF Mac App Store"}});
   line += ", ";

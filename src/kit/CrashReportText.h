@@ -58,11 +58,13 @@ std::optional<std::string> uptimeField(std::string_view uptimeOutput);
 struct ApplicationFacts {
   std::string versionString;
   std::string runningFor;      // the time since launch, compact
-  std::string memoryInUse;     // a memory byte count
-  std::string liveObjects;     // a grouped count, or "?" when unknown
+  std::uint64_t memoryInUse = 0;            // bytes
+  std::optional<std::uint64_t> liveObjects;  // none: the field is left out
   std::string signingIdentity;
   std::string executablePath;
 };
+// "<version>, <running for>, <memory> (<objects> obj), <signing>, " and the
+// translocation mark; the memory in the kit's own byte formatting.
 std::string applicationLine(const ApplicationFacts& facts);
 
 // OS version with "Version" read as "macOS", uptime, architecture, language.

@@ -75,9 +75,12 @@ std::string reportApplicationInfo() {
   ApplicationFacts facts;
   facts.versionString = infoVersionString();
   facts.runningFor = formatTimeDuration(now - *launched, kDurationCompact);
-  facts.memoryInUse = memoryCountText(heap.uordblks + heap.hblkhd);
-  // The class library keeps no count of its live objects.
-  facts.liveObjects = "?";
+  facts.memoryInUse = heap.uordblks + heap.hblkhd;
+  // The live-object count is left out: the class library keeps no registry
+  // of its objects, and the native runtime counts them only while its
+  // allocation debugging is on for the whole run, which costs every
+  // allocation of the program.
+  facts.liveObjects = std::nullopt;
   facts.signingIdentity = infoSigningIdentity();
   facts.executablePath = executablePath();
   return applicationLine(facts);

@@ -59,13 +59,39 @@ TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
   EXPECT_NE(text.find("\n\ncrv::IOException: 13 message:Disk full\nprefs.Save\nmain\n\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" @ "), std::string::npos) << "the hardware line";
 
-  // A second report appends to the same file when it comes within the second.
-  const auto again = Pelkit::writeCrashReportFile(report);
-  ASSERT_TRUE(again);
-  if (*again == *file) {
-    const std::string both = contentOf(*file);
-    EXPECT_NE(both.find("/// Error Report written @ ", 100), std::string::npos);
-  }
+}
+
+// Reports written within one second share their file, each after the other
+// with its own banner; a report of another second gets a file of its own.
+TEST(crash_report_file, reports_of_one_second_append_to_one_file) {
+  const std::time_t instant = 1700000000;
+  const auto first = Pelkit::writeCrashReportFile("First: 1\n", instant);
+  const auto second = Pelkit::writeCrashReportFile("Second: 2\n", instant);
+  const auto later = Pelkit::writeCrashReportFile("Later: 3\n", instant + 1);
+  ASSERT_TRUE(first && second && later);
+  EXPECT_EQ(*second, *first);
+  EXPECT_NE(*later, *first);
+  EXPECT_EQ(reports().size(), 2u);
+  const std::string both = contentOf(*first);
+  const std::size_t firstReport = both.find("First: 1");
+  const std::size_t secondBanner = both.find("/// Error Report written @ ", firstReport);
+  ASSERT_NE(firstReport, std::string::npos) << both;
+  ASSERT_NE(secondBanner, std::string::npos) << both;
+  EXPECT_NE(both.find("Second: 2", secondBanner), std::string::npos) << both;
+  EXPECT_EQ(both.find("Later"), std::string::npos) << both;
+}
+
+// The application line of the running program: its memory in the kit's own
+// byte text, and no stand-in for a count that nothing keeps.
+TEST(crash_report_file, application_line_of_the_running_program) {
+  const std::string line = Pelkit::reportApplicationInfo();
+  EXPECT_EQ(line.rfind(Pelkit::infoVersionString() + ", ", 0), 0u) << line;
+  EXPECT_EQ(line.find('?'), std::string::npos) << line;
+  EXPECT_EQ(line.find("obj)"), std::string::npos) << line;
+  EXPECT_EQ(line.find("Zero"), std::string::npos) << line;
+  EXPECT_TRUE(line.find(" KB, ") != std::string::npos || line.find(" MB, ") != std::string::npos ||
+              line.find(" GB, ") != std::string::npos)
+      << line;
 }
 
 TEST(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {

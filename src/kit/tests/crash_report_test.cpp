@@ -165,13 +165,32 @@ TEST(crash_alert_queue, a_report_during_an_open_alert_waits_for_it) {
 namespace {
 
 TEST(crash_report_text, application_line_fields) {
-  Pelkit::ApplicationFacts facts{"1.0 (1)", "2h 3m", "118 MB", "1,234", "Developer ID Application: Tarnwick",
+  Pelkit::ApplicationFacts facts{"1.0 (1)", "2h 3m", 118000000, 1234, "Developer ID Application: Tarnwick",
                                  "/opt/Skelby.app/Skelby"};
   EXPECT_EQ(Pelkit::applicationLine(facts), "1.0 (1), 2h 3m, 118 MB (1,234 obj), Dev.ID: Tarnwick, ");
   facts.signingIdentity = "Apple Mac OS Application Signing";
   facts.executablePath = "/private/var/folders/x/Skelby";
   EXPECT_EQ(Pelkit::applicationLine(facts),
             "1.0 (1), 2h 3m, 118 MB (1,234 obj), \uF8FF Mac App Store, \u26A0\uFE0F Translocated");
+}
+
+// The memory figure is the kit's own byte text, which never reads "Zero" for
+// a few bytes; a count that nothing keeps is left out, not shown as unknown.
+TEST(crash_report_text, application_line_memory_and_missing_object_count) {
+  const struct {
+    std::uint64_t bytes;
+    std::optional<std::uint64_t> objects;
+    const char* line;
+  } cases[] = {
+      {1, 7, "1.0, 1s, 1 byte (7 obj), Not code signed, "},
+      {999, 1234567, "1.0, 1s, 999 bytes (1,234,567 obj), Not code signed, "},
+      {1000, std::nullopt, "1.0, 1s, 1 KB, Not code signed, "},
+      {2500000000, std::nullopt, "1.0, 1s, 2.5 GB, Not code signed, "},
+  };
+  for (const auto& c : cases) {
+    const Pelkit::ApplicationFacts facts{"1.0", "1s", c.bytes, c.objects, "Not code signed", "/opt/Skelby"};
+    EXPECT_EQ(Pelkit::applicationLine(facts), c.line) << c.bytes;
+  }
 }
 
 TEST(crash_report_text, system_and_hardware_lines) {
