@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "corvane/MainThreadCall.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,6 +86,11 @@ std::optional<std::string> runAndCapture(const std::string& program, const std::
 }
 
 int launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  return launchWatched(program, arguments, nullptr);
+}
+
+int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
+                  std::function<void(int waitStatus)> ended) {
   FileActions actions;
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> argv = argumentVector(program, arguments);
@@ -91,10 +98,13 @@ int launchDetached(const std::string& program, const std::vector<std::string>& a
   if (const int error = posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ)) {
     return error;
   }
-  std::thread([pid] {
+  // The program may run for as long as it likes (a browser opened in the
+  // foreground, say): a thread of its own waits for it.
+  std::thread([pid, ended = std::move(ended)]() mutable {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (ended) crv::callOnMainThread([ended = std::move(ended), status] { ended(status); });
   }).detach();
   return 0;
 }

@@ -2,6 +2,7 @@
 // Other programs run without a shell: each argument reaches the program as
 // one argument, whatever characters it holds.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,5 +17,10 @@ std::optional<std::string> runAndCapture(const std::string& program, const std::
 // Starts `program` with `arguments` and does not wait for it (it is reaped
 // in the background). Answers 0, or the error number when it could not start.
 int launchDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+// The same, and `ended` runs on the main thread, from the main loop, with the
+// program's wait status (as waitpid gives it) once the program has ended.
+int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
+                  std::function<void(int waitStatus)> ended);
 
 }  // namespace Pelkit

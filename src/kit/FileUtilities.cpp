@@ -1,6 +1,7 @@
 #include "FileUtilities.h"
 
 #include "ChildProcess.h"
+#include "DesktopOpener.h"
 #include "ErrorMessageBox.h"
 #include "FileNames.h"
 #include "TypeIdentifiers.h"
@@ -59,7 +60,7 @@ void showInFinder(const std::optional<fs::path>& item) {
                                   "array:string:" + withoutListCommas(uri), "string:"});
   if (!shownByFileManager) {
     const fs::path folder = exists && !fs::is_directory(shown, ignored) ? shown.parent_path() : shown;
-    launchDetached("xdg-open", {folder.string()});
+    openWithDesktop(folder.string(), "Cannot show the file", "Pelkit.showInFinder");
   }
 }
 

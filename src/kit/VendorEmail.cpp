@@ -2,14 +2,10 @@
 // default mail program. Nothing is sent by the program itself.
 
 #include "AppInfo.h"
-#include "ChildProcess.h"
 #include "CrashReport.h"
-#include "ErrorMessageBox.h"
+#include "DesktopOpener.h"
 #include "Formatting.h"
 
-#include "corvane/SystemLog.h"
-
-#include <cstring>
 #include <ctime>
 
 namespace Pelkit {
@@ -33,13 +29,8 @@ void createEmailToVendor(const std::string& subject, const std::string& body, co
   }
   const std::string finalSubject = replaceMultiple(subject, {{"<appName>", infoLocalizedAppName()}}) + " [" +
                                    mailSubjectTag(tickCount()) + "]";
-  const std::string url = mailtoURL(recipient, finalSubject, finalBody);
-  // The URL is one argument of the opener: no shell ever reads it.
-  if (const int error = launchDetached("xdg-open", {url}); error != 0) {
-    msgBoxError("Unable to open an e-mail", std::string("The desktop's mail program could not be started: ") +
-                                                std::strerror(error),
-                "Pelkit.createEmailToVendor");
-  }
+  openWithDesktop(mailtoURL(recipient, finalSubject, finalBody), "Unable to open an e-mail",
+                  "Pelkit.createEmailToVendor");
 }
 
 }  // namespace Pelkit

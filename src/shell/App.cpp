@@ -14,6 +14,7 @@
 #include "corvane/Window.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
+#include "kit/DesktopOpener.h"
 #include "kit/HardReset.h"
 #include "kit/LaunchSetup.h"
 #include "kit/ManagedMenuItems.h"
@@ -49,12 +50,6 @@ std::shared_ptr<crv::MenuItem> menuItem(const crv::Application& app, const std::
   std::shared_ptr<crv::MenuItem> item = bar ? bar->Child(name) : nullptr;
   if (!item) throw crv::NilObjectException("The menu bar has no item named " + name);
   return item;
-}
-
-void openInBrowser(const std::string& url) {
-  const ns::URL address = ns::URL::withString(url);
-  if (!address) throw crv::InvalidArgumentException("Not a web address: " + url);
-  ns::Workspace::shared().openURL(address.get());
 }
 
 }  // namespace
@@ -174,10 +169,7 @@ void App::ScreensChangedEvent() {
   if (auto notch = currentNotch()) notch->screensChanged();
 }
 
-bool App::HelpVisitpublishersWebsite() {
-  openInBrowser(Pelkit::infoPublisherURL());
-  return true;
-}
+bool App::HelpVisitpublishersWebsite() { return Pelkit::openWebPage(Pelkit::infoPublisherURL(), "App.HelpVisitpublishersWebsite"); }
 
 bool App::HelpContactpublisher() {
   Pelkit::createEmailToVendor(Pelkit::infoLocalizedAppName() + kFeedbackSubjectSuffix, std::string(kFeedbackBody) + "\n",
@@ -185,12 +177,6 @@ bool App::HelpContactpublisher() {
   return true;
 }
 
-bool App::helpFollowTarnwickonTwitter() {
-  openInBrowser(kTwitterPage);
-  return true;
-}
+bool App::helpFollowTarnwickonTwitter() { return Pelkit::openWebPage(kTwitterPage, "App.helpFollowTarnwickonTwitter"); }
 
-bool App::HelpLikeTarnwickonFacebook() {
-  openInBrowser(kFacebookPage);
-  return true;
-}
+bool App::HelpLikeTarnwickonFacebook() { return Pelkit::openWebPage(kFacebookPage, "App.HelpLikeTarnwickonFacebook"); }

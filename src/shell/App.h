@@ -22,7 +22,9 @@ class App : public crv::Application {
   // Whether App implements the event of that name.
   bool IsEventImplemented(const std::string& eventName) const;
 
-  // Menu handlers, each answering true once its action is done.
+  // Menu handlers, each answering true once its action is done. A web page
+  // opens in the desktop's default browser; the handler answers false when
+  // that could not start, after the error box said why.
   bool HelpVisitpublishersWebsite();
   bool HelpContactpublisher();
   bool helpFollowTarnwickonTwitter();

@@ -1,4 +1,7 @@
 #include "App.h"
+#include "IsolatedSettings.h"
+#include "kit/tests/AlertDriver.h"
+#include "kit/tests/FileContents.h"
 #include "ShellTestSupport.h"
 #include "DisplayLayoutFixture.h"
 #include "MainMenuBar.h"
@@ -21,10 +24,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Runs the program's start-up as main does, on the two-display layout.
 class app_start : public skelby::test::DisplayLayoutTest {
@@ -140,6 +148,37 @@ TEST_F(app_start, menu_handlers_are_registered_without_regard_to_case) {
   }
   EXPECT_TRUE(app_->IsEventImplemented("AppearanceChanged"));
   EXPECT_FALSE(app_->IsEventImplemented("Close"));
+}
+
+// The Help menu's web pages open in the desktop's default browser: each
+// address goes to the desktop's opener as one argument, and no alert of the
+// class library's own comes first.
+TEST_F(app_start, help_web_pages_open_through_the_desktops_opener) {
+  startApp();
+  const fs::path bin = skelby::test::testRoot() / "bin";
+  fs::create_directories(bin);
+  const fs::path record = skelby::test::testRoot() / "opened.txt";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$#:$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  kit_test::AlertDriver driver({"OK"});
+
+  const struct {
+    bool (App::*handler)();
+    const char* address;
+  } pages[] = {
+      {&App::HelpVisitpublishersWebsite, "https://www.tarnwick.example/"},
+      {&App::helpFollowTarnwickonTwitter, "https://twitter.com/tarnwick"},
+      {&App::HelpLikeTarnwickonFacebook, "https://www.facebook.com/tarnwick"},
+  };
+  std::string expected;
+  for (const auto& page : pages) {
+    EXPECT_TRUE((app_.get()->*page.handler)()) << page.address;
+    expected += std::string("1:") + page.address + "\n";
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return kit_test::contentOf(record) == expected; }))
+        << kit_test::contentOf(record);
+  }
+  EXPECT_EQ(driver.alertsSeen(), 0u);
 }
 
 TEST_F(app_start, display_removed_while_running_brings_the_notch_back_to_the_main_display) {

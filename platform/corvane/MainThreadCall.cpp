@@ -1,0 +1,51 @@
+#include "MainThreadCall.h"
+
+#include "TopLevelGuard.h"
+
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <memory>
+#include <thread>
+
+// GNUstep Base: makes a thread that GNUstep did not start known to it, so
+// that it may send messages; idempotent for known threads.
+extern "C" signed char GSRegisterCurrentThread(void);
+
+namespace crv {
+namespace {
+
+using Call = std::function<void()>;
+
+// The receiver's method on the main thread: takes the call back from the
+// pointer it travelled in, runs it and frees it.
+void runHandedCall(id, SEL, id boxed) {
+  std::unique_ptr<Call> call(static_cast<Call*>(objc::send<void*>(boxed, "pointerValue")));
+  if (call && *call) runGuarded(*call);
+}
+
+id receiver() {
+  static const objc::Ref instance = [] {
+    Class cls = objc::ClassBuilder("CRVMainThreadCall", "NSObject")
+                    .method("runHandedCall:", &runHandedCall)
+                    .build();
+    return objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+  }();
+  return instance.get();
+}
+
+}  // namespace
+
+void callOnMainThread(std::function<void()> call) {
+  GSRegisterCurrentThread();
+  static const id target = receiver();
+  objc::AutoreleasePool pool;
+  auto owned = std::make_unique<Call>(std::move(call));
+  id boxed = objc::send<id, void*>(objc::classObject("NSValue"), "valueWithPointer:", owned.get());
+  objc::send<void, SEL, id, signed char>(target, "performSelectorOnMainThread:withObject:waitUntilDone:",
+                                         objc::sel("runHandedCall:"), boxed, 0);
+  owned.release();  // the main thread frees it after the call
+}
+
+}  // namespace crv

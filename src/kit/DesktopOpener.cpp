@@ -1,0 +1,33 @@
+#include "DesktopOpener.h"
+
+#include "ChildProcess.h"
+#include "DesktopOpenerOutcome.h"
+#include "ErrorMessageBox.h"
+
+#include <cstring>
+
+namespace Pelkit {
+
+bool openWithDesktop(const std::string& address, const std::string& failureMessage, const std::string& location) {
+  const int error = launchWatched("xdg-open", {address}, [failureMessage, location](int waitStatus) {
+    if (const auto reason = desktopOpenerFailure(waitStatus)) msgBoxError(failureMessage, *reason, location);
+  });
+  if (error != 0) {
+    msgBoxError(failureMessage, std::string("The desktop's opener (xdg-open) could not be started: ") +
+                                    std::strerror(error),
+                location);
+    return false;
+  }
+  return true;
+}
+
+bool openWebPage(const std::string& url, const std::string& location) {
+  constexpr const char* kFailure = "Unable to open the web page";
+  if (!isWebAddress(url)) {
+    msgBoxError(kFailure, "\u201c" + url + "\u201d is not the address of a web page.", location);
+    return false;
+  }
+  return openWithDesktop(url, kFailure, location);
+}
+
+}  // namespace Pelkit

@@ -1,0 +1,50 @@
+#include "DesktopOpenerOutcome.h"
+
+#include <sys/wait.h>
+
+#include <cctype>
+
+namespace Pelkit {
+
+std::optional<std::string> desktopOpenerFailure(int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) {
+    return "The desktop's opener (xdg-open) was stopped by signal " + std::to_string(WTERMSIG(waitStatus)) + ".";
+  }
+  if (!WIFEXITED(waitStatus)) return std::nullopt;  // stopped or continued: not ended
+  const int code = WEXITSTATUS(waitStatus);
+  const std::string status = " (xdg-open ended with status " + std::to_string(code) + ").";
+  switch (code) {
+    case 0:
+      return std::nullopt;
+    case 1:
+      return "The desktop's opener did not accept the address" + status;
+    case 2:
+      return "The item to open does not exist" + status;
+    case 3:
+      return "The desktop has no program set up to open it" + status;
+    case 4:
+      return "The program that opens it reported a failure" + status;
+    default:
+      return "The desktop's opener failed" + status;
+  }
+}
+
+bool isWebAddress(std::string_view url) {
+  std::string_view rest;
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() > scheme.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < scheme.size(); ++i) {
+        same = same && std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+      }
+      if (same) rest = url.substr(scheme.size());
+    }
+  }
+  if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
+}  // namespace Pelkit
