@@ -1,5 +1,7 @@
 #include "TextArea.h"
 
+#include "TopLevelGuard.h"
+
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
@@ -15,6 +17,27 @@ Class textViewClass() {
   static Class cls = objc::ClassBuilder("CRVTextView", "NSTextView").build();
   return cls;
 }
+
+namespace {
+
+constexpr const char* kOwner = "owner";
+
+// The text view asks its delegate what a click on a link does.
+signed char clickedOnLink(id self, SEL, id, id link, unsigned long characterIndex) {
+  auto* area = static_cast<TextArea*>(objc::ivarPointer(self, kOwner));
+  if (area == nullptr || !area->LinkClicked) return 0;
+  return runGuardedOr(false, [&] { return area->LinkClicked(link, characterIndex); }) ? 1 : 0;
+}
+
+Class textViewDelegateClass() {
+  static Class cls = objc::ClassBuilder("CRVTextViewDelegate", "NSObject")
+                         .pointerIvar(kOwner)
+                         .method("textView:clickedOnLink:atIndex:", &clickedOnLink)
+                         .build();
+  return cls;
+}
+
+}  // namespace
 
 TextArea::TextArea(Window& window, const base::IntRect& bounds) : Control(window) {
   constexpr unsigned long kWidthAndHeightSizable = 2 | 16;
@@ -35,7 +58,17 @@ TextArea::TextArea(Window& window, const base::IntRect& bounds) : Control(window
   id container = objc::send(textView_.get(), "textContainer");
   objc::send<void>(container, "setWidthTracksTextView:", YES);
   objc::send<void>(scrollView.get(), "setDocumentView:", textView_.get());
+  delegate_ = objc::Ref::adopt(objc::allocInit(class_getName(textViewDelegateClass())));
+  objc::setIvarPointer(delegate_.get(), kOwner, this);
+  objc::send<void>(textView_.get(), "setDelegate:", delegate_.get());
   attachView(std::move(scrollView), bounds);
+}
+
+// The text view keeps its delegate unretained: it forgets it before the
+// delegate goes, and the delegate forgets this area.
+TextArea::~TextArea() {
+  objc::send<void>(textView_.get(), "setDelegate:", id{nil});
+  objc::setIvarPointer(delegate_.get(), kOwner, nullptr);
 }
 
 std::string TextArea::text() const { return objc::toString(objc::send(textView_.get(), "string")); }

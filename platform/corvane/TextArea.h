@@ -7,6 +7,7 @@
 
 #include "objc/Ref.h"
 
+#include <functional>
 #include <string>
 
 namespace crv {
@@ -16,6 +17,7 @@ class TextArea : public Control {
   // A text area at `bounds` in the window's content, with a vertical scroll
   // bar. Its native view is the scroll view.
   TextArea(Window& window, const base::IntRect& bounds);
+  ~TextArea() override;
 
   std::string text() const;
   void setText(const std::string& text);
@@ -27,8 +29,15 @@ class TextArea : public Control {
   // The clip view that scrolls the text.
   id clipView() const;
 
+  // Raised when the user clicks a link of the text (a range carrying the
+  // native link attribute): the link's value (an NSURL or an NSString) and
+  // the character index. Answer true when the click was handled; without a
+  // handler, or when it answers false, the click selects as usual.
+  std::function<bool(id link, unsigned long characterIndex)> LinkClicked;
+
  private:
   objc::Ref textView_;
+  objc::Ref delegate_;  // the text view's delegate, pointing back here
 };
 
 // The native classes CRVScrollView and CRVTextView, registered on first use.

@@ -1,6 +1,8 @@
 #include "WindowUtilities.h"
 
+#include "DesktopOpener.h"
 #include "LaunchSetup.h"
+#include "LinkDetection.h"
 #include "ValueConversion.h"
 #include "WindowGeometry.h"
 #include "bridge/AppKit.h"
@@ -9,6 +11,7 @@
 #include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
 #include "objc/Geometry.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Window.h"
 
@@ -59,18 +62,57 @@ id NSTextView(const crv::TextArea& area) {
   return nil;
 }
 
+namespace {
+
+constexpr const char* kLinkAttribute = "NSLink";
+constexpr unsigned long long kLinkChecking = 32;
+
+// The text view's own link detection is absent here (GNUstep's text view has
+// no text checking): the kit finds the addresses and marks them itself.
+void markLinks(id textView) {
+  objc::AutoreleasePool pool;
+  id storage = objc::send(textView, "textStorage");
+  const std::vector<TextLink> links = findLinks(objc::toString(objc::send(storage, "string")));
+  const auto length = objc::send<unsigned long>(storage, "length");
+  objc::send<void>(storage, "beginEditing");
+  objc::send<void, id, objc::NSRange>(storage, "removeAttribute:range:", objc::nsString(kLinkAttribute),
+                                      objc::NSRange{0, length});
+  for (const TextLink& link : links) {
+    id url = objc::send<id, id>(objc::classObject("NSURL"), "URLWithString:", objc::nsString(link.url));
+    if (url == nil || link.location + link.length > length) continue;
+    objc::send<void, id, id, objc::NSRange>(storage, "addAttribute:value:range:", objc::nsString(kLinkAttribute), url,
+                                            objc::NSRange{link.location, link.length});
+  }
+  objc::send<void>(storage, "endEditing");
+}
+
+// A click on a link opens it through the desktop, as the Help menu's pages
+// and the kit's e-mails open.
+bool openLink(id link) {
+  const std::string address = objc::toString(
+      objc::isKindOf(link, "NSURL") ? objc::send(link, "absoluteString") : objc::send(link, "description"));
+  if (address.rfind("mailto:", 0) == 0) {
+    return openWithDesktop(address, "Unable to open an e-mail", "Pelkit.updateLinks");
+  }
+  return openWebPage(address, "Pelkit.updateLinks");
+}
+
+}  // namespace
+
 void updateLinks(crv::TextArea& area) {
   id textView = objc::send(area.scrollView(), "documentView");
   const bool readOnly = area.readOnly();
   area.setReadOnly(false);
-  const bool canCheck = objc::respondsTo(textView, "checkTextInDocument:");
-  if (canCheck) {
+  if (objc::respondsTo(textView, "checkTextInDocument:") && objc::respondsTo(textView, "enabledTextCheckingTypes")) {
     const auto types = objc::send<unsigned long long>(textView, "enabledTextCheckingTypes");
-    objc::send<void>(textView, "setEnabledTextCheckingTypes:", 32ULL);
+    objc::send<void>(textView, "setEnabledTextCheckingTypes:", kLinkChecking);
     objc::send<void>(textView, "checkTextInDocument:", textView);
     objc::send<void>(textView, "setEnabledTextCheckingTypes:", types);
+  } else {
+    markLinks(textView);
   }
   area.setReadOnly(readOnly);
+  if (!area.LinkClicked) area.LinkClicked = [](id link, unsigned long) { return openLink(link); };
 }
 
 void NSViewInvalidate(id view) {

@@ -33,8 +33,10 @@ void showWhenReadyCallback(const std::shared_ptr<crv::Window>& window);
 
 // The text view of a text area; nil when it has none.
 id NSTextView(const crv::TextArea& area);
-// Turns the addresses in the text into links, leaving the area's read-only
-// state and the text view's checking types as they were.
+// Turns the web and e-mail addresses in the text into links (the native link
+// attribute), leaving the area's read-only state and the text view's
+// checking types as they were. A click on a link opens it through the
+// desktop's default handler, unless the area already handles link clicks.
 void updateLinks(crv::TextArea& area);
 
 // Marks the view and every view under it for redrawing, deepest first.

@@ -1,4 +1,6 @@
 #include "DisplayLayoutFixture.h"
+#include "FileContents.h"
+#include "IsolatedSettings.h"
 #include "RunLoop.h"
 #include "kit/LaunchSetup.h"
 #include "kit/ValueConversion.h"
@@ -8,19 +10,26 @@
 #include "corvane/Application.h"
 #include "corvane/Canvas.h"
 #include "corvane/Picture.h"
+#include "corvane/Screens.h"
 #include "corvane/TextArea.h"
 #include "corvane/Window.h"
+#include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using kit_test::contentOf;
 
 std::shared_ptr<crv::Window> windowAt(const base::IntRect& bounds,
                                       crv::Window::Kind kind = crv::Window::Kind::Document) {
@@ -142,6 +151,80 @@ TEST_F(WindowUtilities, text_areas_give_their_text_view_and_keep_their_state_thr
     }
     EXPECT_EQ(area->text(), "Read https://example.com/notes for more.");
   }
+  window->Close();
+}
+
+// What the native link attribute of the character at `index` opens; "" for
+// no link.
+std::string linkAt(const crv::TextArea& area, unsigned long index) {
+  id storage = objc::send(area.textView(), "textStorage");
+  id link = objc::send<id, id, unsigned long, void*>(storage, "attribute:atIndex:effectiveRange:",
+                                                     objc::nsString("NSLink"), index, nullptr);
+  if (link == nil) return "";
+  return objc::toString(objc::isKindOf(link, "NSURL") ? objc::send(link, "absoluteString") : link);
+}
+
+TEST_F(WindowUtilities, link_updates_mark_web_and_mail_addresses) {
+  auto window = windowAt({300, 200, 400, 200});
+  auto area = window->add<crv::TextArea>(base::IntRect{10, 10, 380, 180});
+  area->setReadOnly(true);
+  area->setText("Read https://tarnwick.example/notes, or mail support@tarnwick.example.");
+  Pelkit::updateLinks(*area);
+  const struct {
+    unsigned long index;
+    const char* link;
+  } characters[] = {
+      {0, ""},  {5, "https://tarnwick.example/notes"},  {34, "https://tarnwick.example/notes"},
+      {35, ""}, {45, "mailto:support@tarnwick.example"}, {68, "mailto:support@tarnwick.example"},
+      {69, ""},
+  };
+  for (const auto& c : characters) EXPECT_EQ(linkAt(*area, c.index), c.link) << c.index;
+  EXPECT_TRUE(area->readOnly());
+
+  // New text is looked at afresh.
+  area->setText("See www.tarnwick.example today");
+  Pelkit::updateLinks(*area);
+  EXPECT_EQ(linkAt(*area, 0), "");
+  EXPECT_EQ(linkAt(*area, 4), "http://www.tarnwick.example");
+  window->Close();
+}
+
+// A click on a link, with the mouse as a user clicks, hands the link to the
+// desktop's opener.
+TEST_F(WindowUtilities, clicking_a_link_opens_it_through_the_desktop) {
+  const fs::path bin = skelby::test::testRoot() / "bin";
+  fs::create_directories(bin);
+  const fs::path record = skelby::test::testRoot() / "opened.txt";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+
+  auto window = windowAt({300, 200, 400, 200});
+  auto area = window->add<crv::TextArea>(base::IntRect{10, 10, 380, 180});
+  area->setReadOnly(true);
+  area->setText("https://tarnwick.example/notes are new.");
+  Pelkit::updateLinks(*area);
+  window->Show();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return window->Visible(); }));
+  skelby::test::runLoopFor(200ms);
+
+  // The middle of the link's fifth character, in X root coordinates.
+  id textView = area->textView();
+  id layout = objc::send(textView, "layoutManager");
+  const auto glyphs = objc::send<objc::NSRange, objc::NSRange, void*>(
+      layout, "glyphRangeForCharacterRange:actualCharacterRange:", objc::NSRange{4, 1}, nullptr);
+  auto box = objc::send<objc::NSRect, objc::NSRange, id>(layout, "boundingRectForGlyphRange:inTextContainer:", glyphs,
+                                                         objc::send(textView, "textContainer"));
+  const auto origin = objc::send<objc::NSPoint>(textView, "textContainerOrigin");
+  const objc::NSPoint inView{box.origin.x + origin.x + box.size.width / 2, box.origin.y + origin.y + box.size.height / 2};
+  const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(textView, "convertPoint:toView:", inView, nil);
+  const auto frame = objc::send<objc::NSRect>(window->native(), "frame");
+  const int x = static_cast<int>(frame.origin.x + inWindow.x);
+  const int y = static_cast<int>(crv::rootHeight() - (frame.origin.y + inWindow.y));
+  const std::string click = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+  ASSERT_EQ(std::system(click.c_str()), 0);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return contentOf(record) == "https://tarnwick.example/notes\n"; }))
+      << contentOf(record);
   window->Close();
 }
 
