@@ -11,6 +11,13 @@ double effectiveNotchHeightInMM(double stored) { return stored == 0 ? kDefaultNo
 
 bool isUsableRatio(base::DoubleSize ratio) { return std::isfinite(ratio.width) && std::isfinite(ratio.height); }
 
+base::DoubleSize fallbackRatio(double backingScaleFactor) {
+  constexpr double kMillimetresPerInch = 25.4;
+  const double scale = backingScaleFactor > 0 ? backingScaleFactor : 1;
+  const double pointsPerMM = kFallbackDotsPerInch / kMillimetresPerInch / scale;
+  return {pointsPerMM, pointsPerMM};
+}
+
 NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   NotchGeometry out;
   out.ratio = in.ratio;
@@ -19,6 +26,13 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
       out.fit = NotchFit::FellBackToSystemSize;
       out.ratio = in.systemRatio;
       out.log.push_back("notchWindow.updateNotch the calibration gives no finite points per mm; using the size the display reports");
+    } else if (const base::DoubleSize fallback = fallbackRatio(in.backingScaleFactor); isUsableRatio(fallback)) {
+      // Some projectors and virtual displays report 0 mm: the notch gets the
+      // size it has at the X server's own assumed density.
+      out.fit = NotchFit::FellBackToDefaultDensity;
+      out.ratio = fallback;
+      out.log.push_back("notchWindow.updateNotch the display reports no physical size and has no usable calibration; fitting the notch at " +
+                        base::numberText(kFallbackDotsPerInch) + " dpi");
     } else {
       out.fit = NotchFit::Unfittable;
       out.log.push_back("notchWindow.updateNotch the display reports no physical size and has no usable calibration; the notch stays where it is");

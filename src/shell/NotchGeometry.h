@@ -18,6 +18,9 @@ inline constexpr double kMinimumNotchPoints = 3.0;
 // Each shoulder is this fraction of the body's width.
 inline constexpr double kShoulderFraction = 0.0265;
 inline constexpr double kCameraSizeInMM = 3.0;
+// The density an X server assumes for a display that reports no physical
+// size; a display without one is fitted at it.
+inline constexpr double kFallbackDotsPerInch = 96.0;
 inline constexpr double kMinimumCameraPoints = 1.0;
 
 // A stored width or height of exactly 0 means the default.
@@ -29,6 +32,7 @@ struct NotchGeometryInputs {
   double notchHeightInMM = kDefaultNotchHeightInMM;  // likewise
   base::DoubleSize ratio;        // points per millimetre from the size in force (calibration or system)
   base::DoubleSize systemRatio;  // points per millimetre from the size the display reports
+  double backingScaleFactor = 1;  // pixels per point, for the fallback density
   bool lockToMenuBarHeight = false;
   double menubarHeight = 0;
   base::DoubleRect frame;                 // the display, top-left points
@@ -38,7 +42,8 @@ struct NotchGeometryInputs {
 enum class NotchFit {
   Fitted,              // from the ratio in force
   FellBackToSystemSize,  // the ratio in force was not finite; the reported size served
-  Unfittable,          // no finite ratio at all: leave the window where it is
+  FellBackToDefaultDensity,  // no physical size at all: fitted at kFallbackDotsPerInch
+  Unfittable,          // not even the fallback gives a finite ratio: leave the window where it is
 };
 
 struct NotchGeometry {
@@ -57,5 +62,8 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in);
 
 // Whether a points-per-millimetre ratio can size anything.
 bool isUsableRatio(base::DoubleSize ratio);
+
+// Points per millimetre at kFallbackDotsPerInch pixels per inch.
+base::DoubleSize fallbackRatio(double backingScaleFactor);
 
 }  // namespace shell

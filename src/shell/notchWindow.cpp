@@ -151,6 +151,7 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
   shell::NotchGeometryInputs in;
   in.ratio = theScreen->mmToPointRatio();
   in.systemRatio = theScreen->systemMmToPointRatio();
+  in.backingScaleFactor = theScreen->backingScaleFactor();
   UpdatingScope updating(*this, "notchWindow.updateNotch/start from:" + from);
   in.notchWidthInMM = notchWidthInMM();
   in.notchHeightInMM = notchHeightinMM();

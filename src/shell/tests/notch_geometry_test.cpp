@@ -123,14 +123,35 @@ TEST(notch_geometry, ratio_that_is_not_finite_falls_back_to_the_reported_size) {
   ASSERT_EQ(g.log.size(), 1u);
 }
 
-TEST(notch_geometry, no_finite_ratio_at_all_leaves_the_window_alone) {
-  NotchGeometryInputs in = exampleDisplay();
-  in.ratio = {std::nan(""), std::nan("")};
-  in.systemRatio = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-  const NotchGeometry g = computeNotchGeometry(in);
-  EXPECT_EQ(g.fit, NotchFit::Unfittable);
-  ASSERT_EQ(g.log.size(), 1u);
-  EXPECT_NE(g.log[0].find("no physical size"), std::string::npos);
+// A display that reports 0 mm and has no calibration is fitted at the X
+// server's own 96 dpi (in pixels: a display of scale 2 gets half the points),
+// never left at the window's design size; the log says why.
+TEST(notch_geometry, display_without_a_physical_size_is_fitted_at_96_dpi) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* what;
+    base::DoubleSize ratio, systemRatio;
+    double scale;
+    base::IntRect expected;
+  } cases[] = {
+      {"0 mm reported, no calibration", {inf, inf}, {inf, inf}, 1, {890, 0, 139, 18}},
+      {"0 mm wide only", {inf, 3.2}, {inf, 3.2}, 1, {890, 0, 139, 18}},
+      {"calibration not a number", {std::nan(""), std::nan("")}, {inf, inf}, 1, {890, 0, 139, 18}},
+      {"backing scale 2", {inf, inf}, {inf, inf}, 2, {925, 0, 69, 9}},
+      {"no backing scale known", {inf, inf}, {inf, inf}, 0, {890, 0, 139, 18}},
+  };
+  for (const auto& c : cases) {
+    NotchGeometryInputs in = exampleDisplay();
+    in.ratio = c.ratio;
+    in.systemRatio = c.systemRatio;
+    in.backingScaleFactor = c.scale;
+    const NotchGeometry g = computeNotchGeometry(in);
+    EXPECT_EQ(g.fit, NotchFit::FellBackToDefaultDensity) << c.what;
+    EXPECT_EQ(g.window, c.expected) << c.what;
+    ASSERT_EQ(g.log.size(), 1u) << c.what;
+    EXPECT_NE(g.log[0].find("no physical size"), std::string::npos) << c.what;
+    EXPECT_NE(g.log[0].find("96 dpi"), std::string::npos) << c.what;
+  }
 }
 
 TEST(notch_geometry, truncation_drops_fractions_and_stays_in_range) {

@@ -158,16 +158,19 @@ TEST_F(notch_window, refits_when_its_display_is_resized_or_removed) {
   notch->Close();
 }
 
-TEST_F(notch_window, display_without_physical_size_leaves_the_notch_where_it_is) {
-  auto notch = notchWindow::create();
-  const base::IntRect before = placeOf(*notch);
-  skelby::test::useDisplayLayout(R"({"displays": [
-    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "menuBarHeight": 24,
-     "vendorNumber": 4268, "modelNumber": 41154}]})");
-  notch->updateNotch(notchWindow::Refit::Immediate, "test");
-  EXPECT_EQ(placeOf(*notch), before) << "no size from an undefined ratio";
-  EXPECT_EQ(notch->updatingCount(), 0);
-  notch->Close();
+// A display that reports no physical size (0 mm, or none in the layout, as
+// some projectors and virtual displays do) gets a notch fitted at 96 dpi, at
+// the top of that display: never the window's 600 x 400 design size.
+TEST_F(notch_window, display_without_physical_size_is_fitted_at_96_dpi) {
+  for (const char* size : {R"("physicalSize": {"width": 0, "height": 0},)", ""}) {
+    skelby::test::useDisplayLayout(std::string(R"({"displays": [
+      {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, )") + size + R"( "menuBarHeight": 24,
+       "vendorNumber": 4268, "modelNumber": 41154}]})");
+    auto notch = notchWindow::create();
+    EXPECT_EQ(placeOf(*notch), (base::IntRect{890, 0, 139, 18})) << size;
+    EXPECT_EQ(notch->updatingCount(), 0);
+    notch->Close();
+  }
 }
 
 TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camera) {
