@@ -2,14 +2,17 @@
 
 namespace services {
 
-bool blocksWallpaperTinting(const ConcealerInputs& in) {
-  const bool active = in.concealmentActive && !in.reduceDesktopTinting;
-  return (active && in.isMainWindow) || in.forceForThisWindow;
+bool concealerActs(bool systemTintsWallpaper, bool disabled) { return systemTintsWallpaper && !disabled; }
+
+bool blocksWallpaperTinting(const ConcealerFacts& facts) {
+  const bool active = facts.concealmentActive && !(facts.reduceDesktopTinting && facts.reduceDesktopTinting());
+  const bool main = active && facts.isMainWindow && facts.isMainWindow();
+  return main || facts.forceForThisWindow;
 }
 
-ConcealerGreys concealerGreys(bool dark) {
-  return dark ? ConcealerGreys{kWindowGreyDark, kToolbarGreyDark}
-              : ConcealerGreys{kWindowGreyLight, kToolbarGreyLight};
+std::optional<ConcealerGreys> concealerGreys(bool blocking, bool dark) {
+  if (!blocking) return std::nullopt;
+  return dark ? ConcealerGreys{kWindowGreyDark, kToolbarGreyDark} : ConcealerGreys{kWindowGreyLight, kToolbarGreyLight};
 }
 
 }  // namespace services

@@ -49,6 +49,16 @@ bool boolDefault(const char* key) { return ns::UserDefaults::standard().boolForK
 
 objc::Ref grey(double level) { return objc::Ref::retain(ns::Color::calibratedRGB({level, level, level, 1.0}).get()); }
 
+// The shared colour of one of the concealment's grey levels.
+id colourOfGrey(double level) {
+  Shared& s = shared();
+  if (level == kWindowGreyDark) return s.windowDark.get();
+  if (level == kWindowGreyLight) return s.windowLight.get();
+  if (level == kToolbarGreyDark) return s.toolbarDark.get();
+  if (level == kToolbarGreyLight) return s.toolbarLight.get();
+  return nil;
+}
+
 void receivedMessage(id self, SEL selector, id notification) {
   try {
     TKWallpaperConcealer::NSNotificationObserverReceivedMessage(objc::handleOf(self),
@@ -142,16 +152,16 @@ void TKWallpaperConcealer::updateInABit() {
 }
 
 void TKWallpaperConcealer::update() {
-  if (!Pelkit::operatingSystemisAtLeastBigSur() || disable) return;
+  if (!concealerActs(Pelkit::operatingSystemisAtLeastBigSur(), disable)) return;
   const ns::Window window(nativeWindow());
   if (!window.isKindOf("NSWindow")) return;
   objc::AutoreleasePool pool;
-  ConcealerInputs inputs;
-  inputs.concealmentActive = shared().concealmentActive;
-  if (inputs.concealmentActive) inputs.reduceDesktopTinting = boolDefault("AppleReduceDesktopTinting");
-  if (inputs.concealmentActive && !inputs.reduceDesktopTinting) inputs.isMainWindow = window.isMainWindow();
-  inputs.forceForThisWindow = mForceWallpaperConcealment;
-  blockWallpaperTinting = blocksWallpaperTinting(inputs);
+  ConcealerFacts facts;
+  facts.concealmentActive = shared().concealmentActive;
+  facts.forceForThisWindow = mForceWallpaperConcealment;
+  facts.reduceDesktopTinting = [] { return boolDefault("AppleReduceDesktopTinting"); };
+  facts.isMainWindow = [&window] { return window.isMainWindow(); };
+  blockWallpaperTinting = blocksWallpaperTinting(facts);
   if (!mToolbarBackgroundView) toolbarBackground(true);
 
   // The appearance comes from the selector the launch set-up chose, which
@@ -161,10 +171,9 @@ void TKWallpaperConcealer::update() {
   const ns::Appearance appearance(window.respondsTo(sel_getName(appearanceSelector)) ? window.perform(appearanceSelector)
                                                                                    : nil);
   const bool dark = appearance.name().find("Dark") != std::string::npos;
-  Shared& s = shared();
-  window.setBackgroundColor(blockWallpaperTinting ? (dark ? s.windowDark.get() : s.windowLight.get()) : nil);
-  preferredToolbarNSColor =
-      blockWallpaperTinting ? (dark ? s.toolbarDark.handle() : s.toolbarLight.handle()) : 0;
+  const std::optional<ConcealerGreys> greys = concealerGreys(blockWallpaperTinting, dark);
+  window.setBackgroundColor(greys ? colourOfGrey(greys->window) : nil);
+  preferredToolbarNSColor = greys ? objc::handleOf(colourOfGrey(greys->toolbar)) : 0;
   if (mToolbarBackgroundView && !mOverrideColor) {
     const ns::Box box(mToolbarBackgroundView.get());
     if (box.isHidden() == blockWallpaperTinting) box.setHidden(!blockWallpaperTinting);

@@ -98,9 +98,14 @@ TEST_F(calibration, one_zero_side_serves_the_ratio_but_not_the_preferred_size) {
 TEST_F(calibration, message_refits_the_notch_of_that_display_only) {
   auto notch = notchWindow::create();
   ASSERT_EQ(notch->Width(), 117);
+  // A width set without a refit shows only once the notch refits, so the
+  // refit itself is seen: another display's calibration must not cause one.
+  notch->setNotchWidthInMM(50);
   model(1)->setCustomPhysicalSizeInmm({500, 300});
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !listener_->heard.empty(); }));
   deliver();
-  EXPECT_EQ(notch->Width(), 117) << "another display's calibration changes nothing";
+  EXPECT_EQ(notch->Width(), 117) << "another display's calibration refits nothing";
+  notch->setNotchWidthInMM(35);
   model(0)->setCustomPhysicalSizeInmm({480, 300});
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return notch->Width() != 117; }));
   EXPECT_EQ(notch->Width(), 147);
