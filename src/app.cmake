@@ -13,6 +13,7 @@ add_dependencies(Skelby skelby_build_stamp)
 target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
 target_link_libraries(Skelby PRIVATE shell)
+target_compile_definitions(Skelby PRIVATE SKELBY_BUNDLE_IDENTIFIER="${SKELBY_BUNDLE_IDENTIFIER}")
 # Everything under bundle/Resources is copied into the bundle on every build.
 add_custom_target(skelby_resources ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${SKELBY_RESOURCE_DIR})

@@ -6,6 +6,7 @@
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "update/engine/YsUpdateEngineV9.h"
+#include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/ViewAnimation.h"
@@ -55,6 +56,11 @@ int main() {
     return 1;
   }
   objc::AutoreleasePool pool;
+  // Before anything reads a setting: the settings live in the domain of the
+  // bundle identifier, where the defaults tool finds them.
+  if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
+    std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
+  }
   try {
     macos::installDisplayServices();
   } catch (const macos::DisplayLayoutError& error) {

@@ -19,8 +19,9 @@ namespace {
 
 using native::standardUserDefaults;
 
-// The standard defaults keep the application's settings under the process's
-// name here; a domain under the bundle identifier is the application's too.
+// The application's settings live under its bundle identifier; a domain
+// under the process's name is what an earlier version kept, or the program's
+// own when it runs outside its bundle.
 std::vector<std::string> applicationDomainNames(const std::string& bundleIdentifier) {
   std::vector<std::string> names;
   const std::string processName = objc::toString(objc::send(native::processInfo(), "processName"));

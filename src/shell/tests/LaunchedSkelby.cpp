@@ -50,18 +50,67 @@ Setting realSetting(std::string key, double value) {
   return {std::move(key), "<real>" + std::to_string(value) + "</real>"};
 }
 
-LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
-                               const std::string& layoutJson, const std::vector<Setting>& settings,
-                               bool withDisplay, const Environment& extraEnvironment) {
+std::filesystem::path prepareSettingsStore(const std::filesystem::path& root) {
   const auto home = root / "home";
   const auto defaults = home / "GNUstep" / "Defaults";
+  if (std::filesystem::exists(root / "GNUstep.conf")) return defaults;
   std::filesystem::create_directories(defaults);
   std::filesystem::create_directories(root / "tmp");
   writeFile(root / "GNUstep.conf", "GNUSTEP_USER_DIR=" + (home / "GNUstep").string() + "\n" +
                                        "GNUSTEP_USER_DEFAULTS_DIR=" + defaults.string() + "\n" +
                                        "GNUSTEP_USER_CONFIG_FILE=" + (root / "user.conf").string() + "\n");
-  // GNUstep keeps an application's defaults under its process name.
-  writeFile(defaults / "Skelby.plist", settingsPlist(settings));
+  return defaults;
+}
+
+std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, const std::vector<std::string>& arguments) {
+  prepareSettingsStore(root);
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("GNUSTEP_CONFIG_FILE=", 0) != 0 && variable.rfind("HOME=", 0) != 0) {
+      environment.push_back(variable);
+    }
+  }
+  environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());
+  environment.push_back("HOME=" + (root / "home").string());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> words{"defaults"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int channel[2];
+  if (pipe(channel) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, channel[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, "defaults", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(channel[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; failed == 0 && (n = read(channel[0], buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(channel[0]);
+  if (failed != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::optional(output) : std::nullopt;
+}
+
+LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
+                               const std::string& layoutJson, const std::vector<Setting>& settings,
+                               bool withDisplay, const Environment& extraEnvironment) {
+  const auto home = root / "home";
+  const auto defaults = prepareSettingsStore(root);
+  if (!settings.empty()) writeFile(defaults / (std::string(kSettingsDomain) + ".plist"), settingsPlist(settings));
   writeFile(root / "layout.json", layoutJson);
   errorFile_ = root / "skelby-stderr.txt";
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,10 +27,22 @@ Setting realSetting(std::string key, double value);
 // Environment variables set for the program beside the prepared ones.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// The application's settings domain: its bundle identifier.
+inline constexpr const char* kSettingsDomain = "com.tarnwick.skelby";
+
+// Gives `root` a GNUstep configuration whose settings store lies inside it
+// (made once; later calls keep it). Answers the settings folder.
+std::filesystem::path prepareSettingsStore(const std::filesystem::path& root);
+
+// Runs the GNUstep `defaults` tool on the settings store of `root`, as a user
+// would type it; answers its standard output, or none when it failed.
+std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, const std::vector<std::string>& arguments);
+
 class LaunchedSkelby {
  public:
   // Prepares `root` (a fresh folder) with a GNUstep configuration, the
-  // settings and the layout, and starts `executable` with them.
+  // settings (when there are any: none leaves the store as it is) and the
+  // layout, and starts `executable` with them.
   LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
                  const std::string& layoutJson, const std::vector<Setting>& settings, bool withDisplay = true,
                  const Environment& environment = {});

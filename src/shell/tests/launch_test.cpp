@@ -189,3 +189,33 @@ TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
   // a pool; the program says nothing while it quits.
   EXPECT_EQ(app->errorOutput().find("without pool"), std::string::npos) << app->errorOutput();
 }
+
+// Settings live in the domain of the bundle identifier: what the defaults
+// tool writes there, as a user types it, is what the program reads.
+TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
+  const auto root = test::testRoot() / "app";
+  ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
+  auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{});
+  test::ScreenImage image = grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
+  EXPECT_FALSE(std::filesystem::exists(launch::prepareSettingsStore(root) / "Skelby.plist"));
+}
+
+// Settings that an earlier version kept under the process's name are found
+// in the bundle identifier's domain from the first launch on.
+TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle_domain) {
+  const auto root = test::testRoot() / "app";
+  const auto store = launch::prepareSettingsStore(root);
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{});
+  test::ScreenImage image = grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  const auto moved = launch::runDefaultsTool(root, {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"});
+  ASSERT_TRUE(moved);
+  EXPECT_NE(moved->find("fakeNotch.screenIndex 1"), std::string::npos) << *moved;
+  EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
+}
