@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -20,12 +22,129 @@ using nlohmann::json;
 constexpr double kDefaultMenuBarHeight = 24;
 constexpr std::size_t kMaxDisplays = 3;
 
+// The line of the file on which each value begins, by its place in the
+// document ("displays[0].frame.width"), so that an error can say where the
+// value it complains about is. Filled by a second, event-driven reading of
+// the text, which follows the parser's position through the characters it
+// asks for.
+class ValueLines : public json::json_sax_t {
+ public:
+  explicit ValueLines(std::string_view text) : text_(text) {
+    Counting first{text.data(), &reached_};
+    Counting last{text.data() + text.size(), &reached_};
+    json::sax_parse(first, last, this, nlohmann::detail::input_format_t::json, false);
+  }
+
+  // The line of `where`, or of the nearest value that holds it; 0 when unknown.
+  std::size_t lineOf(std::string where) const {
+    while (true) {
+      if (const auto found = lines_.find(where); found != lines_.end()) return found->second;
+      const std::size_t cut = where.find_last_of(".[");
+      if (cut == std::string::npos) return where.empty() ? 0 : lineOf("");
+      where.resize(cut);
+    }
+  }
+
+  bool null() override { return value(); }
+  bool boolean(bool) override { return value(); }
+  bool number_integer(number_integer_t) override { return value(); }
+  bool number_unsigned(number_unsigned_t) override { return value(); }
+  bool number_float(number_float_t, const string_t&) override { return value(); }
+  bool string(string_t&) override { return value(); }
+  bool binary(binary_t&) override { return value(); }
+  bool start_object(std::size_t) override { return open(false); }
+  bool start_array(std::size_t) override { return open(true); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& name) override {
+    if (!open_.empty()) {
+      open_.back().member = name;
+      record(pathOfMember());
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // An iterator over the text that remembers how far the parser has read.
+  struct Counting {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+    const char* at;
+    const char** reached;
+    reference operator*() const {
+      if (at > *reached) *reached = at;
+      return *at;
+    }
+    Counting& operator++() {
+      ++at;
+      return *this;
+    }
+    Counting operator++(int) {
+      Counting before = *this;
+      ++at;
+      return before;
+    }
+    bool operator==(const Counting& other) const { return at == other.at; }
+  };
+  struct Open {
+    bool array;
+    std::string path;
+    std::size_t index = 0;
+    std::string member;
+  };
+
+  std::string pathOfMember() const {
+    const Open& o = open_.back();
+    return o.path.empty() ? o.member : o.path + "." + o.member;
+  }
+  // The place of a value that starts now, inside what is open.
+  std::string placeOfValue() {
+    if (open_.empty()) return "";
+    Open& o = open_.back();
+    if (!o.array) return pathOfMember();
+    return o.path + "[" + std::to_string(o.index) + "]";
+  }
+  void record(const std::string& place) {
+    const std::size_t offset = reached_ == nullptr ? 0 : static_cast<std::size_t>(reached_ - text_.data());
+    const auto upTo = text_.substr(0, std::min(offset, text_.size()));
+    lines_.try_emplace(place, 1 + static_cast<std::size_t>(std::count(upTo.begin(), upTo.end(), '\n')));
+  }
+  bool value() {
+    record(placeOfValue());
+    if (!open_.empty() && open_.back().array) ++open_.back().index;
+    return true;
+  }
+  bool open(bool array) {
+    const std::string place = placeOfValue();
+    record(place);
+    open_.push_back({array, place});
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    if (!open_.empty() && open_.back().array) ++open_.back().index;
+    return true;
+  }
+
+  std::string_view text_;
+  const char* reached_ = nullptr;
+  std::vector<Open> open_;
+  std::map<std::string, std::size_t> lines_;
+};
+
 class Reader {
  public:
-  explicit Reader(std::string source) : source_(std::move(source)) {}
+  Reader(std::string source, std::string_view text) : source_(std::move(source)), lines_(text) {}
 
+  // "display layout <source>, line <n>: <where>: <what>".
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    throw DisplayLayoutError("display layout " + source_ + ": " + (where.empty() ? "" : where + ": ") + what);
+    const std::size_t line = lines_.lineOf(where);
+    throw DisplayLayoutError("display layout " + source_ + (line != 0 ? ", line " + std::to_string(line) : "") +
+                             ": " + (where.empty() ? "" : where + ": ") + what);
   }
 
   void onlyKeys(const json& object, const std::string& where, std::initializer_list<const char*> allowed) const {
@@ -133,6 +252,7 @@ class Reader {
 
  private:
   std::string source_;
+  ValueLines lines_;
 };
 
 }  // namespace
@@ -160,7 +280,7 @@ const DisplayInfo* DisplayLayout::find(std::uint32_t id) const {
 const DisplayInfo* DisplayLayout::main() const { return displays.empty() ? nullptr : &displays.front(); }
 
 DisplayLayout parseDisplayLayout(std::string_view text, const std::string& source) {
-  const Reader reader(source);
+  const Reader reader(source, text);
   json document;
   try {
     document = json::parse(text);

@@ -173,6 +173,44 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// An error names the line of the file where the value it is about begins, so
+// that a hand-written file can be put right.
+TEST(display_layout, errors_name_the_line_of_the_value) {
+  const std::string twoDisplays = R"({"displays": [
+  {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200},
+   "physicalSize": {"width": 600, "height": 375}},
+  {"frame": {"left": 1920, "top": 0,
+             "width": 2560, "height": 1440},
+   "backingScaleFactor": "two"}
+]})";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"value on line 6", twoDisplays,
+       "display layout file \"/tmp/layout.json\", line 6: displays[1].backingScaleFactor: must be a number"},
+      {"missing key: the object that lacks it", R"({"displays": [
+  {"frame": {"left": 0, "top": 0,
+             "width": 10}}]})",
+       "display layout file \"/tmp/layout.json\", line 2: displays[0].frame.height: is missing"},
+      {"overlap: the later display's frame",
+       "{\"displays\": [\n{\"frame\": {\"left\": 0, \"top\": 0, \"width\": 100, \"height\": 100}},\n\n"
+       "{\"frame\": {\"left\": 50, \"top\": 0, \"width\": 100, \"height\": 100}}]}",
+       "line 4: displays[1].frame: overlaps displays[0]"},
+      {"the whole document", "\n\n[]", "display layout file \"/tmp/layout.json\", line 3: must be an object"},
+      {"syntax: the parser's own position", "{\"displays\": [\n{\"frame\": 3,,}]}", "at line 2, column"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseDisplayLayout(c.text, "file \"/tmp/layout.json\"");
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const DisplayLayoutError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
 TEST(display_layout, reports_a_missing_file_by_its_path) {
   const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no-such-layout.json";
   try {
