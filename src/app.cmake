@@ -14,7 +14,17 @@ target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
 target_link_libraries(Skelby PRIVATE shell)
 target_compile_definitions(Skelby PRIVATE SKELBY_BUNDLE_IDENTIFIER="${SKELBY_BUNDLE_IDENTIFIER}")
-# Everything under bundle/Resources is copied into the bundle on every build.
-add_custom_target(skelby_resources ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${SKELBY_RESOURCE_DIR})
+# Everything under bundle/Resources goes into the bundle, each file copied
+# again only when it changed (scripts/build configures first, which finds new files).
+file(GLOB_RECURSE skelby_resource_files RELATIVE ${CMAKE_SOURCE_DIR}/bundle/Resources
+     ${CMAKE_SOURCE_DIR}/bundle/Resources/*)
+set(skelby_copied_resources)
+foreach(resource ${skelby_resource_files})
+  add_custom_command(OUTPUT ${SKELBY_RESOURCE_DIR}/${resource}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bundle/Resources/${resource} ${SKELBY_RESOURCE_DIR}/${resource}
+    DEPENDS ${CMAKE_SOURCE_DIR}/bundle/Resources/${resource}
+    COMMENT "")
+  list(APPEND skelby_copied_resources ${SKELBY_RESOURCE_DIR}/${resource})
+endforeach()
+add_custom_target(skelby_resources ALL DEPENDS ${skelby_copied_resources})
 add_dependencies(Skelby skelby_resources)

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "DecorationOffsets.h"
+
 #include "Exceptions.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
@@ -112,7 +114,11 @@ void Application::start() {
   objc::guarded([&] {
     macos::writeUserDefaultsPromptly();
     chooseMacStyleMenu();
-    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    id app = nil;
+    {
+      const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
+      app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    }
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
     objc::send<void, id>(app, "setDelegate:", delegate_.get());
     id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");

@@ -3,17 +3,25 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace crv {
+
+bool debugLogOnStandardError() {
+  const char* value = std::getenv("SKELBY_DEBUG_LOG");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
 void systemDebugLog(std::string_view text) {
   std::string line(text);
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';  // one line per message
   }
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
+  if (debugLogOnStandardError()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
   syslog(LOG_DEBUG, "%s", line.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -26,6 +27,8 @@ bool onlyListing(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Tests read the debug log's lines from standard error.
+  setenv("SKELBY_DEBUG_LOG", "1", 0);
   if (!skelby::test::startIsolated(argv)) {
     std::perror("test main: cannot start in a private settings folder");
     return 1;

@@ -107,7 +107,8 @@ std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, co
 
 LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
                                const std::string& layoutJson, const std::vector<Setting>& settings,
-                               bool withDisplay, const Environment& extraEnvironment) {
+                               bool withDisplay, const Environment& extraEnvironment,
+                               const std::vector<std::string>& launcher) {
   const auto home = root / "home";
   const auto defaults = prepareSettingsStore(root);
   if (!settings.empty()) writeFile(defaults / (std::string(kSettingsDomain) + ".plist"), settingsPlist(settings));
@@ -118,7 +119,8 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
     bool replaced = !withDisplay && variable.rfind("DISPLAY=", 0) == 0;
-    for (const char* name : {"GNUSTEP_CONFIG_FILE=", "HOME=", "TMPDIR=", "SKELBY_DISPLAY_LAYOUT="}) {
+    // The program starts as a user starts it: without the tests' debug-log copy.
+    for (const char* name : {"GNUSTEP_CONFIG_FILE=", "HOME=", "TMPDIR=", "SKELBY_DISPLAY_LAYOUT=", "SKELBY_DEBUG_LOG="}) {
       replaced = replaced || variable.rfind(name, 0) == 0;
     }
     if (!replaced) environment.push_back(variable);
@@ -136,12 +138,34 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::string program = executable.string();
-  char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = launcher;
+  words.push_back(executable.string());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // Through a launcher, the program runs as a terminal's foreground job: a
+  // session and process group of its own, which Ctrl-C reaches as a whole.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (!launcher.empty()) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   started_ = std::chrono::steady_clock::now();
-  const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int failed = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + program);
+  if (failed != 0) throw std::runtime_error("cannot start " + words.front());
+}
+
+int LaunchedSkelby::interruptFromTerminal(std::chrono::milliseconds timeout) {
+  if (!running()) return -1;
+  kill(-pid_, SIGINT);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  exited_ = true;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 LaunchedSkelby::~LaunchedSkelby() {

@@ -43,9 +43,12 @@ class LaunchedSkelby {
   // Prepares `root` (a fresh folder) with a GNUstep configuration, the
   // settings (when there are any: none leaves the store as it is) and the
   // layout, and starts `executable` with them.
+  // With a `launcher` (a command that runs the rest of its arguments, such as
+  // scripts/with-display), the program starts through it as a terminal's
+  // foreground job: in a session and process group of its own.
   LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,
                  const std::string& layoutJson, const std::vector<Setting>& settings, bool withDisplay = true,
-                 const Environment& environment = {});
+                 const Environment& environment = {}, const std::vector<std::string>& launcher = {});
   LaunchedSkelby(const LaunchedSkelby&) = delete;
   LaunchedSkelby& operator=(const LaunchedSkelby&) = delete;
   ~LaunchedSkelby();
@@ -62,6 +65,9 @@ class LaunchedSkelby {
   // Waits for the program to end: its exit code, or -1 when it ended by a
   // signal or was still running after `timeout`.
   int waitForExit(std::chrono::milliseconds timeout);
+  // Ctrl-C in the terminal: SIGINT to the whole process group; then waits as
+  // terminate() does.
+  int interruptFromTerminal(std::chrono::milliseconds timeout);
   // Everything the program wrote on its standard error so far.
   std::string errorOutput() const;
   // The program's user and system CPU time so far, in seconds.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 using namespace skelby;
@@ -218,4 +219,43 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   ASSERT_TRUE(moved);
   EXPECT_NE(moved->find("fakeNotch.screenIndex 1"), std::string::npos) << *moved;
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
+}
+
+// A normal launch, on an X server without a window manager, says nothing on
+// the terminal but the launch line: the class library's questions about
+// window decorations and the program's own diagnostics stay out of it (the
+// diagnostics go to the system log).
+TEST_F(skelby_launch, a_normal_launch_is_quiet) {
+  auto app = start({});
+  test::ScreenImage image = grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  std::istringstream lines(app->errorOutput());
+  int launchLines = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("- launched version: ") != std::string::npos) {
+      ++launchLines;
+    } else {
+      ADD_FAILURE() << "unexpected output: " << line;
+    }
+  }
+  EXPECT_EQ(launchLines, 1);
+}
+
+// Ctrl-C in the terminal that runs the program on the virtual X server (as
+// scripts/run does without a desktop) quits it as from its menu: it ends with
+// status 0, and the virtual server, stopped only afterwards, breaks no
+// connection on the way.
+TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
+  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false, {},
+                     {SKELBY_SOURCE_DIR "/scripts/with-display"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (app.running() && app.errorOutput().find("launched version") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(app.running()) << app.errorOutput();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the program's loop is up and running
+  EXPECT_EQ(app.interruptFromTerminal(std::chrono::seconds(20)), 0) << app.errorOutput();
+  EXPECT_EQ(app.errorOutput().find("connection"), std::string::npos) << app.errorOutput();
 }
