@@ -10,6 +10,7 @@
 #include "QuitSignals.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
+#include "ViewTree.h"
 #include "Window.h"
 #include "WindowList.h"
 #include "macos/UserDefaultsPersistence.h"
@@ -217,6 +218,9 @@ bool Application::HandleMenuName(const std::string& itemName) {
 }
 
 void Application::raiseAppearanceChanged() {
+  // Views hear that their effective appearance changed, as on the home
+  // platform, before the application's handler redraws them.
+  if (started_) runGuarded([] { sendToEveryWindowsViews("viewDidChangeEffectiveAppearance"); });
   if (AppearanceChanged) runGuarded(AppearanceChanged);
 }
 

@@ -1,6 +1,7 @@
 #include "BackingPropertiesNotices.h"
 
 #include "TopLevelGuard.h"
+#include "ViewTree.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
@@ -24,15 +25,6 @@ double scaleOf(id window) {
   return scale > 0 ? scale : 1;
 }
 
-void tellViews(id view) {
-  if (objc::respondsTo(view, "viewDidChangeBackingProperties")) {
-    objc::send<void>(view, "viewDidChangeBackingProperties");
-  }
-  id subviews = objc::send(view, "subviews");
-  const unsigned long count = objc::send<unsigned long>(subviews, "count");
-  for (unsigned long i = 0; i < count; ++i) tellViews(objc::send(subviews, "objectAtIndex:", i));
-}
-
 void windowChangedScreen(id, SEL, id notification) {
   runGuarded([notification] {
     id window = objc::send(notification, "object");
@@ -41,7 +33,7 @@ void windowChangedScreen(id, SEL, id notification) {
     auto [entry, added] = lastScales().try_emplace(window, scale);
     if (added || entry->second == scale) return;
     entry->second = scale;
-    if (id content = objc::send(window, "contentView")) tellViews(content);
+    sendToViewTree(objc::send(window, "contentView"), "viewDidChangeBackingProperties");
   });
 }
 

@@ -10,6 +10,7 @@
 #include "ScreenGrab.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
+#include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,30 @@ TEST(canvas_delegate_bridge, registered_canvas_receives_forwarded_calls_and_othe
     EXPECT_EQ(delegate->calls[i].first, expected[i]);
     EXPECT_EQ(delegate->calls[i].second, canvases.registered->Handle());
   }
+}
+
+// A theme change (the desktop's light or dark appearance) tells every canvas
+// view that its effective appearance changed, once, before the
+// application's own appearance event runs.
+TEST(canvas_delegate_bridge, a_theme_change_tells_canvas_views_their_appearance_changed) {
+  crv::Application& application = bridge::test::startedApplication();
+  CorvaneCanvasDelegates::init();
+  CanvasPair canvases;
+  auto delegate = std::make_shared<RecordingCanvasDelegate>();
+  CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get());
+  std::size_t heardBeforeEvent = 0;
+  int events = 0;
+  application.AppearanceChanged = [&] {
+    ++events;
+    heardBeforeEvent = delegate->calls.size();
+  };
+  objc::send<void, id, id>(objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"),
+                           "postNotificationName:object:", objc::nsString("GSThemeDidActivateNotification"), nil);
+  application.AppearanceChanged = nullptr;
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(delegate->count("appearance"), 1);
+  EXPECT_EQ(heardBeforeEvent, 1u) << "the views first";
+  EXPECT_EQ(delegate->calls.front().second, canvases.registered->Handle());
 }
 
 // The focus-ring mask drawn in red straight into the window, then shown.
