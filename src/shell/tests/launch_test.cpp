@@ -5,9 +5,12 @@
 #include "LaunchedSkelby.h"
 #include "ScreenGrab.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -258,4 +261,40 @@ TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
   std::this_thread::sleep_for(std::chrono::seconds(1));  // the program's loop is up and running
   EXPECT_EQ(app.interruptFromTerminal(std::chrono::seconds(20)), 0) << app.errorOutput();
   EXPECT_EQ(app.errorOutput().find("connection"), std::string::npos) << app.errorOutput();
+}
+
+// Without a desktop, a picture of the virtual screen shows what runs there:
+// with SKELBY_SCREEN_PICTURE the launcher keeps writing it, and it shows the
+// notch at the top centre of the main display.
+TEST_F(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture) {
+  const auto picture = test::testRoot() / "screen.png";
+  setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
+  setenv("SKELBY_SCREEN_PICTURE_INTERVAL", "1", 1);
+  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "picture", test::kTwoDisplayLayout, {}, false, {},
+                     {SKELBY_SOURCE_DIR "/scripts/with-display"});
+  unsetenv("SKELBY_SCREEN_PICTURE");
+  unsetenv("SKELBY_SCREEN_PICTURE_INTERVAL");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int black = 0;
+  while (app.running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+      cairo_surface_flush(image);
+      const unsigned char* data = cairo_image_surface_get_data(image);
+      const int stride = cairo_image_surface_get_stride(image);
+      black = 0;
+      // The notch's body between its shoulders and above its rounded bottom.
+      for (int y = 2; y < kOnMain.height - 4; ++y) {
+        for (int x = kOnMain.left + 20; x < kOnMain.left + 40; ++x) {
+          const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride) + x;
+          black += (*pixel & 0xFFFFFF) == 0 ? 1 : 0;
+        }
+      }
+    }
+    cairo_surface_destroy(image);
+    if (black > 0) break;
+  }
+  EXPECT_GT(black, 0) << "no notch in " << picture << "\n" << app.errorOutput();
+  EXPECT_EQ(app.interruptFromTerminal(std::chrono::seconds(20)), 0) << app.errorOutput();
 }
