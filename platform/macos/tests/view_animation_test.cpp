@@ -31,6 +31,28 @@ TEST(timing_curve, named_curves_start_at_0_end_at_1_and_bend_their_way) {
   EXPECT_GT((TimingCurve{0.34, 1.56, 0.64, 1.0}.valueAt(0.6)), 1.0);
 }
 
+// The control points that make each named curve, as the home platform's
+// media timing functions have them; the view transaction and the close fade
+// animate with "default".
+TEST(timing_curve, named_curves_have_their_standard_control_points) {
+  const struct {
+    const char* name;
+    TimingCurve points;
+  } cases[] = {
+      {"linear", {0.0, 0.0, 1.0, 1.0}},       {"easeIn", {0.42, 0.0, 1.0, 1.0}},
+      {"easeOut", {0.0, 0.0, 0.58, 1.0}},     {"easeInEaseOut", {0.42, 0.0, 0.58, 1.0}},
+      {"default", {0.25, 0.1, 0.25, 1.0}},
+  };
+  for (const auto& c : cases) {
+    const auto curve = namedTimingCurve(c.name);
+    ASSERT_TRUE(curve) << c.name;
+    EXPECT_DOUBLE_EQ(curve->x1, c.points.x1) << c.name;
+    EXPECT_DOUBLE_EQ(curve->y1, c.points.y1) << c.name;
+    EXPECT_DOUBLE_EQ(curve->x2, c.points.x2) << c.name;
+    EXPECT_DOUBLE_EQ(curve->y2, c.points.y2) << c.name;
+  }
+}
+
 class view_animation : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,5 +1,6 @@
 #include "AlertDriver.h"
 
+#include "HeldKeys.h"
 #include "IsolatedSettings.h"
 #include "RunLoop.h"
 #include "kit/AppInfo.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 
@@ -100,26 +100,13 @@ TEST(hard_reset, reset_button_deletes_and_cancel_keeps) {
   }
 }
 
-// Holds keys down on the display for its lifetime, as a user would at launch.
-class HeldKeys {
- public:
-  explicit HeldKeys(std::string keys) : keys_(std::move(keys)) { run("keydown"); }
-  HeldKeys(const HeldKeys&) = delete;
-  HeldKeys& operator=(const HeldKeys&) = delete;
-  ~HeldKeys() { run("keyup"); }
-
- private:
-  void run(const char* action) { ASSERT_EQ(std::system(("xdotool " + std::string(action) + " " + keys_).c_str()), 0); }
-  std::string keys_;
-};
-
 TEST(hard_reset, offered_at_launch_with_super_and_alt_held) {
   crv::Application application;
   application.start();
   SettingsWithAnotherDomain settings;
   kit_test::AlertDriver driver({"Reset"});
   {
-    HeldKeys keys("super+alt");
+    skelby::test::HeldKeys keys("super+alt");
     Pelkit::checkForHardReset();
   }
   EXPECT_EQ(driver.alertsSeen(), 1u);
@@ -133,7 +120,7 @@ TEST(hard_reset, alt_alone_offers_nothing) {
   SettingsWithAnotherDomain settings;
   kit_test::AlertDriver driver({"Reset"});
   {
-    HeldKeys keys("alt");
+    skelby::test::HeldKeys keys("alt");
     Pelkit::checkForHardReset();
   }
   skelby::test::runLoopFor(std::chrono::milliseconds(200));

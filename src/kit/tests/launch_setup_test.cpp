@@ -23,6 +23,12 @@
 #include <sstream>
 #include <string>
 
+// The version NSProcessInfo answers, as the runtime spells its structure.
+template <>
+struct objc::TypeEncoding<Foundation::NSOperatingSystemVersion> {
+  static std::string text() { return "{NSOperatingSystemVersion=qqq}"; }
+};
+
 namespace {
 
 using bridge::Value;
@@ -127,13 +133,47 @@ TEST_F(LaunchSetup, chooses_the_appearance_selector_the_application_answers) {
                           objc::sel(effective ? "effectiveAppearance" : "appearance")));
 }
 
+// The version NSProcessInfo answers while the object lives.
+class AnsweredSystemVersion {
+ public:
+  AnsweredSystemVersion() {
+    objc::addOrReplaceMethod(object_getClass(Pelkit::native::processInfo()), "operatingSystemVersion", &answer);
+  }
+  void set(const Foundation::NSOperatingSystemVersion& version) { version_ = version; }
+
+ private:
+  static Foundation::NSOperatingSystemVersion answer(id, SEL) { return version_; }
+  static inline Foundation::NSOperatingSystemVersion version_{};
+};
+
+// The launch flags are those of the version the system answers, on either
+// side of each threshold; a kernel's release (6.1.0) sets neither.
+TEST_F(LaunchSetup, version_flags_are_those_of_the_running_system) {
+  AnsweredSystemVersion system;
+  const struct {
+    Foundation::NSOperatingSystemVersion version;
+    bool mojave, bigSur;
+  } cases[] = {
+      {{10, 13, 6}, false, false}, {{10, 14, 0}, true, false}, {{10, 15, 7}, true, false},
+      {{11, 0, 0}, true, true},    {{6, 1, 0}, false, false},
+  };
+  for (const auto& c : cases) {
+    system.set(c.version);
+    // Flags that must change for the case to pass.
+    Pelkit::adoptSystemVersion(c.mojave ? Foundation::NSOperatingSystemVersion{}
+                                        : Foundation::NSOperatingSystemVersion{12, 0, 0});
+    Pelkit::initWithArguments({});
+    EXPECT_EQ(Pelkit::runningSystemVersion(), c.version);
+    const std::string version = std::to_string(c.version.majorVersion) + "." + std::to_string(c.version.minorVersion);
+    EXPECT_EQ(Pelkit::operatingSystemisAtLeastMojave(), c.mojave) << version;
+    EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur(), c.bigSur) << version;
+  }
+}
+
 TEST_F(LaunchSetup, version_flags_follow_the_running_system) {
   Pelkit::initWithArguments({});
   const Foundation::NSOperatingSystemVersion running = Pelkit::runningSystemVersion();
-  const auto number = Pelkit::versionNumber(running);
-  EXPECT_GT(number, 0);
-  EXPECT_EQ(Pelkit::operatingSystemisAtLeastBigSur(), number >= 101600);
-  EXPECT_EQ(Pelkit::operatingSystemisAtLeastMojave(), number >= 101400);
+  EXPECT_GT(Pelkit::versionNumber(running), 0);
   EXPECT_TRUE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion, running.minorVersion,
                                                       running.patchVersion));
   EXPECT_FALSE(Pelkit::operatingSystemIsAtLeastVersion(running.majorVersion + 1, 0, 0));

@@ -1,8 +1,11 @@
 // Closing a window that carries the close fade: the window stays, fades out
 // over 0.3 s and then closes for real.
 #include "WindowFixture.h"
-#include "objc/ns/Window.h"
+#include "macos/NativeTimingFunction.h"
+#include "macos/ViewAnimation.h"
+#include "objc/ClassBuilder.h"
 #include "objc/ns/UserDefaults.h"
+#include "objc/ns/Window.h"
 #include "objc/Strings.h"
 #include "services/NSWindowCloseAnimation.h"
 
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 namespace services {
 namespace {
@@ -40,6 +44,35 @@ class close_fade : public test::WindowFixture {
   int closeRequests = 0;
 };
 
+// The curve of every timing function set on an animation grouping while the
+// object lives.
+class TimingFunctionsSet {
+ public:
+  TimingFunctionsSet() : contextClass_((macos::installViewAnimation(), objc::classNamed("NSAnimationContext"))) {
+    Method method = class_getInstanceMethod(contextClass_, objc::sel("setTimingFunction:"));
+    original_ = method_getImplementation(method);
+    types_ = method_getTypeEncoding(method);
+    objc::addOrReplaceMethod(contextClass_, "setTimingFunction:", &record);
+  }
+  TimingFunctionsSet(const TimingFunctionsSet&) = delete;
+  TimingFunctionsSet& operator=(const TimingFunctionsSet&) = delete;
+  ~TimingFunctionsSet() {
+    class_replaceMethod(contextClass_, objc::sel("setTimingFunction:"), original_, types_);
+    last_.reset();
+  }
+  const std::optional<macos::TimingCurve>& last() const { return last_; }
+
+ private:
+  static void record(id self, SEL selector, id function) {
+    last_ = macos::curveOf(function);
+    objc::functionCast<void (*)(id, SEL, id)>(original_)(self, selector, function);
+  }
+  Class contextClass_;
+  const char* types_ = nullptr;
+  static inline IMP original_ = nullptr;
+  static inline std::optional<macos::TimingCurve> last_;
+};
+
 TEST_F(close_fade, close_fades_the_window_out_then_closes_it) {
   const auto asked = Clock::now();
   EXPECT_FALSE(window->Close()) << "the first close becomes the fade";
@@ -51,6 +84,19 @@ TEST_F(close_fade, close_fades_the_window_out_then_closes_it) {
   EXPECT_EQ(closeRequests, 2);
   EXPECT_FALSE(ns::Window(window->native()).isVisible()) << "the native window is closed for real";
   EXPECT_EQ(application.WindowCount(), 0) << "nor listed among the open windows";
+}
+
+// The fade eases out as the home platform's default curve does.
+TEST_F(close_fade, the_fade_follows_the_default_curve) {
+  TimingFunctionsSet timing;
+  EXPECT_FALSE(window->Close());
+  ASSERT_TRUE(timing.last());
+  const macos::TimingCurve expected = *macos::namedTimingCurve("default");
+  EXPECT_DOUBLE_EQ(timing.last()->x1, expected.x1);
+  EXPECT_DOUBLE_EQ(timing.last()->y1, expected.y1);
+  EXPECT_DOUBLE_EQ(timing.last()->x2, expected.x2);
+  EXPECT_DOUBLE_EQ(timing.last()->y2, expected.y2);
+  ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
 }
 
 TEST_F(close_fade, with_animations_off_the_window_closes_at_once) {

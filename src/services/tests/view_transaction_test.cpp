@@ -1,16 +1,21 @@
 // The view animation transaction on the real run loop: views registered,
 // changed, put back at commit and carried to their new state over the
 // transaction's duration, then the completion handler.
+#include "HeldKeys.h"
 #include "UnhandledFailures.h"
 #include "WindowFixture.h"
 #include "macos/ViewAnimation.h"
+#include "objc/ns/AnimationContext.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 #include "services/TKControlAnimator.h"
 
+#include "corvane/Keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +94,40 @@ TEST_F(view_transaction, each_completion_ends_its_own_group) {
   EXPECT_EQ(ended, (std::vector<std::string>{"quick", "slow"}));
   EXPECT_LT(slowAtQuickEnd, 300) << "the slow view was still moving";
   EXPECT_EQ(frameOf(slow).x(), 300);
+}
+
+// Holding Option (Alt) while a transaction is made runs it ten times slower,
+// so that a user can watch it.
+TEST_F(view_transaction, option_held_makes_the_duration_ten_times_longer) {
+  for (const bool held : {false, true}) {
+    std::optional<skelby::test::HeldKeys> option;
+    if (held) {
+      option.emplace("alt");
+      ASSERT_TRUE(runLoopUntil([] { return crv::Keyboard::AsyncOptionKey(); }));
+    }
+    TKControlAnimator transaction("slow motion");
+    transaction.setDuration(0.05);
+    EXPECT_DOUBLE_EQ(ns::AnimationContext::current().duration(), held ? 0.5 : 0.05)
+        << (held ? "Option held" : "no key held");
+  }
+}
+
+// A view registered with the bounds flag has its bounds carried too: put back
+// at the commit, then brought to the new bounds; its frame stays.
+TEST_F(view_transaction, flagged_bounds_are_put_back_then_carried_to_their_new_value) {
+  id view = addView(base::DoubleRect(10, 10, 50, 50));
+  bool completed = false;
+  {
+    TKControlAnimator transaction("bounds");
+    transaction.setDuration(0.1);
+    transaction.completionHandler = [&] { completed = true; };
+    transaction.registerView(objc::handleOf(view), 4);
+    ns::View(view).setBounds(base::DoubleRect(0, 0, 100, 100));
+  }
+  EXPECT_EQ(ns::View(view).bounds(), base::DoubleRect(0, 0, 50, 50)) << "put back until the group starts";
+  ASSERT_TRUE(runLoopUntil([&] { return completed; }));
+  EXPECT_EQ(ns::View(view).bounds(), base::DoubleRect(0, 0, 100, 100));
+  EXPECT_EQ(frameOf(view), base::DoubleRect(10, 10, 50, 50));
 }
 
 TEST_F(view_transaction, with_animations_off_changes_stand_at_once) {

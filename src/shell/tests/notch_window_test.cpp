@@ -89,7 +89,30 @@ TEST_F(notch_window, settings_for_colour_and_camera) {
   auto notch = notchWindow::create();
   EXPECT_EQ(notch->notchColor(), crv::Color::rgb(255, 0, 0));
   EXPECT_FALSE(notch->cameraVisible());
+  EXPECT_EQ(ns::Window(notch->native()).collectionBehavior(), 272u) << "in one space";
   notch->Close();
+}
+
+// The three space settings, read when a notch window opens, make its native
+// collection behaviour: joining all spaces (1), stationary (16) and
+// full-screen auxiliary (256), each unless its key is true.
+TEST_F(notch_window, space_settings_make_the_collection_behaviour) {
+  const struct {
+    bool showInOneSpace, hiddenInExpose, hiddenInFullScreen;
+    unsigned long behaviour;
+  } cases[] = {
+      {false, false, false, 273}, {true, false, false, 272}, {false, true, false, 257},
+      {false, false, true, 17},   {true, true, true, 0},
+  };
+  for (const auto& c : cases) {
+    shell::defaults::standard().setBool(c.showInOneSpace, shell::keys::kShowInOneSpace);
+    shell::defaults::standard().setBool(c.hiddenInExpose, shell::keys::kHiddenInExpose);
+    shell::defaults::standard().setBool(c.hiddenInFullScreen, shell::keys::kHiddenInFullScreen);
+    auto notch = notchWindow::create();
+    EXPECT_EQ(ns::Window(notch->native()).collectionBehavior(), c.behaviour)
+        << c.showInOneSpace << c.hiddenInExpose << c.hiddenInFullScreen;
+    notch->Close();
+  }
 }
 
 TEST_F(notch_window, refit_keeps_the_updating_counter_balanced) {
