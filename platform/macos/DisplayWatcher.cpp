@@ -1,9 +1,11 @@
 // Watches for display changes while the program runs: RandR and work-area
-// events on the display list's own X connection, and edits of the layout file
+// events on the display list's own X connection (whose structure events of
+// the root's windows go to the window stacking), and edits of the layout file
 // (inotify on its folder). Both are file descriptors watched by the main run
 // loop, so an idle program is never woken by the watcher.
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
+#include "macos/WindowStacking.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
@@ -32,16 +34,23 @@ bool drainXEvents(::Display* x) {
   int eventBase = 0, errorBase = 0;
   const bool randr = XRRQueryExtension(x, &eventBase, &errorBase);
   bool changed = false;
-  while (XPending(x) > 0) {
-    XEvent event;
-    XNextEvent(x, &event);
-    if (randr && (event.type == eventBase + RRScreenChangeNotify || event.type == eventBase + RRNotify)) {
-      XRRUpdateConfiguration(&event);
-      changed = true;
-    } else if (event.type == PropertyNotify &&
-               (event.xproperty.atom == workArea || event.xproperty.atom == currentDesktop)) {
-      changed = true;
+  // Reading the stacking may queue more events without the descriptor
+  // becoming readable again: read until the queue stays empty (a few rounds).
+  for (int round = 0; round < 8 && XPending(x) > 0; ++round) {
+    bool restacked = false;
+    while (XPending(x) > 0) {
+      XEvent event;
+      XNextEvent(x, &event);
+      if (randr && (event.type == eventBase + RRScreenChangeNotify || event.type == eventBase + RRNotify)) {
+        XRRUpdateConfiguration(&event);
+        changed = true;
+      } else if (event.type == PropertyNotify &&
+                 (event.xproperty.atom == workArea || event.xproperty.atom == currentDesktop)) {
+        changed = true;
+      }
+      restacked = affectsStacking(event) || restacked;
     }
+    if (restacked) stackingChanged();
   }
   return changed;
 }

@@ -1,5 +1,8 @@
 #include "macos/Displays.h"
 
+#include "macos/WindowDelegateNotifications.h"
+#include "macos/WindowOcclusion.h"
+
 #include "macos/DisplayState.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
@@ -109,8 +112,9 @@ namespace detail {
       XRRSelectInput(s.x.get(), DefaultRootWindow(s.x.get()),
                      RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     }
-    // The desktop's work area is a property of the root.
-    if (s.x) XSelectInput(s.x.get(), DefaultRootWindow(s.x.get()), PropertyChangeMask);
+    // The desktop's work area is a property of the root; the root's children
+    // come, go, move and restack (the window stacking).
+    if (s.x) XSelectInput(s.x.get(), DefaultRootWindow(s.x.get()), PropertyChangeMask | SubstructureNotifyMask);
   }
   return s.x.get();
 }
@@ -137,6 +141,9 @@ void installDisplayServices() {
   detail::startDisplayWatcher();
   detail::startWindowScreenTracking();
   installWindowCollectionBehavior();
+  installWindowDelegateNotifications();
+  installWindowOcclusion();
+  detail::startWindowStacking();
   s.installed = true;
 }
 

@@ -1,6 +1,7 @@
 #include "macos/WindowCollectionBehavior.h"
 
 #include "macos/NativeXWindow.h"
+#include "macos/WindowStacking.h"
 #include "objc/CallbackGuard.h"
 #include "macos/WindowDeallocation.h"
 #include "objc/ClassBuilder.h"
@@ -47,29 +48,11 @@ bool joinsAllSpaces(id window) { return (behaviourOf(window) & ns::WindowCollect
 
 Atom atom(::Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-// The window property as 32-bit items; empty when it is not set.
-std::vector<long> longsOf(::Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &actualFormat, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && actualFormat == 32) {
-      const auto* values = reinterpret_cast<const long*>(data);
-      items.assign(values, values + count);
-    }
-    XFree(data);
-  }
-  return items;
-}
-
 // An EWMH window manager announces itself on the root; without one nobody
 // answers requests, and the properties are only read when one starts.
 bool windowManagerRunning(::Display* display) {
-  return !longsOf(display, DefaultRootWindow(display), atom(display, "_NET_SUPPORTING_WM_CHECK"), XA_WINDOW).empty();
+  const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
+  return !propertyItems(display, DefaultRootWindow(display), check, XA_WINDOW).empty();
 }
 
 bool isMapped(::Display* display, Window window) {
@@ -88,7 +71,7 @@ void setProperties(::Display* display, Window window, bool join) {
     XDeleteProperty(display, window, desktop);
   }
   // Other states (set by GNUstep or the window manager) stay as they are.
-  std::vector<long> states = longsOf(display, window, state, XA_ATOM);
+  std::vector<long> states = propertyItems(display, window, state, XA_ATOM);
   std::erase(states, sticky);
   if (join) states.push_back(sticky);
   XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
@@ -113,7 +96,7 @@ void requestFromWindowManager(::Display* display, Window window, bool join) {
   if (!join) {
     // Back to a single desktop: the one being shown.
     const std::vector<long> current =
-        longsOf(display, DefaultRootWindow(display), atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+        propertyItems(display, DefaultRootWindow(display), atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
     desktop = current.empty() ? 0 : current.front();
   }
   askWindowManager(display, window, atom(display, "_NET_WM_DESKTOP"), desktop, kSourceApplication, 0);
@@ -137,12 +120,14 @@ void applyToXWindow(id window, bool join) {
 void setCollectionBehavior(id self, SEL, objc::NSUInteger behaviour) {
   objc::runGuarded("window collection behaviour: setCollectionBehavior:", [&] {
     const objc::NSUInteger before = behaviourOf(self);
-    if (behaviour == 0) {
-      behaviours().erase(self);
-    } else {
-      behaviours()[self] = behaviour;
+    const bool given = behaviours().contains(self);
+    behaviours()[self] = behaviour;
+    if ((before ^ behaviour) & ns::WindowCollectionBehaviorCanJoinAllSpaces) {
+      applyToXWindow(self, behaviour & ns::WindowCollectionBehaviorCanJoinAllSpaces);
     }
-    if ((before ^ behaviour) & ns::WindowCollectionBehaviorCanJoinAllSpaces) applyToXWindow(self, behaviour & ns::WindowCollectionBehaviorCanJoinAllSpaces);
+    // Whether the window may stand beside full-screen windows is decided
+    // with the windows' stacking.
+    if (!given || ((before ^ behaviour) & ns::WindowCollectionBehaviorFullScreenAuxiliary)) detail::stackingChanged();
   });
 }
 
@@ -191,6 +176,18 @@ IMP replaceWindowMethod(Class windowClass, const char* selector, Fn* function) {
 }
 
 }  // namespace
+
+std::optional<objc::NSUInteger> givenCollectionBehavior(id window) {
+  const auto found = behaviours().find(window);
+  if (found == behaviours().end()) return std::nullopt;
+  return found->second;
+}
+
+void prepareToMapAgain(id window) {
+  objc::runGuarded("window collection behaviour: a window shown again", [&] {
+    if (joinsAllSpaces(window)) applyToXWindow(window, true);
+  });
+}
 
 void installWindowCollectionBehavior() {
   static bool installed = false;

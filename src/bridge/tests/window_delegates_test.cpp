@@ -14,6 +14,7 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
@@ -223,6 +224,93 @@ TEST_F(window_delegate_bridge, window_dragged_to_the_other_display_from_outside_
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("screen") > 0; }));
   EXPECT_EQ(delegate->count("screen"), 1);
   EXPECT_EQ(delegate->calls.back().second, window->Handle());
+}
+
+// What another program's window does on the X server: cover a rectangle of
+// the root, and come and go.
+class CoveringXWindow {
+ public:
+  CoveringXWindow(int x, int y, int width, int height) : display_(XOpenDisplay(nullptr)) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, CopyFromParent,
+                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  }
+  CoveringXWindow(const CoveringXWindow&) = delete;
+  CoveringXWindow& operator=(const CoveringXWindow&) = delete;
+  ~CoveringXWindow() {
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  void show() {
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+  }
+  void hide() {
+    XUnmapWindow(display_, window_);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  Window window_;
+};
+
+// The window manager's mark that a window is hidden (minimised), set by hand.
+void markHidden(const std::string& title, bool hidden) {
+  Display* display = XOpenDisplay(nullptr);
+  const Window window = findXWindowTitled(display, DefaultRootWindow(display), title);
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  if (hidden) {
+    const Atom value = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+  } else {
+    XDeleteProperty(display, window, state);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+unsigned long occlusionOf(const crv::Window& window) {
+  return objc::send<unsigned long>(window.native(), "occlusionState");
+}
+
+// A window hears when it can no longer be seen and when it can again: covered
+// whole by another program's window, or hidden by the window manager.
+TEST_F(window_delegate_bridge, covering_or_hiding_the_window_changes_its_occlusion) {
+  bridge::test::startedApplication();
+  NSWindowDelegates::init();
+  auto window = bridge::test::shownWindow({300, 300, 400, 300}, "bridge occlusion test");
+  auto delegate = std::make_shared<RecordingDelegate>();
+  NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
+  skelby::test::runLoopFor(300ms);
+  ASSERT_EQ(occlusionOf(*window), 2u) << "visible";
+
+  CoveringXWindow partly(350, 350, 100, 100);
+  partly.show();
+  skelby::test::runLoopFor(300ms);
+  EXPECT_EQ(delegate->count("occlusion"), 0) << "a part still shows";
+
+  CoveringXWindow whole(250, 250, 600, 500);
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int heard;
+    unsigned long state;
+  } steps[] = {
+      {"covered whole", [&] { whole.show(); }, 1, 0},
+      {"uncovered", [&] { whole.hide(); }, 2, 2},
+      {"hidden by the window manager", [] { markHidden("bridge occlusion test", true); }, 3, 0},
+      {"shown again", [] { markHidden("bridge occlusion test", false); }, 4, 2},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return delegate->count("occlusion") == step.heard; })) << step.step;
+    EXPECT_EQ(occlusionOf(*window), step.state) << step.step;
+    EXPECT_EQ(delegate->calls.back().second, window->Handle()) << step.step;
+  }
 }
 
 TEST_F(window_delegate_bridge, destroyed_or_unregistered_delegate_hears_nothing) {

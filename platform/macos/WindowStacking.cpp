@@ -1,0 +1,202 @@
+#include "macos/WindowStacking.h"
+
+#include "macos/DisplayState.h"
+#include "macos/FullScreenAvoidance.h"
+#include "macos/WindowOcclusion.h"
+#include "objc/Ref.h"
+#include "objc/ns/Application.h"
+
+#include <X11/Xatom.h>
+
+#include <cstdio>
+#include <set>
+
+extern id NSApp;
+
+namespace macos::detail {
+namespace {
+
+Atom atom(::Display* x, const char* name) { return XInternAtom(x, name, False); }
+
+// Windows can vanish between the requests of one reading; the errors that
+// causes on this connection are expected, and dropped while the reading runs.
+class IgnoringWindowErrors {
+ public:
+  explicit IgnoringWindowErrors(::Display* x) : x_(x) {
+    XSync(x_, False);
+    ignoredConnection = x_;
+    previous = XSetErrorHandler(&handle);
+  }
+  IgnoringWindowErrors(const IgnoringWindowErrors&) = delete;
+  IgnoringWindowErrors& operator=(const IgnoringWindowErrors&) = delete;
+  ~IgnoringWindowErrors() {
+    XSync(x_, False);
+    XSetErrorHandler(previous);
+    ignoredConnection = nullptr;
+  }
+
+ private:
+  static int handle(::Display* display, XErrorEvent* error) {
+    if (display == ignoredConnection) return 0;
+    return previous != nullptr ? previous(display, error) : 0;
+  }
+  static inline ::Display* ignoredConnection = nullptr;
+  static inline XErrorHandler previous = nullptr;
+  ::Display* x_;
+};
+
+std::vector<Window> childrenOf(::Display* x, Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> list;
+  if (XQueryTree(x, window, &root, &parent, &children, &count) != 0 && children != nullptr) {
+    list.assign(children, children + count);  // bottom to top
+  }
+  if (children != nullptr) XFree(children);
+  return list;
+}
+
+bool hasProperty(::Display* x, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(x, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                        &remaining, &data) == Success &&
+                     type != None;
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// The application's window in a top-level: the top-level itself without a
+// window manager, else the window inside its frame that the manager marked
+// with WM_STATE.
+Window clientOf(::Display* x, Window topLevel) {
+  const Atom wmState = atom(x, "WM_STATE");
+  if (hasProperty(x, topLevel, wmState)) return topLevel;
+  std::vector<Window> level{topLevel};
+  for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+    std::vector<Window> next;
+    for (Window window : level) {
+      for (Window child : childrenOf(x, window)) {
+        if (hasProperty(x, child, wmState)) return child;
+        next.push_back(child);
+      }
+    }
+    level = std::move(next);
+  }
+  return topLevel;
+}
+
+// The windows whose property changes this connection hears.
+std::set<Window>& watched() {
+  static std::set<Window> windows;
+  return windows;
+}
+
+void watch(::Display* x, Window window) {
+  if (watched().insert(window).second) XSelectInput(x, window, PropertyChangeMask);
+}
+
+Stacking readStacking(::Display* x) {
+  const Atom hidden = atom(x, "_NET_WM_STATE_HIDDEN");
+  const Atom fullScreen = atom(x, "_NET_WM_STATE_FULLSCREEN");
+  Stacking stacking;
+  for (Window topLevel : childrenOf(x, DefaultRootWindow(x))) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, topLevel, &attributes) == 0) continue;
+    StackedWindow window;
+    window.topLevel = topLevel;
+    window.frame = base::IntRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                 attributes.height + 2 * attributes.border_width);
+    window.viewable = attributes.map_state == IsViewable;
+    window.inputOutput = attributes.c_class == InputOutput;
+    window.client = topLevel;
+    if (window.viewable && window.inputOutput) {
+      window.client = clientOf(x, topLevel);
+      for (long state : propertyItems(x, window.client, atom(x, "_NET_WM_STATE"), XA_ATOM)) {
+        window.hidden = window.hidden || static_cast<Atom>(state) == hidden;
+        window.fullScreen = window.fullScreen || static_cast<Atom>(state) == fullScreen;
+      }
+      watch(x, topLevel);
+      watch(x, window.client);
+    }
+    stacking.push_back(window);
+  }
+  return stacking;
+}
+
+}  // namespace
+
+void startWindowStacking() { stackingChanged(); }
+
+bool affectsStacking(const XEvent& event) {
+  switch (event.type) {
+    case CreateNotify:
+    case DestroyNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case ConfigureNotify:
+    case ReparentNotify:
+    case CirculateNotify:
+    case GravityNotify:
+      return true;
+    case PropertyNotify:
+      return event.xproperty.atom == atom(event.xany.display, "_NET_WM_STATE") ||
+             event.xproperty.atom == atom(event.xany.display, "WM_STATE");
+    default:
+      return false;
+  }
+}
+
+void stackingChanged() {
+  ::Display* x = xConnection();
+  if (x == nullptr) return;
+  try {
+    IgnoringWindowErrors quiet(x);
+    const Stacking stacking = readStacking(x);
+    updateOcclusion(x, stacking);
+    keepOffFullScreens(x, stacking);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "window stacking: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "window stacking: unexpected failure\n");
+  }
+}
+
+std::vector<OurWindow> ourWindows() {
+  std::vector<OurWindow> windows;
+  // None before the application exists: asking for it would make it, and
+  // connect GNUstep to the X server before the program has prepared it.
+  if (NSApp == nil) return windows;
+  objc::AutoreleasePool pool;
+  for (id window : ns::Application(NSApp).windows()) {
+    const NativeXWindow native = nativeXWindowOf(window);
+    if (native.display != nullptr) windows.push_back({window, native});
+  }
+  return windows;
+}
+
+base::IntRect rectOnRoot(::Display* x, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(x, window, &attributes) == 0) return {};
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+  return base::IntRect(left, top, attributes.width, attributes.height);
+}
+
+Window topLevelOf(::Display* x, Window window) {
+  const Window root = DefaultRootWindow(x);
+  while (window != 0 && window != root) {
+    Window rootOfTree = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, window, &rootOfTree, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+}  // namespace macos::detail

@@ -1,0 +1,137 @@
+// A window given a collection behaviour without full-screen auxiliary leaves
+// the screen while another program's full-screen window overlaps it, and
+// comes back when that window leaves full screen.
+// GoogleTest first: Xlib defines Bool and None as macros.
+#include <gtest/gtest.h>
+
+#include "RunLoop.h"
+#include "macos/Displays.h"
+#include "macos/NativeXWindow.h"
+#include "macos/WindowCollectionBehavior.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
+#include "objc/Runtime.h"
+#include "objc/ns/Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+
+namespace macos {
+namespace {
+
+using objc::send;
+using namespace std::chrono_literals;
+
+constexpr unsigned long kBorderless = 0, kBuffered = 2;
+constexpr unsigned long kStationary = ns::WindowCollectionBehaviorStationary;
+
+objc::Ref shownWindow(unsigned long behaviour, bool given) {
+  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, signed char>(
+      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+      objc::makeRect(100, 100, 200, 40), kBorderless, kBuffered, NO));
+  send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
+  if (given) send<void, unsigned long>(window.get(), "setCollectionBehavior:", behaviour);
+  send<void, id>(window.get(), "orderFront:", nil);
+  return window;
+}
+
+bool mapped(id window) {
+  const NativeXWindow target = nativeXWindowOf(window);
+  if (target.display == nullptr) return false;
+  XSync(target.display, False);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(target.display, target.window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+// Another program's window on the X server, which marks itself full screen
+// as a window manager marks the window it made full screen.
+class OtherProgramsWindow {
+ public:
+  OtherProgramsWindow(int x, int y, int width, int height) : display_(XOpenDisplay(nullptr)) {
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, 0, 0);
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+  }
+  OtherProgramsWindow(const OtherProgramsWindow&) = delete;
+  OtherProgramsWindow& operator=(const OtherProgramsWindow&) = delete;
+  ~OtherProgramsWindow() {
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  void setFullScreen(bool fullScreen) {
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    if (fullScreen) {
+      const Atom value = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+      XChangeProperty(display_, window_, state, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&value), 1);
+    } else {
+      XDeleteProperty(display_, window_, state);
+    }
+    XSync(display_, False);
+  }
+  // Lowered below every other window: a full-screen window need not be on top.
+  void lower() {
+    XLowerWindow(display_, window_);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
+
+class full_screen_avoidance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    send(objc::classObject("NSApplication"), "sharedApplication");
+    installDisplayServices();
+  }
+  objc::AutoreleasePool pool_;
+};
+
+TEST_F(full_screen_avoidance, only_windows_not_auxiliary_leave_the_screen_while_a_full_screen_window_overlaps) {
+  objc::Ref keptOut = shownWindow(ns::WindowCollectionBehaviorCanJoinAllSpaces | kStationary, true);
+  objc::Ref auxiliary = shownWindow(ns::WindowCollectionBehaviorCanJoinAllSpaces | kStationary | ns::WindowCollectionBehaviorFullScreenAuxiliary, true);
+  objc::Ref neverGiven = shownWindow(0, false);
+  objc::Ref givenNothing = shownWindow(0, true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()) && mapped(givenNothing.get()); }));
+
+  OtherProgramsWindow other(0, 0, 5760, 1600);
+  other.lower();
+  other.setFullScreen(true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !mapped(keptOut.get()); })) << "kept out of full screen";
+  EXPECT_FALSE(mapped(givenNothing.get())) << "0 asks for no full-screen auxiliary either";
+  EXPECT_TRUE(mapped(auxiliary.get()));
+  EXPECT_TRUE(mapped(neverGiven.get())) << "a window never given a behaviour is left alone";
+  EXPECT_NE(send<signed char>(keptOut.get(), "isVisible"), 0) << "the program still counts it as shown";
+
+  other.setFullScreen(false);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()) && mapped(givenNothing.get()); }))
+      << "back when the other window leaves full screen";
+}
+
+TEST_F(full_screen_avoidance, a_full_screen_window_elsewhere_or_a_window_ordered_out_change_nothing) {
+  objc::Ref keptOut = shownWindow(kStationary, true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()); }));
+  {
+    OtherProgramsWindow elsewhere(3000, 0, 1000, 800);
+    elsewhere.setFullScreen(true);
+    skelby::test::runLoopFor(300ms);
+    EXPECT_TRUE(mapped(keptOut.get())) << "a full-screen window on another part of the root";
+  }
+  OtherProgramsWindow over(0, 0, 5760, 1600);
+  over.setFullScreen(true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !mapped(keptOut.get()); }));
+  send<void, id>(keptOut.get(), "orderOut:", nil);
+  over.setFullScreen(false);
+  skelby::test::runLoopFor(300ms);
+  EXPECT_FALSE(mapped(keptOut.get())) << "ordered out meanwhile: it stays off";
+  send<void, id>(keptOut.get(), "orderFront:", nil);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()); }));
+}
+
+}  // namespace
+}  // namespace macos
