@@ -7,6 +7,7 @@
 #include "MenuNames.h"
 #include "ModalEnding.h"
 #include "NativeClasses.h"
+#include "MouseSettings.h"
 #include "QuitSignals.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
@@ -133,6 +134,7 @@ void Application::start() {
     started_ = true;
     if (menuBar_) menuBar_->installAsMainMenu();
     objc::send<void>(app, "finishLaunching");
+    readMouseSettingsEarly();
   });
   // Watched before Open runs: a failure there shows an alert, and a request
   // to quit ends it.

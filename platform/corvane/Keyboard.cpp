@@ -1,21 +1,14 @@
 #include "Keyboard.h"
 
-#include <X11/Xlib.h>
+#include "PointerQuery.h"
 
-#include <memory>
+#include <X11/X.h>
 
 namespace crv {
 
 ModifierState keyboardModifiers() {
-  // Asked of the X server, so the answer holds even between events.
-  static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
-  Display* display = connection.get();
+  const unsigned int mask = pointerStateMask();
   ModifierState state;
-  if (display == nullptr) return state;
-  ::Window root, child;
-  int rootX, rootY, x, y;
-  unsigned int mask = 0;
-  XQueryPointer(display, XDefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
   state.shift = (mask & ShiftMask) != 0;
   state.control = (mask & ControlMask) != 0;
   state.option = (mask & Mod1Mask) != 0;

@@ -1,6 +1,10 @@
 #include "NativeClasses.h"
 
+#include "ImageWell.h"
 #include "Listbox.h"
+#include "PushButton.h"
+#include "ScrollBar.h"
+#include "TextField.h"
 #include "NativeViews.h"
 #include "TextArea.h"
 #include "Toolbar.h"
@@ -15,6 +19,10 @@ void registerNativeClasses() {
   scrollViewClass();
   textViewClass();
   listboxViewClass();
+  buttonClass();
+  imageViewClass();
+  scrollerClass();
+  textFieldClass();
   toolbarDelegateClass();
 }
 

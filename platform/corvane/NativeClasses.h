@@ -1,7 +1,7 @@
 #pragma once
 // The class library's native classes: CRVWindow, CRVWindowController,
-// CRVContentView, CRVCanvasView, CRVScrollView, CRVTextView, CRVListboxView
-// and CRVToolbarDelegate.
+// CRVContentView, CRVCanvasView, CRVScrollView, CRVTextView, CRVListboxView,
+// CRVButton, CRVImageView, CRVScroller and CRVToolbarDelegate.
 
 namespace crv {
 

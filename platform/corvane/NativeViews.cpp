@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "Picture.h"
 #include "TopLevelGuard.h"
+#include "ViewDrawing.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/View.h"
@@ -31,7 +32,10 @@ ViewPoint locationOf(id view, id event) {
 
 BOOL isFlipped(id, SEL) { return YES; }
 BOOL answersYes(id, SEL, id) { return YES; }
-BOOL acceptsFirstResponder(id, SEL) { return YES; }
+BOOL acceptsFirstResponder(id self, SEL) {
+  ViewTarget* target = targetOf(self);
+  return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target && target->viewAcceptsFocus() ? YES : NO; });
+}
 
 BOOL isOpaque(id self, SEL) {
   ViewTarget* target = targetOf(self);
@@ -48,8 +52,10 @@ void drawRect(id self, SEL, objc::NSRect) {
     // The program paints into a picture, which then goes on screen in one go.
     Picture buffer(width, height);
     target->viewPaint(buffer.graphics());
+    const bool replace = target->viewReplacesBackground();
+    if (drawPictureInView(buffer, bounds, replace)) return;
     objc::Ref bitmap = buffer.nativeBitmap();
-    const unsigned long operation = target->viewReplacesBackground() ? kCompositeCopy : kCompositeSourceOver;
+    const unsigned long operation = replace ? kCompositeCopy : kCompositeSourceOver;
     objc::send<BOOL, objc::NSRect, objc::NSRect, unsigned long, double, BOOL, id>(
         bitmap.get(), "drawInRect:fromRect:operation:fraction:respectFlipped:hints:", objc::toNative(bounds),
         objc::NSRect{}, operation, 1.0, YES, nil);
@@ -73,6 +79,84 @@ constexpr auto kMouseDragged = [](ViewTarget& target, ViewPoint p, id) { target.
 constexpr auto kMouseUp = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseUp(p.x, p.y); };
 constexpr auto kMouseMoved = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseMove(p.x, p.y); };
 
+// The secondary button reaches the same events as the primary one (the
+// program tells them apart with IsContextualClick); a press nobody takes goes
+// on to the view's parents, as it would without the class library.
+void rightMouseDown(id self, SEL selector, id event) {
+  ViewTarget* target = targetOf(self);
+  bool taken = false;
+  if (target != nullptr) {
+    runGuarded([&] {
+      const ViewPoint p = locationOf(self, event);
+      taken = target->viewMouseDown(p.x, p.y, objc::send<objc::NSInteger>(event, "clickCount"));
+    });
+  }
+  if (!taken) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
+}
+
+void mouseEntered(id self, SEL, id) {
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewMouseEnter(); });
+}
+
+void mouseExited(id self, SEL, id) {
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewMouseExit(); });
+}
+
+// Wheel deltas come in lines, positive up and left as the system reports
+// them; the program counts towards the bottom and the right. Unhandled wheel
+// events go on up the responder chain (an enclosing scroll view).
+void scrollWheel(id self, SEL selector, id event) {
+  ViewTarget* target = targetOf(self);
+  bool handled = false;
+  if (target != nullptr) {
+    runGuarded([&] {
+      const ViewPoint p = locationOf(self, event);
+      const int dx = static_cast<int>(std::lround(-objc::send<double>(event, "deltaX")));
+      const int dy = static_cast<int>(std::lround(-objc::send<double>(event, "deltaY")));
+      handled = target->viewMouseWheel(p.x, p.y, dx, dy);
+    });
+  }
+  if (!handled) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
+}
+
+void setFrameSize(id self, SEL selector, objc::NSSize size) {
+  const auto before = objc::send<objc::NSRect>(self, "frame").size;
+  objc::sendSuper<void, objc::NSSize>(self, objc::classNamed("NSView"), selector, size);
+  if (before == size) return;
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewResized(); });
+}
+
+unsigned long draggingEntered(id self, SEL, id info) {
+  ViewTarget* target = targetOf(self);
+  return target == nullptr ? 0 : runGuardedOr<unsigned long>(0, [&] { return target->viewDragEntered(info); });
+}
+
+unsigned long draggingUpdated(id self, SEL, id info) {
+  ViewTarget* target = targetOf(self);
+  return target == nullptr ? 0 : runGuardedOr<unsigned long>(0, [&] { return target->viewDragUpdated(info); });
+}
+
+void draggingExited(id self, SEL, id info) {
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewDragExited(info); });
+}
+
+BOOL prepareForDragOperation(id, SEL, id) { return YES; }
+
+BOOL performDragOperation(id self, SEL, id info) {
+  ViewTarget* target = targetOf(self);
+  if (target == nullptr) return NO;
+  return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target->viewDragPerformed(info) ? YES : NO; });
+}
+
+void concludeDragOperation(id, SEL, id) {}
+
+// A drag the view starts may be copied, linked, moved or taken in any way.
+unsigned long draggingSourceOperationMask(id, SEL, BOOL) { return 1 | 2 | 4 | 16; }
+
+void draggedImageEnded(id self, SEL, id, objc::NSPoint, unsigned long operation) {
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewDragSourceEnded(operation); });
+}
+
 void keyDown(id self, SEL selector, id event) {
   ViewTarget* target = targetOf(self);
   bool handled = false;
@@ -95,7 +179,22 @@ Class buildViewClass(const char* name) {
       .method("mouseDragged:", &mouseEvent<kMouseDragged>)
       .method("mouseUp:", &mouseEvent<kMouseUp>)
       .method("mouseMoved:", &mouseEvent<kMouseMoved>)
+      .method("rightMouseDown:", &rightMouseDown)
+      .method("rightMouseDragged:", &mouseEvent<kMouseDragged>)
+      .method("rightMouseUp:", &mouseEvent<kMouseUp>)
+      .method("mouseEntered:", &mouseEntered)
+      .method("mouseExited:", &mouseExited)
+      .method("scrollWheel:", &scrollWheel)
+      .method("setFrameSize:", &setFrameSize)
       .method("keyDown:", &keyDown)
+      .method("draggingEntered:", &draggingEntered)
+      .method("draggingUpdated:", &draggingUpdated)
+      .method("draggingExited:", &draggingExited)
+      .method("prepareForDragOperation:", &prepareForDragOperation)
+      .method("performDragOperation:", &performDragOperation)
+      .method("concludeDragOperation:", &concludeDragOperation)
+      .method("draggingSourceOperationMaskForLocal:", &draggingSourceOperationMask)
+      .method("draggedImage:endedAt:operation:", &draggedImageEnded)
       .build();
 }
 
@@ -113,6 +212,12 @@ id makeView(Class cls, ViewTarget* target, Control* control, const base::DoubleR
   id view = objc::send<id>(objc::send(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", objc::toNative(frame));
   objc::setIvarPointer(view, kTargetIvar, target);
   objc::setIvarPointer(view, kControlIvar, control);
+  // One tracking rectangle larger than any view: the window clips it to the
+  // visible part, so it follows every change of size.
+  constexpr double kEverywhere = 1.0e7;
+  objc::send<objc::NSInteger, objc::NSRect, id, void*, BOOL>(
+      view, "addTrackingRect:owner:userData:assumeInside:",
+      objc::toNative(base::DoubleRect{0, 0, kEverywhere, kEverywhere}), view, nullptr, NO);
   return view;
 }
 

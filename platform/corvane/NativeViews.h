@@ -22,8 +22,23 @@ class ViewTarget {
   virtual void viewMouseDrag(int x, int y) = 0;
   virtual void viewMouseUp(int x, int y) = 0;
   virtual void viewMouseMove(int, int) {}
+  virtual void viewMouseEnter() {}
+  virtual void viewMouseExit() {}
+  // Deltas in lines, positive towards the bottom and the right; true: handled.
+  virtual bool viewMouseWheel(int, int, int, int) { return false; }
   virtual bool viewKeyDown(const std::string& characters) = 0;
   virtual bool viewOpaque() const = 0;
+  virtual bool viewAcceptsFocus() const { return true; }
+  // Called after the view's size changed.
+  virtual void viewResized() {}
+  // Drag and drop onto the view (the native dragging information); the
+  // answers are drag operations, 0 refusing the drag.
+  virtual unsigned long viewDragEntered(id) { return 0; }
+  virtual unsigned long viewDragUpdated(id) { return 0; }
+  virtual void viewDragExited(id) {}
+  virtual bool viewDragPerformed(id) { return false; }
+  // A drag the view started ended with that operation (0: not taken).
+  virtual void viewDragSourceEnded(unsigned long) {}
   // True: the painted pixels replace what is behind (a window's content);
   // false: they are drawn over it (a control).
   virtual bool viewReplacesBackground() const { return false; }

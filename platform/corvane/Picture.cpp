@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace crv {
@@ -30,16 +31,27 @@ std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
 void Picture::SurfaceDeleter::operator()(_cairo_surface* surface) const { cairo_surface_destroy(surface); }
 void Picture::ContextDeleter::operator()(_cairo* context) const { cairo_destroy(context); }
 
-Picture::Picture(int width, int height) : width_(width), height_(height) {
+Picture::Picture(int width, int height) : Picture(width, height, 1.0) {}
+
+Picture::Picture(int width, int height, double scale) : width_(width), height_(height), scale_(scale) {
   if (width < 1 || height < 1) {
     throw InvalidArgumentException("Picture: size " + std::to_string(width) + " x " + std::to_string(height) +
                                    " is not at least 1 x 1");
   }
-  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
-    throw RuntimeException("Picture: cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
-                           " picture: " + cairo_status_to_string(cairo_surface_status(surface_.get())));
+  if (!(scale > 0) || !std::isfinite(scale)) {
+    throw InvalidArgumentException("Picture: scale " + std::to_string(scale) + " is not above 0");
   }
+  pixelWidth_ = static_cast<int>(std::ceil(width * scale));
+  pixelHeight_ = static_cast<int>(std::ceil(height * scale));
+  surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_));
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
+    throw RuntimeException("Picture: cannot make a " + std::to_string(pixelWidth_) + " x " +
+                           std::to_string(pixelHeight_) + " picture: " +
+                           cairo_status_to_string(cairo_surface_status(surface_.get())));
+  }
+  // Drawing into the picture, and drawing the picture elsewhere, counts in
+  // points; the surface keeps the finer pixels.
+  cairo_surface_set_device_scale(surface_.get(), scale, scale);
   context_.reset(cairo_create(surface_.get()));
   graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
 }
@@ -47,6 +59,8 @@ Picture::Picture(int width, int height) : width_(width), height_(height) {
 Picture::Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface)
     : width_(cairo_image_surface_get_width(surface.get())),
       height_(cairo_image_surface_get_height(surface.get())),
+      pixelWidth_(width_),
+      pixelHeight_(height_),
       surface_(std::move(surface)) {
   context_.reset(cairo_create(surface_.get()));
   graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
@@ -92,7 +106,7 @@ void Picture::clear() {
 }
 
 Color Picture::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+  if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) {
     throw OutOfBoundsException("Picture.pixel: (" + std::to_string(x) + ", " + std::to_string(y) +
                                ") outside the picture");
   }
@@ -106,9 +120,9 @@ Color Picture::pixel(int x, int y) const {
 std::vector<std::uint8_t> Picture::rgba() const {
   cairo_surface_flush(surface_.get());
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(width_) * height_ * 4);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  bytes.reserve(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4);
+  for (int y = 0; y < pixelHeight_; ++y) {
+    for (int x = 0; x < pixelWidth_; ++x) {
       const std::uint32_t word = wordAt(surface_.get(), x, y);
       const std::uint32_t a = word >> 24;
       bytes.push_back(unpremultiply((word >> 16) & 0xFF, a));
@@ -129,13 +143,13 @@ objc::Ref Picture::nativeBitmap() const {
       objc::send(objc::classObject("NSBitmapImageRep"), "alloc"),
       "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:isPlanar:"
       "colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:",
-      noPlanes, long{width_}, long{height_}, 8L, 4L, YES, NO, objc::nsString("NSCalibratedRGBColorSpace"), 0UL,
-      long{width_} * 4, 32L);
+      noPlanes, long{pixelWidth_}, long{pixelHeight_}, 8L, 4L, YES, NO, objc::nsString("NSCalibratedRGBColorSpace"),
+      0UL, long{pixelWidth_} * 4, 32L);
   objc::Ref owned = objc::Ref::adopt(rep);
   // Premultiplied RGBA, as the bitmap's default format expects.
   unsigned char* out = objc::send<unsigned char*>(rep, "bitmapData");
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  for (int y = 0; y < pixelHeight_; ++y) {
+    for (int x = 0; x < pixelWidth_; ++x) {
       const std::uint32_t word = wordAt(surface_.get(), x, y);
       *out++ = static_cast<unsigned char>(word >> 16);
       *out++ = static_cast<unsigned char>(word >> 8);
@@ -151,6 +165,8 @@ objc::Ref Picture::nativeImage() const {
   objc::AutoreleasePool pool;
   id image = objc::send<id, objc::NSSize>(objc::send(objc::classObject("NSImage"), "alloc"), "initWithSize:",
                                           objc::NSSize{double(width_), double(height_)});
+  // The image measures in points; its one representation has the pixels.
+  objc::send<void, objc::NSSize>(rep.get(), "setSize:", objc::NSSize{double(width_), double(height_)});
   objc::send<void, id>(image, "addRepresentation:", rep.get());
   return objc::Ref::adopt(image);
 }

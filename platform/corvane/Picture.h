@@ -22,6 +22,10 @@ class Picture {
   // A transparent picture; InvalidArgumentException for a width or height
   // below 1.
   Picture(int width, int height);
+  // A picture of width by height points at `scale` pixels per point (a
+  // display's backing scale): drawing is in points, its pixels are finer.
+  // InvalidArgumentException for a scale that is not above 0.
+  Picture(int width, int height, double scale);
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
   ~Picture();
@@ -29,12 +33,18 @@ class Picture {
   // Reads a picture file (PNG, JPEG, TIFF ...); IOException when it cannot.
   static std::unique_ptr<Picture> Open(const std::string& path);
 
+  // The size in points.
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // The size in pixels and the pixels per point (1 unless made with a scale).
+  int PixelWidth() const { return pixelWidth_; }
+  int PixelHeight() const { return pixelHeight_; }
+  double Scale() const { return scale_; }
   // Drawing into the picture. Stays valid as long as the picture.
   Graphics& graphics();
 
-  // A pixel with its alpha turned into the class library's transparency.
+  // A pixel (pixel coordinates) with its alpha turned into the class
+  // library's transparency.
   Color pixel(int x, int y) const;
   // All pixels, row by row from the top, 4 bytes each: red, green, blue, alpha
   // (alpha 255 opaque, not premultiplied).
@@ -59,6 +69,8 @@ class Picture {
   Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface);
 
   int width_, height_;
+  int pixelWidth_, pixelHeight_;
+  double scale_ = 1;
   std::unique_ptr<_cairo_surface, SurfaceDeleter> surface_;
   std::unique_ptr<_cairo, ContextDeleter> context_;
   std::unique_ptr<Graphics> graphics_;

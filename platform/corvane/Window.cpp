@@ -3,9 +3,12 @@
 #include "Control.h"
 #include "Exceptions.h"
 #include "Graphics.h"
+#include "KeyViewLoop.h"
+#include "NativeControlViews.h"
 #include "MenuItem.h"
 #include "MenuNames.h"
 #include "NativeViews.h"
+#include "Picture.h"
 #include "Screens.h"
 #include "Timer.h"
 #include "TransparentShape.h"
@@ -136,6 +139,8 @@ Window::Window(const Options& options) : kind_(options.kind), content_(std::make
   }
   setHasShadow(kind_ != Kind::PlainBox);
   if (!canBecomeMain(kind_)) window.setExcludedFromWindowsMenu(true);
+  setMinimumSize(options.minimumWidth, options.minimumHeight);
+  setMaximumSize(options.maximumWidth, options.maximumHeight);
   window_list::add(*this);
   lastScreen_ = screenHolding(options.bounds);
 }
@@ -160,6 +165,7 @@ void keepOpenWindow(std::shared_ptr<Window> window) { window_list::keepAlive(std
 void Window::open() {
   if (opened_) return;
   opened_ = true;
+  for (const auto& control : std::vector(controls_)) control->open();
   if (Opening) Opening();
 }
 
@@ -202,6 +208,38 @@ void Window::setBounds(const base::IntRect& bounds) {
   const ns::Window window(native_.get());
   window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), true);
   checkScreenChange();
+}
+
+int Window::MinimumWidth() const {
+  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMinSize").width);
+}
+int Window::MinimumHeight() const {
+  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMinSize").height);
+}
+int Window::MaximumWidth() const {
+  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMaxSize").width);
+}
+int Window::MaximumHeight() const {
+  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMaxSize").height);
+}
+void Window::setMinimumSize(double width, double height) {
+  const objc::NSSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
+  objc::send<void, objc::NSSize>(native_.get(), "setContentMinSize:", size);
+}
+void Window::setMaximumSize(double width, double height) {
+  const objc::NSSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
+  objc::send<void, objc::NSSize>(native_.get(), "setContentMaxSize:", size);
+}
+
+double Window::BackingScaleFactor() const {
+  id screen = objc::send(native_.get(), "screen");
+  if (screen == nil || !objc::respondsTo(screen, "backingScaleFactor")) return 1;
+  const double scale = objc::send<double>(screen, "backingScaleFactor");
+  return scale > 0 ? scale : 1;
+}
+
+std::unique_ptr<Picture> Window::BitmapForCaching(int width, int height) const {
+  return std::make_unique<Picture>(width, height, BackingScaleFactor());
 }
 
 // ---- Showing and closing ---------------------------------------------------
@@ -252,6 +290,8 @@ void Window::nativeClosed() {
     if (Closing) Closing();
   }
   closed_ = true;
+  for (const auto& control : std::vector(controls_)) runGuarded([&] { control->close(); });
+  sheetClosed();
   const ns::Application app = ns::Application::shared();
   if (app.modalWindow() == native_.get()) app.stopModal();
   window_list::release(*this);
@@ -336,7 +376,15 @@ bool Window::HasMenuHandler(const std::string& itemName) const {
 
 // ---- Controls ---------------------------------------------------------------
 
-void Window::adopt(std::shared_ptr<Control> control) { controls_.push_back(std::move(control)); }
+void Window::adopt(std::shared_ptr<Control> control) {
+  if (control->native() != nil) objc::send<void, id>(contentView(), "addSubview:", control->native());
+  controls_.push_back(std::move(control));
+  linkKeyViews(*this);
+}
+
+void Window::forgetControl(Control& control) {
+  std::erase_if(controls_, [&](const auto& c) { return c.get() == &control; });
+}
 
 void Window::removeControl(Control& control) {
   auto found = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == &control; });
@@ -345,6 +393,14 @@ void Window::removeControl(Control& control) {
   controls_.erase(found);
   ns::View(keep->native()).removeFromSuperview();
   keep->detachFromWindow();
+  linkKeyViews(*this);
+}
+
+Control* Window::controlNamed(const std::string& name, int index) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name && control->Index() == index) return control.get();
+  }
+  return nullptr;
 }
 
 // ---- Native callbacks -------------------------------------------------------

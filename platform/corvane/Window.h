@@ -23,6 +23,7 @@ namespace crv {
 class Control;
 class Graphics;
 class MenuItem;
+class Picture;
 
 class Window : public std::enable_shared_from_this<Window> {
  public:
@@ -49,6 +50,9 @@ class Window : public std::enable_shared_from_this<Window> {
     bool hasMinimizeButton = true;
     bool hasMaximizeButton = true;
     bool resizeable = true;
+    // Limits of the content's size that the user's resizing keeps to.
+    int minimumWidth = 0, minimumHeight = 0;
+    int maximumWidth = 32000, maximumHeight = 32000;
   };
 
   explicit Window(const Options& options);
@@ -89,9 +93,30 @@ class Window : public std::enable_shared_from_this<Window> {
   void setWidth(double width);
   void setHeight(double height);
   void setBounds(const base::IntRect& bounds);
+  // Limits of the content's size for the user's resizing (the window
+  // manager keeps to them); the program's own sizes are taken as given. A
+  // window whose minimum and maximum agree has a fixed size on that axis.
+  int MinimumWidth() const;
+  int MinimumHeight() const;
+  int MaximumWidth() const;
+  int MaximumHeight() const;
+  void setMinimumSize(double width, double height);
+  void setMaximumSize(double width, double height);
 
   void Show();      // brings the window to the front and makes it key where it can be
   void ShowModal(); // runs it modally until it closes
+  // Shows the window as a sheet of `parent`: at the top of the parent's
+  // content, centred on it, above it and moving with it, while the parent
+  // takes no clicks or keys. Returns at once. `facing` is kept for callers
+  // that pass one (-1) and changes nothing. InvalidArgumentException for the
+  // window itself or a closed parent.
+  void ShowWithin(Window& parent, int facing = -1);
+  // The same, and returns once the sheet has closed; the event loop runs
+  // meanwhile (timers and other events go on).
+  void ShowModalWithin(Window& parent);
+  // The window this one is a sheet of, and the sheet shown on this one.
+  Window* SheetParent() const { return sheetParent_.lock().get(); }
+  Window* Sheet() const { return sheet_.lock().get(); }
   void Hide();
   // Asks CancelClose (false: not quitting), raises Closing and closes the
   // native window. Answers false when CancelClose kept it open.
@@ -114,6 +139,11 @@ class Window : public std::enable_shared_from_this<Window> {
   void setBackgroundColor(Color color);
   long Level() const;
   void setLevel(long level);
+  // Pixels per point of the display the window is on (1 on none).
+  double BackingScaleFactor() const;
+  // A picture of width by height points at the window's backing scale, for
+  // drawing once and then drawing into the window.
+  std::unique_ptr<Picture> BitmapForCaching(int width, int height) const;
   bool HasMinimizeButton() const;
   bool HasMaximizeButton() const;
   void Minimize();
@@ -138,6 +168,9 @@ class Window : public std::enable_shared_from_this<Window> {
   }
   const std::vector<std::shared_ptr<Control>>& Controls() const { return controls_; }
   void removeControl(Control& control);
+  // The control of that name (and index, for a control set) among the
+  // window's own controls; none when missing.
+  Control* controlNamed(const std::string& name, int index = -1) const;
 
   // The native window (CRVWindow), its delegate (CRVWindowController) and its
   // content view.
@@ -149,8 +182,10 @@ class Window : public std::enable_shared_from_this<Window> {
   // The program window of a native window (none for other windows).
   static Window* fromNative(id nativeWindow);
 
-  // Raises Opening once; makeWindow calls it, Show calls it when nobody has.
+  // Opens the controls (in the order they were added), then raises Opening;
+  // once. makeWindow calls it, Show calls it when nobody has.
   void open();
+  bool IsOpened() const { return opened_; }
   // After a paint of a non-opaque window: its shape follows what was drawn.
   void afterPaint();
 
@@ -160,6 +195,9 @@ class Window : public std::enable_shared_from_this<Window> {
  private:
   friend class WindowNative;
   friend class Application;
+  friend class ContainerControl;
+  // Leaves the list of controls without cutting the control off the window.
+  void forgetControl(Control& control);
   class Content;
   void nativeMoved();
   void nativeResized();
@@ -170,6 +208,9 @@ class Window : public std::enable_shared_from_this<Window> {
   enum class CloseCause { Window, ApplicationQuitting };
   bool closeWindow(CloseCause cause);
   void checkScreenChange();
+  void sheetClosed();
+  // Whether the window takes clicks and keys (not while it shows a sheet).
+  bool takesInput() const;
 
   Kind kind_;
   std::unique_ptr<Content> content_;  // the content view's callbacks
@@ -185,6 +226,8 @@ class Window : public std::enable_shared_from_this<Window> {
   bool closed_ = false;
   bool closing_ = false;
   bool shapePending_ = false;
+  std::weak_ptr<Window> sheetParent_;
+  std::weak_ptr<Window> sheet_;
 };
 
 // Keeps a window alive until it closes (makeWindow does this).

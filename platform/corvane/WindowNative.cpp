@@ -59,8 +59,32 @@ void ignoreNotification(id, SEL, id) {}
 objc::NSRect proposedSheetRect(id, SEL, id, id, objc::NSRect rect) { return rect; }
 objc::NSUInteger proposedOptions(id, SEL, id, objc::NSUInteger options) { return options; }
 
+// Clicks, keys and the wheel do not reach a window that shows a sheet; they
+// bring the sheet forward instead.
+bool isInput(unsigned long type) {
+  switch (type) {
+    case 1: case 2: case 3: case 4: case 6: case 7:  // left and right buttons and drags
+    case 10: case 11:                                 // keys
+    case 22:                                          // the wheel
+    case 25: case 26: case 27:                        // other buttons
+      return true;
+    default:
+      return false;
+  }
+}
+
+void sendEvent(id self, SEL selector, id event) {
+  Window* window = ownerOf(self);
+  if (window != nullptr && isInput(objc::send<unsigned long>(event, "type")) && !WindowNative::takesInput(*window)) {
+    if (Window* sheet = window->Sheet()) objc::send<void, id>(sheet->native(), "makeKeyAndOrderFront:", nil);
+    return;
+  }
+  objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
+}
+
 Class windowClass() {
-  static Class cls = objc::ClassBuilder("CRVWindow", "NSWindow").pointerIvar(kWindowIvar).build();
+  static Class cls =
+      objc::ClassBuilder("CRVWindow", "NSWindow").pointerIvar(kWindowIvar).method("sendEvent:", &sendEvent).build();
   return cls;
 }
 
@@ -132,5 +156,6 @@ void WindowNative::moved(Window& window) { window.nativeMoved(); }
 void WindowNative::resized(Window& window) { window.nativeResized(); }
 void WindowNative::closed(Window& window) { window.nativeClosed(); }
 bool WindowNative::shouldClose(Window& window) { return window.userAskedToClose(); }
+bool WindowNative::takesInput(const Window& window) { return window.takesInput(); }
 
 }  // namespace crv

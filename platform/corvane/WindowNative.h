@@ -29,6 +29,7 @@ class WindowNative {
   static void resized(Window& window);
   static void closed(Window& window);
   static bool shouldClose(Window& window);
+  static bool takesInput(const Window& window);
 };
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 #include "macos/ScrollerStylePreference.h"
 
 #include "objc/ClassBuilder.h"
+#include "objc/ns/Control.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Resources.h"
@@ -58,6 +59,22 @@ void setRepresentedURL(id self, SEL, id url) {
   send<void, id>(self, "setRepresentedFilename:", path);
 }
 
+// GNUstep's switch starts disabled (it keeps a flag of its own that nothing
+// sets); on the home platform a new switch is enabled.
+id switchInitWithFrame(id self, SEL selector, objc::NSRect frame) {
+  id made = objc::sendSuper<id>(self, class_getSuperclass(objc::classNamed("NSSwitch")), selector, frame);
+  ns::Control(made).setEnabled(true);
+  return made;
+}
+
+void enableNewSwitches() {
+  Class cls = objc::classNamed("NSSwitch");
+  if (cls == Nil) return;
+  const SEL init = objc::sel("initWithFrame:");
+  if (class_getInstanceMethod(cls, init) != class_getInstanceMethod(class_getSuperclass(cls), init)) return;
+  objc::addOrReplaceMethod(cls, "initWithFrame:", &switchInitWithFrame);
+}
+
 void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
   if (id cls = objc::classObject(className)) objc::addMethodIfMissing(object_getClass(cls), selector, function);
 }
@@ -72,6 +89,7 @@ void installMissingAppKit() {
   installAlternateMenuItems();
   installScrollerStylePreference();
   installLayerBackedViews();
+  enableNewSwitches();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
 

@@ -2,8 +2,8 @@
 // AppKit selectors the program sends without asking first and GNUstep lacks:
 // NSColor's linkColor and separatorColor, NSImage's template flag and
 // NSWindow's represented URL; menus that show alternate items only while
-// Option is held; the scroll bar style the user prefers; and views that want
-// a layer, drawn at their alpha value.
+// Option is held; the scroll bar style the user prefers; views that want a
+// layer, drawn at their alpha value; and switches that start enabled.
 
 namespace macos {
 

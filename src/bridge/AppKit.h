@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+namespace crv {
+class Label;
+}
+
 namespace AppKit {
 
 using objc::Handle;
@@ -85,6 +89,9 @@ struct LabelProperties {
   int TextAlignment = 0;  // 0 default, 1 left, 2 centre, 3 right
   Handle viewHandle = 0;  // the label's native view (Handle)
 };
+
+// What the extensions read of a label of the class library.
+LabelProperties propertiesOf(const crv::Label& label);
 
 // Shows the label's text in a native colour (label.setTextNSColor = color).
 void setTextNSColor(const LabelProperties& label, Handle color);

@@ -4,6 +4,7 @@
 #include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
 #include "bridge/LabelStyle.h"
+#include "corvane/Label.h"
 #include "bridge/ValueConversion.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
@@ -50,6 +51,11 @@ void setOnCell(const LabelProperties& label, id attributed) {
 }
 
 }  // namespace
+
+LabelProperties propertiesOf(const crv::Label& label) {
+  return LabelProperties{label.Text(), label.FontName(), static_cast<float>(label.FontSize()), label.Bold(),
+                         static_cast<int>(label.Alignment()), label.Handle()};
+}
 
 void setTextNSColor(const LabelProperties& label, Handle color) {
   objc::guarded([&] {

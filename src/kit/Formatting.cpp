@@ -14,16 +14,6 @@ std::string withNumber(std::string text, std::string_view number) {
   return text;
 }
 
-std::string withThousands(const std::string& digits) {
-  std::string out;
-  const std::size_t lead = digits.size() % 3;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 // One decimal below a whole number, shown without trailing zeros ("1.5", "2").
 std::string trimmedDecimal(double value, int decimals) {
   char buffer[64];
@@ -55,40 +45,6 @@ std::string formatBytes(std::uint64_t bytes, std::string_view) {
     ++unit;
   }
   return trimmedDecimal(value, decimalsOf(unit)) + " " + units[unit];
-}
-
-std::string formatNumber(double value, std::string_view pattern) {
-  const auto point = pattern.find('.');
-  const std::string_view integerPattern = pattern.substr(0, point);
-  const std::string_view decimalPattern = point == std::string_view::npos ? std::string_view{} : pattern.substr(point + 1);
-  const int decimals = static_cast<int>(decimalPattern.size());
-  std::size_t minimumDigits = 0;
-  for (char c : integerPattern) minimumDigits += c == '0' ? 1 : 0;
-  const bool thousands = integerPattern.find(',') != std::string_view::npos;
-
-  // Halves round away from zero, as a written number is expected to (2.5 s
-  // reads "3 s"); printf alone would round them to the even digit.
-  const double scale = std::pow(10.0, decimals);
-  const double magnitude = std::round(std::fabs(value) * scale) / scale;
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
-  std::string text = buffer;
-  const auto dot = text.find('.');
-  std::string digits = text.substr(0, dot);
-  std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  // "#" after the point only shows a significant digit.
-  while (!fraction.empty() && decimalPattern[fraction.size() - 1] == '#' && fraction.back() == '0') fraction.pop_back();
-
-  if (digits == "0" && minimumDigits == 0 && !fraction.empty()) digits.clear();
-  while (digits.size() < minimumDigits) digits.insert(digits.begin(), '0');
-  if (thousands) digits = withThousands(digits);
-  if (digits.empty() && fraction.empty()) digits = "0";
-
-  std::string result = digits;
-  if (!fraction.empty()) result += "." + fraction;
-  const bool isZero = magnitude == 0;
-  if (value < 0 && !isZero) result.insert(result.begin(), '-');
-  return result;
 }
 
 std::string formatTimeDuration(double s, std::uint64_t style) {

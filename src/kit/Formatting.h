@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "bridge/Value.h"
+#include "base/NumberFormat.h"
 
 #include <charconv>
 #include <cstdint>
@@ -19,13 +20,9 @@ namespace Pelkit {
 // that pass one and never changes the text.
 std::string formatBytes(std::uint64_t bytes, std::string_view format = ".00");
 
-// A number written with a pattern: "0" a digit always shown, "#" a digit
-// shown only when significant, "," thousands separators, "." the decimal
-// point followed by as many decimals as the pattern has. Rounded to the last
-// decimal, halves away from zero; the integer part is never cut. A value of
-// zero under a pattern without "0" is written "0", so a count never vanishes
-// from a text.
-std::string formatNumber(double value, std::string_view pattern);
+// A number written with a pattern, as the class library writes it (see
+// base/NumberFormat.h).
+using base::formatNumber;
 
 // Duration styles: bit 1 asks for fractions of a second; the others choose
 // the layout (clock with days first, then short clock for styles 0 and 1,

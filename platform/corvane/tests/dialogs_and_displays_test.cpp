@@ -10,7 +10,7 @@
 #include "corvane/Screens.h"
 #include "corvane/Window.h"
 #include "objc/ns/Application.h"
-#include "objc/ns/Control.h"
+#include "objc/ns/Button.h"
 #include "objc/ns/Window.h"
 
 #include "DisplayLayoutFixture.h"

@@ -1,6 +1,8 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
+#include "objc/Geometry.h"
+#include "objc/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -109,3 +111,23 @@ TEST(corvane_graphics, paths_pictures_and_text) {
 }
 
 }  // namespace
+
+// A picture at a backing scale draws in points onto finer pixels, and is
+// drawn elsewhere at its size in points.
+TEST(corvane_picture, a_scaled_picture_counts_in_points) {
+  crv::Picture sharp(10, 5, 2.0);
+  EXPECT_EQ(sharp.Width(), 10);
+  EXPECT_EQ(sharp.PixelWidth(), 20);
+  EXPECT_EQ(sharp.PixelHeight(), 10);
+  sharp.graphics().setDrawingColor(crv::Color::rgb(255, 0, 0));
+  sharp.graphics().FillRectangle(0, 0, 5, 5);  // the left half, in points
+  EXPECT_EQ(sharp.pixel(9, 9), crv::Color::rgb(255, 0, 0));
+  EXPECT_EQ(sharp.pixel(10, 0).alpha, 255);  // the right half stays clear
+  crv::Picture plain(10, 5);
+  plain.graphics().DrawPicture(sharp, 0, 0);
+  EXPECT_EQ(plain.pixel(4, 4), crv::Color::rgb(255, 0, 0));
+  EXPECT_EQ(plain.pixel(5, 0).alpha, 255);
+  objc::Ref image = sharp.nativeImage();
+  EXPECT_EQ(objc::send<objc::NSSize>(image.get(), "size"), (objc::NSSize{10, 5}));
+  EXPECT_THROW(crv::Picture(10, 5, 0.0), crv::InvalidArgumentException);
+}

@@ -7,13 +7,9 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
-#include "IsolatedSettings.h"
+#include "DesktopSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include <pthread.h>
 
@@ -34,11 +30,6 @@ void announced(id, SEL, id) {
 class scroller_style_preference : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto config = skelby::test::testRoot() / "desktop-settings";
-    settingsFile_ = config / "glib-2.0" / "settings" / "keyfile";
-    std::filesystem::create_directories(settingsFile_.parent_path());
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "keyfile", 1);
     send(objc::classObject("NSApplication"), "sharedApplication");
     Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
                     .method("announced:", &announced)
@@ -52,15 +43,9 @@ class scroller_style_preference : public ::testing::Test {
 
   static id defaultCenter() { return send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
   static long preferred() { return send<long>(objc::classObject("NSScroller"), "preferredScrollerStyle"); }
-  void store(bool overlay) {
-    // Written beside and renamed, as settings tools write it.
-    const auto written = settingsFile_.parent_path() / "keyfile.new";
-    std::ofstream(written) << "[org/gnome/desktop/interface]\noverlay-scrolling=" << (overlay ? "true" : "false")
-                           << "\n";
-    std::filesystem::rename(written, settingsFile_);
-  }
+  void store(bool overlay) { desktop_.store("overlay-scrolling", overlay); }
 
-  std::filesystem::path settingsFile_;
+  skelby::test::DesktopSettings desktop_;
   objc::Ref observer_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // NSBox: a plain filled rectangle among views.
 
+#include "String.h"
 #include "View.h"
 #include "objc/Ref.h"
 
@@ -13,6 +14,12 @@ enum BoxType : unsigned int {
   BoxSeparator = 2,
   BoxOldStyle = 3,
   BoxCustom = 4,
+};
+
+// NSTitlePosition (an unsigned int here).
+enum TitlePosition : unsigned int {
+  NoTitle = 0,
+  AtTop = 2,
 };
 
 class Box : public View {
@@ -28,6 +35,11 @@ class Box : public View {
   void setBorderWidth(double width) const { send<void, "setBorderWidth:">(width); }
   id fillColor() const { return send<id, "fillColor">(); }
   void setFillColor(id color) const { send<void, "setFillColor:">(color); }
+  std::string title() const { return String(send<id, "title">()).text(); }
+  void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
+  void setTitlePosition(TitlePosition position) const { send<void, "setTitlePosition:">(position); }
+  // The view inside the box's border and title that holds its content.
+  View contentView() const { return View(send<id, "contentView">()); }
 };
 
 }  // namespace ns

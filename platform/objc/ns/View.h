@@ -79,6 +79,22 @@ class View : public Object {
   void setWantsLayer(bool wants) const { send<void, "setWantsLayer:">(objc::toBOOL(wants)); }
   void updateLayer() const { send<void, "updateLayer">(); }
 
+  // A rectangle in another view's coordinates (nil: the window's).
+  base::DoubleRect convertRectToView(const base::DoubleRect& rect, View to) const {
+    return objc::fromNative(send<objc::NSRect, "convertRect:toView:">(objc::toNative(rect), to.get()));
+  }
+  base::DoubleRect convertRectFromView(const base::DoubleRect& rect, View from) const {
+    return objc::fromNative(send<objc::NSRect, "convertRect:fromView:">(objc::toNative(rect), from.get()));
+  }
+  bool isHiddenOrHasHiddenAncestor() const { return send<BOOL, "isHiddenOrHasHiddenAncestor">() != NO; }
+  // The help text shown under the pointer (nil: none).
+  id toolTip() const { return send<id, "toolTip">(); }
+  void setToolTip(id text) const { send<void, "setToolTip:">(text); }
+  // The view the Tab key goes to from this one.
+  void setNextKeyView(View next) const { send<void, "setNextKeyView:">(next.get()); }
+  // The pasteboard types the view takes in drops (an NSArray of strings).
+  void registerForDraggedTypes(id types) const { send<void, "registerForDraggedTypes:">(types); }
+
   // The animating proxy: setters sent to it animate inside an open grouping.
   View animator() const { return View(send<id, "animator">()); }
 };

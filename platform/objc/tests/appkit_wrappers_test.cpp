@@ -3,15 +3,19 @@
 #include "objc/ns/AnimationContext.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/BezierPath.h"
+#include "objc/ns/Button.h"
 #include "objc/ns/Box.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/ColorWell.h"
 #include "objc/ns/Cursor.h"
+#include "objc/ns/Font.h"
+#include "objc/ns/ImageView.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Resources.h"
 #include "objc/ns/Screen.h"
 #include "objc/ns/Scroller.h"
 #include "objc/ns/Switch.h"
+#include "objc/ns/TextField.h"
 #include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -214,4 +218,111 @@ TEST_F(AppKitWrappers, cursors_scroller_style_paths_pictures_and_notifications) 
   EXPECT_TRUE(ns::Color::selectedControlColor());
   EXPECT_TRUE(ns::Color::alternateSelectedControlColor());
   EXPECT_TRUE(ns::Color::selectedTextBackgroundColor());
+}
+
+namespace {
+
+// A new view of an AppKit class with that frame (+1).
+objc::Ref makeView(const char* className, const base::DoubleRect& frame) {
+  id allocated = objc::send(objc::classObject(className), "alloc");
+  return objc::Ref::adopt(objc::send<id, objc::NSRect>(allocated, "initWithFrame:", objc::toNative(frame)));
+}
+
+}  // namespace
+
+TEST_F(AppKitWrappers, text_fields_their_cells_and_fonts) {
+  objc::Ref owned = makeView("NSTextField", {0, 0, 120, 22});
+  const ns::TextField field(owned.get());
+  field.setEditable(false);
+  EXPECT_FALSE(field.isEditable());
+  field.setSelectable(true);
+  EXPECT_TRUE(field.isSelectable());
+  field.setBezeled(false);
+  field.setBordered(false);
+  field.setDrawsBackground(false);
+  field.setTextColor(ns::Color::white().get());
+  field.setStringValue("35.5");
+  EXPECT_EQ(field.stringValue(), "35.5");
+  EXPECT_EQ(field.doubleValue(), 35.5);
+  field.setAlignment(2);
+  const ns::Font font = ns::Font::systemFont(ns::Font::systemFontSize());
+  ASSERT_TRUE(font);
+  field.setFont(font.get());
+  EXPECT_EQ(field.font(), font.get());
+  EXPECT_TRUE(ns::Font::boldSystemFont(ns::Font::smallSystemFontSize()));
+  EXPECT_FALSE(ns::Font::named("No Such Font Anywhere", 12));
+  EXPECT_EQ(field.currentEditor(), nil);
+  field.setDelegate(nil);
+  const ns::Cell cell(field.cell());
+  cell.setWraps(true);
+  cell.setScrollable(false);
+  cell.setLineBreakMode(0);
+  cell.setPlaceholderString("Physical size");
+  EXPECT_NE(cell.placeholderString(), nil);
+  EXPECT_EQ(cell.stringValue(), "35.5");
+  EXPECT_GT(cell.titleRectForBounds({0, 0, 120, 22}).width(), 0);
+}
+
+TEST_F(AppKitWrappers, buttons_and_pop_up_buttons) {
+  objc::Ref owned = makeView("NSButton", {0, 0, 80, 24});
+  const ns::Button button(owned.get());
+  button.setButtonType(ns::ButtonTypeSwitch);
+  button.setBezelStyle(ns::BezelStyleRounded);
+  button.setTitle("Visible");
+  EXPECT_EQ(button.title(), "Visible");
+  button.setState(ns::StateOn);
+  EXPECT_EQ(button.state(), ns::StateOn);
+  button.setKeyEquivalent("\r");
+  button.setKeyEquivalentModifierMask(0);
+  button.setImage(nil);
+  EXPECT_EQ(button.image(), nil);
+  button.setImagePosition(ns::ImageLeft);
+  button.setBordered(false);
+  EXPECT_FALSE(button.isBordered());
+
+  objc::Ref popupOwned = ns::PopUpButton::make({0, 0, 120, 24}, false);
+  const ns::PopUpButton popup(popupOwned.get());
+  EXPECT_NE(popup.menu(), nil);
+  objc::send<void, id>(popupOwned.get(), "addItemWithTitle:", ns::String::make("Inches").get());
+  objc::send<void, id>(popupOwned.get(), "addItemWithTitle:", ns::String::make("MM").get());
+  popup.selectItemAtIndex(1);
+  EXPECT_EQ(popup.indexOfSelectedItem(), 1);
+  EXPECT_NE(popup.itemAtIndex(0), nil);
+  popup.removeItemAtIndex(0);
+  popup.removeAllItems();
+  EXPECT_EQ(popup.indexOfSelectedItem(), -1);
+}
+
+TEST_F(AppKitWrappers, image_views_scrollers_boxes_and_view_geometry) {
+  objc::Ref imageOwned = makeView("NSImageView", {0, 0, 32, 32});
+  const ns::ImageView image(imageOwned.get());
+  image.setImageFrameStyle(ns::ImageFrameNone);
+  EXPECT_EQ(image.imageFrameStyle(), ns::ImageFrameNone);
+  image.setImageScaling(ns::ImageScaleProportionallyUpOrDown);
+  EXPECT_EQ(image.imageScaling(), ns::ImageScaleProportionallyUpOrDown);
+  image.setEditable(false);
+  image.setImage(nil);
+  EXPECT_EQ(image.image(), nil);
+
+  objc::Ref scrollerOwned = makeView("NSScroller", {0, 0, 15, 200});
+  const ns::Scroller scroller(scrollerOwned.get());
+  scroller.setKnobProportion(0.25);
+  EXPECT_EQ(scroller.knobProportion(), 0.25);
+  scroller.setDoubleValue(0.5);
+  EXPECT_EQ(scroller.doubleValue(), 0.5);
+  EXPECT_EQ(scroller.hitPart(), ns::ScrollerNoPart);
+  EXPECT_GT(scroller.rectForPart(ns::ScrollerKnobSlot).height(), 0);
+
+  objc::Ref boxOwned = ns::Box::make({0, 0, 200, 100});
+  const ns::Box box(boxOwned.get());
+  box.setTitle("Calibration");
+  EXPECT_EQ(box.title(), "Calibration");
+  box.setTitlePosition(ns::AtTop);
+  ASSERT_TRUE(box.contentView());
+  box.addSubview(image);
+  EXPECT_EQ(image.convertRectToView({0, 0, 32, 32}, box), box.convertRectFromView({0, 0, 32, 32}, image));
+  image.setToolTip(ns::String::make("display").get());
+  EXPECT_NE(image.toolTip(), nil);
+  EXPECT_FALSE(image.isHiddenOrHasHiddenAncestor());
+  image.setNextKeyView(box);
 }

@@ -1,4 +1,6 @@
 #include "bridge/AppKit.h"
+#include "corvane/Label.h"
+#include "corvane/Window.h"
 #include "bridge/Diagnostics.h"
 #include "bridge/Foundation.h"
 #include "bridge/ObjectProbe.h"
@@ -179,6 +181,29 @@ TEST(bridge_appkit_labels, show_text_in_a_native_colour_and_font) {
   EXPECT_EQ(attribute(attributes, "NSFont"), font);
   EXPECT_EQ(attribute(attributes, "NSColor"), send(objc::classObject("NSColor"), "labelColor"));
   EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 1L);
+}
+
+// A label of the class library gives the extensions its text, font and
+// alignment, and its own native field.
+TEST(bridge_appkit_labels, read_a_class_library_label) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
+  auto label = window->add<crv::Label>(base::IntRect{10, 10, 200, 20}, "Untitled");
+  label->setAlignment(crv::TextAlignment::Center);
+  label->setFontSize(15);
+  label->setBold(true);
+  const AppKit::LabelProperties properties = AppKit::propertiesOf(*label);
+  EXPECT_EQ(properties.Text, "Untitled");
+  EXPECT_EQ(properties.FontName, "System");
+  EXPECT_EQ(properties.FontSize, 15);
+  EXPECT_TRUE(properties.Bold);
+  EXPECT_EQ(properties.TextAlignment, 2);
+  id white = send(objc::classObject("NSColor"), "whiteColor");
+  AppKit::setTextNSColor(properties, objc::handleOf(white));
+  EXPECT_EQ(attribute(labelAttributes(label->native()), "NSColor"), white);
+  EXPECT_EQ(label->Text(), "Untitled");
+  window->Close();
 }
 
 TEST(bridge_appkit, a_named_symbol_that_is_no_string_object_is_never_messaged) {

@@ -50,22 +50,6 @@ TEST(formatting_duration, lays_out_every_style) {
   }
 }
 
-TEST(formatting_number, follows_its_pattern) {
-  const struct {
-    double value;
-    const char* pattern;
-    const char* text;
-  } cases[] = {
-      {5, "00", "05"},        {5, "##00", "05"},    {123, "00", "123"},        {0, "###", "0"},
-      {1.005, "#0.00", "1.00"}, {1.5, "00.0", "01.5"}, {1234567, "###,###,###,###", "1,234,567"},
-      {999, "###,###", "999"}, {2.345, "00.00", "02.35"}, {-3, "#0", "-3"},      {0.4, "##", "0"},
-      // Halves round away from zero, not to the even digit.
-      {2.5, "#0", "3"},       {0.125, "#0.00", "0.13"}, {0.5, "00.0", "00.5"},  {-2.5, "#0", "-3"},
-      {-0.004, "#0.00", "0.00"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Pelkit::formatNumber(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
-}
-
 TEST(formatting_bytes, writes_file_style_counts) {
   const struct {
     std::uint64_t bytes;

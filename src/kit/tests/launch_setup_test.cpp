@@ -1,3 +1,4 @@
+#include "DesktopSettings.h"
 #include "IsolatedSettings.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -191,11 +192,8 @@ TEST_F(LaunchSetup, animations_follow_the_application_default) {
 // The desktop's animation switch, in a settings store of the test's own
 // (a key file under the test's configuration folder).
 TEST(animation_use, the_desktops_reduced_motion_wins_over_the_application_default) {
-  const auto folder = skelby::test::testRoot() / "desktop-settings" / "glib-2.0" / "settings";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "keyfile") << "[org/gnome/desktop/interface]\nenable-animations=false\n";
-  setenv("XDG_CONFIG_HOME", (skelby::test::testRoot() / "desktop-settings").c_str(), 1);
-  setenv("GSETTINGS_BACKEND", "keyfile", 1);
+  skelby::test::DesktopSettings desktop;
+  desktop.store("enable-animations", false);
   objc::AutoreleasePool pool;
   ASSERT_FALSE(objc::respondsTo(Pelkit::native::sharedWorkspace(), "accessibilityDisplayShouldReduceMotion"));
   storeBool("animationDisabledForThisApplication", false);

@@ -1,3 +1,4 @@
+#include "OpenMenus.h"
 #include "RunLoop.h"
 #include "kit/PopupMenus.h"
 
@@ -75,35 +76,6 @@ void clickOutsideSoon(crv::Timer& timer) {
   timer.setRunMode(crv::Timer::Mode::Multiple);
 }
 
-// The screen point (X root coordinates) of a row of an open pop-up menu.
-std::optional<std::pair<int, int>> openMenuRowCenter(const std::string& caption) {
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id windows = objc::send(app, "windows");
-  const double rootHeight =
-      objc::send<objc::NSRect>(objc::send(objc::classObject("NSScreen"), "mainScreen"), "frame").size.height;
-  const auto count = objc::send<unsigned long>(windows, "count");
-  for (unsigned long w = 0; w < count; ++w) {
-    id window = objc::send<id, unsigned long>(windows, "objectAtIndex:", w);
-    if (!objc::send<signed char>(window, "isVisible")) continue;
-    id view = objc::send(window, "contentView");
-    id subviews = objc::send(view, "subviews");
-    for (unsigned long v = 0; v <= objc::send<unsigned long>(subviews, "count"); ++v) {
-      id candidate = v == 0 ? view : objc::send<id, unsigned long>(subviews, "objectAtIndex:", v - 1);
-      if (!objc::isKindOf(candidate, "NSMenuView")) continue;
-      id shown = objc::send(candidate, "menu");
-      const long index = objc::send<long, id>(shown, "indexOfItemWithTitle:", objc::nsString(caption));
-      if (index < 0) continue;
-      const auto row = objc::send<objc::NSRect, long>(candidate, "rectOfItemAtIndex:", index);
-      const auto inWindow = objc::send<objc::NSRect, objc::NSRect, id>(candidate, "convertRect:toView:", row, nil);
-      const auto frame = objc::send<objc::NSRect>(window, "frame");
-      const double x = frame.origin.x + inWindow.origin.x + inWindow.size.width / 2;
-      const double y = frame.origin.y + inWindow.origin.y + inWindow.size.height / 2;
-      return std::pair{static_cast<int>(x), static_cast<int>(rootHeight - y)};
-    }
-  }
-  return std::nullopt;
-}
-
 // Moves the pointer onto the row of that caption once the menu is open (which
 // opens a submenu) and, when asked, clicks it on the next tick, as a user's
 // hand would.
@@ -115,7 +87,7 @@ void pointAtRowSoon(crv::Timer& timer, std::string caption, bool click) {
       ASSERT_EQ(std::system("xdotool click 1"), 0);
       return;
     }
-    const auto point = openMenuRowCenter(caption);
+    const auto point = skelby::test::openMenuRowCenter(caption);
     if (!point) return;
     *moved = true;
     if (!click) timer.setRunMode(crv::Timer::Mode::Off);
@@ -167,7 +139,7 @@ TEST_F(PopUpInWindow, the_positioning_entry_opens_at_the_point) {
   crv::Timer look;
   auto measure = [&](std::optional<std::pair<int, int>>& into, const char* caption) {
     look.Action = [&into, caption] {
-      if (!into) into = openMenuRowCenter(caption);
+      if (!into) into = skelby::test::openMenuRowCenter(caption);
     };
     look.setPeriod(200);
     look.setRunMode(crv::Timer::Mode::Multiple);

@@ -1,0 +1,46 @@
+#include "CheckBox.h"
+
+#include "NativeControlViews.h"
+#include "objc/ns/Button.h"
+
+namespace crv {
+namespace {
+
+ns::Button buttonOf(const CheckBox& box) { return ns::Button(box.native()); }
+
+}  // namespace
+
+CheckBox::CheckBox(Window& window, const base::IntRect& bounds, const std::string& caption) : Control(window) {
+  objc::Ref view = makeNativeView("NSButton", bounds);
+  ns::Button(view.get()).setButtonType(ns::ButtonTypeSwitch);
+  attachView(std::move(view), bounds);
+  routeNativeAction();
+  setCaption(caption);
+}
+
+bool CheckBox::Value() const { return buttonOf(*this).state() == ns::StateOn; }
+
+void CheckBox::setValue(bool value) {
+  if (value == Value()) return;
+  buttonOf(*this).setState(value ? ns::StateOn : ns::StateOff);
+  if (Action) Action();
+}
+
+std::string CheckBox::Caption() const { return buttonOf(*this).title(); }
+
+void CheckBox::setCaption(const std::string& caption) {
+  objc::AutoreleasePool pool;
+  buttonOf(*this).setTitle(caption);
+}
+
+void CheckBox::setEnabled(bool enabled) {
+  buttonOf(*this).setEnabled(enabled);
+  Control::setEnabled(enabled);
+}
+
+// The click has already changed the native state.
+void CheckBox::nativeAction() {
+  if (Action) Action();
+}
+
+}  // namespace crv

@@ -1,0 +1,148 @@
+#include "DragItem.h"
+
+#include "DrawnControl.h"
+#include "Exceptions.h"
+#include "objc/Geometry.h"
+#include "objc/Strings.h"
+
+#include <algorithm>
+
+namespace crv {
+namespace {
+
+constexpr unsigned long kOperationCopy = 1;
+constexpr unsigned long kOperationLink = 2;
+constexpr unsigned long kOperationMove = 16;
+
+bool hasType(id pasteboard, const std::string& type) {
+  objc::AutoreleasePool pool;
+  id types = objc::send(pasteboard, "types");
+  return objc::send<BOOL, id>(types, "containsObject:", objc::nsString(type)) != NO;
+}
+
+// A half-transparent grey tile of the dragged rectangle, shown under the
+// pointer while the drag lasts (+1).
+objc::Ref dragImage(const base::IntRect& place) {
+  const objc::NSSize size{double(std::max(place.width(), 1)), double(std::max(place.height(), 1))};
+  objc::Ref image = objc::Ref::adopt(
+      objc::send<id, objc::NSSize>(objc::send(objc::classObject("NSImage"), "alloc"), "initWithSize:", size));
+  objc::send<void>(image.get(), "lockFocus");
+  id grey = objc::send<id, double, double>(objc::classObject("NSColor"), "colorWithCalibratedWhite:alpha:", 0.5, 0.5);
+  objc::send<void>(grey, "set");
+  objc::send<void, objc::NSRect>(objc::classObject("NSBezierPath"), "fillRect:",
+                                 objc::makeRect(0, 0, size.width, size.height));
+  objc::send<void>(image.get(), "unlockFocus");
+  return image;
+}
+
+}  // namespace
+
+DragItem::DragItem(DrawnControl& source, int x, int y, int width, int height)
+    : source_(&source), place_{x, y, width, height} {
+  objc::AutoreleasePool pool;
+  pasteboard_ = objc::Ref::retain(
+      objc::send<id, id>(objc::classObject("NSPasteboard"), "pasteboardWithName:", objc::nsString("NSDragPboard")));
+  objc::send<long, id, id>(pasteboard_.get(), "declareTypes:owner:", objc::send(objc::classObject("NSArray"), "array"),
+                           nil);
+}
+
+DragItem::DragItem(id draggingInfo) : draggingInfo_(draggingInfo) {
+  pasteboard_ = objc::Ref::retain(objc::send(draggingInfo, "draggingPasteboard"));
+}
+
+void DragItem::offer(const std::string& type) {
+  if (std::find(offered_.begin(), offered_.end(), type) != offered_.end()) return;
+  offered_.push_back(type);
+  objc::AutoreleasePool pool;
+  objc::send<long, id, id>(pasteboard_.get(), "addTypes:owner:",
+                           objc::send<id, id>(objc::classObject("NSArray"), "arrayWithObject:", objc::nsString(type)),
+                           nil);
+}
+
+bool DragItem::TextAvailable() const { return hasType(pasteboard_.get(), kTextDragType); }
+
+std::string DragItem::Text() const {
+  objc::AutoreleasePool pool;
+  return objc::toString(objc::send<id, id>(pasteboard_.get(), "stringForType:", objc::nsString(kTextDragType)));
+}
+
+void DragItem::setText(const std::string& text) {
+  offer(kTextDragType);
+  objc::AutoreleasePool pool;
+  objc::send<BOOL, id, id>(pasteboard_.get(), "setString:forType:", objc::nsString(text),
+                                    objc::nsString(kTextDragType));
+}
+
+bool DragItem::FolderItemAvailable() const { return hasType(pasteboard_.get(), kFilesDragType); }
+
+std::vector<std::string> DragItem::FolderItems() const {
+  objc::AutoreleasePool pool;
+  std::vector<std::string> paths;
+  id list = objc::send<id, id>(pasteboard_.get(), "propertyListForType:", objc::nsString(kFilesDragType));
+  if (list == nil || !objc::isKindOf(list, "NSArray")) return paths;
+  const auto count = objc::send<unsigned long>(list, "count");
+  for (unsigned long i = 0; i < count; ++i) {
+    paths.push_back(objc::toString(objc::send<id, unsigned long>(list, "objectAtIndex:", i)));
+  }
+  return paths;
+}
+
+std::string DragItem::FolderItem() const {
+  const auto paths = FolderItems();
+  return paths.empty() ? std::string() : paths.front();
+}
+
+void DragItem::setFolderItems(const std::vector<std::string>& paths) {
+  offer(kFilesDragType);
+  objc::AutoreleasePool pool;
+  id list = objc::send(objc::classObject("NSMutableArray"), "array");
+  for (const auto& path : paths) objc::send<void, id>(list, "addObject:", objc::nsString(path));
+  objc::send<BOOL, id, id>(pasteboard_.get(), "setPropertyList:forType:", list, objc::nsString(kFilesDragType));
+}
+
+bool DragItem::RawDataAvailable(const std::string& kind) const { return hasType(pasteboard_.get(), kind); }
+
+std::string DragItem::RawData(const std::string& kind) const {
+  objc::AutoreleasePool pool;
+  id data = objc::send<id, id>(pasteboard_.get(), "dataForType:", objc::nsString(kind));
+  if (data == nil) return {};
+  const auto* bytes = static_cast<const char*>(objc::send<const void*>(data, "bytes"));
+  return std::string(bytes, objc::send<unsigned long>(data, "length"));
+}
+
+void DragItem::setRawData(const std::string& kind, const std::string& data) {
+  offer(kind);
+  objc::AutoreleasePool pool;
+  id bytes = objc::send<id, const void*, unsigned long>(objc::classObject("NSData"), "dataWithBytes:length:",
+                                                        data.data(), data.size());
+  objc::send<BOOL, id, id>(pasteboard_.get(), "setData:forType:", bytes, objc::nsString(kind));
+}
+
+DragItem::Action DragItem::DragAction() const {
+  if (draggingInfo_ == nil) return Default;
+  const auto mask = objc::send<unsigned long>(draggingInfo_, "draggingSourceOperationMask");
+  if (mask == kOperationCopy) return Copy;
+  if (mask == kOperationMove) return Move;
+  if (mask == kOperationLink) return Link;
+  return Default;
+}
+
+bool DragItem::Drag() {
+  if (source_ == nullptr || draggingInfo_ != nil) {
+    throw UnsupportedOperationException("DragItem.Drag: a received drag cannot be dragged again");
+  }
+  id view = source_->native();
+  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  id event = objc::send(app, "currentEvent");
+  if (view == nil || event == nil) return false;
+  objc::Ref image = dragImage(place_);
+  // The image's lower-left corner, in the source's (flipped) points.
+  const objc::NSPoint at{double(place_.x()), double(place_.y() + std::max(place_.height(), 1))};
+  source_->beginDrag();
+  objc::send<void, id, objc::NSPoint, objc::NSSize, id, id, id, BOOL>(
+      view, "dragImage:at:offset:event:pasteboard:source:slideBack:", image.get(), at, objc::NSSize{}, event,
+      pasteboard_.get(), view, YES);
+  return source_->endDrag();
+}
+
+}  // namespace crv

@@ -1,0 +1,126 @@
+#include "ImageWell.h"
+
+#include "NativeControlViews.h"
+#include "objc/Geometry.h"
+#include "Picture.h"
+#include "TopLevelGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/ImageView.h"
+#include "objc/ns/Resources.h"
+
+namespace crv {
+namespace {
+
+constexpr const char* kOriginalIvar = "crvOriginalImage";
+constexpr const char* kTintIvar = "crvTintColor";
+constexpr unsigned long kNSCompositeSourceAtop = 5;
+
+id heldObject(id view, const char* ivar) { return static_cast<id>(objc::ivarPointer(view, ivar)); }
+
+// Keeps one retain of `object` in the instance variable.
+void holdObject(id view, const char* ivar, id object) {
+  id old = heldObject(view, ivar);
+  if (old == object) return;
+  if (object != nil) objc::send(object, "retain");
+  objc::setIvarPointer(view, ivar, object);
+  if (old != nil) objc::send<void>(old, "release");
+}
+
+// A copy of a template image painted in the tint where the image is opaque
+// (autoreleased).
+id tintedCopy(id image, id tint) {
+  const auto size = ns::Image(image).size();
+  if (size.width <= 0 || size.height <= 0) return image;
+  objc::Ref copy = ns::Image::make(size);
+  const ns::Image picture(copy.get());
+  picture.lockFocus();
+  ns::Image(image).drawOver({0, 0, size.width, size.height}, 1.0);
+  ns::Color(tint).set();
+  // The tint goes only where the image has drawn (source atop).
+  id context = objc::send(objc::classObject("NSGraphicsContext"), "currentContext");
+  objc::send<void, double, double, double, double, unsigned long>(context, "DPScompositerect:::::", 0.0, 0.0,
+                                                                  size.width, size.height, kNSCompositeSourceAtop);
+  picture.unlockFocus();
+  return objc::send(copy.release(), "autorelease");
+}
+
+void showImage(id self) {
+  id image = heldObject(self, kOriginalIvar);
+  id tint = heldObject(self, kTintIvar);
+  const bool isTemplate = image != nil && objc::respondsTo(image, "isTemplate") &&
+                          objc::send<BOOL>(image, objc::selector<"isTemplate">()) != NO;
+  id shown = image != nil && tint != nil && isTemplate ? tintedCopy(image, tint) : image;
+  objc::sendSuper<void, id>(self, objc::classNamed("NSImageView"), objc::sel("setImage:"), shown);
+}
+
+void setImage(id self, SEL, id image) {
+  runGuarded([&] {
+    holdObject(self, kOriginalIvar, image);
+    showImage(self);
+  });
+}
+
+id image(id self, SEL) { return heldObject(self, kOriginalIvar); }
+
+void setContentTintColor(id self, SEL, id color) {
+  runGuarded([&] {
+    holdObject(self, kTintIvar, color);
+    showImage(self);
+  });
+}
+
+id contentTintColor(id self, SEL) { return heldObject(self, kTintIvar); }
+
+void dealloc(id self, SEL selector) {
+  holdObject(self, kOriginalIvar, nil);
+  holdObject(self, kTintIvar, nil);
+  objc::sendSuper<void>(self, objc::classNamed("NSImageView"), selector);
+}
+
+}  // namespace
+
+Class imageViewClass() {
+  static Class cls = objc::ClassBuilder("CRVImageView", "NSImageView")
+                         .pointerIvar(kOriginalIvar)
+                         .pointerIvar(kTintIvar)
+                         .method("setImage:", &setImage)
+                         .method("image", &image)
+                         .method("setContentTintColor:", &setContentTintColor)
+                         .method("contentTintColor", &contentTintColor)
+                         .method("dealloc", &dealloc)
+                         .build();
+  return cls;
+}
+
+ImageWell::ImageWell(Window& window, const base::IntRect& bounds) : Control(window) {
+  attachView(makeNativeView(imageViewClass(), bounds), bounds);
+  ns::ImageView(native()).setEditable(false);
+  setTabStop(false);
+}
+
+void ImageWell::setImage(id nativeImage) { ns::ImageView(native()).setImage(nativeImage); }
+void ImageWell::setImage(const Picture& picture) { setImage(picture.nativeImage().get()); }
+id ImageWell::Image() const { return ns::ImageView(native()).image(); }
+
+ImageWell::FrameStyle ImageWell::Frame() const {
+  return static_cast<FrameStyle>(ns::ImageView(native()).imageFrameStyle());
+}
+void ImageWell::setFrame(FrameStyle style) {
+  ns::ImageView(native()).setImageFrameStyle(static_cast<ns::ImageFrameStyle>(style));
+}
+
+ImageWell::Scaling ImageWell::ImageScaling() const {
+  return static_cast<Scaling>(ns::ImageView(native()).imageScaling());
+}
+void ImageWell::setImageScaling(Scaling scaling) {
+  ns::ImageView(native()).setImageScaling(static_cast<objc::NSUInteger>(scaling));
+}
+
+void ImageWell::setTint(std::optional<Color> tint) {
+  tint_ = tint;
+  objc::AutoreleasePool pool;
+  objc::send<void, id>(native(), objc::selector<"setContentTintColor:">(), tint ? nativeColor(*tint) : id{nil});
+}
+
+}  // namespace crv

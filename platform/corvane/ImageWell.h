@@ -1,0 +1,46 @@
+#pragma once
+// The class library's image well: a native image view (of the runtime class
+// CRVImageView) that shows one image, with a frame style, a scaling and a
+// tint for template images.
+
+#include "Color.h"
+#include "Control.h"
+
+#include <optional>
+
+namespace crv {
+
+class Picture;
+
+class ImageWell : public Control {
+ public:
+  enum class FrameStyle { None = 0, Photo = 1, GrayBezel = 2, Groove = 3, Button = 4 };
+  enum class Scaling { ProportionallyDown = 0, AxesIndependently = 1, None = 2, ProportionallyUpOrDown = 3 };
+
+  ImageWell(Window& window, const base::IntRect& bounds);
+
+  // A native image (NSImage; nil empties the well) or a picture.
+  void setImage(id nativeImage);
+  void setImage(const Picture& picture);
+  id Image() const;
+
+  FrameStyle Frame() const;
+  void setFrame(FrameStyle style);
+  Scaling ImageScaling() const;
+  void setImageScaling(Scaling scaling);
+  // A template image is drawn in the tint colour; none draws it as it is.
+  std::optional<Color> Tint() const { return tint_; }
+  void setTint(std::optional<Color> tint);
+
+  id focusView() const override { return nil; }
+
+ private:
+  std::optional<Color> tint_;
+};
+
+// The native class CRVImageView, registered on first use: an image view that
+// answers setContentTintColor: and contentTintColor, and draws template
+// images in the tint colour while it has one.
+Class imageViewClass();
+
+}  // namespace crv

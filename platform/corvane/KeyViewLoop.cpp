@@ -1,0 +1,78 @@
+#include "KeyViewLoop.h"
+
+#include "ContainerControl.h"
+#include "Control.h"
+#include "Window.h"
+
+#include <algorithm>
+#include <map>
+
+namespace crv {
+namespace {
+
+void collect(const std::vector<std::shared_ptr<Control>>& controls, std::vector<Control*>& all) {
+  for (const auto& control : controls) {
+    all.push_back(control.get());
+    if (auto* container = dynamic_cast<ContainerControl*>(control.get())) collect(container->Controls(), all);
+  }
+}
+
+// The control a control follows in the key order: its parent, else its host.
+const Control* orderParent(const Control& control) {
+  if (control.Parent() != nullptr) return control.Parent();
+  return control.Host();
+}
+
+void visit(const Control* node, const std::map<const Control*, std::vector<Control*>>& children,
+           std::vector<Control*>& order) {
+  auto found = children.find(node);
+  if (found == children.end()) return;
+  for (Control* child : found->second) {
+    order.push_back(child);
+    visit(child, children, order);
+  }
+}
+
+}  // namespace
+
+std::vector<Control*> controlsInKeyOrder(const Window& window) {
+  std::vector<Control*> all;
+  collect(window.Controls(), all);
+  std::map<const Control*, std::vector<Control*>> children;
+  for (Control* control : all) children[orderParent(*control)].push_back(control);
+  for (auto& [parent, list] : children) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Control* a, const Control* b) { return a->TabIndex() < b->TabIndex(); });
+  }
+  std::vector<Control*> order;
+  visit(nullptr, children, order);
+  return order;
+}
+
+void linkKeyViews(const Window& window) {
+  std::vector<Control*> order = controlsInKeyOrder(window);
+  std::erase_if(order, [](const Control* c) { return c->focusView() == nil; });
+  std::vector<std::size_t> stops;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i]->TabStop()) stops.push_back(i);
+  }
+  id content = window.contentView();
+  if (stops.empty()) {
+    objc::send<void, id>(content, "setNextKeyView:", nil);
+    return;
+  }
+  // The first stop after position i, wrapping round.
+  auto stopAfter = [&](std::size_t i) {
+    auto next = std::upper_bound(stops.begin(), stops.end(), i);
+    return order[next == stops.end() ? stops.front() : *next]->focusView();
+  };
+  // Views that are no stops first, so that the stops set each other's
+  // previous key view last (Shift-Tab walks the stops backwards).
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!order[i]->TabStop()) objc::send<void, id>(order[i]->focusView(), "setNextKeyView:", stopAfter(i));
+  }
+  objc::send<void, id>(content, "setNextKeyView:", order[stops.front()]->focusView());
+  for (std::size_t i : stops) objc::send<void, id>(order[i]->focusView(), "setNextKeyView:", stopAfter(i));
+}
+
+}  // namespace crv

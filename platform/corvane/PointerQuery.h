@@ -1,0 +1,10 @@
+#pragma once
+// The X server's state of the modifier keys and mouse buttons right now, for
+// the asynchronous keyboard and mouse state. Internal to the class library.
+
+namespace crv {
+
+// The X key and button mask (ShiftMask ... Button5Mask); 0 without a display.
+unsigned int pointerStateMask();
+
+}  // namespace crv

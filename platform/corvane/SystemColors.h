@@ -1,0 +1,11 @@
+#pragma once
+// The system's colours as the class library offers them.
+
+#include "Color.h"
+
+namespace crv {
+
+// The colour the system highlights selected text with.
+Color HighlightColor();
+
+}  // namespace crv

@@ -1,0 +1,41 @@
+#include "ViewDrawing.h"
+
+#include "Picture.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Runtime.h"
+
+#include <cairo.h>
+
+namespace crv {
+namespace {
+
+// NSAffineTransformStruct, as the transform answers it.
+struct TransformStruct {
+  double m11, m12, m21, m22, tX, tY;
+};
+
+}  // namespace
+
+bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, bool replace) {
+  id context = objc::send(objc::classObject("NSGraphicsContext"), "currentContext");
+  if (context == nil || !objc::respondsTo(context, "currentGState")) return false;
+  id state = objc::send(context, "currentGState");
+  if (!objc::isKindOf(state, "CairoGState")) return false;
+  auto* cr = static_cast<cairo_t*>(objc::ivarPointer(state, "_ct"));
+  if (cr == nullptr) return false;
+  // The back end keeps the view's transformation apart from the cairo
+  // context and applies it to each drawing operation, as here.
+  const auto ctm = objc::send<TransformStruct>(objc::send(context, "GSCurrentCTM"), "transformStruct");
+  cairo_matrix_t toView;
+  cairo_matrix_init(&toView, ctm.m11, ctm.m12, ctm.m21, ctm.m22, ctm.tX, ctm.tY);
+  cairo_save(cr);
+  cairo_transform(cr, &toView);
+  cairo_set_source_surface(cr, picture.surface(), bounds.x(), bounds.y());
+  cairo_set_operator(cr, replace ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+  return true;
+}
+
+}  // namespace crv

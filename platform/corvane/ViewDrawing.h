@@ -1,0 +1,19 @@
+#pragma once
+// Puts a picture on screen inside a view's drawRect:, through the cairo
+// context of GNUstep's cairo back end: replacing what is there (a window's
+// content) or drawn over it (a control), top row at the top of the flipped
+// view. The image representations' own road makes and destroys a cache
+// window, an X window, on every draw, and cannot draw over what is there
+// without it.
+
+#include "base/Geometry.h"
+
+namespace crv {
+
+class Picture;
+
+// `bounds` are the view's bounds (flipped: y down). Answers false when the
+// current native context is not a cairo one (nothing is drawn then).
+bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, bool replace);
+
+}  // namespace crv

@@ -1,0 +1,61 @@
+// Sheets: a window shown over the top of another, which takes no input while
+// the sheet is up.
+
+#include "Exceptions.h"
+#include "TopLevelGuard.h"
+#include "Window.h"
+#include "objc/Ref.h"
+
+#include <algorithm>
+
+namespace crv {
+namespace {
+
+constexpr int kNSWindowAbove = 0;
+
+}  // namespace
+
+void Window::ShowWithin(Window& parent, int /*facing*/) {
+  if (&parent == this) throw InvalidArgumentException("Window.ShowWithin: a window cannot be its own sheet");
+  if (parent.closed_ || closed_) throw NilObjectException("Window.ShowWithin: the window or its parent is closed");
+  auto parentRef = std::static_pointer_cast<Window>(parent.shared_from_this());
+  sheetParent_ = parentRef;
+  parent.sheet_ = std::static_pointer_cast<Window>(shared_from_this());
+  // At the top of the parent's content, centred on it.
+  const base::IntRect place = parent.Bounds();
+  base::IntRect frame = Bounds();
+  frame.origin = {place.x() + (place.width() - frame.width()) / 2, place.y()};
+  setBounds(frame);
+  objc::send<void, id, int>(parent.native(), "addChildWindow:ordered:", native(), kNSWindowAbove);
+  Show();
+}
+
+void Window::ShowModalWithin(Window& parent) {
+  auto self = shared_from_this();  // the sheet may be let go of while it runs
+  ShowWithin(parent, -1);
+  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  // The modal loop also ends when Escape aborts it in a sheet without a
+  // cancel button; the sheet stays until it closes.
+  while (!closed_) objc::send<long, id>(app, "runModalForWindow:", native());
+}
+
+void Window::sheetClosed() {
+  if (auto parent = sheetParent_.lock()) {
+    if (parent->sheet_.lock().get() == this) parent->sheet_.reset();
+    objc::send<void, id>(parent->native(), "removeChildWindow:", native());
+    if (!parent->closed_ && parent->Visible()) objc::send<void, id>(parent->native(), "makeKeyAndOrderFront:", nil);
+  }
+  sheetParent_.reset();
+  // A window that goes takes its sheet with it.
+  if (auto sheet = sheet_.lock()) {
+    sheet_.reset();
+    sheet->closeWindow(CloseCause::Window);
+  }
+}
+
+bool Window::takesInput() const {
+  auto sheet = sheet_.lock();
+  return sheet == nullptr || sheet->closed_ || !sheet->Visible();
+}
+
+}  // namespace crv

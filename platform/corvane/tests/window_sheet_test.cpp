@@ -1,0 +1,153 @@
+// Sheets sit at the top of their parent and keep the parent from input while
+// they are up; a modal sheet returns when it closes, the event loop running
+// meanwhile. Windows hear whether the application quits when asked to close,
+// and keep their size limits in the hints the window manager reads.
+#include "ControlWindow.h"
+#include "DisplayLayoutFixture.h"
+
+#include "corvane/Canvas.h"
+#include "corvane/Picture.h"
+#include "corvane/Screens.h"
+#include "corvane/PushButton.h"
+#include "corvane/Timer.h"
+#include "macos/NativeXWindow.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using corvane_test::ControlWindow;
+
+class SheetTest : public ControlWindow {
+ protected:
+  std::shared_ptr<crv::Window> makeSheet(int width = 200, int height = 120) {
+    crv::Window::Options options;
+    options.kind = crv::Window::Kind::Sheet;
+    options.bounds = {0, 0, width, height};
+    return crv::makeWindow<crv::Window>(options);
+  }
+};
+
+TEST_F(SheetTest, a_sheet_sits_at_the_top_of_its_parent_and_keeps_clicks_from_it) {
+  auto canvas = window->add<crv::Canvas>(base::IntRect{0, 200, 420, 100});
+  int presses = 0;
+  canvas->MouseDown = [&](int, int) {
+    ++presses;
+    return false;
+  };
+  show();
+  auto sheet = makeSheet();
+  sheet->ShowWithin(*window);  // returns at once
+  ASSERT_TRUE(eventually([&] { return sheet->Visible(); }));
+  EXPECT_EQ(sheet->Left(), window->Left() + (420 - 200) / 2);
+  EXPECT_EQ(sheet->Top(), window->Top());
+  EXPECT_EQ(sheet->SheetParent(), window.get());
+  EXPECT_EQ(window->Sheet(), sheet.get());
+  settle();
+  clickOn(*canvas);
+  settle();
+  EXPECT_EQ(presses, 0);
+  EXPECT_NE(objc::send<BOOL>(sheet->native(), "isKeyWindow"), NO);
+
+  sheet->Close();
+  EXPECT_EQ(window->Sheet(), nullptr);
+  ASSERT_TRUE(eventually([&] { return objc::send<BOOL>(window->native(), "isKeyWindow") != NO; }));
+  clickOn(*canvas);
+  EXPECT_TRUE(eventually([&] { return presses == 1; }));
+}
+
+TEST_F(SheetTest, a_modal_sheet_returns_when_it_closes_with_the_loop_running_meanwhile) {
+  show();
+  auto sheet = makeSheet();
+  auto ok = sheet->add<crv::PushButton>(base::IntRect{110, 90, 80, 24}, "OK");
+  ok->Action = [&] { sheet->Close(); };
+  int ticks = 0;
+  crv::Timer ticker;
+  ticker.Action = [&] { ++ticks; };
+  ticker.setPeriod(50);
+  ticker.setRunMode(crv::Timer::Mode::Multiple);
+  // The user presses Escape (no cancel button: the sheet stays), then OK.
+  crv::CallLater(400, [] { ASSERT_EQ(std::system("xdotool key Escape"), 0); });
+  crv::CallLater(800, [&] {
+    const std::string click = "xdotool mousemove " + std::to_string(sheet->Left() + 150) + " " +
+                              std::to_string(sheet->Top() + 102) + " mousedown 1 sleep 0.1 mouseup 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+  });
+  sheet->ShowModalWithin(*window);
+  EXPECT_TRUE(sheet->IsClosed());
+  EXPECT_GT(ticks, 5);
+  EXPECT_EQ(window->Sheet(), nullptr);
+}
+
+TEST_F(SheetTest, a_window_takes_its_sheet_with_it) {
+  show();
+  auto sheet = makeSheet();
+  sheet->ShowWithin(*window);
+  window->Close();
+  EXPECT_TRUE(sheet->IsClosed());
+}
+
+TEST_F(SheetTest, cancel_close_hears_whether_the_application_quits) {
+  std::vector<bool> asked;
+  bool refuse = true;
+  window->CancelClose = [&](bool quitting) {
+    asked.push_back(quitting);
+    return refuse;
+  };
+  show();
+  EXPECT_FALSE(window->Close());  // refused: the window stays
+  EXPECT_FALSE(window->IsClosed());
+  refuse = false;
+  application.Quit();
+  EXPECT_TRUE(window->IsClosed());
+  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
+TEST_F(SheetTest, size_limits_reach_the_window_manager) {
+  window->setMinimumSize(500.7, 312);
+  window->setMaximumSize(32000, 382);
+  EXPECT_EQ(window->MinimumWidth(), 500);
+  EXPECT_EQ(window->MaximumHeight(), 382);
+  show();
+  const auto x = macos::nativeXWindowOf(window->native());
+  ASSERT_NE(x.window, 0u);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_NE(XGetWMNormalHints(x.display, x.window, &hints, &supplied), 0);
+  ASSERT_TRUE(hints.flags & PMinSize);
+  ASSERT_TRUE(hints.flags & PMaxSize);
+  EXPECT_EQ(hints.min_width, 500);
+  EXPECT_EQ(hints.min_height, 312);
+  EXPECT_EQ(hints.max_height, 382);
+}
+
+// On the two-display layout: the main display at scale 1, the second at 2.
+class CachingBitmapTest : public skelby::test::DisplayLayoutTest {};
+
+TEST_F(CachingBitmapTest, a_caching_bitmap_has_the_backing_scale_of_the_windows_display) {
+  crv::Application application;
+  application.start();
+  ASSERT_EQ(crv::screenCount(), 2);
+  auto window = crv::makeWindow<crv::Window>(crv::Window::Options{crv::Window::Kind::PlainBox, {10, 10, 40, 40}});
+  window->Show();
+  const struct {
+    crv::Screen screen;
+    double scale;
+  } cases[] = {{crv::screenAt(0), 1}, {crv::screenAt(1), 2}};
+  for (const auto& c : cases) {
+    window->setBounds({c.screen.bounds.x() + 10, c.screen.bounds.y() + 10, 40, 40});
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->BackingScaleFactor() == c.scale; })) << c.scale;
+    auto picture = window->BitmapForCaching(200, 30);
+    EXPECT_EQ(picture->Width(), 200);
+    EXPECT_EQ(picture->Height(), 30);
+    EXPECT_EQ(picture->PixelWidth(), static_cast<int>(200 * c.scale));
+    EXPECT_EQ(picture->PixelHeight(), static_cast<int>(30 * c.scale));
+    EXPECT_EQ(picture->Scale(), c.scale);
+  }
+}
+
+}  // namespace

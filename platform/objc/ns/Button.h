@@ -1,0 +1,70 @@
+#pragma once
+// NSButton and NSPopUpButton: push buttons, check boxes and pop-up menus.
+
+#include "Control.h"
+#include "objc/Ref.h"
+
+namespace ns {
+
+// NSButtonType (an unsigned int here).
+enum ButtonType : unsigned int {
+  ButtonTypeSwitch = 3,
+  ButtonTypeMomentaryPushIn = 7,
+};
+
+// NSBezelStyle (an unsigned int here).
+enum BezelStyle : unsigned int {
+  BezelStyleRounded = 1,
+};
+
+// NSCellImagePosition.
+enum ImagePosition : NSUInteger {
+  NoImage = 0,
+  ImageOnly = 1,
+  ImageLeft = 2,
+};
+
+// NSControlStateValue.
+enum StateValue : NSInteger {
+  StateOff = 0,
+  StateOn = 1,
+};
+
+class Button : public Control {
+ public:
+  using Control::Control;
+
+  void setButtonType(ButtonType type) const { send<void, "setButtonType:">(type); }
+  void setBezelStyle(BezelStyle style) const { send<void, "setBezelStyle:">(style); }
+  std::string title() const { return String(send<id, "title">()).text(); }
+  void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
+  NSInteger state() const { return send<NSInteger, "state">(); }
+  void setState(NSInteger state) const { send<void, "setState:">(state); }
+  void setKeyEquivalent(std::string_view key) const { send<void, "setKeyEquivalent:">(String::make(key).get()); }
+  void setKeyEquivalentModifierMask(NSUInteger mask) const { send<void, "setKeyEquivalentModifierMask:">(mask); }
+  id image() const { return send<id, "image">(); }
+  void setImage(id image) const { send<void, "setImage:">(image); }
+  void setImagePosition(ImagePosition position) const { send<void, "setImagePosition:">(position); }
+  bool isBordered() const { return send<BOOL, "isBordered">() != NO; }
+  void setBordered(bool bordered) const { send<void, "setBordered:">(objc::toBOOL(bordered)); }
+};
+
+class PopUpButton : public Button {
+ public:
+  using Button::Button;
+  // A new pop-up button (or pull-down button) with that frame, owned by the caller.
+  static objc::Ref make(const base::DoubleRect& frame, bool pullsDown) {
+    id allocated = sendToClass<"NSPopUpButton", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithFrame:pullsDown:">(),
+                                           objc::toNative(frame), objc::toBOOL(pullsDown)));
+  }
+
+  id menu() const { return send<id, "menu">(); }
+  id itemAtIndex(NSInteger index) const { return send<id, "itemAtIndex:">(index); }
+  NSInteger indexOfSelectedItem() const { return send<NSInteger, "indexOfSelectedItem">(); }
+  void selectItemAtIndex(NSInteger index) const { send<void, "selectItemAtIndex:">(index); }
+  void removeItemAtIndex(NSInteger index) const { send<void, "removeItemAtIndex:">(index); }
+  void removeAllItems() const { send<void, "removeAllItems">(); }
+};
+
+}  // namespace ns

@@ -1,0 +1,100 @@
+// The overlay scroll bars' process-wide parts: the installation, the map
+// from native views to scroll bars, the track drawing and the handling of the
+// system's style change.
+#include "NSScroller.h"
+
+#include "bridge/Foundation.h"
+#include "bridge/NSObjectToCorvaneMap.h"
+#include "corvane/ScrollBar.h"
+#include "kit/SystemNotificationObserver.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Encoding.h"
+#include "objc/Geometry.h"
+
+#include <optional>
+#include <vector>
+
+namespace controls {
+namespace {
+
+constexpr const char* kTrackSelector = "drawKnobSlotInRect:highlight:";
+// CRVScroller's own track drawing, kept under a name of its own.
+constexpr const char* kOpaqueTrackSelector = "drawOpaqueKnobSlotInRect:highlight:";
+constexpr const char* kStyleDidChange = "NSPreferredScrollerStyleDidChangeNotification";
+
+bool installed = false;
+
+// Made by the installation; never destroyed (native drawing may reach it
+// while statics are torn down).
+bridge::NSObjectToCorvaneMap<NSScrollerDelegate>* forwardingMap = nullptr;
+
+// Whether the scroll bar of a CRVScroller view leaves out its track.
+bool leavesOutTrack(id view) {
+  if (forwardingMap == nullptr) return false;
+  const auto scroller = forwardingMap->lookup(objc::handleOf(view)).lock();
+  return scroller && !scroller->shouldDrawTrack();
+}
+
+IMP inheritedIsOpaque = nullptr;
+
+// The track drawing of CRVScroller views.
+void drawSlot(id view, SEL, objc::NSRect rect, objc::BOOL highlight) {
+  if (leavesOutTrack(view)) return;
+  static const SEL opaque = objc::sel(kOpaqueTrackSelector);
+  if (objc::respondsTo(view, kOpaqueTrackSelector)) objc::send<void>(view, opaque, rect, highlight);
+}
+
+// Without its track the scroller covers only part of its area: what lies
+// behind it must be drawn first.
+objc::BOOL isOpaque(id view, SEL selector) {
+  if (leavesOutTrack(view)) return NO;
+  return objc::functionCast<objc::BOOL (*)(id, SEL)>(inheritedIsOpaque)(view, selector);
+}
+
+}  // namespace
+
+bool NSScroller::hacked() { return installed; }
+
+void NSScroller::hack() {
+  if (installed) return;
+  Class scroller = crv::scrollerClass();
+  // The drawing the class answers now (its own or AppKit's), kept under the
+  // second name; the new drawing goes on the class itself, so AppKit's own
+  // scroller class and its other subclasses keep theirs.
+  IMP current = class_getMethodImplementation(scroller, objc::sel(kTrackSelector));
+  class_addMethod(scroller, objc::sel(kOpaqueTrackSelector), current, objc::methodTypes<decltype(&drawSlot)>());
+  objc::addOrReplaceMethod(scroller, kTrackSelector, &drawSlot);
+  inheritedIsOpaque = class_getMethodImplementation(scroller, objc::sel("isOpaque"));
+  objc::addOrReplaceMethod(scroller, "isOpaque", &isOpaque);
+
+  Pelkit::NSNotificationCenterAddObserver(
+      Foundation::NSNotificationCenterDefaultCenter(), kStyleDidChange,
+      [](const std::string&, objc::Handle) { scrollerStyleChangedHandler(); }, 0);
+  forwardingMap = new bridge::NSObjectToCorvaneMap<NSScrollerDelegate>();
+  installed = true;
+}
+
+void NSScroller::notificationMapAdd(objc::Handle view, const std::shared_ptr<NSScrollerDelegate>& scroller) {
+  if (forwardingMap != nullptr) forwardingMap->registerObject(view, scroller);
+}
+
+void NSScroller::notificationMapRemove(objc::Handle view) {
+  if (forwardingMap != nullptr) forwardingMap->unregister(view);
+}
+
+void NSScroller::notificationMapRemove(const std::weak_ptr<NSScrollerDelegate>& scroller) {
+  if (forwardingMap != nullptr) forwardingMap->unregisterViaWeakRef(scroller);
+}
+
+void NSScroller::scrollerStyleChangedHandler() {
+  if (forwardingMap == nullptr) return;
+  // A handler of styleChanged may open or close scroll bars: walk a copy.
+  for (const auto& weak : forwardingMap->references()) {
+    const auto scroller = weak.lock();
+    if (scroller && scroller->styleGet() == AppKit::NSScrollerStyleValue::followSystem) {
+      scroller->styleSet(AppKit::NSScrollerStyleValue::followSystem);
+    }
+  }
+}
+
+}  // namespace controls

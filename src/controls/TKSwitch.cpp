@@ -1,0 +1,185 @@
+#include "TKSwitch.h"
+
+#include "SwitchColors.h"
+#include "corvane/Graphics.h"
+#include "corvane/Window.h"
+#include "kit/LaunchSetup.h"
+#include "kit/ValueConversion.h"
+#include "objc/ns/BezierPath.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Switch.h"
+#include "objc/ns/Window.h"
+#include "objc/Strings.h"
+#include "services/TKAnimator.h"
+
+namespace controls {
+
+namespace geo = switch_geometry;
+
+namespace {
+
+constexpr const char* kKnobAnimation = "knob";
+constexpr double kSlideSeconds = 0.2;
+constexpr double kSlideFramesPerSecond = 60;
+constexpr double kFocusRingRadius = geo::kTrackHeight / 2;
+
+}  // namespace
+
+bool TKSwitch::useNative = false;
+crv::Color TKSwitch::selectionColor = crv::kBlack;
+
+TKSwitch::TKSwitch(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
+  Paint = [this](crv::Graphics& g) { paint(g); };
+  MouseDown = [this](int x, int y) { return mouseDown(x, y); };
+  MouseDrag = [this](int x, int y) { mouseDrag(x, y); };
+  MouseUp = [this](int x, int y) { mouseUp(x, y); };
+  KeyDown = [this](const std::string& key) { return keyDown(key); };
+}
+
+TKSwitch::~TKSwitch() = default;
+
+bool TKSwitch::value() const {
+  if (useNative) return NSSwitchHandle != 0 && ns::Switch(objc::objectOf(NSSwitchHandle)).state() == 1;
+  return mvalue;
+}
+
+void TKSwitch::setValue(bool value) {
+  if (!IsOpen() && !useNative) {
+    // Set up before the switch opens: stored and shown, nothing raised.
+    mvalue = value;
+    knobPosition_ = geo::knobEnd(value);
+    return;
+  }
+  if (useNative) {
+    mvalue = value;
+    if (NSSwitchHandle != 0) ns::Switch(objc::objectOf(NSSwitchHandle)).setState(value ? 1 : 0);
+    return;
+  }
+  if (value == mvalue) return;
+  mvalue = value;
+  knobPosition_ = geo::knobEnd(value);
+  fireAction();
+  slideKnob(geo::knobEnd(!value), geo::knobEnd(value));
+}
+
+void TKSwitch::setEnabled(bool enabled) {
+  crv::Canvas::setEnabled(enabled);
+  if (NSSwitchHandle != 0) ns::Switch(objc::objectOf(NSSwitchHandle)).setEnabled(enabled);
+}
+
+void TKSwitch::fireAction() {
+  if (Action) Action();
+}
+
+void TKSwitch::updateSelectionColor() {
+  if (Pelkit::operatingSystemisAtLeastMojave()) {
+    selectionColor = switch_colors::selection(Pelkit::corvaneColorFromNSColor(ns::Color::controlAccentColor().get()));
+  } else {
+    selectionColor = Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get());
+  }
+}
+
+void TKSwitch::slideKnob(double from, double to) {
+  // A slide replaces one still running, so the two never pull the knob apart.
+  services::TKAnimator::removeAnimation(this, kKnobAnimation);
+  services::TKAnimator::animate(std::shared_ptr<services::TKAnimatableObject>(shared_from_this(), this),
+                                kKnobAnimation, kSlideSeconds, from, to, 0);
+  services::TKAnimator::setGlobalFramesPerSecond(kSlideFramesPerSecond);
+}
+
+void TKSwitch::animationUpdate(const std::string& identifier, double progress, const services::Variant& startValue,
+                               const services::Variant& endValue, services::TKAnimator&) {
+  if (identifier != kKnobAnimation) return;
+  knobPosition_ = endValue.toDouble() * progress + startValue.toDouble() * (1 - progress);
+  Invalidate(true);
+}
+
+void TKSwitch::animationCompleted(const std::string& identifier, services::TKAnimator& animator) {
+  if (identifier != kKnobAnimation) return;
+  knobPosition_ = animator.endValue.toDouble();
+  Invalidate(true);
+}
+
+// ---- The drawn switch -------------------------------------------------------
+
+std::string TKSwitch::appearanceName() const {
+  SEL selector = Pelkit::appearanceFunctionSelector();
+  if (selector == nullptr || !objc::respondsTo(native(), sel_getName(selector))) return {};
+  return objc::toString(objc::send(objc::send(native(), selector), "name"));
+}
+
+bool TKSwitch::windowIsActive() const {
+  const crv::Window* window = parentWindow();
+  return window != nullptr && ns::Window(window->native()).isKeyWindow();
+}
+
+void TKSwitch::paint(crv::Graphics& g) {
+  if (useNative) return;
+  const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
+  const geo::Box track = geo::track(origin);
+  g.setDrawingColor(switch_colors::track(appearanceName()));
+  g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
+  g.DrawRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
+  if (mvalue && windowIsActive() && Enabled()) {
+    g.setDrawingColor(selectionColor);
+    g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
+  }
+  const geo::Box shadow = geo::knobShadow(origin, knobPosition_);
+  g.setDrawingColor(switch_colors::kKnobShadow);
+  g.FillOval(shadow.x, shadow.y, shadow.width, shadow.height);
+  const geo::Box knob = geo::knob(origin, knobPosition_);
+  g.setDrawingColor(Enabled() ? switch_colors::kKnobEnabled : switch_colors::kKnobDisabled);
+  g.FillOval(knob.x, knob.y, knob.width, knob.height);
+  knobActualX_ = origin.x + knobPosition_;
+}
+
+bool TKSwitch::mouseDown(int x, int) {
+  if (useNative) return false;
+  tracking_.press(x, knobActualX_, mvalue);
+  return true;
+}
+
+void TKSwitch::mouseDrag(int x, int) {
+  SwitchTracking::Knob knob{mvalue, knobPosition_};
+  if (!tracking_.drag(x, knob)) return;
+  mvalue = knob.value;
+  knobPosition_ = knob.position;
+  Invalidate(true);
+}
+
+void TKSwitch::mouseUp(int, int) {
+  switch (tracking_.release(mvalue)) {
+    case SwitchTracking::Release::None:
+      return;
+    case SwitchTracking::Release::Click:
+      setValue(!value());
+      return;
+    case SwitchTracking::Release::DragChangedValue:
+      fireAction();
+      break;
+    case SwitchTracking::Release::DragKeptValue:
+      break;
+  }
+  // The knob does not stay where the drag left it: it settles at its end.
+  slideKnob(knobPosition_, geo::knobEnd(mvalue));
+}
+
+bool TKSwitch::keyDown(const std::string& key) {
+  if (key != " ") return false;
+  if (useNative) {
+    // A user change: the native switch raises its action for those.
+    setValue(!value());
+    fireAction();
+    return true;
+  }
+  setValue(!value());
+  return true;
+}
+
+bool TKSwitch::drawFocusRingMask(objc::Handle) {
+  const geo::Box mask = geo::focusRingMask(Width(), Height());
+  ns::BezierPath::roundedRect({mask.x, mask.y, mask.width, mask.height}, kFocusRingRadius, kFocusRingRadius).fill();
+  return true;
+}
+
+}  // namespace controls

@@ -1,0 +1,98 @@
+#pragma once
+// The on/off switch. Where the system has the native switch class, every
+// switch hosts a native switch (an instance of the run-time subclass
+// TKSwitchv2, its own action target) that draws, clicks and keys by itself;
+// where it has none, the switch draws a pill-shaped track with a round knob,
+// slides the knob with the value animator at 60 frames a second and handles
+// clicks, drags and the space bar. Which form every switch takes is decided
+// when the first switch of the program opens.
+//
+// In both forms the owner reads and writes value and hears Action when the
+// user changes the switch; the drawn switch also raises Action when code
+// changes its value, the native one never does.
+
+#include "SwitchTracking.h"
+#include "bridge/CorvaneCanvasDelegates.h"
+#include "corvane/Canvas.h"
+#include "corvane/Color.h"
+#include "objc/Ref.h"
+#include "services/TKAnimatableObject.h"
+
+#include <functional>
+#include <string>
+
+namespace controls {
+
+class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public CorvaneCanvasDelegate {
+ public:
+  TKSwitch(crv::Window& window, const base::IntRect& bounds);
+  ~TKSwitch() override;
+
+  std::function<void()> Action;
+
+  // The native switch's state once it has one (before its Open a native
+  // form reads false); the drawn switch's stored value otherwise.
+  bool value() const;
+  // Native form: stores the value and sets the native switch (no Action).
+  // Drawn form: a new value moves the knob to its end, raises Action and
+  // slides the knob there over 0.2 s; an unchanged value does nothing.
+  // Before the switch opens, a value is only stored.
+  void setValue(bool value);
+  void setEnabled(bool enabled) override;
+
+  // The hosted native switch; 0 for the drawn form and before Open.
+  objc::Handle NSSwitchHandle = 0;
+
+  virtual void fireAction();
+  // The fill of a drawn switch that is on, from the system's accent colour.
+  static void updateSelectionColor();
+
+  void animationUpdate(const std::string& identifier, double progress, const services::Variant& startValue,
+                       const services::Variant& endValue, services::TKAnimator& animator) override;
+  void animationCompleted(const std::string& identifier, services::TKAnimator& animator) override;
+
+  void gesture_rotate(objc::Handle, objc::Handle) override {}
+  void gesture_magnify(objc::Handle, objc::Handle) override {}
+  void gesture_smartMagnify(objc::Handle, objc::Handle) override {}
+  // Fills the track's outline: the keyboard focus ring follows it.
+  bool drawFocusRingMask(objc::Handle view) override;
+  bool disableBoundsClipping(objc::Handle) override { return false; }
+  void viewDidChangeEffectiveAppearance(objc::Handle) override { updateSelectionColor(); }
+  void viewDidChangeBackingProperties(objc::Handle) override {}
+
+  void open() override;
+  void close() override;
+
+  // The left edge of the knob in points from the track's left edge: 1 off,
+  // 17 on, between while it slides or is dragged.
+  double knobPosition() const { return knobPosition_; }
+
+  // Shared by every switch.
+  static bool useNative;
+  static crv::Color selectionColor;
+  // The native switch class asked for at the first Open; a system without
+  // it is one where this names no class.
+  static std::string nativeSwitchClassName;
+  // The body of TKSwitchv2's action: (the receiving native switch, the
+  // selector, the sender); always false.
+  static bool handleAction(objc::Handle receiver, objc::Handle selector, objc::Handle sender);
+
+ private:
+  void openNative(Class nativeClass);
+  void paint(crv::Graphics& g);
+  bool mouseDown(int x, int y);
+  void mouseDrag(int x, int y);
+  void mouseUp(int x, int y);
+  bool keyDown(const std::string& key);
+  void slideKnob(double from, double to);
+  std::string appearanceName() const;
+  bool windowIsActive() const;
+
+  bool mvalue = false;
+  double knobPosition_ = switch_geometry::kKnobOff;
+  double knobActualX_ = 0;
+  SwitchTracking tracking_;
+  objc::Ref nativeSwitch_;  // the creation reference; the canvas view holds it too
+};
+
+}  // namespace controls
