@@ -7,6 +7,8 @@
 #include "macos/ViewAnimation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/TextStyle.h"
+#include "objc/ns/UserDefaults.h"
 
 namespace AppKit {
 
@@ -77,16 +79,15 @@ double NSFontWeight(std::string_view name) { return bridge::CGFloatConstant(name
 
 std::string NSFontSystemFontName(std::string_view weightName, float size, DigitWidths digits) {
   return objc::guarded([&] {
-    id fontClass = objc::classObject("NSFont");
-    id font = nil;
-    if (objc::respondsTo(fontClass, "monospacedDigitSystemFontOfSize:weight:")) {
-      double weight = bridge::CGFloatConstant(weightName);
-      const char* selector = digits == DigitWidths::Monospaced ? "monospacedDigitSystemFontOfSize:weight:" : "systemFontOfSize:weight:";
-      font = send<id, double, double>(fontClass, selector, static_cast<double>(size), weight);
+    ns::Font font;
+    if (objc::respondsTo(objc::classObject("NSFont"), "monospacedDigitSystemFontOfSize:weight:")) {
+      const double weight = bridge::CGFloatConstant(weightName);
+      font = digits == DigitWidths::Monospaced ? ns::Font::monospacedDigitSystem(size, weight)
+                                               : ns::Font::system(size, weight);
     } else {
-      font = send<id, double>(fontClass, "systemFontOfSize:", send<double>(fontClass, "systemFontSize"));
+      font = ns::Font::system(ns::Font::systemFontSize());
     }
-    return objc::toString(send(font, "fontName"));
+    return font.fontName();
   });
 }
 
@@ -99,17 +100,16 @@ Handle NSColor_alternatingContentBackgroundColors() {
 
 bool NSQuitAlwaysKeepsWindows() {
   return objc::guarded([] {
-    id defaults = objectOf(Foundation::NSUserDefaultsStandard());
-    id key = objc::nsString("NSQuitAlwaysKeepsWindows");
-    if (send<id, id>(defaults, "objectForKey:", key) != nil) return send<BOOL, id>(defaults, "boolForKey:", key) != NO;
+    const ns::UserDefaults defaults(objectOf(Foundation::NSUserDefaultsStandard()));
+    constexpr std::string_view kKey = "NSQuitAlwaysKeepsWindows";
+    if (defaults.objectForKey(kKey) != nil) return defaults.boolForKey(kKey);
     return NSSharingServiceClass() != 0;
   });
 }
 
 bool NSCloseAlwaysConfirmsChanges() {
   return objc::guarded([] {
-    return send<BOOL, id>(objectOf(Foundation::NSUserDefaultsStandard()), "boolForKey:",
-                          objc::nsString("NSCloseAlwaysConfirmsChanges")) != NO;
+    return ns::UserDefaults(objectOf(Foundation::NSUserDefaultsStandard())).boolForKey("NSCloseAlwaysConfirmsChanges");
   });
 }
 

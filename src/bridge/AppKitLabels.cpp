@@ -8,46 +8,45 @@
 #include "bridge/ValueConversion.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Control.h"
+#include "objc/ns/TextStyle.h"
 
 namespace AppKit {
 namespace {
 
 using objc::objectOf;
-using objc::send;
 
-id fontClass() { return objc::classObject("NSFont"); }
-
-id labelFont(const LabelProperties& label) {
+ns::Font labelFont(const LabelProperties& label) {
   if (!isSystemFontName(label.FontName)) {
-    id named = send<id, id, double>(fontClass(), "fontWithName:size:", objc::nsString(label.FontName),
-                                    static_cast<double>(label.FontSize));
-    if (named != nil) return named;
+    if (const ns::Font named = ns::Font::named(label.FontName, label.FontSize)) return named;
   }
-  double size = systemFontSizeForLabel(label.FontName, label.FontSize, send<double>(fontClass(), "smallSystemFontSize"));
-  return send<id, double>(fontClass(), label.Bold ? "boldSystemFontOfSize:" : "systemFontOfSize:", size);
+  const double size = systemFontSizeForLabel(label.FontName, label.FontSize, ns::Font::smallSystemFontSize());
+  return label.Bold ? ns::Font::boldSystem(size) : ns::Font::system(size);
 }
 
-// A paragraph style carrying the label's alignment; nil for a left-aligned label.
-id paragraphStyleFor(const LabelProperties& label) {
+// A paragraph style carrying the label's alignment; none for a left-aligned label.
+objc::Ref paragraphStyleFor(const LabelProperties& label) {
   auto alignment = nativeParagraphAlignment(label.TextAlignment);
-  if (!alignment) return nil;
-  id style = send(send(objc::classObject("NSParagraphStyle"), "defaultParagraphStyle"), "mutableCopy");
-  send<void, long>(style, "setAlignment:", *alignment);
-  return send(style, "autorelease");
+  if (!alignment) return {};
+  objc::Ref style = ns::ParagraphStyle::makeDefault();
+  ns::ParagraphStyle(style.get()).setAlignment(*alignment);
+  return style;
 }
 
 // The label's text as a native string; a text that reads back empty is tried
 // once more through its UTF-8 form.
 id labelText(const std::string& text) {
   id string = objectOf(Foundation::NSString(text));
-  if (send<unsigned long>(string, "length") == 0 && !text.empty()) {
+  if (ns::String(string).length() == 0 && !text.empty()) {
     string = objectOf(Foundation::NSString(std::string(text.c_str())));
   }
   return string != nil ? string : objc::nsString("");
 }
 
 void setOnCell(const LabelProperties& label, id attributed) {
-  send<void, id>(send(objectOf(label.viewHandle), "cell"), "setAttributedStringValue:", attributed);
+  ns::Cell(ns::Control(objectOf(label.viewHandle)).cell()).setAttributedStringValue(attributed);
 }
 
 }  // namespace
@@ -59,23 +58,20 @@ LabelProperties propertiesOf(const crv::Label& label) {
 
 void setTextNSColor(const LabelProperties& label, Handle color) {
   objc::guarded([&] {
-    id attributes = send<id, unsigned long>(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 1UL);
-    send<void, id, id>(attributes, "setObject:forKey:", labelFont(label), objc::nsString("NSFont"));
-    if (color != 0) send<void, id, id>(attributes, "setObject:forKey:", objectOf(color), objc::nsString("NSColor"));
-    if (id style = paragraphStyleFor(label)) {
-      send<void, id, id>(attributes, "setObject:forKey:", style, objc::nsString("NSParagraphStyle"));
-    }
-    id attributed = send<id, id, id>(send(objc::classObject("NSAttributedString"), "alloc"),
-                                     "initWithString:attributes:", labelText(label.Text), attributes);
-    setOnCell(label, send(attributed, "autorelease"));
+    const ns::MutableDictionary attributes = ns::MutableDictionary::make(3);
+    attributes.setObject(labelFont(label).get(), "NSFont");
+    if (color != 0) attributes.setObject(objectOf(color), "NSColor");
+    if (const objc::Ref style = paragraphStyleFor(label)) attributes.setObject(style.get(), "NSParagraphStyle");
+    const objc::Ref attributed = ns::AttributedString::make(labelText(label.Text), attributes.get());
+    setOnCell(label, attributed.get());
   });
 }
 
 void useNSFont(const LabelProperties& label, Handle font, Handle color) {
   objc::guarded([&] {
-    id style = paragraphStyleFor(label);
-    id textColor = color != 0 ? objectOf(color) : send(objc::classObject("NSColor"), "labelColor");
-    id attributed = bridge::NSAttributedString(label.Text, objectOf(font), textColor, style);
+    const objc::Ref style = paragraphStyleFor(label);
+    id textColor = color != 0 ? objectOf(color) : ns::Color::labelColor().get();
+    id attributed = bridge::NSAttributedString(label.Text, objectOf(font), textColor, style.get());
     if (attributed != nil) setOnCell(label, attributed);
   });
 }

@@ -6,6 +6,9 @@
 #include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
 
 #include <string>
 
@@ -66,7 +69,7 @@ BRIDGE_CACHED_GETTER(NSFileManagerDefaultManager,
 BRIDGE_CACHED_GETTER(NSUserDefaultsStandard,
                      objc::guarded([] { return bridge::sharedInstance("NSUserDefaults", "standardUserDefaults"); }))
 BRIDGE_CACHED_GETTER(NSProcessInfoCurrent,
-                     handleOf(objc::guarded([] { return send(objectOf(NSProcessInfoClass()), "processInfo"); })))
+                     handleOf(objc::guarded([] { return ns::ProcessInfo::current().get(); })))
 
 Handle NSNotificationCenterDefaultCenter() {
   return objc::guarded([] { return bridge::sharedInstance("NSNotificationCenter", "defaultCenter"); });
@@ -86,8 +89,7 @@ Handle NSURL_withPath(const std::filesystem::path& item) {
   std::error_code ignored;
   const bool folder = std::filesystem::is_directory(item, ignored);
   return handleOf(objc::guarded([&] {
-    return send<id, id, BOOL>(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:", objc::nsString(item.string()),
-                              folder ? YES : NO);
+    return ns::URL::fileURL(item.string(), folder).get();
   }));
 }
 
@@ -100,19 +102,16 @@ id firstUnstorableObject(id object) {
   auto isKind = [&](const char* name) { return objc::isKindOf(object, name); };
   if (object == nil || isKind("NSString") || isKind("NSNumber") || isKind("NSDate") || isKind("NSData")) return nil;
   if (isKind("NSArray")) {
-    auto count = send<unsigned long>(object, "count");
-    for (unsigned long index = 0; index < count; ++index) {
-      if (id bad = firstUnstorableObject(send<id, unsigned long>(object, "objectAtIndex:", index))) return bad;
+    for (id element : ns::Array(object)) {
+      if (id bad = firstUnstorableObject(element)) return bad;
     }
     return nil;
   }
   if (isKind("NSDictionary")) {
-    id keys = send(object, "allKeys");
-    auto count = send<unsigned long>(keys, "count");
-    for (unsigned long index = 0; index < count; ++index) {
-      id key = send<id, unsigned long>(keys, "objectAtIndex:", index);
+    const ns::Dictionary dictionary(object);
+    for (id key : dictionary.allKeys()) {
       if (!objc::isKindOf(key, "NSString")) return key;
-      if (id bad = firstUnstorableObject(send<id, id>(object, "objectForKey:", key))) return bad;
+      if (id bad = firstUnstorableObject(dictionary.objectForKey(key))) return bad;
     }
     return nil;
   }

@@ -6,6 +6,8 @@
 #include "ValueConversion.h"
 #include "bridge/macOSSystem.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
 
 namespace Pelkit {
 
@@ -14,18 +16,16 @@ namespace {
 std::int64_t metalBundleLoaded = 0;
 
 std::string infoDictionaryText(const char* key) {
-  id object = objc::send(native::mainBundle(), "objectForInfoDictionaryKey:", objc::nsString(key));
-  return CorvaneValue(object).toText();
+  return CorvaneValue(ns::Bundle::main().objectForInfoDictionaryKey(key)).toText();
 }
 
 }  // namespace
 
 std::string infoLocalizedAppName() {
-  id application = objc::send(objc::classObject("NSRunningApplication"), "currentApplication");
-  std::string name = objc::toString(objc::send(application, "localizedName"));
+  std::string name = ns::RunningApplication::current().localizedName();
   if (name.empty()) name = infoDictionaryText("CFBundleDisplayName");
   if (name.empty()) name = infoDictionaryText("CFBundleName");
-  if (name.empty()) name = objc::toString(objc::send(native::processInfo(), "processName"));
+  if (name.empty()) name = ns::ProcessInfo::current().processName();
   return withoutDebugSuffix(name);
 }
 
@@ -44,19 +44,15 @@ std::string infoVersionString() {
 }
 
 std::string infoUserLanguage(std::string_view displayLanguage) {
-  id localeClass = objc::classObject("NSLocale");
-  id current = objc::send(localeClass, "currentLocale");
-  id naming = displayLanguage.empty()
-                  ? current
-                  : objc::send(localeClass, "localeWithLocaleIdentifier:", objc::nsString(displayLanguage));
+  const ns::Locale current = ns::Locale::current();
+  const ns::Locale naming = displayLanguage.empty() ? current : ns::Locale::withIdentifier(displayLanguage);
   // The system's own locale-identifier key, whatever its text on this system.
   id identifierKey = nil;
   if (auto* address = static_cast<id*>(constantPointer("NSLocaleIdentifier", "Foundation")); address != nullptr) {
     identifierKey = *address;
   }
   if (identifierKey == nil) identifierKey = objc::nsString("kCFLocaleIdentifierKey");
-  id name = objc::send(naming, "displayNameForKey:value:", identifierKey, objc::send(current, "localeIdentifier"));
-  return languageOnly(objc::toString(name));
+  return languageOnly(naming.displayName(identifierKey, current.identifier()));
 }
 
 std::string infoPublisherName() { return infoDictionaryText("TKVDPublisherName"); }
@@ -92,9 +88,7 @@ std::string infoArchitecture(ArchitectureName name) {
 bool metal_IsAvailable() {
   if (metalBundleLoaded == 0) {
     if (operatingSystemIsAtLeastVersion(10, 11, 0)) {
-      id bundle = objc::send(objc::classObject("NSBundle"), "bundleWithPath:",
-                             objc::nsString("/System/Library/Frameworks/Metal.framework"));
-      const bool loaded = objc::send<signed char>(bundle, "loadAndReturnError:", static_cast<id*>(nullptr)) != 0;
+      const bool loaded = ns::Bundle::withPath("/System/Library/Frameworks/Metal.framework").load();
       metalBundleLoaded = loaded ? 1 : -1;
     } else {
       metalBundleLoaded = -1;

@@ -17,6 +17,7 @@
 #include "macos/UserDefaultsPersistence.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
+#include "objc/ns/Application.h"
 
 #include <dlfcn.h>
 
@@ -28,8 +29,6 @@
 
 namespace Pelkit {
 namespace {
-
-constexpr long kCriticalRequest = 0;
 
 struct LocalTime {
   std::string sqlDateTime;  // "YYYY-MM-DD hh:mm:ss"
@@ -95,10 +94,8 @@ void showCrashAlert(const PendingCrashAlert& report) {
 
   soundSystemBeep();
   objc::guarded([] {
-    id app = native::sharedApplication();
-    if (app != nil && objc::respondsTo(app, "requestUserAttention:")) {
-      objc::send<long, long>(app, "requestUserAttention:", kCriticalRequest);
-    }
+    const ns::Application app(native::sharedApplication());
+    if (app && app.respondsTo("requestUserAttention:")) app.requestUserAttention(ns::CriticalRequest);
   });
 
   dialog.Explanation = crashAlertExplanation(report.reportText, infoVersionString(), infoOSVersion());

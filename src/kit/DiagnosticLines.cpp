@@ -13,6 +13,7 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -47,10 +48,9 @@ std::string memoryCountText(std::uint64_t bytes) {
 std::optional<double> launchTime() {
   const std::optional<double> nativeDate = objc::guarded([]() -> std::optional<double> {
     objc::AutoreleasePool pool;
-    id current = objc::send(objc::classObject("NSRunningApplication"), "currentApplication");
-    id date = objc::send(current, "launchDate");
-    if (date == nil) return std::nullopt;
-    return objc::send<double>(date, "timeIntervalSince1970");
+    const ns::Date date = ns::RunningApplication::current().launchDate();
+    if (!date) return std::nullopt;
+    return date.timeIntervalSince1970();
   });
   if (nativeDate) return nativeDate;
   return processStartTime(fileText("/proc/self/stat"), fileText("/proc/stat"), sysconf(_SC_CLK_TCK));

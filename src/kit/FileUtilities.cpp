@@ -9,6 +9,8 @@
 #include "corvane/SystemLog.h"
 #include "corvane/Window.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/Window.h"
 
 #include <cstdlib>
 
@@ -43,10 +45,8 @@ void showInFinder(const std::optional<fs::path>& item) {
   std::error_code ignored;
   const bool exists = fs::exists(*item, ignored);
   const fs::path shown = exists ? fs::absolute(*item) : fs::absolute(*item).parent_path();
-  id url = exists ? NSURL(shown)
-                  : objc::send(objc::classObject("NSURL"), "fileURLWithPath:isDirectory:",
-                               objc::nsString(shown.string()), static_cast<signed char>(1));
-  const std::string uri = objc::toString(objc::send(url, "absoluteString"));
+  const ns::URL url = exists ? ns::URL(NSURL(shown)) : ns::URL::fileURL(shown.string(), true);
+  const std::string uri = url.absoluteString();
   if (uri.empty()) {
     crv::systemDebugLog("Pelkit.showInFinder failed to get a NSURL for the file at " + item->string());
     return;
@@ -85,9 +85,9 @@ bridge::SaveFailureHandling saveFailureHandling() {
 }
 
 std::optional<fs::path> representedFolderitem(const crv::Window& window) {
-  id url = objc::send(window.native(), "representedURL");
-  if (url == nil) return std::nullopt;
-  return fs::path(objc::toString(objc::send(url, "path")));
+  const ns::URL url(ns::Window(window.native()).representedURL());
+  if (!url) return std::nullopt;
+  return fs::path(url.path());
 }
 
 }  // namespace Pelkit

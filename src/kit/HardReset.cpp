@@ -11,20 +11,20 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <vector>
 
 namespace Pelkit {
 namespace {
 
-using native::standardUserDefaults;
-
 // The application's settings live under its bundle identifier; a domain
 // under the process's name is what an earlier version kept, or the program's
 // own when it runs outside its bundle.
 std::vector<std::string> applicationDomainNames(const std::string& bundleIdentifier) {
   std::vector<std::string> names;
-  const std::string processName = objc::toString(objc::send(native::processInfo(), "processName"));
+  const std::string processName = ns::ProcessInfo::current().processName();
   if (!processName.empty()) names.push_back(processName);
   if (!bundleIdentifier.empty() && bundleIdentifier != processName) names.push_back(bundleIdentifier);
   return names;
@@ -51,9 +51,9 @@ bool deleteUserDefaultsDomain(const std::string& domainName) {
   try {
     return objc::guarded([&] {
       objc::AutoreleasePool pool;
-      id defaults = standardUserDefaults();
-      objc::send<void, id>(defaults, "removePersistentDomainForName:", objc::nsString(domainName));
-      if (objc::send<signed char>(defaults, "synchronize") == NO) {
+      const ns::UserDefaults defaults = ns::UserDefaults::standard();
+      defaults.removePersistentDomain(domainName);
+      if (!defaults.synchronize()) {
         crv::systemDebugLog(std::string(kFailure) + domainName + ": the defaults could not be written");
         return false;
       }
@@ -80,7 +80,7 @@ bool offerHardReset() {
 
 void checkForHardReset() {
   if (hardResetRequested(crv::keyboardModifiers())) offerHardReset();
-  objc::guarded([] { objc::send<signed char>(standardUserDefaults(), "synchronize"); });
+  objc::guarded([] { ns::UserDefaults::standard().synchronize(); });
 }
 
 }  // namespace Pelkit

@@ -6,6 +6,8 @@
 #include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <sys/utsname.h>
 
@@ -24,19 +26,17 @@ struct LaunchState {
 };
 LaunchState launch;
 
-bool userDefaultBool(const char* key) {
-  return objc::send<signed char>(native::standardUserDefaults(), "boolForKey:", objc::nsString(key)) != 0;
-}
+bool userDefaultBool(const char* key) { return ns::UserDefaults::standard().boolForKey(key); }
 
-void applySetting(id defaults, const LaunchSetting& setting) {
-  id key = objc::nsString(setting.first);
+void applySetting(const ns::UserDefaults& defaults, const LaunchSetting& setting) {
+  const std::string& key = setting.first;
   const bridge::Value& value = setting.second;
   if (value.isNil()) {
-    objc::send<void>(defaults, "removeObjectForKey:", key);
+    defaults.removeObject(key);
   } else if (value.is<bool>()) {
-    objc::send<void>(defaults, "setBool:forKey:", static_cast<signed char>(value.as<bool>()), key);
+    defaults.setBool(value.as<bool>(), key);
   } else if (value.is<std::string>()) {
-    objc::send<void>(defaults, "setObject:forKey:", objc::nsString(value.as<std::string>()), key);
+    defaults.setObject(objc::nsString(value.as<std::string>()), key);
   }
 }
 
@@ -70,7 +70,7 @@ void initWithArguments(std::initializer_list<LaunchSetting> settings) {
   Foundation::init();
   AppKit::init(launch.system);
 
-  id defaults = native::standardUserDefaults();
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
   for (const auto& setting : settings) applySetting(defaults, setting);
 
   native::nsLog("- launched version: " + infoVersionString());
@@ -93,9 +93,9 @@ bool supportsTabbing() {
 }
 
 bool animationUse() {
-  id workspace = native::sharedWorkspace();
-  if (objc::respondsTo(workspace, "accessibilityDisplayShouldReduceMotion")) {
-    if (objc::send<signed char>(workspace, "accessibilityDisplayShouldReduceMotion") != 0) return false;
+  const ns::Workspace workspace = ns::Workspace::shared();
+  if (workspace.respondsTo("accessibilityDisplayShouldReduceMotion")) {
+    if (workspace.accessibilityDisplayShouldReduceMotion()) return false;
   } else if (desktopAsksToReduceMotion()) {
     // GNUstep's workspace has no such answer; the desktop's setting stands in.
     return false;

@@ -8,6 +8,9 @@
 
 #include "corvane/Exceptions.h"
 #include "objc/ExceptionGuard.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Window.h"
 
 namespace Pelkit {
 
@@ -21,7 +24,7 @@ void requireItem(const std::shared_ptr<crv::MenuItem>& item, const char* maker) 
 
 // Shown in place of the item before it while Option is held.
 void markAlternate(const crv::MenuItem& item) {
-  objc::guarded([&] { objc::send<void, signed char>(item.native(), "setAlternate:", YES); });
+  objc::guarded([&] { ns::MenuItem(item.native()).setAlternate(true); });
 }
 
 void attachAction(const std::shared_ptr<crv::MenuItem>& item) {
@@ -101,8 +104,7 @@ void makeWindowMenu(const std::shared_ptr<crv::MenuItem>& menu, WindowMenuItems 
     menu->AddMenu(item);
   }
   objc::guarded([&] {
-    id application = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-    objc::send<void, id>(application, "setWindowsMenu:", menu->nativeSubmenu());
+    ns::Application::shared().setWindowsMenu(menu->nativeSubmenu());
   });
 }
 
@@ -116,23 +118,21 @@ crv::Window* firstDocumentWindow(const crv::Application& application) {
 }
 
 bool isFullScreen(const crv::Window& window) {
-  return styleMaskIsFullScreen(objc::send<unsigned long>(window.native(), "styleMask"));
+  return styleMaskIsFullScreen(ns::Window(window.native()).styleMask());
 }
 
 void toggleFullScreen(crv::Window& window) {
-  if (!collectionBehaviorAllowsFullScreen(objc::send<unsigned long>(window.native(), "collectionBehavior"))) {
-    return;
-  }
+  const ns::Window native(window.native());
+  if (!collectionBehaviorAllowsFullScreen(native.collectionBehavior())) return;
   ensureNativeFullScreen();
-  objc::guarded([&] { objc::send<void, id>(window.native(), "toggleFullScreen:", nil); });
+  objc::guarded([&] { native.toggleFullScreen(); });
 }
 
 std::shared_ptr<crv::MenuItem> lastItem(const crv::MenuItem& item) { return item.Item(item.Count() - 1); }
 
 DocumentWindowState documentWindowState(const crv::Window& window) {
-  return {window.HasMinimizeButton(), window.HasMaximizeButton(),
-          objc::send<unsigned long>(window.native(), "styleMask"),
-          objc::send<unsigned long>(window.native(), "collectionBehavior")};
+  const ns::Window native(window.native());
+  return {window.HasMinimizeButton(), window.HasMaximizeButton(), native.styleMask(), native.collectionBehavior()};
 }
 
 }  // namespace Pelkit

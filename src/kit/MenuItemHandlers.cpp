@@ -10,11 +10,14 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/Window.h"
 
 namespace Pelkit {
 namespace {
-
-constexpr unsigned long kActivateAllWindows = 1;
 
 crv::Window* frontDocumentWindow() {
   const crv::Application* application = crv::Application::current();
@@ -39,21 +42,19 @@ void closeAllWindows() {
 void bringAllToFront() {
   objc::guarded([] {
     objc::AutoreleasePool pool;
-    id current = objc::send(objc::classObject("NSRunningApplication"), "currentApplication");
-    if (current != nil) {
-      objc::send<signed char, unsigned long>(current, "activateWithOptions:", kActivateAllWindows);
+    if (const ns::RunningApplication current = ns::RunningApplication::current()) {
+      current.activate(ns::ApplicationActivateAllWindows);
       return;
     }
     // Without a running-application object: activate and raise every window.
-    id application = native::sharedApplication();
-    objc::send<void, signed char>(application, "activateIgnoringOtherApps:", YES);
-    objc::send<void, id>(application, "arrangeInFront:", nil);
+    const ns::Application application(native::sharedApplication());
+    application.activateIgnoringOtherApps(true);
+    application.arrangeInFront();
   });
 }
 
 std::string bundleCopyright() {
-  id value = objc::send<id, id>(native::mainBundle(), "objectForInfoDictionaryKey:",
-                                objc::nsString("NSHumanReadableCopyright"));
+  id value = ns::Bundle::main().objectForInfoDictionaryKey("NSHumanReadableCopyright");
   return objc::isKindOf(value, "NSString") ? objc::toString(value) : std::string();
 }
 
@@ -62,17 +63,15 @@ std::string bundleCopyright() {
 void showAboutPanel() {
   objc::guarded([] {
     objc::AutoreleasePool pool;
-    id options = objc::send<id, unsigned long>(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 1UL);
-    objc::send<void, id, id>(options, "setValue:forKey:", objc::nsString(bundleCopyright()),
-                             objc::nsString("Copyright"));
+    const ns::MutableDictionary options = ns::MutableDictionary::make(2);
+    options.setObject(objc::nsString(bundleCopyright()), "Copyright");
     const crv::Application* application = crv::Application::current();
     const crv::VersionInfo version = application != nullptr ? application->version : crv::VersionInfo{};
     const std::string versionText =
         aboutVersionText(version.versionText, version.majorVersion, version.minorVersion, version.bugVersion);
-    objc::send<void, id, id>(options, "setValue:forKey:",
-                             objc::nsString(infoArchitecture(ArchitectureName::Display) + " Version " + versionText),
-                             objc::nsString("ApplicationVersion"));
-    objc::send<void, id>(native::sharedApplication(), "orderFrontStandardAboutPanelWithOptions:", options);
+    options.setObject(objc::nsString(infoArchitecture(ArchitectureName::Display) + " Version " + versionText),
+                      "ApplicationVersion");
+    ns::Application(native::sharedApplication()).orderFrontStandardAboutPanel(options.get());
   });
 }
 
@@ -83,7 +82,7 @@ bool managedMenuitemAction(crv::MenuItem& item) {
       window->Minimize();
       break;
     case ManagedAction::Center:
-      objc::guarded([&] { objc::send<void>(window->native(), "center"); });
+      objc::guarded([&] { ns::Window(window->native()).center(); });
       break;
     case ManagedAction::Zoom:
       window->Maximize();
@@ -101,7 +100,7 @@ bool managedMenuitemAction(crv::MenuItem& item) {
       showAboutPanel();
       break;
     case ManagedAction::ShowHelp:
-      objc::guarded([&] { objc::send<void, id>(native::sharedApplication(), "showHelp:", item.native()); });
+      objc::guarded([&] { ns::Application(native::sharedApplication()).showHelp(item.native()); });
       break;
     case ManagedAction::None:
       break;

@@ -1,6 +1,10 @@
 #include "NativeAccess.h"
 
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/UserDefaults.h"
 
 extern "C" {
 void NSLog(id format, ...);
@@ -9,11 +13,11 @@ extern id NSApp;
 
 namespace Pelkit::native {
 
-id standardUserDefaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
-id mainBundle() { return objc::send(objc::classObject("NSBundle"), "mainBundle"); }
-id processInfo() { return objc::send(objc::classObject("NSProcessInfo"), "processInfo"); }
+id standardUserDefaults() { return ns::UserDefaults::standard().get(); }
+id mainBundle() { return ns::Bundle::main().get(); }
+id processInfo() { return ns::ProcessInfo::current().get(); }
 id fileManager() { return objc::send(objc::classObject("NSFileManager"), "defaultManager"); }
-id sharedWorkspace() { return objc::send(objc::classObject("NSWorkspace"), "sharedWorkspace"); }
+id sharedWorkspace() { return ns::Workspace::shared().get(); }
 
 // Reading AppKit's NSApp does not create the application object, which
 // needs a display.

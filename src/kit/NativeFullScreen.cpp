@@ -7,6 +7,8 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 
 #include <map>
 
@@ -16,7 +18,7 @@ namespace {
 // What a window looked like before it entered full screen.
 struct WindowedState {
   objc::Ref window;  // kept alive while in full screen
-  objc::NSRect frame;
+  base::DoubleRect frame;
   unsigned long styleMask = 0;
 };
 
@@ -49,20 +51,19 @@ void setStyleMask(id window, unsigned long styleMask) {
 }
 
 void enterFullScreen(id window) {
-  id screen = objc::send(window, "screen");
-  if (screen == nil) screen = objc::send(objc::classObject("NSScreen"), "mainScreen");
-  WindowedState state{objc::Ref::retain(window), objc::send<objc::NSRect>(window, "frame"),
-                      objc::send<unsigned long>(window, "styleMask")};
+  const ns::Window native(window);
+  ns::Screen screen(native.screen());
+  if (!screen) screen = ns::Screen::mainScreen();
+  WindowedState state{objc::Ref::retain(window), native.frame(), native.styleMask()};
   fullScreenWindows().emplace(window, std::move(state));
   setStyleMask(window, fullScreenWindows().at(window).styleMask | kFullScreenStyleMask);
-  objc::send<void, objc::NSRect, signed char>(window, "setFrame:display:",
-                                               objc::send<objc::NSRect>(screen, "frame"), YES);
-  objc::send<void, id>(window, "makeKeyAndOrderFront:", nil);
+  native.setFrame(screen.frame(), true);
+  native.makeKeyAndOrderFront();
 }
 
 void exitFullScreen(id window, const WindowedState& state) {
   setStyleMask(window, state.styleMask);
-  objc::send<void, objc::NSRect, signed char>(window, "setFrame:display:", state.frame, YES);
+  ns::Window(window).setFrame(state.frame, true);
 }
 
 void toggleFullScreen(id self, SEL, id) {

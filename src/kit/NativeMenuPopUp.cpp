@@ -6,6 +6,12 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include <dlfcn.h>
 
@@ -14,7 +20,6 @@
 namespace Pelkit {
 namespace {
 
-constexpr unsigned long kRightMouseDown = 3;
 
 // The item chosen in the last pop-up; kept until the next one starts.
 objc::Ref& lastChosenItem() {
@@ -26,8 +31,8 @@ objc::Ref& lastChosenItem() {
 void menuWillSendAction(id, SEL, id notification) {
   crv::runGuarded([&] {
     objc::AutoreleasePool pool;
-    id info = objc::send(notification, "userInfo");
-    id item = objc::send<id, id>(info, "objectForKey:", objc::nsString("MenuItem"));
+    const ns::Dictionary info(ns::Notification(notification).userInfo());
+    id item = info.objectForKey("MenuItem");
     if (item != nil) lastChosenItem() = objc::Ref::retain(item);
   });
 }
@@ -52,33 +57,28 @@ id choiceObserver() {
 // How far above the menu's top-left corner the point must lie for the row of
 // `item` to open at it, in the menu's points.
 double rowOffsetFromTop(id menu, id item) {
-  const long index = objc::send<long, id>(menu, "indexOfItem:", item);
+  const long index = ns::Menu(menu).indexOf(ns::MenuItem(item));
   id representation = objc::send(menu, "menuRepresentation");
   if (index < 0 || representation == nil) return 0;
   objc::send<void>(representation, "sizeToFit");
   const auto row = objc::send<objc::NSRect, long>(representation, "rectOfItemAtIndex:", index);
-  const auto bounds = objc::send<objc::NSRect>(representation, "bounds");
-  const bool flipped = objc::send<signed char>(representation, "isFlipped") != 0;
-  return flipped ? row.origin.y - bounds.origin.y
-                 : bounds.origin.y + bounds.size.height - (row.origin.y + row.size.height);
+  const ns::View menuView(representation);
+  const base::DoubleRect bounds = menuView.bounds();
+  return menuView.isFlipped() ? row.origin.y - bounds.y() : bounds.maxY() - (row.origin.y + row.size.height);
 }
 
-signed char popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, id view) {
-  return crv::runGuardedOr<signed char>(NO, [&]() -> signed char {
+objc::BOOL popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, id view) {
+  return crv::runGuardedOr<objc::BOOL>(NO, [&]() -> objc::BOOL {
     objc::AutoreleasePool pool;
     lastChosenItem().reset();
-    id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", choiceObserver(),
-                                      objc::sel("menuWillSendAction:"), willSendActionName(), nil);
-    id window = objc::send(view, "window");
-    const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(view, "convertPoint:toView:", location, nil);
-    auto onScreen = objc::send<objc::NSPoint, objc::NSPoint>(window, "convertBaseToScreen:", inWindow);
+    const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(choiceObserver(), objc::sel("menuWillSendAction:"), willSendActionName(), nil);
+    const ns::Window window(ns::View(view).window());
+    const base::DoublePoint inWindow = ns::View(view).convertPointToView(objc::fromNative(location), nil);
+    auto onScreen = objc::send<objc::NSPoint, objc::NSPoint>(window.get(), "convertBaseToScreen:", objc::toNative(inWindow));
     // The positioning row, not the menu's top edge, goes to the point.
     if (positioningItem != nil) onScreen.y += rowOffsetFromTop(self, positioningItem);
-    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
-        objc::classObject("NSEvent"),
-        "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
-        kRightMouseDown, inWindow, 0UL, 0.0, objc::send<long>(window, "windowNumber"), nil, 0L, 1L, 1.0f);
+    id event = ns::Event::mouse(ns::EventTypeRightMouseDown, inWindow, window.windowNumber()).get();
     try {
       objc::guarded([&] {
         // The context-menu display opens the menu under the pointer: open
@@ -89,10 +89,10 @@ signed char popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, 
         objc::send<void>(self, "closeTransient");
       });
     } catch (...) {
-      objc::send<void, id>(center, "removeObserver:", choiceObserver());
+      center.removeObserver(choiceObserver());
       throw;
     }
-    objc::send<void, id>(center, "removeObserver:", choiceObserver());
+    center.removeObserver(choiceObserver());
     return lastChosenItem() ? YES : NO;
   });
 }
@@ -100,17 +100,17 @@ signed char popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, 
 // The item of this menu that holds the last choice: the chosen item itself
 // or the item whose submenu leads to it.
 id highlightedItem(id self, SEL) {
-  id item = lastChosenItem().get();
-  id menu = objc::send(item, "menu");
-  while (menu != nil && menu != self) {
-    id parent = objc::send(menu, "supermenu");
-    if (parent == nil) return nil;
-    const long index = objc::send<long, id>(parent, "indexOfItemWithSubmenu:", menu);
+  ns::MenuItem item(lastChosenItem().get());
+  ns::Menu menu = item.menu();
+  while (menu && menu.get() != self) {
+    const ns::Menu parent = menu.supermenu();
+    if (!parent) return nil;
+    const ns::NSInteger index = parent.indexOfItemWithSubmenu(menu);
     if (index < 0) return nil;
-    item = objc::send<id, long>(parent, "itemAtIndex:", index);
+    item = parent.itemAt(index);
     menu = parent;
   }
-  return menu == self ? item : nil;
+  return menu.get() == self ? item.get() : nil;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
+#include "objc/ns/Menu.h"
 
 namespace Pelkit {
 
@@ -14,10 +15,9 @@ std::shared_ptr<crv::MenuItem> popUpWithinView(const crv::MenuItem& menu, double
   // The native menu that holds the children (built on first need).
   id nativeMenu = menu.nativeSubmenu();
   id positioningItem = positionIndex >= 0 ? menu.Item(static_cast<int>(positionIndex))->native() : nil;
-  const objc::NSPoint location{x, static_cast<double>(control.Height()) - y};
+  const base::DoublePoint location{x, static_cast<double>(control.Height()) - y};
   const bool chosen = objc::guarded([&] {
-    return objc::send<signed char, id, objc::NSPoint, id>(nativeMenu, "popUpMenuPositioningItem:atLocation:inView:",
-                                                          positioningItem, location, control.native()) != 0;
+    return ns::Menu(nativeMenu).popUp(ns::MenuItem(positioningItem), location, control.native());
   });
   return chosen ? popUpUsingThemeMenuItemFinder(menu) : nullptr;
 }
@@ -25,7 +25,7 @@ std::shared_ptr<crv::MenuItem> popUpWithinView(const crv::MenuItem& menu, double
 std::shared_ptr<crv::MenuItem> popUpUsingThemeMenuItemFinder(const crv::MenuItem& menu) {
   ensureNativeMenuPopUp();
   id nativeMenu = menu.nativeSubmenu();
-  id highlighted = objc::send(nativeMenu, "highlightedItem");
+  id highlighted = ns::Menu(nativeMenu).highlightedItem().get();
   for (int index = 0; index < menu.Count(); ++index) {
     std::shared_ptr<crv::MenuItem> child = menu.Item(index);
     if (child->native() != highlighted) continue;
@@ -36,10 +36,9 @@ std::shared_ptr<crv::MenuItem> popUpUsingThemeMenuItemFinder(const crv::MenuItem
 
 void rowNSImage(id nativePopUpButton, long row, id image) {
   objc::guarded([&] {
-    const long count = objc::send<long>(nativePopUpButton, "numberOfItems");
-    if (row < 0 || row >= count) return;
-    id item = objc::send<id, long>(nativePopUpButton, "itemAtIndex:", row);
-    if (item != nil) objc::send<void, id>(item, "setImage:", image);
+    const ns::PopUpButton button(nativePopUpButton);
+    if (row < 0 || row >= button.numberOfItems()) return;
+    if (const ns::MenuItem item = button.itemAt(row)) item.setImage(image);
   });
 }
 

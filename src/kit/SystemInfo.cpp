@@ -3,6 +3,7 @@
 #include "NativeAccess.h"
 #include "SystemDescription.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <fstream>
 #include <sstream>
@@ -24,7 +25,7 @@ std::string fileText(const char* path) {
 
 }  // namespace
 
-std::string infoBundleIdentifier() { return objc::toString(objc::send(native::mainBundle(), "bundleIdentifier")); }
+std::string infoBundleIdentifier() { return ns::Bundle::main().bundleIdentifier(); }
 
 std::string infoOSVersion() {
   utsname system{};

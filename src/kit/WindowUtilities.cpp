@@ -13,6 +13,11 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Control.h"
+#include "objc/ns/ImageView.h"
+#include "objc/ns/TextView.h"
 #include "objc/ns/Window.h"
 
 #include <algorithm>
@@ -40,8 +45,7 @@ void smoothResize(crv::Window& window, double width, double height, Redraw redra
 }
 
 void showWhenReady(const std::shared_ptr<crv::Window>& window) {
-  id children = objc::send(window->native(), "childWindows");
-  if (children != nil && objc::send<unsigned long>(children, "count") >= 1) {
+  if (ns::Window(window->native()).childWindows().count() >= 1) {
     if (!window->Visible()) window->Show();
     return;
   }
@@ -52,20 +56,19 @@ void showWhenReady(const std::shared_ptr<crv::Window>& window) {
 
 void showWhenReadyCallback(const std::shared_ptr<crv::Window>& window) {
   window->Show();
-  NSViewInvalidate(objc::send(window->native(), "contentView"));
+  NSViewInvalidate(ns::Window(window->native()).contentView().get());
 }
 
 id NSTextView(const crv::TextArea& area) {
   id view = area.scrollView();
   if (objc::isKindOf(view, "NSTextView")) return view;
-  if (objc::isKindOf(view, "NSScrollView")) return objc::send(view, "documentView");
+  if (objc::isKindOf(view, "NSScrollView")) return ns::ScrollView(view).documentView().get();
   return nil;
 }
 
 namespace {
 
 constexpr const char* kLinkAttribute = "NSLink";
-constexpr unsigned long long kLinkChecking = 32;
 
 // The text view's own link detection is absent here (GNUstep's text view has
 // no text checking): the kit finds the addresses and marks them itself.
@@ -100,29 +103,29 @@ bool openLink(id link) {
 }  // namespace
 
 void updateLinks(crv::TextArea& area) {
-  id textView = objc::send(area.scrollView(), "documentView");
+  const ns::TextView textView(ns::ScrollView(area.scrollView()).documentView().get());
   const bool readOnly = area.readOnly();
   area.setReadOnly(false);
-  if (objc::respondsTo(textView, "checkTextInDocument:") && objc::respondsTo(textView, "enabledTextCheckingTypes")) {
-    const auto types = objc::send<unsigned long long>(textView, "enabledTextCheckingTypes");
-    objc::send<void>(textView, "setEnabledTextCheckingTypes:", kLinkChecking);
-    objc::send<void>(textView, "checkTextInDocument:", textView);
-    objc::send<void>(textView, "setEnabledTextCheckingTypes:", types);
+  if (textView.respondsTo("checkTextInDocument:")) {
+    const std::uint64_t types = textView.enabledTextCheckingTypes();
+    textView.setEnabledTextCheckingTypes(ns::TextCheckingTypeLink);
+    textView.checkTextInDocument();
+    textView.setEnabledTextCheckingTypes(types);
   } else {
-    markLinks(textView);
+    markLinks(textView.get());
   }
   area.setReadOnly(readOnly);
   if (!area.LinkClicked) area.LinkClicked = [](id link, unsigned long) { return openLink(link); };
 }
 
 void NSViewInvalidate(id view) {
-  id subviews = objc::send(view, "subviews");
-  const auto count = objc::send<unsigned long>(subviews, "count");
-  for (unsigned long i = count; i > 0; --i) NSViewInvalidate(objc::send(subviews, "objectAtIndex:", i - 1));
-  objc::send<void>(view, "setNeedsDisplay:", static_cast<signed char>(1));
+  const ns::View native(view);
+  const ns::Array subviews = native.subviews();
+  for (ns::NSUInteger i = subviews.count(); i > 0; --i) NSViewInvalidate(subviews.objectAt(i - 1));
+  native.setNeedsDisplay();
 }
 
-void NSImage(id imageView, id image) { objc::send<void>(imageView, "setImage:", image); }
+void NSImage(id imageView, id image) { ns::ImageView(imageView).setImage(image); }
 
 namespace {
 
@@ -174,9 +177,7 @@ bool isDark(const crv::Window& window) {
     }
   }
   if (!objc::respondsTo(native, sel_getName(selector))) return false;
-  id appearance = objc::send(native, selector);
-  const std::string name = objc::toString(objc::send(appearance, "name"));
-  return name.find("Dark") != std::string::npos;
+  return ns::Appearance(ns::Object(native).perform(selector)).name().find("Dark") != std::string::npos;
 }
 
 void pinstripesForContentDraw(const crv::Window& w, crv::Graphics& g, int offset) {
@@ -189,7 +190,7 @@ void drawPocket(crv::Graphics& g, int x, int y, int width) {
   // The launch set-up chose the separator colour for this system; before it,
   // the older grid colour.
   id separator = objc::objectOf(AppKit::NSColor_seperatorColorToUse());
-  if (separator == nil) separator = objc::send(objc::classObject("NSColor"), "gridColor");
+  if (separator == nil) separator = ns::Color::grid().get();
   g.setDrawingColor(corvaneColorFromNSColor(separator));
   g.DrawLine(x, y, x + width, y);
   g.setTransparency(65);

@@ -82,7 +82,7 @@ void AnimatorEngine::setDisableAnimations(bool disabled) {
 void AnimatorEngine::startAllAnimations() {
   if (timer_) return;  // one timer, one action
   timer_ = hooks_.makeTimer([this] { timerAction(); });
-  timer_->start(framePeriod(mfps_), true);
+  timer_->start(framePeriod(mfps_), TimerRuns::Repeatedly);
 }
 
 void AnimatorEngine::pauseAllAnimations() {

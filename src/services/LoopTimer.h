@@ -10,13 +10,16 @@
 
 namespace services {
 
+// Whether an armed timer runs its action once or every period.
+enum class TimerRuns { Once, Repeatedly };
+
 class LoopTimer {
  public:
   // A timer may be destroyed from inside its own action.
   virtual ~LoopTimer() = default;
-  // Arms the timer: `period` from now (and every period after, when
-  // repeating) the action given at creation runs. Re-arming restarts it.
-  virtual void start(std::chrono::milliseconds period, bool repeating) = 0;
+  // Arms the timer: `period` from now (and every period after, when it runs
+  // repeatedly) the action given at creation runs. Re-arming restarts it.
+  virtual void start(std::chrono::milliseconds period, TimerRuns runs) = 0;
   // Switches the timer off; it runs again only after start().
   virtual void stop() = 0;
   virtual bool armed() const = 0;

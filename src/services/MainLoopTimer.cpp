@@ -30,10 +30,10 @@ class MainLoopTimer final : public LoopTimer {
     // Destroyed from inside its own action: let the action return first.
     if (*firing_) crv::CallLater(0, [keep = timer_] {});
   }
-  void start(std::chrono::milliseconds period, bool repeating) override {
+  void start(std::chrono::milliseconds period, TimerRuns runs) override {
     timer_->setRunMode(crv::Timer::Mode::Off);
     timer_->setPeriod(static_cast<int>(period.count()));
-    timer_->setRunMode(repeating ? crv::Timer::Mode::Multiple : crv::Timer::Mode::Single);
+    timer_->setRunMode(runs == TimerRuns::Repeatedly ? crv::Timer::Mode::Multiple : crv::Timer::Mode::Single);
   }
   void stop() override { timer_->setRunMode(crv::Timer::Mode::Off); }
   bool armed() const override { return timer_->Enabled(); }

@@ -63,7 +63,7 @@ void NotificationBus::send(const std::string& name, const Variant& value1, const
   if (!table_) return;  // nothing has ever listened: the message is lost
   queue_.push_back(Message{"global", name, value1, value2});
   if (!timer_) timer_ = hooks_.makeTimer([this] { timerFired(); });
-  if (!timer_->armed()) timer_->start(kDeliveryDelay, false);
+  if (!timer_->armed()) timer_->start(kDeliveryDelay, TimerRuns::Once);
 }
 
 void NotificationBus::timerFired() {

@@ -81,7 +81,7 @@ void timerFired() {
 void armStart() {
   SharedState& state = shared();
   if (!state.startTimer) state.startTimer = mainLoopTimers()(timerFired);
-  if (!state.startTimer->armed()) state.startTimer->start(std::chrono::milliseconds(1), false);
+  if (!state.startTimer->armed()) state.startTimer->start(std::chrono::milliseconds(1), TimerRuns::Once);
 }
 
 }  // namespace

@@ -12,7 +12,14 @@ namespace ns {
 enum EventType : NSUInteger {
   EventTypeLeftMouseDown = 1,
   EventTypeLeftMouseUp = 2,
+  EventTypeRightMouseDown = 3,
   EventTypeApplicationDefined = 15,
+};
+
+// NSRequestUserAttentionType.
+enum RequestUserAttentionType : NSUInteger {
+  CriticalRequest = 0,
+  InformationalRequest = 10,
 };
 
 // The modal response of a session stopped from outside (NSModalResponseAbort).
@@ -39,6 +46,18 @@ class Application : public Object {
   // Ends the innermost modal session with `code` as its response.
   void stopModalWithCode(NSInteger code) const { send<void, "stopModalWithCode:">(code); }
   void postEvent(id event, bool atStart) const { send<void, "postEvent:atStart:">(event, objc::toBOOL(atStart)); }
+  // Brings every window of the application to the front.
+  void arrangeInFront() const { send<void, "arrangeInFront:">(id{nil}); }
+  void setWindowsMenu(id menu) const { send<void, "setWindowsMenu:">(menu); }
+  // The standard About panel, with its texts replaced by those in `options`.
+  void orderFrontStandardAboutPanel(id options) const {
+    send<void, "orderFrontStandardAboutPanelWithOptions:">(options);
+  }
+  void showHelp(id sender) const { send<void, "showHelp:">(sender); }
+  // Asks for the user's attention; answers the request's number.
+  NSInteger requestUserAttention(RequestUserAttentionType type) const {
+    return send<NSInteger, "requestUserAttention:">(NSUInteger{type});
+  }
 };
 
 // NSAppearance: the look a window or the application has.
@@ -81,6 +100,10 @@ class Workspace : public Object {
   static Workspace shared() { return Workspace(sendToClass<"NSWorkspace", id, "sharedWorkspace">()); }
   // Opens the URL with the desktop's handler; false when none took it.
   bool openURL(id url) const { return send<BOOL, "openURL:">(url) != NO; }
+  // Answered only where the system has it: check respondsTo first.
+  bool accessibilityDisplayShouldReduceMotion() const {
+    return send<BOOL, "accessibilityDisplayShouldReduceMotion">() != NO;
+  }
 };
 
 }  // namespace ns

@@ -19,6 +19,7 @@ class Color : public Object {
   using Object::Object;
 
   static Color clear() { return Color(sendToClass<"NSColor", id, "clearColor">()); }
+  static Color grid() { return Color(sendToClass<"NSColor", id, "gridColor">()); }
   static Color black() { return Color(sendToClass<"NSColor", id, "blackColor">()); }
   static Color white() { return Color(sendToClass<"NSColor", id, "whiteColor">()); }
   // System colours.
@@ -29,6 +30,7 @@ class Color : public Object {
   static Color selectedTextBackgroundColor() {
     return Color(sendToClass<"NSColor", id, "selectedTextBackgroundColor">());
   }
+  static Color labelColor() { return Color(sendToClass<"NSColor", id, "labelColor">()); }
   // Only where the system has an accent colour (asked with respondsToSelector:).
   static Color controlAccentColor() { return Color(sendToClass<"NSColor", id, "controlAccentColor">()); }
   // Components from 0 to 1 in the calibrated RGB space; autoreleased.

@@ -39,6 +39,7 @@ class Control : public View {
 class Cell : public Object {
  public:
   using Object::Object;
+  void setAttributedStringValue(id text) const { send<void, "setAttributedStringValue:">(text); }
   void setWraps(bool wraps) const { send<void, "setWraps:">(objc::toBOOL(wraps)); }
   void setScrollable(bool scrollable) const { send<void, "setScrollable:">(objc::toBOOL(scrollable)); }
   // NSLineBreakMode: word wrapping 0, clipping 2.

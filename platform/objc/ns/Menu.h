@@ -69,6 +69,21 @@ class Menu : public Object {
   void update() const { send<void, "update">(); }
   void setAutoenablesItems(bool automatic) const { send<void, "setAutoenablesItems:">(objc::toBOOL(automatic)); }
   void performActionForItemAt(NSInteger index) const { send<void, "performActionForItemAtIndex:">(index); }
+  // The item under the pointer while the menu is open (or last open); nil when none.
+  MenuItem highlightedItem() const { return MenuItem(send<id, "highlightedItem">()); }
+  // Opens the menu as a pop-up with `item` at `location` of `view` (its own
+  // coordinates); true when the user chose an item.
+  bool popUp(MenuItem item, const base::DoublePoint& location, id view) const {
+    return send<BOOL, "popUpMenuPositioningItem:atLocation:inView:">(item.get(), objc::toNative(location), view) != NO;
+  }
+};
+
+// NSPopUpButton: a button that shows a menu of choices.
+class PopUpButton : public Object {
+ public:
+  using Object::Object;
+  NSInteger numberOfItems() const { return send<NSInteger, "numberOfItems">(); }
+  MenuItem itemAt(NSInteger index) const { return MenuItem(send<id, "itemAtIndex:">(index)); }
 };
 
 inline Menu MenuItem::submenu() const { return Menu(send<id, "submenu">()); }

@@ -36,6 +36,10 @@ class NotificationCenter : public Object {
     send<void, "addObserver:selector:name:object:">(observer, action, name.empty() ? id{nil} : String::make(name).get(),
                                                     object);
   }
+  // The same for a name given as the native string (an exported constant).
+  void addObserver(id observer, SEL action, id name, id object) const {
+    send<void, "addObserver:selector:name:object:">(observer, action, name, object);
+  }
   void removeObserver(id observer) const { send<void, "removeObserver:">(observer); }
   // Only its registration for `name` from `object`.
   void removeObserver(id observer, std::string_view name, id object) const {

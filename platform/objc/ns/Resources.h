@@ -15,6 +15,12 @@ class Bundle : public Object {
  public:
   using Object::Object;
   static Bundle main() { return Bundle(sendToClass<"NSBundle", id, "mainBundle">()); }
+  // Nil when there is no bundle at that path.
+  static Bundle withPath(std::string_view path) {
+    return Bundle(sendToClass<"NSBundle", id, "bundleWithPath:">(String::make(path).get()));
+  }
+  // Loads the bundle's code; false when it could not be loaded.
+  bool load() const { return send<BOOL, "loadAndReturnError:">(static_cast<id*>(nullptr)) != NO; }
   std::string resourcePath() const { return String(send<id, "resourcePath">()).text(); }
   std::string bundleIdentifier() const { return String(send<id, "bundleIdentifier">()).text(); }
   id objectForInfoDictionaryKey(std::string_view key) const {

@@ -94,8 +94,15 @@ class Window : public Object {
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
   void close() const { send<void, "close">(); }
+  // Centres the window a little above the middle of its display.
+  void center() const { send<void, "center">(); }
+  // Into or out of full screen (the kit installs the method where the system
+  // lacks it).
+  void toggleFullScreen() const { send<void, "toggleFullScreen:">(id{nil}); }
 
   std::string title() const { return String(send<id, "title">()).text(); }
+  // The file the window shows (an NSURL), nil when none.
+  id representedURL() const { return send<id, "representedURL">(); }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
   // The display the window is on (nil when on none).
   id screen() const { return send<id, "screen">(); }

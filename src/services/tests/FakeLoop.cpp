@@ -7,9 +7,9 @@ class FakeTimer : public LoopTimer {
  public:
   FakeTimer(std::shared_ptr<FakeLoop::TimerState> state, const std::int64_t& now)
       : state_(std::move(state)), now_(now) {}
-  void start(std::chrono::milliseconds period, bool repeating) override {
+  void start(std::chrono::milliseconds period, TimerRuns runs) override {
     state_->armed = true;
-    state_->repeating = repeating;
+    state_->repeating = runs == TimerRuns::Repeatedly;
     state_->period = period;
     state_->dueMs = now_ + period.count();
   }

@@ -1,0 +1,61 @@
+#pragma once
+// NSProcessInfo, NSRunningApplication, NSLocale and NSDate: the running
+// process, the application as the desktop sees it, the user's language, and
+// moments in time.
+
+#include "Object.h"
+#include "String.h"
+
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+class Date : public Object {
+ public:
+  using Object::Object;
+  double timeIntervalSince1970() const { return send<double, "timeIntervalSince1970">(); }
+};
+
+class ProcessInfo : public Object {
+ public:
+  using Object::Object;
+  static ProcessInfo current() { return ProcessInfo(sendToClass<"NSProcessInfo", id, "processInfo">()); }
+  std::string processName() const { return String(send<id, "processName">()).text(); }
+};
+
+// NSApplicationActivationOptions.
+enum ApplicationActivationOptions : NSUInteger {
+  ApplicationActivateAllWindows = 1 << 0,
+  ApplicationActivateIgnoringOtherApps = 1 << 1,
+};
+
+class RunningApplication : public Object {
+ public:
+  using Object::Object;
+  static RunningApplication current() {
+    return RunningApplication(sendToClass<"NSRunningApplication", id, "currentApplication">());
+  }
+  std::string localizedName() const { return String(send<id, "localizedName">()).text(); }
+  // Nil when the launch date is not known.
+  Date launchDate() const { return Date(send<id, "launchDate">()); }
+  bool activate(NSUInteger options) const { return send<BOOL, "activateWithOptions:">(options) != NO; }
+};
+
+class Locale : public Object {
+ public:
+  using Object::Object;
+  static Locale current() { return Locale(sendToClass<"NSLocale", id, "currentLocale">()); }
+  // Autoreleased; a locale for any identifier, known or not.
+  static Locale withIdentifier(std::string_view identifier) {
+    return Locale(sendToClass<"NSLocale", id, "localeWithLocaleIdentifier:">(String::make(identifier).get()));
+  }
+  std::string identifier() const { return String(send<id, "localeIdentifier">()).text(); }
+  // The name this locale gives the value of a component key (such as the
+  // locale-identifier key); empty when it has none.
+  std::string displayName(id key, std::string_view value) const {
+    return String(send<id, "displayNameForKey:value:">(key, String::make(value).get())).text();
+  }
+};
+
+}  // namespace ns

@@ -1,0 +1,59 @@
+#pragma once
+// NSFont, NSParagraphStyle and NSAttributedString: the faces texts are set
+// in, how their lines are aligned, and texts carrying both.
+
+#include "Object.h"
+#include "String.h"
+#include "objc/Ref.h"
+
+#include <string>
+#include <string_view>
+
+namespace ns {
+
+class Font : public Object {
+ public:
+  using Object::Object;
+  // Nil when no font of that name is installed.
+  static Font named(std::string_view name, double size) {
+    return Font(sendToClass<"NSFont", id, "fontWithName:size:">(String::make(name).get(), size));
+  }
+  static Font system(double size) { return Font(sendToClass<"NSFont", id, "systemFontOfSize:">(size)); }
+  static Font boldSystem(double size) { return Font(sendToClass<"NSFont", id, "boldSystemFontOfSize:">(size)); }
+  // Of a weight (an NSFontWeight value); only where the system has weighted
+  // system fonts (asked with respondsToSelector:).
+  static Font system(double size, double weight) {
+    return Font(sendToClass<"NSFont", id, "systemFontOfSize:weight:">(size, weight));
+  }
+  // The same with digits of one width, for figures that change in place.
+  static Font monospacedDigitSystem(double size, double weight) {
+    return Font(sendToClass<"NSFont", id, "monospacedDigitSystemFontOfSize:weight:">(size, weight));
+  }
+  static double systemFontSize() { return sendToClass<"NSFont", double, "systemFontSize">(); }
+  static double smallSystemFontSize() { return sendToClass<"NSFont", double, "smallSystemFontSize">(); }
+  std::string fontName() const { return String(send<id, "fontName">()).text(); }
+};
+
+class ParagraphStyle : public Object {
+ public:
+  using Object::Object;
+  // A mutable copy of the default style, owned by the caller.
+  static objc::Ref makeDefault() {
+    const ParagraphStyle standard(sendToClass<"NSParagraphStyle", id, "defaultParagraphStyle">());
+    return objc::Ref::adopt(standard.send<id, "mutableCopy">());
+  }
+  // An NSTextAlignment value.
+  void setAlignment(NSInteger alignment) const { send<void, "setAlignment:">(alignment); }
+};
+
+class AttributedString : public Object {
+ public:
+  using Object::Object;
+  // The text with those attributes (a dictionary), owned by the caller.
+  static objc::Ref make(id text, id attributes) {
+    id allocated = sendToClass<"NSAttributedString", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithString:attributes:">(), text, attributes));
+  }
+};
+
+}  // namespace ns
