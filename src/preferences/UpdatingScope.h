@@ -1,0 +1,20 @@
+#pragma once
+// Holds a window's updating flag raised while the window fills its controls
+// itself, and puts back the value it found on every way out, a failure
+// included: a flag left raised would silence every handler of the window.
+
+namespace preferences {
+
+class UpdatingScope {
+ public:
+  explicit UpdatingScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  UpdatingScope(const UpdatingScope&) = delete;
+  UpdatingScope& operator=(const UpdatingScope&) = delete;
+  ~UpdatingScope() { flag_ = previous_; }
+
+ private:
+  bool& flag_;
+  bool previous_;
+};
+
+}  // namespace preferences
