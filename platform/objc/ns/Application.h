@@ -66,6 +66,11 @@ class Application : public Object {
 class Appearance : public Object {
  public:
   using Object::Object;
+  // The appearance of that name ("NSAppearanceNameAqua" ...); nil when the
+  // system has none of that name.
+  static Appearance named(std::string_view name) {
+    return Appearance(sendToClass<"NSAppearance", id, "appearanceNamed:">(String::make(name).get()));
+  }
   std::string name() const { return String(send<id, "name">()).text(); }
 };
 

@@ -45,6 +45,8 @@ class Button : public Control {
   id image() const { return send<id, "image">(); }
   void setImage(id image) const { send<void, "setImage:">(image); }
   void setImagePosition(ImagePosition position) const { send<void, "setImagePosition:">(position); }
+  // An NSImageScaling; only where the button answers it (check respondsTo first).
+  void setImageScaling(NSUInteger scaling) const { send<void, "setImageScaling:">(scaling); }
   bool isBordered() const { return send<BOOL, "isBordered">() != NO; }
   void setBordered(bool bordered) const { send<void, "setBordered:">(objc::toBOOL(bordered)); }
 };

@@ -31,6 +31,13 @@ class Color : public Object {
     return Color(sendToClass<"NSColor", id, "selectedTextBackgroundColor">());
   }
   static Color labelColor() { return Color(sendToClass<"NSColor", id, "labelColor">()); }
+  static Color controlTextColor() { return Color(sendToClass<"NSColor", id, "controlTextColor">()); }
+  static Color alternateSelectedControlTextColor() {
+    return Color(sendToClass<"NSColor", id, "alternateSelectedControlTextColor">());
+  }
+  static Color disabledControlTextColor() {
+    return Color(sendToClass<"NSColor", id, "disabledControlTextColor">());
+  }
   // Only where the system has an accent colour (asked with respondsToSelector:).
   static Color controlAccentColor() { return Color(sendToClass<"NSColor", id, "controlAccentColor">()); }
   // Components from 0 to 1 in the calibrated RGB space; autoreleased.
@@ -53,6 +60,9 @@ class Color : public Object {
     return c;
   }
   double alphaComponent() const { return send<double, "alphaComponent">(); }
+  // The colour with a system effect (1 pressed, 4 rollover); only where the
+  // system has effects (check respondsTo first).
+  Color withSystemEffect(NSInteger effect) const { return Color(send<id, "colorWithSystemEffect:">(effect)); }
   // Makes the colour the current fill and stroke colour of native drawing.
   void set() const { send<void, "set">(); }
 };

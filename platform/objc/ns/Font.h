@@ -16,6 +16,8 @@ class Font : public Object {
   // Autoreleased.
   static Font systemFont(double size) { return Font(sendToClass<"NSFont", id, "systemFontOfSize:">(size)); }
   static Font boldSystemFont(double size) { return Font(sendToClass<"NSFont", id, "boldSystemFontOfSize:">(size)); }
+  // The font of window titles; size 0 is its standard size.
+  static Font titleBarFont(double size) { return Font(sendToClass<"NSFont", id, "titleBarFontOfSize:">(size)); }
   // Nil when there is no font of that name.
   static Font named(std::string_view name, double size) {
     return Font(sendToClass<"NSFont", id, "fontWithName:size:">(String::make(name).get(), size));

@@ -29,6 +29,9 @@ class ImageView : public Control {
   NSUInteger imageScaling() const { return send<NSUInteger, "imageScaling">(); }
   void setImageScaling(NSUInteger scaling) const { send<void, "setImageScaling:">(scaling); }
   void setEditable(bool editable) const { send<void, "setEditable:">(objc::toBOOL(editable)); }
+  // The colour template images are drawn in (nil: as they are); only where
+  // the view answers it (check respondsTo first).
+  void setContentTintColor(id color) const { send<void, "setContentTintColor:">(color); }
 };
 
 }  // namespace ns

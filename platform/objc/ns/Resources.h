@@ -69,6 +69,9 @@ class Image : public Object {
   }
   base::DoubleSize size() const { return objc::fromNative(send<objc::NSSize, "size">()); }
   void setFlipped(bool flipped) const { send<void, "setFlipped:">(objc::toBOOL(flipped)); }
+  // A template image is a mask that its context tints.
+  bool isTemplate() const { return send<BOOL, "isTemplate">() != NO; }
+  void setTemplate(bool isTemplate) const { send<void, "setTemplate:">(objc::toBOOL(isTemplate)); }
   // Drawing goes into the picture between these two.
   void lockFocus() const { send<void, "lockFocus">(); }
   void unlockFocus() const { send<void, "unlockFocus">(); }

@@ -19,7 +19,16 @@ enum WindowStyleMask : NSUInteger {
   WindowStyleMaskMiniaturizable = 1 << 2,
   WindowStyleMaskResizable = 1 << 3,
   WindowStyleMaskFullScreen = 1 << 14,
+  WindowStyleMaskFullSizeContentView = 1 << 15,
 };
+
+// NSWindowButton.
+enum WindowButton : NSUInteger { WindowCloseButton = 0, WindowMiniaturizeButton = 1, WindowZoomButton = 2 };
+
+// NSWindowAnimationBehavior, NSWindowTabbingMode and NSWindowTitleVisibility.
+enum WindowAnimationBehavior : NSInteger { WindowAnimationBehaviorDocumentWindow = 3 };
+enum WindowTabbingMode : NSInteger { WindowTabbingModeDisallowed = 2 };
+enum WindowTitleVisibility : NSInteger { WindowTitleVisible = 0, WindowTitleHidden = 1 };
 
 // NSBackingStoreType.
 enum BackingStoreType : NSUInteger {
@@ -117,8 +126,26 @@ class Window : public Object {
   // Lets the user drag the window by the mouse-down `event`.
   void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
 
-  // Answered only where the system has it: check respondsTo first.
+  void setStyleMask(NSUInteger mask) const { send<void, "setStyleMask:">(mask); }
+  // The title bar's close, minimize or zoom button (nil when it has none).
+  View standardWindowButton(WindowButton button) const {
+    return View(send<id, "standardWindowButton:">(static_cast<NSUInteger>(button)));
+  }
+
+  // Answered only where the system has them: check respondsTo first.
   bool titlebarAppearsTransparent() const { return send<BOOL, "titlebarAppearsTransparent">() != NO; }
+  void setTitlebarAppearsTransparent(bool transparent) const {
+    send<void, "setTitlebarAppearsTransparent:">(objc::toBOOL(transparent));
+  }
+  void setTitleVisibility(WindowTitleVisibility visibility) const {
+    send<void, "setTitleVisibility:">(static_cast<NSInteger>(visibility));
+  }
+  void setAnimationBehavior(WindowAnimationBehavior behavior) const {
+    send<void, "setAnimationBehavior:">(static_cast<NSInteger>(behavior));
+  }
+  void setTabbingMode(WindowTabbingMode mode) const { send<void, "setTabbingMode:">(static_cast<NSInteger>(mode)); }
+  // An NSAppearance; nil follows the application's.
+  void setAppearance(id appearance) const { send<void, "setAppearance:">(appearance); }
 
   // The animating proxy: setters sent to it animate inside an open grouping.
   Window animator() const { return Window(send<id, "animator">()); }
