@@ -9,7 +9,6 @@
 #include "WindowList.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
-#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -341,7 +340,9 @@ void MenuItem::installAsMainMenu() {
   // and the application turns inactive whenever the X focus leaves it (a
   // dialog that closes leaves it nowhere), so the bar would vanish until the
   // application is activated again.
-  ns::Window(objc::send(submenu_.get(), "window")).setHidesOnDeactivate(false);
+  if (id bar = objc::send(submenu_.get(), "window"); bar != nil) {
+    objc::send<void, unsigned char>(bar, "setHidesOnDeactivate:", NO);
+  }
 }
 
 // Quit, preferences and application-menu items belong in the application

@@ -5,7 +5,6 @@
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
-#include "objc/ns/Resources.h"
 
 #include <utility>
 
@@ -38,9 +37,9 @@ void setTitleBar(id self, SEL selector, id titleBar, id icon, id title, id messa
 
 std::string applicationName() {
   objc::AutoreleasePool pool;
-  const ns::Dictionary info = ns::Bundle::main().localizedInfoDictionary();
+  id info = send(send(objc::classObject("NSBundle"), "mainBundle"), "localizedInfoDictionary");
   for (const char* key : {"ApplicationName", "CFBundleDisplayName", "CFBundleName"}) {
-    const std::string name = objc::toString(info.objectForKey(key));
+    const std::string name = objc::toString(send<id, id>(info, "objectForKey:", objc::nsString(key)));
     if (!name.empty()) return name;
   }
   return objc::toString(send(send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));

@@ -1,8 +1,8 @@
 #include "macos/ModifierKeys.h"
 
 #include "objc/Ref.h"
-#include "objc/ns/Collections.h"
-#include "objc/ns/UserDefaults.h"
+#include "objc/Runtime.h"
+#include "objc/Strings.h"
 
 #include <memory>
 #include <string>
@@ -11,10 +11,13 @@
 namespace macos {
 namespace {
 
+id standardDefaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
+
 // The keysym GNUstep takes for a setting: the user's, else the program's.
 std::string keysymFor(const ModifierKeySetting& entry) {
   objc::AutoreleasePool pool;
-  const std::string stored = ns::UserDefaults::standard().stringForKey(entry.setting);
+  const std::string stored =
+      objc::toString(objc::send<id, id>(standardDefaults(), "stringForKey:", objc::nsString(entry.setting)));
   return stored.empty() ? entry.keysym : stored;
 }
 
@@ -63,15 +66,16 @@ void installModifierKeys() {
   if (installed) return;
   installed = true;
   objc::AutoreleasePool pool;
-  const ns::MutableDictionary settings = ns::MutableDictionary::make();
+  id settings = objc::allocInit("NSMutableDictionary");
+  objc::Ref owned = objc::Ref::adopt(settings);
   for (const ModifierKeySetting& entry : modifierKeySettings()) {
-    settings.setObject(ns::String::make(entry.keysym).get(), entry.setting);
+    objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString(entry.keysym), objc::nsString(entry.setting));
   }
   // GNUstep's second help key is the left Super key, Control here: the
   // same key as the first leaves it unset, without a complaint in the log.
-  settings.setObject(ns::String::make("Help").get(), "GSFirstHelpKey");
-  settings.setObject(ns::String::make("Help").get(), "GSSecondHelpKey");
-  ns::UserDefaults::standard().registerDefaults(settings);
+  objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString("Help"), objc::nsString("GSFirstHelpKey"));
+  objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString("Help"), objc::nsString("GSSecondHelpKey"));
+  objc::send<void, id>(standardDefaults(), "registerDefaults:", settings);
 }
 
 HeldModifiers heldModifiers(::Display* display) {

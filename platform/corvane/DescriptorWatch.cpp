@@ -1,6 +1,6 @@
-#include "macos/DescriptorWatch.h"
+#include "DescriptorWatch.h"
 
-#include "objc/CallbackGuard.h"
+#include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-namespace macos {
+namespace crv {
 namespace {
 
 // GNUstep's run-loop event types for a descriptor (RunLoopEventType).
@@ -40,7 +40,7 @@ void descriptorReady(id, SEL, void* data, int type, void*, id) {
   if (found == registrations().end()) return;
   // A copy: the callback may end its own watch.
   const std::function<void()> ready = found->second.ready;
-  objc::runGuarded("descriptor watch", ready);
+  runGuarded(ready);
 }
 
 id watcher() {
@@ -87,4 +87,4 @@ DescriptorWatch::~DescriptorWatch() {
   }
 }
 
-}  // namespace macos
+}  // namespace crv
