@@ -15,9 +15,6 @@
 #include "Window.h"
 #include "WindowList.h"
 #include "macos/UserDefaultsPersistence.h"
-#include "macos/AlertPanelTitles.h"
-#include "macos/MenuAppearance.h"
-#include "macos/ModifierKeys.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
@@ -119,9 +116,6 @@ void Application::start() {
   objc::guarded([&] {
     macos::writeUserDefaultsPromptly();
     chooseMacStyleMenu();
-    macos::installModifierKeys();
-    macos::installMenuAppearance();
-    macos::installAlertPanelTitles();
     id app = nil;
     {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects

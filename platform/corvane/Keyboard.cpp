@@ -1,17 +1,18 @@
 #include "Keyboard.h"
 
 #include "PointerQuery.h"
-#include "macos/ModifierKeys.h"
+
+#include <X11/X.h>
 
 namespace crv {
 
 ModifierState keyboardModifiers() {
-  const macos::HeldModifiers held = macos::heldModifiers(stateQueryConnection());
+  const unsigned int mask = pointerStateMask();
   ModifierState state;
-  state.shift = held.shift;
-  state.control = held.control;
-  state.option = held.option;
-  state.command = held.command;
+  state.shift = (mask & ShiftMask) != 0;
+  state.control = (mask & ControlMask) != 0;
+  state.option = (mask & Mod1Mask) != 0;
+  state.command = (mask & Mod4Mask) != 0;
   return state;
 }
 

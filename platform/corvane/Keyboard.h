@@ -3,13 +3,11 @@
 
 namespace crv {
 
-// The home platform's modifiers on this desktop's keys (macos/ModifierKeyMap.h):
-// Command is Ctrl, Option is Alt, Control is Super.
 struct ModifierState {
   bool shift = false;
   bool control = false;
-  bool option = false;
-  bool command = false;
+  bool option = false;   // Alt
+  bool command = false;  // Super
 };
 
 ModifierState keyboardModifiers();

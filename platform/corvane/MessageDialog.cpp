@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "Window.h"
-#include "macos/AlertPanelTitles.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
@@ -46,8 +45,9 @@ MessageDialog::Result MessageDialog::ShowModal() {
     objc::send<id, id>(alert.get(), "addButtonWithTitle:", objc::nsString("OK"));
     order.push_back(Result::Action);
   }
-  // The alert makes its panel when it runs: the title is handed over then.
-  const macos::AlertPanelTitle title(Title);
+  if (!Title.empty()) {
+    objc::send<void, id>(objc::send(alert.get(), "window"), "setTitle:", objc::nsString(Title));
+  }
   const long pressed = objc::send<long>(alert.get(), "runModal") - kAlertFirstButtonReturn;
   if (pressed < 0 || pressed >= static_cast<long>(order.size())) return Result::Cancel;
   return order[static_cast<std::size_t>(pressed)];

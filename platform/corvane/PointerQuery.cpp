@@ -6,13 +6,10 @@
 
 namespace crv {
 
-Display* stateQueryConnection() {
-  static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
-  return connection.get();
-}
-
 unsigned int pointerStateMask() {
-  Display* display = stateQueryConnection();
+  // A connection of its own: the answer holds even between events.
+  static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
+  Display* display = connection.get();
   if (display == nullptr) return 0;
   ::Window root, child;
   int rootX, rootY, x, y;

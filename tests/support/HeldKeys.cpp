@@ -1,21 +1,21 @@
 #include "HeldKeys.h"
 
-#include "XInput.h"
+#include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
+#include <cstdlib>
 #include <utility>
 
 namespace skelby::test {
+namespace {
 
-HeldKeys::HeldKeys(std::string keys) : keys_(std::move(keys)) { xdotool({"keydown", keys_}); }
-
-HeldKeys::~HeldKeys() {
-  try {
-    xdotool({"keyup", keys_});
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-  }
+void xdotool(const char* action, const std::string& keys) {
+  EXPECT_EQ(std::system(("xdotool " + std::string(action) + " " + keys).c_str()), 0) << action << " " << keys;
 }
+
+}  // namespace
+
+HeldKeys::HeldKeys(std::string keys) : keys_(std::move(keys)) { xdotool("keydown", keys_); }
+
+HeldKeys::~HeldKeys() { xdotool("keyup", keys_); }
 
 }  // namespace skelby::test
