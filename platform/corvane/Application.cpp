@@ -15,6 +15,9 @@
 #include "Window.h"
 #include "WindowList.h"
 #include "macos/UserDefaultsPersistence.h"
+#include "macos/AlertPanelTitles.h"
+#include "macos/MenuAppearance.h"
+#include "macos/ModifierKeys.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
@@ -116,6 +119,9 @@ void Application::start() {
   objc::guarded([&] {
     macos::writeUserDefaultsPromptly();
     chooseMacStyleMenu();
+    macos::installModifierKeys();
+    macos::installMenuAppearance();
+    macos::installAlertPanelTitles();
     id app = nil;
     {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects

@@ -1,18 +1,17 @@
 #include "Keyboard.h"
 
 #include "PointerQuery.h"
-
-#include <X11/X.h>
+#include "macos/ModifierKeys.h"
 
 namespace crv {
 
 ModifierState keyboardModifiers() {
-  const unsigned int mask = pointerStateMask();
+  const macos::HeldModifiers held = macos::heldModifiers(stateQueryConnection());
   ModifierState state;
-  state.shift = (mask & ShiftMask) != 0;
-  state.control = (mask & ControlMask) != 0;
-  state.option = (mask & Mod1Mask) != 0;
-  state.command = (mask & Mod4Mask) != 0;
+  state.shift = held.shift;
+  state.control = held.control;
+  state.option = held.option;
+  state.command = held.command;
   return state;
 }
 

@@ -3,11 +3,13 @@
 
 namespace crv {
 
+// The home platform's modifiers on this desktop's keys (macos/ModifierKeyMap.h):
+// Command is Ctrl, Option is Alt, Control is Super.
 struct ModifierState {
   bool shift = false;
   bool control = false;
-  bool option = false;   // Alt
-  bool command = false;  // Super
+  bool option = false;
+  bool command = false;
 };
 
 ModifierState keyboardModifiers();

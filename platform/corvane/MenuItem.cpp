@@ -335,6 +335,14 @@ void MenuItem::installAsMainMenu() {
   placeApplicationMenuItems();
   id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
   objc::send<void, id>(app, "setMainMenu:", submenu_.get());
+  // The menu bar stays while the program runs, as on the home platform.
+  // GNUstep's is a panel, which hides while the application is inactive,
+  // and the application turns inactive whenever the X focus leaves it (a
+  // dialog that closes leaves it nowhere), so the bar would vanish until the
+  // application is activated again.
+  if (id bar = objc::send(submenu_.get(), "window"); bar != nil) {
+    objc::send<void, unsigned char>(bar, "setHidesOnDeactivate:", NO);
+  }
 }
 
 // Quit, preferences and application-menu items belong in the application

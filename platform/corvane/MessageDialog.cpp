@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Window.h"
+#include "macos/AlertPanelTitles.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
@@ -45,9 +46,8 @@ MessageDialog::Result MessageDialog::ShowModal() {
     objc::send<id, id>(alert.get(), "addButtonWithTitle:", objc::nsString("OK"));
     order.push_back(Result::Action);
   }
-  if (!Title.empty()) {
-    objc::send<void, id>(objc::send(alert.get(), "window"), "setTitle:", objc::nsString(Title));
-  }
+  // The alert makes its panel when it runs: the title is handed over then.
+  const macos::AlertPanelTitle title(Title);
   const long pressed = objc::send<long>(alert.get(), "runModal") - kAlertFirstButtonReturn;
   if (pressed < 0 || pressed >= static_cast<long>(order.size())) return Result::Cancel;
   return order[static_cast<std::size_t>(pressed)];

@@ -6,10 +6,13 @@
 
 namespace crv {
 
-unsigned int pointerStateMask() {
-  // A connection of its own: the answer holds even between events.
+Display* stateQueryConnection() {
   static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
-  Display* display = connection.get();
+  return connection.get();
+}
+
+unsigned int pointerStateMask() {
+  Display* display = stateQueryConnection();
   if (display == nullptr) return 0;
   ::Window root, child;
   int rootX, rootY, x, y;

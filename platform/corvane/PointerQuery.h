@@ -2,7 +2,13 @@
 // The X server's state of the modifier keys and mouse buttons right now, for
 // the asynchronous keyboard and mouse state. Internal to the class library.
 
+struct _XDisplay;
+
 namespace crv {
+
+// The class library's own X connection for these questions (the answer holds
+// even between events); null without a display.
+_XDisplay* stateQueryConnection();
 
 // The X key and button mask (ShiftMask ... Button5Mask); 0 without a display.
 unsigned int pointerStateMask();

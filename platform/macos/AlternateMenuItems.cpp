@@ -1,6 +1,7 @@
 #include "macos/AlternateMenuItems.h"
 
 #include "base/Text.h"
+#include "macos/ModifierKeys.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -43,7 +44,25 @@ std::vector<objc::Ref>& menusWithAlternates() {
 
 IMP originalUpdate = nullptr;
 IMP originalPerformKeyEquivalent = nullptr;
+IMP originalNextEvent = nullptr;
 bool applying = false;  // inserting and removing items updates the menu again
+// While a key equivalent is performed the menu keeps what the event's
+// modifiers showed: GNUstep runs the loop for a moment before it acts on the
+// item found, and the keys may be up by then.
+bool performingKeyEquivalent = false;
+
+class KeyEquivalentScope {
+ public:
+  KeyEquivalentScope() : outermost_(!performingKeyEquivalent) { performingKeyEquivalent = true; }
+  KeyEquivalentScope(const KeyEquivalentScope&) = delete;
+  KeyEquivalentScope& operator=(const KeyEquivalentScope&) = delete;
+  ~KeyEquivalentScope() {
+    if (outermost_) performingKeyEquivalent = false;
+  }
+
+ private:
+  bool outermost_;
+};
 
 bool isAlternate(id item) { return ns::MenuItem(item).isAlternate(); }
 
@@ -101,6 +120,16 @@ bool alreadyShown(id menu, bool optionHeld) {
   return true;
 }
 
+// A menu that is up takes the width of what it shows now ("Close All" and
+// its shortcut where "Close" stood) and draws again.
+void fitIfShown(id menu) {
+  id view = objc::send(menu, "menuRepresentation");
+  if (view == nil || !ns::Window(objc::send(view, "window")).isVisible()) return;
+  objc::send<void, BOOL>(view, "setNeedsSizing:", YES);
+  objc::send<void>(menu, "sizeToFit");
+  ns::View(view).setNeedsDisplay(true);
+}
+
 void apply(id menu, bool optionHeld) {
   if (menu == nil || applying) return;
   applying = true;
@@ -125,13 +154,14 @@ void apply(id menu, bool optionHeld) {
         }
         ++index;
       }
+      fitIfShown(menu);
     });
   });
   applying = false;
 }
 
 void updateShowingAlternates(id self, SEL selector) {
-  apply(self, optionKeyHeld());
+  if (!performingKeyEquivalent) apply(self, optionKeyHeld());
   if (originalUpdate != nullptr) objc::functionCast<void (*)(id, SEL)>(originalUpdate)(self, selector);
 }
 
@@ -142,12 +172,14 @@ BOOL performKeyEquivalentShowingAlternates(id self, SEL selector, id event) {
       [&] { return objc::guarded([&] { return ns::Event(event).modifierFlags(); }); });
   apply(self, (flags & ns::EventModifierFlagOption) != 0);
   if (originalPerformKeyEquivalent == nullptr) return NO;
+  const KeyEquivalentScope performing;
   return objc::functionCast<BOOL (*)(id, SEL, id)>(originalPerformKeyEquivalent)(self, selector, event);
 }
 
 // The program's event loop updates its windows, not its menus, after each
 // event; a menu that is up follows a change of the modifiers there.
 void updateOpenMenus(id, SEL, id) {
+  if (performingKeyEquivalent) return;
   // On a failure the menu shows what it showed; the next update tries again.
   objc::runGuarded("alternate menu items: following the Option key in open menus", [] {
     objc::guarded([] {
@@ -159,6 +191,16 @@ void updateOpenMenus(id, SEL, id) {
       }
     });
   });
+}
+
+// While the user tracks a menu, the application's loop does not run and
+// sends no update; the tracking loop takes an event every few milliseconds,
+// and an open menu follows the Option key there.
+id nextEventFollowingOption(id self, SEL selector, unsigned long long mask, id until, id mode, BOOL dequeue) {
+  id event = objc::functionCast<id (*)(id, SEL, unsigned long long, id, id, BOOL)>(originalNextEvent)(
+      self, selector, mask, until, mode, dequeue);
+  if (mode != nil && ns::String(mode).text() == "NSEventTrackingRunLoopMode") updateOpenMenus(nil, nullptr, nil);
+  return event;
 }
 
 void observeUpdates() {
@@ -173,13 +215,7 @@ bool optionKeyHeld() {
   // GNUstep's NSEvent answers no modifiers between events, so ask X itself.
   id server = GSCurrentServer();
   if (server == nil) return false;
-  auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
-  if (display == nullptr) return false;
-  ::Window root, child;
-  int rootX, rootY, x, y;
-  unsigned int mask = 0;
-  if (!XQueryPointer(display, XDefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-  return (mask & Mod1Mask) != 0;
+  return heldModifiers(static_cast<::Display*>(objc::send<void*>(server, "serverDevice"))).option;
 }
 
 void showAlternateMenuItems(id menu, bool optionHeld) { apply(menu, optionHeld); }
@@ -193,6 +229,10 @@ void installAlternateMenuItems() {
   originalUpdate = objc::addOrReplaceMethod(menu, "update", &updateShowingAlternates);
   originalPerformKeyEquivalent =
       objc::addOrReplaceMethod(menu, "performKeyEquivalent:", &performKeyEquivalentShowingAlternates);
+  if (Class application = objc::classNamed("NSApplication"); application != Nil) {
+    originalNextEvent = objc::replaceMethodKeepingTypes(application, "nextEventMatchingMask:untilDate:inMode:dequeue:",
+                                                        &nextEventFollowingOption);
+  }
   objc::guarded([] {
     objc::AutoreleasePool pool;
     observeUpdates();

@@ -89,6 +89,16 @@ bool addMethodAlias(Class cls, const char* alias, const char* existing) {
   return class_addMethod(cls, sel(alias), method_getImplementation(method), method_getTypeEncoding(method));
 }
 
+namespace detail {
+IMP replaceMethodKeepingTypes(Class cls, const char* selector, IMP imp, const char* types) {
+  Method method = cls == Nil ? nullptr : class_getInstanceMethod(cls, sel(selector));
+  if (method == nullptr) return nullptr;
+  const IMP inherited = method_getImplementation(method);
+  const IMP previous = addOrReplaceMethod(cls, selector, imp, types);
+  return previous != nullptr ? previous : inherited;
+}
+}  // namespace detail
+
 namespace {
 Ivar findIvar(id object, const char* name) {
   Ivar ivar = object == nil ? nullptr : class_getInstanceVariable(object_getClass(object), name);

@@ -77,6 +77,20 @@ bool addOwnMethod(Class cls, const char* selector, Fn* function) {
 // `cls` defines `alias` itself already.
 bool addMethodAlias(Class cls, const char* alias, const char* existing);
 
+namespace detail {
+IMP replaceMethodKeepingTypes(Class cls, const char* selector, IMP imp, const char* types);
+}  // namespace detail
+
+// Puts `function` in place of what `cls` answers to `selector`, whose
+// declared types `function`'s must match, and answers the implementation it
+// stands in for (the class's own or the one it inherited), for the
+// replacement to call on. A class that does not answer `selector` is left
+// alone: nullptr.
+template <typename Fn>
+IMP replaceMethodKeepingTypes(Class cls, const char* selector, Fn* function) {
+  return detail::replaceMethodKeepingTypes(cls, selector, functionCast<IMP>(function), methodTypes<Fn*>());
+}
+
 // Pointer-sized instance variables of runtime classes (C++ back-references).
 void* ivarPointer(id object, const char* name);
 void setIvarPointer(id object, const char* name, void* value);

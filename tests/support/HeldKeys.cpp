@@ -1,21 +1,21 @@
 #include "HeldKeys.h"
 
-#include <gtest/gtest.h>
+#include "XInput.h"
 
-#include <cstdlib>
+#include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 namespace skelby::test {
-namespace {
 
-void xdotool(const char* action, const std::string& keys) {
-  EXPECT_EQ(std::system(("xdotool " + std::string(action) + " " + keys).c_str()), 0) << action << " " << keys;
+HeldKeys::HeldKeys(std::string keys) : keys_(std::move(keys)) { xdotool({"keydown", keys_}); }
+
+HeldKeys::~HeldKeys() {
+  try {
+    xdotool({"keyup", keys_});
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
 }
-
-}  // namespace
-
-HeldKeys::HeldKeys(std::string keys) : keys_(std::move(keys)) { xdotool("keydown", keys_); }
-
-HeldKeys::~HeldKeys() { xdotool("keyup", keys_); }
 
 }  // namespace skelby::test

@@ -1,6 +1,7 @@
 #include "XInput.h"
 
 #include "RunLoop.h"
+#include "objc/Runtime.h"
 
 #include <X11/Xlib.h>
 #include <spawn.h>
@@ -12,12 +13,32 @@
 
 extern char** environ;
 
+extern id NSApp;
+
 namespace skelby::test {
 namespace {
 
-// Runs xdotool with the arguments while the event loop goes on, as input
-// arrives while a program runs: a control that tracks the mouse sees the
-// release arrive during its tracking, a tenth of a second after the press.
+// Waits for xdotool to end; with an application in this process, its event
+// loop goes on meanwhile.
+bool waitFor(pid_t child, int& status, bool& reapedElsewhere) {
+  // GNUstep reaps child processes itself once it has started one of its
+  // own (its spelling service), so a child may be gone without a status.
+  const auto ended = [&] {
+    const pid_t done = waitpid(child, &status, NSApp != nil ? WNOHANG : 0);
+    reapedElsewhere = done == -1 && errno == ECHILD;
+    return done == child || reapedElsewhere;
+  };
+  if (NSApp == nil) return ended();  // a test of a launched program: nothing to keep going
+  return runLoopUntil(ended, std::chrono::seconds(20));
+}
+
+std::string number(int value) { return std::to_string(value); }
+
+}  // namespace
+
+// Input arrives while a program runs: in a test that runs the application
+// itself, a control that tracks the mouse sees the release arrive during its
+// tracking, a tenth of a second after the press.
 void xdotool(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "xdotool");
   std::vector<char*> argv;
@@ -27,23 +48,15 @@ void xdotool(std::vector<std::string> arguments) {
   if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
     throw std::runtime_error("cannot start xdotool");
   }
-  // GNUstep reaps child processes itself once it has started one of its
-  // own (its spelling service), so a child may be gone without a status.
   int status = 0;
   bool reapedElsewhere = false;
-  const bool ended = runLoopUntil(
-      [&] {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        reapedElsewhere = done == -1 && errno == ECHILD;
-        return done == child || reapedElsewhere;
-      },
-      std::chrono::seconds(20));
+  const bool ended = waitFor(child, status, reapedElsewhere);
   if (!ended || (!reapedElsewhere && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))) {
     throw std::runtime_error("xdotool " + arguments.at(1) + " failed");
   }
 }
 
-std::string number(int value) { return std::to_string(value); }
+namespace {
 
 // Where the pointer is now on the X root.
 bool pointerIsAt(int x, int y) {
@@ -93,12 +106,15 @@ void dragThrough(const std::vector<std::pair<int, int>>& points, int steps) {
   xdotool(chain);
 }
 
+void doubleClickAt(int x, int y) {
+  pointerTo(x, y);
+  xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+}
+
 void buttonDown(int button) { xdotool({"mousedown", number(button)}); }
 void buttonUp(int button) { xdotool({"mouseup", number(button)}); }
 
 void pressKeys(const std::string& keys) { xdotool({"key", "--delay", "50", keys}); }
-void holdKey(const std::string& key) { xdotool({"keydown", key}); }
-void releaseKey(const std::string& key) { xdotool({"keyup", key}); }
 void typeText(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
 
 }  // namespace skelby::test

@@ -21,12 +21,15 @@ void dragBy(int x, int y, int dx, int dy, int steps);
 // Presses the left button at the first point, moves through the others in
 // `steps` even steps each, pausing at each point, and releases it at the last.
 void dragThrough(const std::vector<std::pair<int, int>>& points, int steps);
+// Two clicks of the left button at x, y, close enough to count as a double-click.
+void doubleClickAt(int x, int y);
 void buttonDown(int button = 1);
 void buttonUp(int button = 1);
 // Keys by X names, with modifiers: "Return", "Escape", "Tab", "shift+Tab".
 void pressKeys(const std::string& keys);
-void holdKey(const std::string& key);
-void releaseKey(const std::string& key);
 void typeText(const std::string& text);
+// Any other xdotool command, e.g. xdotool({"set_desktop", "1"}); throws when it fails.
+// (Keys held down for a while: HeldKeys.h.)
+void xdotool(std::vector<std::string> arguments);
 
 }  // namespace skelby::test

@@ -3,6 +3,7 @@
 // contextual clicks are told apart; the button state holds between events.
 #include "ControlWindow.h"
 
+#include "HeldKeys.h"
 #include "corvane/Canvas.h"
 #include "corvane/Mouse.h"
 
@@ -42,9 +43,10 @@ TEST_F(MouseInputTest, contextual_clicks_are_the_secondary_button_or_a_control_c
   ASSERT_TRUE(eventually([&] { return contextual.size() == 1; }));
   skelby::test::clickAt(x, y, 3);
   ASSERT_TRUE(eventually([&] { return contextual.size() == 2; }));
-  skelby::test::holdKey("Control_L");
-  skelby::test::clickAt(x, y, 1);
-  skelby::test::releaseKey("Control_L");
+  {
+    skelby::test::HeldKeys control("super");  // the Control key of the key map
+    skelby::test::clickAt(x, y, 1);
+  }
   ASSERT_TRUE(eventually([&] { return contextual.size() == 3; }));
   EXPECT_EQ(contextual, (std::vector<bool>{false, true, true}));
   EXPECT_FALSE(crv::IsContextualClick());  // outside a press

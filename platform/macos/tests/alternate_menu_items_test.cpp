@@ -2,6 +2,7 @@
 // Option is held; both items' key equivalents keep working.
 #include <gtest/gtest.h>
 
+#include "HeldKeys.h"
 #include "RunLoop.h"
 #include "macos/AlternateMenuItems.h"
 #include "macos/MissingAppKit.h"
@@ -67,22 +68,18 @@ std::vector<std::string> titles(id menu) {
   return shown;
 }
 
-// Holds Option on the X server (as the user would) for the guard's life.
+// Holds Option (Alt) on the X server, as the user would, until GNUstep
+// sees it held.
 class OptionHeld {
  public:
-  OptionHeld() {
-    held_ = std::system("xdotool keydown alt") == 0 &&
-            skelby::test::runLoopUntil([] { return optionKeyHeld(); }, std::chrono::seconds(3));
-  }
-  ~OptionHeld() {
-    (void)std::system("xdotool keyup alt");
-    skelby::test::runLoopUntil([] { return !optionKeyHeld(); }, std::chrono::seconds(3));
-  }
+  OptionHeld() : keys_("alt") { held_ = skelby::test::runLoopUntil([] { return optionKeyHeld(); }, std::chrono::seconds(3)); }
+  ~OptionHeld() = default;
   OptionHeld(const OptionHeld&) = delete;
   OptionHeld& operator=(const OptionHeld&) = delete;
   bool held() const { return held_; }
 
  private:
+  skelby::test::HeldKeys keys_;
   bool held_ = false;
 };
 

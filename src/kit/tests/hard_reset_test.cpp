@@ -100,32 +100,32 @@ TEST(hard_reset, reset_button_deletes_and_cancel_keeps) {
   }
 }
 
-TEST(hard_reset, offered_at_launch_with_super_and_alt_held) {
+// Command is Ctrl and Option is Alt on this desktop: Ctrl+Alt held at launch
+// offers the reset; any other chord offers nothing.
+TEST(hard_reset, offered_at_launch_only_with_ctrl_and_alt_held) {
   crv::Application application;
   application.start();
-  SettingsWithAnotherDomain settings;
-  kit_test::AlertDriver driver({"Reset"});
-  {
-    skelby::test::HeldKeys keys("super+alt");
-    Pelkit::checkForHardReset();
+  const struct {
+    const char* keys;
+    bool offered;
+  } cases[] = {
+      {"ctrl+alt", true},
+      {"alt", false},
+      {"ctrl", false},
+      {"super+alt", false},  // Super is Control here, not Command
+  };
+  for (const auto& c : cases) {
+    SettingsWithAnotherDomain settings;
+    kit_test::AlertDriver driver({"Reset"});
+    {
+      skelby::test::HeldKeys keys(c.keys);
+      Pelkit::checkForHardReset();
+    }
+    if (!c.offered) skelby::test::runLoopFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(driver.alertsSeen(), c.offered ? 1u : 0u) << c.keys;
+    EXPECT_EQ(stringFor("fakeNotch.color"), c.offered ? "" : "red") << c.keys;
+    EXPECT_TRUE(hasPersistentDomain(kOtherDomain)) << c.keys;
   }
-  EXPECT_EQ(driver.alertsSeen(), 1u);
-  EXPECT_EQ(stringFor("fakeNotch.color"), "");
-  EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
-}
-
-TEST(hard_reset, alt_alone_offers_nothing) {
-  crv::Application application;
-  application.start();
-  SettingsWithAnotherDomain settings;
-  kit_test::AlertDriver driver({"Reset"});
-  {
-    skelby::test::HeldKeys keys("alt");
-    Pelkit::checkForHardReset();
-  }
-  skelby::test::runLoopFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(driver.alertsSeen(), 0u);
-  EXPECT_EQ(stringFor("fakeNotch.color"), "red");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "MainMenuBar.h"
+#include "notchWindow.h"
 #include "objc/ns/Screen.h"
 #include "objc/Strings.h"
 
@@ -16,5 +18,22 @@ void ShellTest::TearDown() { app_.reset(); }
 id ShellTest::screen(unsigned long index) {
   return ns::Screen::screens().objectAt(index);
 }
+
+void AppStartTest::startApp() {
+  FileTypeGroup1::declareFileTypes();
+  app_ = std::make_unique<::App>();
+  app_->registerMenuHandlers();
+  app_->Open = [this, open = std::move(app_->Open)] {
+    app_->installMenuBar();
+    open();
+  };
+  app_->start();
+}
+
+void AppStartTest::TearDown() {
+  if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
+}
+
+std::shared_ptr<crv::MenuItem> AppStartTest::item(const std::string& name) { return app_->MenuBar()->Child(name); }
 
 }  // namespace shell::test

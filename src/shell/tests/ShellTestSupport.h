@@ -1,8 +1,10 @@
 #pragma once
 // A started application on the two-display layout, for the shell's tests.
 
+#include "App.h"
 #include "DisplayLayoutFixture.h"
 #include "corvane/Application.h"
+#include "corvane/MenuItem.h"
 #include "objc/Ref.h"
 #include "services/tkNotificationListener.h"
 
@@ -20,6 +22,16 @@ class ShellTest : public skelby::test::DisplayLayoutTest {
   static id screen(unsigned long index);
 
   std::unique_ptr<crv::Application> app_;
+};
+
+// Runs the program's start-up as main does, on the two-display layout.
+class AppStartTest : public skelby::test::DisplayLayoutTest {
+ protected:
+  void startApp();
+  void TearDown() override;
+  std::shared_ptr<crv::MenuItem> item(const std::string& name);
+
+  std::unique_ptr<::App> app_;
 };
 
 // Remembers every bus message it hears.

@@ -30,30 +30,11 @@
 #include <string>
 #include <vector>
 
+using app_start = shell::test::AppStartTest;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the program's start-up as main does, on the two-display layout.
-class app_start : public skelby::test::DisplayLayoutTest {
- protected:
-  void startApp() {
-    FileTypeGroup1::declareFileTypes();
-    app_ = std::make_unique<App>();
-    app_->registerMenuHandlers();
-    app_->Open = [this, open = std::move(app_->Open)] {
-      app_->installMenuBar();
-      open();
-    };
-    app_->start();
-  }
-  void TearDown() override {
-    if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
-  }
-  std::shared_ptr<crv::MenuItem> item(const std::string& name) { return app_->MenuBar()->Child(name); }
-
-  std::unique_ptr<App> app_;
-};
 
 // An update window that only writes down what the engine asks of it, with
 // what the engine held at that moment (it fetches nothing).

@@ -1,0 +1,112 @@
+// Key chords typed on the keyboard reach the menu items a Linux desktop's
+// user expects, with Command on Ctrl, Option on Alt and Control on Super, and
+// the menus show each shortcut as it is typed.
+#include "XInput.h"
+#include "RunLoop.h"
+#include "ShellTestSupport.h"
+#include "corvane/MenuItem.h"
+#include "corvane/Window.h"
+#include "macos/NativeXWindow.h"
+#include "objc/Ref.h"
+#include "objc/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using key_chords = shell::test::AppStartTest;
+
+// Every item of the bar, below any depth, that can be chosen.
+void forEachChoosable(const crv::MenuItem& menu, const std::function<void(crv::MenuItem&)>& visit) {
+  for (int index = 0; index < menu.Count(); ++index) {
+    const auto item = menu.Item(index);
+    if (item->Count() > 0) {
+      forEachChoosable(*item, visit);
+    } else if (!item->IsSeparator()) {
+      visit(*item);
+    }
+  }
+}
+
+// The shortcut a menu draws for the item.
+std::string shownShortcut(const crv::MenuItem& item) {
+  objc::AutoreleasePool pool;
+  objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
+  objc::send<void, id>(cell.get(), "setMenuItem:", item.native());
+  return objc::toString(objc::send(cell.get(), "_keyEquivalentString"));
+}
+
+bool hasKeyboardFocus(const crv::Window& window) {
+  const macos::NativeXWindow target = macos::nativeXWindowOf(window.native());
+  if (target.display == nullptr) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(target.display, &focus, &revert);
+  return focus == target.window;
+}
+
+}  // namespace
+
+TEST_F(key_chords, reach_the_menu_items_a_desktop_user_expects) {
+  startApp();
+  // A document in front with the keyboard focus, as the user's.
+  crv::Window::Options options;
+  options.title = "Notes";
+  auto document = crv::makeWindow<crv::Window>(options);
+  document->Show();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return hasKeyboardFocus(*document); }, std::chrono::seconds(10)));
+
+  std::vector<std::string> reached;
+  forEachChoosable(*app_->MenuBar(), [&](crv::MenuItem& item) {
+    item.Action = [&reached, name = item.Name()] {
+      reached.push_back(name);
+      return true;
+    };
+  });
+
+  const struct {
+    const char* chord;
+    const char* item;  // none: the chord reaches nothing
+    const char* shown;
+  } cases[] = {
+      {"ctrl+q", "FileQuit", "Ctrl+Q"},
+      {"ctrl+w", "FileClose", "Ctrl+W"},
+      {"ctrl+alt+w", "fileCloseAll", "Ctrl+Alt+W"},
+      {"ctrl+comma", "EditPreferences", "Ctrl+,"},
+      {"ctrl+x", "EditCut", "Ctrl+X"},
+      {"ctrl+c", "EditCopy", "Ctrl+C"},
+      {"ctrl+v", "EditPaste", "Ctrl+V"},
+      {"ctrl+a", "EditSelectAll", "Ctrl+A"},
+      {"ctrl+m", "WindowMinimize", "Ctrl+M"},
+      {"ctrl+shift+m", "WindowZoom", "Ctrl+Shift+M"},
+      {"ctrl+alt+shift+m", "windowCenter", "Ctrl+Alt+Shift+M"},
+      {"super+ctrl+f", "viewFullScreen", "Super+Ctrl+F"},
+      // Alt is Option: it swaps a menu's items and chooses nothing by itself.
+      {"alt+q", nullptr, nullptr},
+      {"alt+w", nullptr, nullptr},
+      // Super is Control, not Command.
+      {"super+q", nullptr, nullptr},
+      {"super+w", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    reached.clear();
+    skelby::test::pressKeys(c.chord);
+    // A chord that reaches nothing is followed by one that reaches Undo: keys
+    // arrive in order, so once Undo is reached the first chord has been seen.
+    const char* expected = c.item;
+    if (expected == nullptr) {
+      skelby::test::pressKeys("ctrl+z");
+      expected = "EditUndo";
+    }
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !reached.empty(); })) << c.chord;
+    EXPECT_EQ(reached, std::vector<std::string>{expected}) << c.chord;
+    if (c.shown != nullptr) {
+      EXPECT_EQ(shownShortcut(*app_->MenuBar()->Child(c.item)), c.shown) << c.item;
+    }
+  }
+  document->Close();
+}
