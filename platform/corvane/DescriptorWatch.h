@@ -1,30 +1,27 @@
 #pragma once
-// Watching a file descriptor from the main run loop: the callback runs on the
-// main thread, under the top-level guard, whenever the descriptor is ready
-// (in every common run-loop mode, modal dialogs and menu tracking included).
-// No thread and no polling: the run loop sleeps until the descriptor or a
-// timer wakes it.
+// Watching a file descriptor from the main run loop (macos/DescriptorWatch.h),
+// with the callback run under the top-level guard.
+
+#include "TopLevelGuard.h"
+#include "macos/DescriptorWatch.h"
 
 #include <functional>
+#include <utility>
 
 namespace crv {
 
 class DescriptorWatch {
  public:
-  enum class Readiness { Readable, Writable };
+  using Readiness = macos::DescriptorWatch::Readiness;
 
   // Starts watching; one watch per descriptor and readiness at a time (a
   // second one for the same pair takes its place).
-  DescriptorWatch(int descriptor, Readiness readiness, std::function<void()> ready);
-  DescriptorWatch(const DescriptorWatch&) = delete;
-  DescriptorWatch& operator=(const DescriptorWatch&) = delete;
-  // Stops watching. The callback may destroy its own watch while it runs.
-  ~DescriptorWatch();
+  DescriptorWatch(int descriptor, Readiness readiness, std::function<void()> ready)
+      : watch_(descriptor, readiness, [ready = std::move(ready)] { runGuarded(ready); }) {}
 
  private:
-  int descriptor_;
-  Readiness readiness_;
-  unsigned long generation_;
+  // Stops watching when it goes; the callback may destroy its own watch.
+  macos::DescriptorWatch watch_;
 };
 
 }  // namespace crv

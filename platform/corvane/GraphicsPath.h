@@ -18,7 +18,11 @@ class GraphicsPath {
   void MoveToPoint(double x, double y);
   void AddLineToPoint(double x, double y);
   void AddCurveToPoint(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  // Both run clockwise on the screen, so that overlapping figures of one
+  // path fill as their union.
   void AddRectangle(double x, double y, double width, double height);
+  // Corner ellipses arcWidth by arcHeight, limited to half the rectangle.
+  void AddRoundRectangle(double x, double y, double width, double height, double arcWidth, double arcHeight);
   void ClosePath();
   bool IsEmpty() const { return elements_.empty(); }
   const std::vector<Element>& elements() const { return elements_; }

@@ -9,6 +9,7 @@
 #include "WindowList.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -340,9 +341,7 @@ void MenuItem::installAsMainMenu() {
   // and the application turns inactive whenever the X focus leaves it (a
   // dialog that closes leaves it nowhere), so the bar would vanish until the
   // application is activated again.
-  if (id bar = objc::send(submenu_.get(), "window"); bar != nil) {
-    objc::send<void, unsigned char>(bar, "setHidesOnDeactivate:", NO);
-  }
+  ns::Window(objc::send(submenu_.get(), "window")).setHidesOnDeactivate(false);
 }
 
 // Quit, preferences and application-menu items belong in the application

@@ -29,7 +29,7 @@ constexpr long kFloatingWindowLevel = 3;
 constexpr long kModalPanelWindowLevel = 8;
 
 bool isBorderless(Window::Kind kind) {
-  return kind == Window::Kind::PlainBox || kind == Window::Kind::ShadowedBox;
+  return kind == Window::Kind::PlainBox || kind == Window::Kind::ShadowedBox || kind == Window::Kind::GlobalFloating;
 }
 
 // Palettes, borderless boxes and sheets never become the main window, so

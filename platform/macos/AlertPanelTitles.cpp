@@ -5,6 +5,7 @@
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <utility>
 
@@ -37,9 +38,9 @@ void setTitleBar(id self, SEL selector, id titleBar, id icon, id title, id messa
 
 std::string applicationName() {
   objc::AutoreleasePool pool;
-  id info = send(send(objc::classObject("NSBundle"), "mainBundle"), "localizedInfoDictionary");
+  const ns::Dictionary info = ns::Bundle::main().localizedInfoDictionary();
   for (const char* key : {"ApplicationName", "CFBundleDisplayName", "CFBundleName"}) {
-    const std::string name = objc::toString(send<id, id>(info, "objectForKey:", objc::nsString(key)));
+    const std::string name = objc::toString(info.objectForKey(key));
     if (!name.empty()) return name;
   }
   return objc::toString(send(send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));

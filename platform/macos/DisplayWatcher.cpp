@@ -3,13 +3,12 @@
 // the root's windows go to the window stacking), and edits of the layout file
 // (inotify on its folder). Both are file descriptors watched by the main run
 // loop, so an idle program is never woken by the watcher.
+#include "macos/DescriptorWatch.h"
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
 #include "macos/WindowStacking.h"
 #include "objc/CallbackGuard.h"
-#include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
@@ -20,12 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace macos::detail {
 namespace {
-
-// GNUstep's run-loop event type for "descriptor readable".
-constexpr int kRunLoopReadableDescriptor = 0;
 
 // Takes every queued event; true when one of them changes the displays.
 bool drainXEvents(::Display* x) {
@@ -89,32 +87,23 @@ void checkForChanges() {
   });
 }
 
-void receivedEvent(id, SEL, void*, int, void*, id) { checkForChanges(); }
-
-void watchDescriptor(id loop, id watcher, int fd) {
-  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-    objc::send<void, void*, int, id, id>(loop, "addEvent:type:watcher:forMode:",
-                                         reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)),
-                                         kRunLoopReadableDescriptor, watcher, objc::nsString(mode));
-  }
-}
-
 }  // namespace
 
 void startDisplayWatcher() {
-  static objc::Ref watcher;
-  if (watcher) return;
+  // Watched for the rest of the run.
+  static std::vector<std::unique_ptr<DescriptorWatch>> watches;
+  static bool started = false;
+  if (started) return;
+  started = true;
   objc::AutoreleasePool pool;
-  Class watcherClass = objc::ClassBuilder("SKDisplayWatcher", "NSObject")
-                           .method("receivedEvent:type:extra:forMode:", &receivedEvent)
-                           .build();
-  watcher = objc::Ref::adopt(objc::allocInit(class_getName(watcherClass)));
-  id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
+  const auto watch = [](int fd) {
+    watches.push_back(std::make_unique<DescriptorWatch>(fd, DescriptorWatch::Readiness::Readable, &checkForChanges));
+  };
   if (::Display* x = xConnection()) {
     XFlush(x);
-    watchDescriptor(loop, watcher.get(), ConnectionNumber(x));
+    watch(ConnectionNumber(x));
   }
-  if (const int fd = layoutNotifications(); fd >= 0) watchDescriptor(loop, watcher.get(), fd);
+  if (const int fd = layoutNotifications(); fd >= 0) watch(fd);
   checkForChanges();  // anything that arrived before the loop watched
 }
 

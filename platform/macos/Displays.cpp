@@ -1,9 +1,10 @@
 #include "macos/Displays.h"
 
+#include "macos/ApplicationActivation.h"
 #include "macos/WindowDelegateNotifications.h"
 #include "macos/WindowOcclusion.h"
-
 #include "macos/DisplayState.h"
+#include "macos/ShieldingWindows.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
 #include "objc/Ref.h"
@@ -143,6 +144,8 @@ void installDisplayServices() {
   installWindowCollectionBehavior();
   installWindowDelegateNotifications();
   installWindowOcclusion();
+  installShieldingWindows();
+  installApplicationActivation();
   detail::startWindowStacking();
   s.installed = true;
 }

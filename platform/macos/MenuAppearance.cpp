@@ -7,6 +7,11 @@
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
 
@@ -45,7 +50,7 @@ id keyEquivalentString(id self, SEL) {
 void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
   bool separator = false;
   try {
-    separator = objc::guarded([&] { return send<signed char>(send(self, "menuItem"), "isSeparatorItem") != NO; });
+    separator = objc::guarded([&] { return ns::MenuItem(send(self, "menuItem")).isSeparatorItem(); });
   } catch (...) {
     separator = false;
   }
@@ -57,9 +62,9 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
     objc::guarded([&] {
       objc::AutoreleasePool pool;
       id theme = send(objc::classObject("GSTheme"), "theme");
-      send<void>(send(theme, "menuItemBackgroundColor"), "set");
+      ns::Color(send(theme, "menuItemBackgroundColor")).set();
       send<void, objc::NSRect>(objc::classObject("NSBezierPath"), "fillRect:", frame);
-      send<void>(send(objc::classObject("NSColor"), "darkGrayColor"), "set");
+      ns::Color::calibratedRGB({1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0}).set();  // dark grey
       const double y = frame.origin.y + static_cast<long>(frame.size.height / 2) + 0.5;
       const double inset = 4;
       send<void, objc::NSPoint, objc::NSPoint>(objc::classObject("NSBezierPath"), "strokeLineFromPoint:toPoint:",
@@ -82,12 +87,9 @@ void installMenuAppearance() {
   objc::replaceMethodKeepingTypes(cell, "_keyEquivalentString", &keyEquivalentString);
   originalDrawWithFrame = objc::replaceMethodKeepingTypes(cell, "drawWithFrame:inView:", &drawWithFrame);
   objc::AutoreleasePool pool;
-  id settings = objc::allocInit("NSMutableDictionary");
-  objc::Ref owned = objc::Ref::adopt(settings);
-  send<void, id, id>(settings, "setObject:forKey:",
-                     send<id, double>(objc::classObject("NSNumber"), "numberWithDouble:", kSeparatorHeight),
-                     objc::nsString("GSMenuSeparatorHeight"));
-  send<void, id>(send(objc::classObject("NSUserDefaults"), "standardUserDefaults"), "registerDefaults:", settings);
+  const ns::MutableDictionary settings = ns::MutableDictionary::make();
+  settings.setObject(ns::Number::withDouble(kSeparatorHeight).get(), "GSMenuSeparatorHeight");
+  ns::UserDefaults::standard().registerDefaults(settings);
 }
 
 }  // namespace macos

@@ -20,6 +20,9 @@ using objc::send;
 id linkColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.41, 0.85, 1.0}).get(); }
 // A faint line that reads on light and dark backgrounds alike.
 id separatorColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.0, 0.0, 0.1}).get(); }
+// The home platform's selection colour, a blue; GNUstep's default theme
+// answers black, which shows nothing over black (the notch's pressed tint).
+id alternateSelectedControlColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.39, 0.88, 1.0}).get(); }
 
 // Images drawn as templates (masks tinted by their context).
 std::unordered_set<id>& templateImages() {
@@ -92,6 +95,8 @@ void installMissingAppKit() {
   enableNewSwitches();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
+  objc::addOrReplaceMethod(object_getClass(objc::classObject("NSColor")), "alternateSelectedControlColor",
+                           &alternateSelectedControlColor);
 
   Class window = objc::classNamed("NSWindow");
   if (objc::addMethodIfMissing(window, "representedURL", &representedURL)) {

@@ -1,8 +1,8 @@
 #include "macos/ModifierKeys.h"
 
 #include "objc/Ref.h"
-#include "objc/Runtime.h"
-#include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <memory>
 #include <string>
@@ -11,13 +11,10 @@
 namespace macos {
 namespace {
 
-id standardDefaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
-
 // The keysym GNUstep takes for a setting: the user's, else the program's.
 std::string keysymFor(const ModifierKeySetting& entry) {
   objc::AutoreleasePool pool;
-  const std::string stored =
-      objc::toString(objc::send<id, id>(standardDefaults(), "stringForKey:", objc::nsString(entry.setting)));
+  const std::string stored = ns::UserDefaults::standard().stringForKey(entry.setting);
   return stored.empty() ? entry.keysym : stored;
 }
 
@@ -66,16 +63,15 @@ void installModifierKeys() {
   if (installed) return;
   installed = true;
   objc::AutoreleasePool pool;
-  id settings = objc::allocInit("NSMutableDictionary");
-  objc::Ref owned = objc::Ref::adopt(settings);
+  const ns::MutableDictionary settings = ns::MutableDictionary::make();
   for (const ModifierKeySetting& entry : modifierKeySettings()) {
-    objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString(entry.keysym), objc::nsString(entry.setting));
+    settings.setObject(ns::String::make(entry.keysym).get(), entry.setting);
   }
   // GNUstep's second help key is the left Super key, Control here: the
   // same key as the first leaves it unset, without a complaint in the log.
-  objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString("Help"), objc::nsString("GSFirstHelpKey"));
-  objc::send<void, id, id>(settings, "setObject:forKey:", objc::nsString("Help"), objc::nsString("GSSecondHelpKey"));
-  objc::send<void, id>(standardDefaults(), "registerDefaults:", settings);
+  settings.setObject(ns::String::make("Help").get(), "GSFirstHelpKey");
+  settings.setObject(ns::String::make("Help").get(), "GSSecondHelpKey");
+  ns::UserDefaults::standard().registerDefaults(settings);
 }
 
 HeldModifiers heldModifiers(::Display* display) {

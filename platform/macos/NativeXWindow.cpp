@@ -27,22 +27,4 @@ NativeXWindow nativeXWindowOf(id nsWindow) {
   return NativeXWindow{display, window};
 }
 
-std::vector<long> propertyItems(::Display* display, Window window, Atom property, Atom type) {
-  Atom actualType = None;
-  int actualFormat = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &actualFormat, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && actualFormat == 32) {
-      const auto* values = reinterpret_cast<const long*>(data);  // format 32 arrives as longs
-      items.assign(values, values + count);
-    }
-    XFree(data);
-  }
-  return items;
-}
-
 }  // namespace macos

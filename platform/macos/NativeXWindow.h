@@ -4,8 +4,6 @@
 #include <X11/Xlib.h>
 #include <objc/runtime.h>
 
-#include <vector>
-
 namespace macos {
 
 struct NativeXWindow {
@@ -16,9 +14,5 @@ struct NativeXWindow {
 // The X connection and X window that GNUstep's display server uses for the
 // window; empty while the window has none (deferred, or not yet shown).
 NativeXWindow nativeXWindowOf(id nsWindow);
-
-// A window property of 32-bit items of `type` (atoms, cardinals, windows);
-// empty when it is not set or of another type.
-std::vector<long> propertyItems(::Display* display, Window window, Atom property, Atom type);
 
 }  // namespace macos

@@ -2,6 +2,7 @@
 
 #include "macos/NativeXWindow.h"
 #include "macos/WindowStacking.h"
+#include "macos/XQueries.h"
 #include "objc/CallbackGuard.h"
 #include "macos/WindowDeallocation.h"
 #include "objc/ClassBuilder.h"
@@ -48,18 +49,6 @@ bool joinsAllSpaces(id window) { return (behaviourOf(window) & ns::WindowCollect
 
 Atom atom(::Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-// An EWMH window manager announces itself on the root; without one nobody
-// answers requests, and the properties are only read when one starts.
-bool windowManagerRunning(::Display* display) {
-  const Atom check = atom(display, "_NET_SUPPORTING_WM_CHECK");
-  return !propertyItems(display, DefaultRootWindow(display), check, XA_WINDOW).empty();
-}
-
-bool isMapped(::Display* display, Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state != IsUnmapped;
-}
-
 void setProperties(::Display* display, Window window, bool join) {
   const Atom desktop = atom(display, "_NET_WM_DESKTOP");
   const Atom state = atom(display, "_NET_WM_STATE");
@@ -71,7 +60,7 @@ void setProperties(::Display* display, Window window, bool join) {
     XDeleteProperty(display, window, desktop);
   }
   // Other states (set by GNUstep or the window manager) stay as they are.
-  std::vector<long> states = propertyItems(display, window, state, XA_ATOM);
+  std::vector<long> states = longProperty(display, window, state, XA_ATOM);
   std::erase(states, sticky);
   if (join) states.push_back(sticky);
   XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
@@ -96,7 +85,7 @@ void requestFromWindowManager(::Display* display, Window window, bool join) {
   if (!join) {
     // Back to a single desktop: the one being shown.
     const std::vector<long> current =
-        propertyItems(display, DefaultRootWindow(display), atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+        longProperty(display, DefaultRootWindow(display), atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
     desktop = current.empty() ? 0 : current.front();
   }
   askWindowManager(display, window, atom(display, "_NET_WM_DESKTOP"), desktop, kSourceApplication, 0);
@@ -109,7 +98,7 @@ void applyToXWindow(id window, bool join) {
   const NativeXWindow target = nativeXWindowOf(window);
   if (target.display == nullptr) return;
   // Once mapped, the window manager owns these properties.
-  if (isMapped(target.display, target.window) && windowManagerRunning(target.display)) {
+  if (isMapped(target.display, target.window) && ewmhWindowManagerRuns(target.display)) {
     requestFromWindowManager(target.display, target.window, join);
   } else {
     setProperties(target.display, target.window, join);
@@ -164,17 +153,6 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
 
 void forgetBehaviour(id window) { behaviours().erase(window); }
 
-// Replaces a method of NSWindow that this GNUstep has; answers the one it
-// replaced (nullptr when there is none).
-template <typename Fn>
-IMP replaceWindowMethod(Class windowClass, const char* selector, Fn* function) {
-  Method method = class_getInstanceMethod(windowClass, objc::sel(selector));
-  if (method == nullptr) return nullptr;
-  const IMP inherited = method_getImplementation(method);
-  const IMP previous = objc::addOrReplaceMethod(windowClass, selector, function);
-  return previous != nullptr ? previous : inherited;
-}
-
 }  // namespace
 
 std::optional<objc::NSUInteger> givenCollectionBehavior(id window) {
@@ -201,9 +179,9 @@ void installWindowCollectionBehavior() {
   // GNUstep's own step that creates a window's X window; without it a
   // deferred window is covered when it is first ordered in.
   imps.initBackendWindow =
-      replaceWindowMethod(windowClass, "_initBackendWindow", &initBackendWindow);
+      objc::replaceMethodKeepingTypes(windowClass, "_initBackendWindow", &initBackendWindow);
   imps.orderWindow =
-      replaceWindowMethod(windowClass, "orderWindow:relativeTo:", &orderWindow);
+      objc::replaceMethodKeepingTypes(windowClass, "orderWindow:relativeTo:", &orderWindow);
 }
 
 }  // namespace macos

@@ -2,7 +2,9 @@
 
 #include "macos/DisplayState.h"
 #include "macos/FullScreenAvoidance.h"
+#include "macos/ShieldingWindows.h"
 #include "macos/WindowOcclusion.h"
+#include "macos/XQueries.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 
@@ -114,7 +116,7 @@ Stacking readStacking(::Display* x) {
     window.client = topLevel;
     if (window.viewable && window.inputOutput) {
       window.client = clientOf(x, topLevel);
-      for (long state : propertyItems(x, window.client, atom(x, "_NET_WM_STATE"), XA_ATOM)) {
+      for (long state : longProperty(x, window.client, atom(x, "_NET_WM_STATE"), XA_ATOM)) {
         window.hidden = window.hidden || static_cast<Atom>(state) == hidden;
         window.fullScreen = window.fullScreen || static_cast<Atom>(state) == fullScreen;
       }
@@ -143,7 +145,8 @@ bool affectsStacking(const XEvent& event) {
       return true;
     case PropertyNotify:
       return event.xproperty.atom == atom(event.xany.display, "_NET_WM_STATE") ||
-             event.xproperty.atom == atom(event.xany.display, "WM_STATE");
+             event.xproperty.atom == atom(event.xany.display, "WM_STATE") ||
+             event.xproperty.atom == atom(event.xany.display, "_NET_CURRENT_DESKTOP");
     default:
       return false;
   }
@@ -155,6 +158,7 @@ void stackingChanged() {
   try {
     IgnoringWindowErrors quiet(x);
     const Stacking stacking = readStacking(x);
+    keepShieldingWindows(x, stacking);
     updateOcclusion(x, stacking);
     keepOffFullScreens(x, stacking);
   } catch (const std::exception& error) {

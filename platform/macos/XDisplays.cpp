@@ -1,6 +1,7 @@
 #include "macos/XDisplays.h"
 
 #include "macos/Edid.h"
+#include "macos/XQueries.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
@@ -53,22 +54,9 @@ std::optional<EdidIdentity> outputEdid(::Display* display, RROutput output) {
 std::optional<base::DoubleRect> workArea(::Display* display) {
   const Window root = DefaultRootWindow(display);
   auto cardinals = [&](const char* name) {
-    std::vector<long> values;
+    // Only asked of a server where some client named the property.
     const Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return values;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* raw = nullptr;
-    if (XGetWindowProperty(display, root, atom, 0, 4096, False, XA_CARDINAL, &type, &format, &count, &remaining,
-                           &raw) == Success) {
-      PropertyBytes bytes(raw);
-      if (format == 32 && raw != nullptr) {
-        const long* longs = reinterpret_cast<const long*>(raw);  // format 32 arrives as longs
-        values.assign(longs, longs + count);
-      }
-    }
-    return values;
+    return atom == None ? std::vector<long>{} : longProperty(display, root, atom, XA_CARDINAL);
   };
   const std::vector<long> areas = cardinals("_NET_WORKAREA");
   if (areas.size() < 4) return std::nullopt;

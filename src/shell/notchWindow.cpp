@@ -15,7 +15,6 @@
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "macos/DisplayServices.h"
-#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Window.h"
@@ -59,17 +58,6 @@ class UpdatingScope {
   std::string from_;
 };
 
-objc::NSRect unconstrainedFrame(id, SEL, objc::NSRect frame, id) { return frame; }
-
-// The notch hangs over the menu bar: its native window answers the frame it
-// is given instead of being pushed below the menu bar as a titled window is.
-void keepFrameWhereItIsPut(id window) {
-  const std::string name = "SKNotch" + objc::classNameOf(window);
-  Class notchClass = objc::ClassBuilder(name.c_str(), objc::classNameOf(window).c_str())
-                         .method("constrainFrameRect:toScreen:", &unconstrainedFrame)
-                         .build();
-  object_setClass(window, notchClass);
-}
 
 }  // namespace
 
@@ -102,7 +90,6 @@ void notchWindow::setOpen(bool value) { notchOpen = value; }
 void notchWindow::Open() {
   setOpen(true);
   const ns::Window window(native());
-  keepFrameWhereItIsPut(window.get());
   window.setOpaque(false);
   setOpaque(false);
   window.setBackgroundColor(ns::Color::clear().get());

@@ -34,8 +34,13 @@ void notchWindow::drawNotch(crv::Graphics& g, crv::Color c, double indent) {
   const auto fill = [&g](const shell::RoundedRect& r) {
     g.FillRoundRectangle(r.rect.x(), r.rect.y(), r.rect.width(), r.rect.height(), r.cornerWidth, r.cornerHeight);
   };
-  fill(shape.body);
-  if (shape.bar.height() > 0) g.FillRectangle(shape.bar.x(), shape.bar.y(), shape.bar.width(), shape.bar.height());
+  // The body and the bar as one figure, filled once: where they overlap a
+  // translucent colour would otherwise be laid on twice and show darker.
+  crv::GraphicsPath figure;
+  figure.AddRoundRectangle(shape.body.rect.x(), shape.body.rect.y(), shape.body.rect.width(), shape.body.rect.height(),
+                           shape.body.cornerWidth, shape.body.cornerHeight);
+  if (shape.bar.height() > 0) figure.AddRectangle(shape.bar.x(), shape.bar.y(), shape.bar.width(), shape.bar.height());
+  g.FillPath(figure);
   g.setBlendMode(crv::BlendMode::Clear);
   fill(shape.leftEraser);
   fill(shape.rightEraser);
@@ -91,8 +96,12 @@ void notchWindow::Canvas1_MouseDrag(int x, int) {
     return;
   }
   // Without the system's window drag the window follows the pointer itself,
-  // keeping the grabbed point under it.
+  // keeping the grabbed point under it. Those are the window's own moves:
+  // the updating counter stays raised until the release, so that displays
+  // crossed on the way (or none, below a shorter display) neither refit the
+  // notch nor send it back to the main display; the release refits.
   dragStart_ = DragStart{pointerLocation(), base::IntPoint{Left(), Top()}};
+  setUpdating(true, "notchWindow.Canvas1.MouseDrag");
 }
 
 void notchWindow::followPointer() {
@@ -105,11 +114,20 @@ void notchWindow::followPointer() {
 
 void notchWindow::Canvas1_MouseUp(int, int) {
   if (isDragging) {
-    followPointer();
     isDragging = false;
-    dragStart_.reset();
+    if (dragStart_) {
+      followPointer();
+      dragStart_.reset();
+      setUpdating(false, "notchWindow.Canvas1.MouseUp");
+    }
     shell::defaults::setInteger(shell::keys::kScreenIndex, Pelkit::screenIndex(*this));
-    updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
+    if (ns::Window(native()).screen() == nil) {
+      // Dropped where no display is: back to the main display, as a display
+      // that goes away sends it there.
+      screensChanged();
+    } else {
+      updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
+    }
   }
   lastX = 0;
   Invalidate();

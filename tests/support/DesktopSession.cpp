@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 
-#include <X11/Xatom.h>
+#include "macos/XQueries.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -49,28 +50,6 @@ DisplayPointer openDisplay() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-}
-
-// The window a root property names, or None.
-Window windowProperty(Display* display, Window window, const char* name) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  Window found = None;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW, &type, &format,
-                         &count, &remaining, &data) == Success &&
-      data != nullptr) {
-    if (type == XA_WINDOW && format == 32 && count == 1) found = static_cast<Window>(*reinterpret_cast<long*>(data));
-    XFree(data);
-  }
-  return found;
-}
-
-// An EWMH window manager names a check window on the root that names itself.
-bool windowManagerAnnounced(Display* display) {
-  const Window check = windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
-  return check != None && windowProperty(display, check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
 // A compositing manager owns the screen's compositing selection.
@@ -176,7 +155,7 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
     // The desktop of a test process that just ended may still be on its way out.
     Display* display = connection_.get();
     const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
-    while (windowManagerAnnounced(display)) {
+    while (macos::ewmhWindowManagerRuns(display)) {
       if (std::chrono::steady_clock::now() > deadline) {
         throw std::runtime_error("desktop session: a window manager already runs on this display");
       }
@@ -189,7 +168,7 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
   try {
     const auto log = logFolder / "openbox.log";
     windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", configuration.string()}, log);
-    awaitStart(windowManager_, "openbox", log, &windowManagerAnnounced);
+    awaitStart(windowManager_, "openbox", log, &macos::ewmhWindowManagerRuns);
     if (desktop == Desktop::Compositor) {
       // No configuration file: no shadows and no fades of its own, so that
       // what the screen shows is what the windows draw.

@@ -34,6 +34,8 @@ class Application : public Object {
   void activateIgnoringOtherApps(bool ignore) const {
     send<void, "activateIgnoringOtherApps:">(objc::toBOOL(ignore));
   }
+  bool isActive() const { return send<BOOL, "isActive">() != NO; }
+  void deactivate() const { send<void, "deactivate">(); }
   id currentEvent() const { return send<id, "currentEvent">(); }
   id mainMenu() const { return send<id, "mainMenu">(); }
   id windowsMenu() const { return send<id, "windowsMenu">(); }

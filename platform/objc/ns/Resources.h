@@ -2,6 +2,7 @@
 // NSBundle, NSURL, NSImage and NSError: the application's resources, file and
 // web addresses, pictures and errors.
 
+#include "Collections.h"
 #include "Object.h"
 #include "String.h"
 #include "objc/Ref.h"
@@ -23,6 +24,8 @@ class Bundle : public Object {
   bool load() const { return send<BOOL, "loadAndReturnError:">(static_cast<id*>(nullptr)) != NO; }
   std::string resourcePath() const { return String(send<id, "resourcePath">()).text(); }
   std::string bundleIdentifier() const { return String(send<id, "bundleIdentifier">()).text(); }
+  // The Info property list with the user's language's values in place.
+  Dictionary localizedInfoDictionary() const { return Dictionary(send<id, "localizedInfoDictionary">()); }
   id objectForInfoDictionaryKey(std::string_view key) const {
     return send<id, "objectForInfoDictionaryKey:">(String::make(key).get());
   }

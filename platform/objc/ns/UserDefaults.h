@@ -29,6 +29,8 @@ class UserDefaults : public Object {
     return Dictionary(send<id, "dictionaryForKey:">(keyOf(key)));
   }
 
+  // Values that stand while neither the user nor the program stored one.
+  void registerDefaults(Dictionary defaults) const { send<void, "registerDefaults:">(defaults.get()); }
   void setObject(id value, std::string_view key) const { send<void, "setObject:forKey:">(value, keyOf(key)); }
   void setBool(bool value, std::string_view key) const {
     send<void, "setBool:forKey:">(objc::toBOOL(value), keyOf(key));

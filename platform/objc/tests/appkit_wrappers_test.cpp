@@ -135,8 +135,12 @@ TEST_F(AppKitWrappers, screens_application_and_animation_context) {
   const ns::Application app = ns::Application::shared();
   EXPECT_EQ(app.modalWindow(), nil);
   (void)app.windows().count();
+  (void)app.isActive();
+  app.deactivate();
+  EXPECT_FALSE(app.isActive());
   (void)ns::Event::mouseLocation();
   EXPECT_FALSE(ns::Bundle::main().resourcePath().empty());
+  (void)ns::Bundle::main().localizedInfoDictionary().count();
 
   // GNUstep has the class but no current context of its own; the display
   // services' view animation supplies it (and tests it).

@@ -74,6 +74,12 @@ TEST(ns_foundation, user_defaults_store_each_kind_of_value) {
   EXPECT_EQ(defaults.stringForKey("test.text"), "text");
   EXPECT_EQ(defaults.stringForKey("test.absent"), "");
   EXPECT_FALSE(defaults.boolForKey("test.absent"));
+  const ns::MutableDictionary registered = ns::MutableDictionary::make();
+  registered.setObject(ns::String::make("registered").get(), "test.registered");
+  registered.setObject(ns::String::make("registered").get(), "test.text");
+  defaults.registerDefaults(registered);
+  EXPECT_EQ(defaults.stringForKey("test.registered"), "registered");
+  EXPECT_EQ(defaults.stringForKey("test.text"), "text") << "a stored value wins over a registered one";
   defaults.removeObject("test.bool");
   EXPECT_EQ(defaults.objectForKey("test.bool"), nil);
   EXPECT_TRUE(defaults.synchronize());

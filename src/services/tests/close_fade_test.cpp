@@ -2,7 +2,9 @@
 // over 0.3 s and then closes for real.
 #include "WindowFixture.h"
 #include "macos/NativeTimingFunction.h"
+#include "macos/NativeXWindow.h"
 #include "macos/ViewAnimation.h"
+#include "macos/XQueries.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
@@ -15,6 +17,9 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
+
+#include <X11/Xatom.h>
 
 namespace services {
 namespace {
@@ -96,6 +101,24 @@ TEST_F(close_fade, the_fade_follows_the_default_curve) {
   EXPECT_DOUBLE_EQ(timing.last()->y1, expected.y1);
   EXPECT_DOUBLE_EQ(timing.last()->x2, expected.x2);
   EXPECT_DOUBLE_EQ(timing.last()->y2, expected.y2);
+  ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
+}
+
+// A compositing manager shows a window as translucent as its opacity
+// property says: the fade reaches it there, step by step.
+TEST_F(close_fade, the_fade_reaches_a_compositor_as_the_windows_opacity) {
+  const macos::NativeXWindow target = macos::nativeXWindowOf(window->native());
+  ASSERT_NE(target.display, nullptr);
+  const auto opacityNow = [&]() -> long {
+    const std::vector<long> value =
+        macos::longProperty(target.display, target.window, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+    return value.size() == 1 ? static_cast<long>(static_cast<unsigned long>(value[0]) & 0xFFFFFFFFUL) : -1;  // none: opaque
+  };
+  EXPECT_FALSE(window->Close());
+  EXPECT_TRUE(runLoopUntil([&] {
+    const long now = opacityNow();
+    return now > 0 && now < 0xFFFFFFFFL;
+  })) << "part of the way transparent";
   ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
 }
 

@@ -1,5 +1,6 @@
 #include "LaunchedSkelby.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -248,8 +249,20 @@ WhiteRootWindow::WhiteRootWindow() {
   if (display == nullptr) throw std::runtime_error("no X display");
   display_ = display;
   const Window root = DefaultRootWindow(display);
-  XSetWindowBackground(display, root, WhitePixel(display, DefaultScreen(display)));
+  const int screen = DefaultScreen(display);
+  XSetWindowBackground(display, root, WhitePixel(display, screen));
   XClearWindow(display, root);
+  // A compositing manager draws the root from the wallpaper pixmap that the
+  // desktop names; a white one, so that it shows white too.
+  const Pixmap wallpaper = XCreatePixmap(display, root, 1, 1, static_cast<unsigned>(DefaultDepth(display, screen)));
+  GC gc = XCreateGC(display, wallpaper, 0, nullptr);
+  XSetForeground(display, gc, WhitePixel(display, screen));
+  XFillRectangle(display, wallpaper, gc, 0, 0, 1, 1);
+  XFreeGC(display, gc);
+  for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"}) {
+    XChangeProperty(display, root, XInternAtom(display, name, False), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&wallpaper), 1);
+  }
   XSync(display, False);
 }
 

@@ -86,7 +86,7 @@ class LaunchedSkelby {
 };
 
 // Paints the X root white while it lives, so that anything black on it was
-// drawn by a window. It keeps its X connection open: a virtual X server resets
+// drawn by a window; under a compositor too (a white wallpaper pixmap). It keeps its X connection open: a virtual X server resets
 // the root when its last client leaves.
 class WhiteRootWindow {
  public:

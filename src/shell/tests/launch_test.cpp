@@ -1,8 +1,10 @@
 // Launches the built program under X on a two-display layout with prepared
 // settings and finds the notch on the screen where it belongs.
+#include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
+#include "NotchOnScreen.h"
 #include "ScreenGrab.h"
 
 #include <cairo.h>
@@ -21,93 +23,15 @@
 using namespace skelby;
 using launch::LaunchedSkelby;
 
-namespace {
+using launch::kLockedToMenuBar;
+using launch::kOnMain;
+using launch::kOnSecond;
 
-struct Expected {
-  int left, top, width, height;
-};
-
-// The screen strip along the top of both displays.
-test::ScreenImage grabTop() { return test::grabScreen(0, 0, 1920 + 2560, 60); }
-
-// Black pixels of the notch's body: the window's rectangle less its top
-// corners (the shoulders) and the camera dot in the middle.
-int blackInBody(const test::ScreenImage& image, const Expected& n) {
-  const int inset = n.width / 8;
-  const int cameraHalf = n.height / 2 + 2;
-  const int centre = n.left + n.width / 2;
-  return image.count(n.left + inset, 0, centre - cameraHalf - (n.left + inset), n.height - 3, &test::isBlack) +
-         image.count(centre + cameraHalf, 0, n.left + n.width - inset - (centre + cameraHalf), n.height - 3,
-                     &test::isBlack);
-}
-
-int bodyArea(const Expected& n) {
-  const int inset = n.width / 8;
-  const int cameraHalf = n.height / 2 + 2;
-  return (n.width - 2 * inset - 2 * cameraHalf) * (n.height - 3);
-}
-
-class skelby_launch : public ::testing::Test {
- protected:
-  launch::WhiteRootWindow white_;
-
-  // The last screen grab, kept as a picture for a person only when the test
-  // failed, in the test's own folder (SKELBY_KEEP_TEST_FILES keeps it there).
-  void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }
-  void TearDown() override {
-    if (!HasFailure() || !lastImage_) return;
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const auto path = test::testRoot() / ("skelby-" + test + ".ppm");
-    if (lastImage_->writePpm(path.c_str())) {
-      std::printf("The screen as the test last saw it: %s (kept when SKELBY_KEEP_TEST_FILES is set)\n", path.c_str());
-    }
-  }
-
-  std::unique_ptr<LaunchedSkelby> start(const std::vector<launch::Setting>& settings) {
-    return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
-                                            settings);
-  }
-
-  // Waits until the notch has slid into its place and taken its shape.
-  bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && app.running()) {
-      last = grabTop();
-      keepForAPerson(last);
-      if (blackInBody(last, n) == bodyArea(n) && !test::isBlack(last.at(n.left, n.height - 1)) &&
-          last.count(n.left - 1, 0, 1, n.height + 2, &test::isBlack) == 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
-  void expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n) {
-    EXPECT_EQ(blackInBody(image, n), bodyArea(n)) << "the body is black";
-    EXPECT_EQ(image.count(n.left - 1, 0, 1, n.height + 2, &test::isBlack), 0) << "nothing left of the window";
-    EXPECT_EQ(image.count(n.left + n.width, 0, 1, n.height + 2, &test::isBlack), 0) << "nothing right of it";
-    EXPECT_EQ(image.count(n.left, n.height, n.width, 2, &test::isBlack), 0) << "nothing below it";
-    EXPECT_FALSE(test::isBlack(image.at(n.left, n.height - 1))) << "the bottom corners are rounded";
-    EXPECT_TRUE(test::isBlack(image.at(n.left + n.width / 2, n.height - 1))) << "the bottom edge is the body's";
-    EXPECT_FALSE(test::isBlack(image.at(n.left + n.width / 2, 3))) << "the camera dot is not black";
-  }
-
- private:
-  std::optional<test::ScreenImage> lastImage_;
-};
-
-// Display 1: 600 mm and 1920 points wide (3.2 points per mm), menu bar 24.
-// Display 2 at x 1920: 597 mm and 2560 points wide, 336 mm and 1440 points high.
-constexpr Expected kOnMain{901, 0, 117, 16};
-constexpr Expected kOnSecond{3121, 0, 158, 21};
-constexpr Expected kLockedToMenuBar{901, 0, 117, 24};
-
-}  // namespace
+class skelby_launch : public launch::LaunchTest {};
 
 TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
   auto app = start({});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   const bool found = notchAppears(*app, kOnMain, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
@@ -116,7 +40,7 @@ TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
 
 TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
   auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   const bool found = notchAppears(*app, kOnSecond, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnSecond);
@@ -125,7 +49,7 @@ TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
 
 TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
   auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true)});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   const bool found = notchAppears(*app, kLockedToMenuBar, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kLockedToMenuBar);
@@ -136,13 +60,14 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   // Long enough for a shown notch to have appeared (see the tests above).
   std::this_thread::sleep_for(std::chrono::seconds(4));
   ASSERT_TRUE(app->running()) << app->errorOutput();
-  const test::ScreenImage image = grabTop();
+  const test::ScreenImage image = launch::grabTop();
   keepForAPerson(image);
   EXPECT_EQ(image.count(kOnMain.left - 20, 0, kOnMain.width + 40, 30, &test::isBlack), 0);
   EXPECT_EQ(image.count(kOnSecond.left - 20, 0, kOnSecond.width + 40, 30, &test::isBlack), 0);
 }
 
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
@@ -155,6 +80,7 @@ TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
 }
 
 TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
@@ -168,7 +94,7 @@ TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
 
 TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) {
   auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
   // The second display is unplugged: the layout file is rewritten in one step.
   const auto layout = test::testRoot() / "app" / "layout.json";
@@ -186,7 +112,7 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
 
 TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
   auto app = start({});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
   // Quitting from another thread shows as native objects made there without
@@ -197,11 +123,12 @@ TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
 // Settings live in the domain of the bundle identifier: what the defaults
 // tool writes there, as a user types it, is what the program reads.
 TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto root = test::testRoot() / "app";
   ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
   auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
   EXPECT_FALSE(std::filesystem::exists(launch::prepareSettingsStore(root) / "Skelby.plist"));
@@ -210,12 +137,13 @@ TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
 // Settings that an earlier version kept under the process's name are found
 // in the bundle identifier's domain from the first launch on.
 TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle_domain) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto root = test::testRoot() / "app";
   const auto store = launch::prepareSettingsStore(root);
   std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
   auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
   const auto moved = launch::runDefaultsTool(root, {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"});
@@ -229,8 +157,9 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
 // window decorations and the program's own diagnostics stay out of it (the
 // diagnostics go to the system log).
 TEST_F(skelby_launch, a_normal_launch_is_quiet) {
+  if (test::underWindowManager()) GTEST_SKIP() << "a window manager answers the class library itself";
   auto app = start({});
-  test::ScreenImage image = grabTop();
+  test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
   std::istringstream lines(app->errorOutput());
@@ -250,6 +179,7 @@ TEST_F(skelby_launch, a_normal_launch_is_quiet) {
 // status 0, and the virtual server, stopped only afterwards, breaks no
 // connection on the way.
 TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false, {},
                      {SKELBY_SOURCE_DIR "/scripts/with-display"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -267,6 +197,7 @@ TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
 // with SKELBY_SCREEN_PICTURE the launcher keeps writing it, and it shows the
 // notch at the top centre of the main display.
 TEST_F(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto picture = test::testRoot() / "screen.png";
   setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
   setenv("SKELBY_SCREEN_PICTURE_INTERVAL", "1", 1);

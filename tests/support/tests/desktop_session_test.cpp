@@ -8,6 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "macos/XQueries.h"
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,17 +20,6 @@ using namespace skelby::test;
 namespace {
 
 using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
-
-bool rootNamesWindowManager(Display* display) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), 0,
-                     1, False, XA_WINDOW, &type, &format, &count, &remaining, &data);
-  if (data != nullptr) XFree(data);
-  return count == 1;
-}
 
 bool compositorOwnsScreen(Display* display) {
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
@@ -50,7 +41,7 @@ std::string desktopLogs() {
 TEST(desktop_session, the_screen_runs_the_desktop_the_test_asked_for) {
   const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
   ASSERT_TRUE(display);
-  EXPECT_EQ(rootNamesWindowManager(display.get()), underWindowManager())
+  EXPECT_EQ(macos::ewmhWindowManagerRuns(display.get()), underWindowManager())
       << desktopName(currentDesktop()) << "\n" << desktopLogs();
   EXPECT_EQ(compositorOwnsScreen(display.get()), underCompositor())
       << desktopName(currentDesktop()) << "\n" << desktopLogs();

@@ -1,6 +1,6 @@
-#include "DescriptorWatch.h"
+#include "macos/DescriptorWatch.h"
 
-#include "TopLevelGuard.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-namespace crv {
+namespace macos {
 namespace {
 
 // GNUstep's run-loop event types for a descriptor (RunLoopEventType).
@@ -40,7 +40,7 @@ void descriptorReady(id, SEL, void* data, int type, void*, id) {
   if (found == registrations().end()) return;
   // A copy: the callback may end its own watch.
   const std::function<void()> ready = found->second.ready;
-  runGuarded(ready);
+  objc::runGuarded("descriptor watch", ready);
 }
 
 id watcher() {
@@ -87,4 +87,4 @@ DescriptorWatch::~DescriptorWatch() {
   }
 }
 
-}  // namespace crv
+}  // namespace macos

@@ -1,0 +1,51 @@
+#include "macos/XQueries.h"
+
+#include <X11/Xatom.h>
+
+namespace macos {
+
+std::vector<long> longProperty(::Display* display, Window window, Atom property, Atom type) {
+  std::vector<long> items;
+  if (display == nullptr || property == None) return items;
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &actualFormat, &count,
+                         &remaining, &data) == Success &&
+      data != nullptr) {
+    if (actualType == type && actualFormat == 32) {
+      const auto* values = reinterpret_cast<const long*>(data);  // format 32 arrives as longs
+      items.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return items;
+}
+
+std::vector<long> longProperty(::Display* display, Window window, const char* property, Atom type) {
+  return longProperty(display, window, XInternAtom(display, property, False), type);
+}
+
+bool ewmhWindowManagerRuns(::Display* display) {
+  if (display == nullptr) return false;
+  const std::vector<long> check = longProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.size() != 1) return false;
+  const auto checkWindow = static_cast<Window>(check[0]);
+  const std::vector<long> named = longProperty(display, checkWindow, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return named.size() == 1 && static_cast<Window>(named[0]) == checkWindow;
+}
+
+bool isMapped(::Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return display != nullptr && XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state != IsUnmapped;
+}
+
+bool isOverrideRedirect(::Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return display != nullptr && XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.override_redirect;
+}
+
+}  // namespace macos

@@ -1,0 +1,76 @@
+#include "NotchOnScreen.h"
+
+#include "DisplayLayoutFixture.h"
+#include "IsolatedSettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace skelby::launch {
+
+test::ScreenImage grabTop() { return test::grabScreen(0, 0, 1920 + 2560, 60); }
+
+test::ScreenImage grabAround(const Expected& n) {
+  return test::grabScreen(n.left - 4, std::max(n.top - 4, 0), n.width + 8, n.height + 8);
+}
+
+int blackInBody(const test::ScreenImage& image, const Expected& n) {
+  const int inset = n.width / 8;
+  const int cameraHalf = n.height / 2 + 2;
+  const int centre = n.left + n.width / 2;
+  return image.count(n.left + inset, n.top, centre - cameraHalf - (n.left + inset), n.height - 3, &test::isBlack) +
+         image.count(centre + cameraHalf, n.top, n.left + n.width - inset - (centre + cameraHalf), n.height - 3,
+                     &test::isBlack);
+}
+
+int bodyArea(const Expected& n) {
+  const int inset = n.width / 8;
+  const int cameraHalf = n.height / 2 + 2;
+  return (n.width - 2 * inset - 2 * cameraHalf) * (n.height - 3);
+}
+
+bool notchDrawnAt(const test::ScreenImage& image, const Expected& n) {
+  return blackInBody(image, n) == bodyArea(n) && !test::isBlack(image.at(n.left, n.top + n.height - 1)) &&
+         image.count(n.left - 1, n.top, 1, n.height + 2, &test::isBlack) == 0 &&
+         image.count(n.left + n.width, n.top, 1, n.height + 2, &test::isBlack) == 0;
+}
+
+void LaunchTest::TearDown() {
+  if (!HasFailure() || !lastImage_) return;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto path = test::testRoot() / ("skelby-" + test + ".ppm");
+  if (lastImage_->writePpm(path.c_str())) {
+    std::printf("The screen as the test last saw it: %s (kept when SKELBY_KEEP_TEST_FILES is set)\n", path.c_str());
+  }
+}
+
+std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& settings) {
+  return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
+                                          settings);
+}
+
+bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline && app.running()) {
+    last = grabTop();
+    keepForAPerson(last);
+    if (notchDrawnAt(last, n)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void LaunchTest::expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n) {
+  EXPECT_EQ(blackInBody(image, n), bodyArea(n)) << "the body is black";
+  EXPECT_EQ(image.count(n.left - 1, n.top, 1, n.height + 2, &test::isBlack), 0) << "nothing left of the window";
+  EXPECT_EQ(image.count(n.left + n.width, n.top, 1, n.height + 2, &test::isBlack), 0) << "nothing right of it";
+  EXPECT_EQ(image.count(n.left, n.top + n.height, n.width, 2, &test::isBlack), 0) << "nothing below it";
+  EXPECT_FALSE(test::isBlack(image.at(n.left, n.top + n.height - 1))) << "the bottom corners are rounded";
+  EXPECT_TRUE(test::isBlack(image.at(n.left + n.width / 2, n.top + n.height - 1))) << "the bottom edge is the body's";
+  EXPECT_FALSE(test::isBlack(image.at(n.left + n.width / 2, n.top + 3))) << "the camera dot is not black";
+}
+
+}  // namespace skelby::launch

@@ -1,0 +1,63 @@
+#pragma once
+// The launched program's notch as the screen shows it, for the end-to-end
+// tests: where it should be, whether its pixels are there, and a fixture that
+// launches the program on the two-display layout and keeps the last screen
+// picture of a failed test for a person to look at.
+
+#include "LaunchedSkelby.h"
+#include "ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace skelby::launch {
+
+// The notch window's rectangle on the screen.
+struct Expected {
+  int left, top, width, height;
+};
+
+// Display 1: 600 mm and 1920 points wide (3.2 points per mm), menu bar 24.
+// Display 2 at x 1920: 597 mm and 2560 points wide, 336 mm and 1440 points high.
+inline constexpr Expected kOnMain{901, 0, 117, 16};
+inline constexpr Expected kOnSecond{3121, 0, 158, 21};
+inline constexpr Expected kLockedToMenuBar{901, 0, 117, 24};
+
+// The screen strip along the top of both displays.
+test::ScreenImage grabTop();
+// The screen around an expected notch, with a margin of 4 points.
+test::ScreenImage grabAround(const Expected& n);
+
+// Black pixels of the notch's body: the window's rectangle less its top
+// corners (the shoulders) and the camera dot in the middle; and how many
+// there are when the whole body is black.
+int blackInBody(const test::ScreenImage& image, const Expected& n);
+int bodyArea(const Expected& n);
+// The whole body is drawn, and nothing black lies just left or right of it
+// (a notch still sliding into place is not there yet).
+bool notchDrawnAt(const test::ScreenImage& image, const Expected& n);
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  WhiteRootWindow white_;
+
+  // Keeps the screen picture for a person, written when the test failed.
+  void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }
+  void TearDown() override;
+
+  std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings);
+
+  // Waits until the notch is drawn at `n` (after its slide-in); `last` is
+  // the last screen picture taken.
+  bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
+  // Asserts every edge of the notch drawn at `n`.
+  void expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n);
+
+ private:
+  std::optional<test::ScreenImage> lastImage_;
+};
+
+}  // namespace skelby::launch

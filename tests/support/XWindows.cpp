@@ -1,0 +1,215 @@
+#include "XWindows.h"
+
+#include "macos/XQueries.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+namespace skelby::test {
+namespace {
+
+// Windows of other programs come and go while a test looks at them: a
+// request about one that has just gone fails (and answers nothing) instead
+// of ending the test process, for the life of the scope.
+class IgnoringXErrors {
+ public:
+  explicit IgnoringXErrors(Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  IgnoringXErrors(const IgnoringXErrors&) = delete;
+  IgnoringXErrors& operator=(const IgnoringXErrors&) = delete;
+  ~IgnoringXErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+
+ private:
+  Display* display_;
+  int (*previous_)(Display*, XErrorEvent*) = nullptr;
+};
+
+std::string instanceOf(Display* display, Window window) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) return {};
+  std::string instance = hint.res_name != nullptr ? hint.res_name : "";
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return instance;
+}
+
+// _NET_WM_NAME (UTF-8), else WM_NAME as it is stored.
+std::string nameOf(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data != nullptr) {
+    if (format == 8) name.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  if (!name.empty()) return name;
+  XTextProperty text{};
+  if (XGetWMName(display, window, &text) != 0 && text.value != nullptr) {
+    if (text.format == 8) name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  return name;
+}
+
+std::vector<Window> childrenOf(Display* display, Window window) {
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> found;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && children != nullptr) {
+    found.assign(children, children + count);
+    XFree(children);
+  }
+  return found;
+}
+
+bool viewable(Display* display, Window window, XWindowAttributes& attributes) {
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+
+bool waitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace
+
+DisplayPointer openTestDisplay() {
+  DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+  if (!display) throw std::runtime_error("no X display");
+  return display;
+}
+
+std::vector<WindowInfo> viewableWindowsOf(const std::string& instance) {
+  const DisplayPointer display = openTestDisplay();
+  Display* x = display.get();
+  const IgnoringXErrors tolerant(x);
+  std::vector<WindowInfo> found;
+  const auto consider = [&](Window window) {
+    XWindowAttributes attributes{};
+    if (!viewable(x, window, attributes) || instanceOf(x, window) != instance) return false;
+    WindowInfo info;
+    info.id = window;
+    info.name = nameOf(x, window);
+    Window child = None;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &info.left, &info.top, &child);
+    info.width = attributes.width;
+    info.height = attributes.height;
+    found.push_back(info);
+    return true;
+  };
+  for (Window top : childrenOf(x, DefaultRootWindow(x))) {
+    if (consider(top)) continue;
+    // A window manager's frame holds the window one or two levels down.
+    for (Window inner : childrenOf(x, top)) {
+      if (consider(inner)) break;
+      bool taken = false;
+      for (Window innermost : childrenOf(x, inner)) {
+        if ((taken = consider(innermost))) break;
+      }
+      if (taken) break;
+    }
+  }
+  return found;
+}
+
+std::string focusedWindowInstance() {
+  const DisplayPointer display = openTestDisplay();
+  const IgnoringXErrors tolerant(display.get());
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display.get(), &focus, &revert);
+  for (Window window = focus; window != None && window != PointerRoot && window != DefaultRootWindow(display.get());) {
+    const std::string instance = instanceOf(display.get(), window);
+    if (!instance.empty()) return instance;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display.get(), window, &root, &parent, &children, &count) == 0) break;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  return {};
+}
+
+OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)
+    : display_(openTestDisplay()) {
+  Display* x = display_.get();
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = rgb;  // a true-colour default visual takes the colour as its pixel
+  window_ = XCreateWindow(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
+                          &attributes);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = left;
+  hints.y = top;
+  hints.width = width;
+  hints.height = height;
+  XSetWMNormalHints(x, window_, &hints);
+  XClassHint classHint{const_cast<char*>("otherprogram"), const_cast<char*>("OtherProgram")};
+  XSetClassHint(x, window_, &classHint);
+  XStoreName(x, window_, "Another program");
+  XMapRaised(x, window_);
+  XSync(x, False);
+}
+
+OtherProgramWindow::~OtherProgramWindow() {
+  XDestroyWindow(display_.get(), window_);
+  XSync(display_.get(), False);
+}
+
+bool OtherProgramWindow::awaitViewable() {
+  return waitFor([this] {
+    XWindowAttributes attributes{};
+    return viewable(display_.get(), window_, attributes);
+  });
+}
+
+void OtherProgramWindow::activate() {
+  Display* x = display_.get();
+  if (macos::ewmhWindowManagerRuns(x)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the window manager always obeys
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  } else {
+    XRaiseWindow(x, window_);
+    XSetInputFocus(x, window_, RevertToParent, CurrentTime);
+  }
+  XSync(x, False);
+}
+
+bool OtherProgramWindow::focused() const {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_.get(), &focus, &revert);
+  return focus == window_;
+}
+
+}  // namespace skelby::test

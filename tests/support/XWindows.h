@@ -1,0 +1,58 @@
+#pragma once
+// The X display as another program sees it: windows of the program under
+// test found by class, the keyboard focus, and plain windows of another
+// program that a test maps, raises and focuses as a user would (through the
+// window manager when one runs).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace skelby::test {
+
+using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
+
+// A connection of its own to $DISPLAY; throws when there is none.
+DisplayPointer openTestDisplay();
+
+struct WindowInfo {
+  unsigned long id = 0;
+  std::string name;                      // WM_NAME
+  int left = 0, top = 0, width = 0, height = 0;  // on the root, without a frame
+};
+
+// Viewable windows whose WM_CLASS instance is `instance` ("Skelby" for the
+// program's windows), top-level or inside a window manager's frame, in
+// stacking order from the bottom.
+std::vector<WindowInfo> viewableWindowsOf(const std::string& instance);
+
+// The WM_CLASS instance of the window that has the keyboard focus (or of
+// its nearest ancestor that has one); empty for none.
+std::string focusedWindowInstance();
+
+// A window of another program: a rectangle of one colour that asks to be
+// put exactly where given (a window manager still frames it).
+class OtherProgramWindow {
+ public:
+  OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb);
+  OtherProgramWindow(const OtherProgramWindow&) = delete;
+  OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+  ~OtherProgramWindow();
+
+  unsigned long id() const { return window_; }
+  // Waits until it is shown; false when it was not within the deadline.
+  bool awaitViewable();
+  // Raises it above every window and gives it the keyboard focus, as a
+  // click on it would: the window manager's activation when one runs.
+  void activate();
+  // Whether it has the keyboard focus.
+  bool focused() const;
+
+ private:
+  DisplayPointer display_;
+  unsigned long window_ = 0;
+};
+
+}  // namespace skelby::test
