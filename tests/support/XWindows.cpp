@@ -153,6 +153,19 @@ std::string focusedWindowInstance() {
   return {};
 }
 
+void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states) {
+  std::vector<Atom> atoms;
+  for (const std::string& state : states) atoms.push_back(XInternAtom(display, state.c_str(), False));
+  const Atom property = XInternAtom(display, "_NET_WM_STATE", False);
+  if (atoms.empty()) {
+    XDeleteProperty(display, window, property);
+  } else {
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+  }
+  XSync(display, False);
+}
+
 OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)
     : display_(openTestDisplay()) {
   Display* x = display_.get();
@@ -203,6 +216,15 @@ void OtherProgramWindow::activate() {
     XSetInputFocus(x, window_, RevertToParent, CurrentTime);
   }
   XSync(x, False);
+}
+
+void OtherProgramWindow::lower() {
+  XLowerWindow(display_.get(), window_);
+  XSync(display_.get(), False);
+}
+
+void OtherProgramWindow::setStates(const std::vector<std::string>& states) {
+  setWindowStates(display_.get(), window_, states);
 }
 
 bool OtherProgramWindow::focused() const {

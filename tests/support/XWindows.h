@@ -32,6 +32,11 @@ std::vector<WindowInfo> viewableWindowsOf(const std::string& instance);
 // its nearest ancestor that has one); empty for none.
 std::string focusedWindowInstance();
 
+// Sets the window's _NET_WM_STATE by hand, as a window manager marks a
+// window it made full screen or minimised ({"_NET_WM_STATE_FULLSCREEN"},
+// {"_NET_WM_STATE_HIDDEN"}); no states takes the property away.
+void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states);
+
 // A window of another program: a rectangle of one colour that asks to be
 // put exactly where given (a window manager still frames it).
 class OtherProgramWindow {
@@ -49,6 +54,10 @@ class OtherProgramWindow {
   void activate();
   // Whether it has the keyboard focus.
   bool focused() const;
+  // Below every other window.
+  void lower();
+  // Marks it as a window manager would (setWindowStates).
+  void setStates(const std::vector<std::string>& states);
 
  private:
   DisplayPointer display_;

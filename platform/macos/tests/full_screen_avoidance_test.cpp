@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RunLoop.h"
+#include "XWindows.h"
 #include "macos/Displays.h"
 #include "macos/NativeXWindow.h"
 #include "macos/WindowCollectionBehavior.h"
@@ -17,6 +18,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace macos {
 namespace {
@@ -46,41 +49,14 @@ bool mapped(id window) {
          attributes.map_state == IsViewable;
 }
 
-// Another program's window on the X server, which marks itself full screen
-// as a window manager marks the window it made full screen.
-class OtherProgramsWindow {
+// Another program's window on the X server, black, which marks itself full
+// screen as a window manager marks the window it made full screen.
+class OtherProgramsWindow : public skelby::test::OtherProgramWindow {
  public:
-  OtherProgramsWindow(int x, int y, int width, int height) : display_(XOpenDisplay(nullptr)) {
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, width, height, 0, 0, 0);
-    XMapRaised(display_, window_);
-    XSync(display_, False);
-  }
-  OtherProgramsWindow(const OtherProgramsWindow&) = delete;
-  OtherProgramsWindow& operator=(const OtherProgramsWindow&) = delete;
-  ~OtherProgramsWindow() {
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
+  OtherProgramsWindow(int x, int y, int width, int height) : OtherProgramWindow(x, y, width, height, 0x000000) {}
   void setFullScreen(bool fullScreen) {
-    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
-    if (fullScreen) {
-      const Atom value = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
-      XChangeProperty(display_, window_, state, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(&value), 1);
-    } else {
-      XDeleteProperty(display_, window_, state);
-    }
-    XSync(display_, False);
+    setStates(fullScreen ? std::vector<std::string>{"_NET_WM_STATE_FULLSCREEN"} : std::vector<std::string>{});
   }
-  // Lowered below every other window: a full-screen window need not be on top.
-  void lower() {
-    XLowerWindow(display_, window_);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-  Window window_ = 0;
 };
 
 class full_screen_avoidance : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "RunLoop.h"
 #include "macos/NativeXWindow.h"
 #include "macos/WindowCollectionBehavior.h"
+#include "macos/XQueries.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
@@ -43,18 +44,7 @@ std::vector<long> property(id window, const char* name, Atom type) {
     return {};
   }
   XSync(target.display, False);
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> items;
-  if (XGetWindowProperty(target.display, target.window, XInternAtom(target.display, name, False), 0, 64, False, type,
-                         &actualType, &format, &count, &remaining, &data) == Success &&
-      data != nullptr) {
-    if (actualType == type && format == 32) items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    XFree(data);
-  }
-  return items;
+  return longProperty(target.display, target.window, name, type);
 }
 
 std::optional<std::uint32_t> desktopOf(id window) {

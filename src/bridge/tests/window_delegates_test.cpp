@@ -8,6 +8,7 @@
 
 #include "DisplayLayoutFixture.h"
 #include "RunLoop.h"
+#include "XWindows.h"
 #include "corvane/Exceptions.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -261,15 +264,8 @@ class CoveringXWindow {
 void markHidden(const std::string& title, bool hidden) {
   Display* display = XOpenDisplay(nullptr);
   const Window window = findXWindowTitled(display, DefaultRootWindow(display), title);
-  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-  if (hidden) {
-    const Atom value = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
-    XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
-  } else {
-    XDeleteProperty(display, window, state);
-  }
-  XSync(display, False);
+  skelby::test::setWindowStates(display, window,
+                                hidden ? std::vector<std::string>{"_NET_WM_STATE_HIDDEN"} : std::vector<std::string>{});
   XCloseDisplay(display);
 }
 
