@@ -1,10 +1,13 @@
 #include "DecorationOffsets.h"
 
+#include "macos/XQueries.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace crv {
 namespace {
@@ -13,40 +16,19 @@ namespace {
 constexpr int kOffsetCount = 60;
 constexpr const char* kOffsetsProperty = "_GNUSTEP_FRAME_OFFSETS";
 
-// The window that `on` names under `atom`, or None.
-Window windowNamed(::Display* display, Window on, Atom atom, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  Window named = None;
-  if (XGetWindowProperty(display, on, atom, 0, 1, False, type, &actual, &format, &count, &remaining, &data) ==
-          Success &&
-      data != nullptr) {
-    if (actual == type && format == 32 && count == 1) named = static_cast<Window>(*reinterpret_cast<long*>(data));
-    XFree(data);
-  }
-  return named;
-}
-
-// A window the root names under `property` that names itself there too, as
-// the window-manager conventions require of a running manager.
-bool checkWindowPresent(::Display* display, const char* property, Atom type) {
-  const Atom atom = XInternAtom(display, property, True);
-  if (atom == None) return false;
-  const Window check = windowNamed(display, DefaultRootWindow(display), atom, type);
-  return check != None && windowNamed(display, check, atom, type) == check;
-}
-
 bool windowManagerRuns(::Display* display) {
-  // A check window that has gone raises an X error: the answer is then "none".
-  const auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-  const bool runs = checkWindowPresent(display, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) ||
-                    checkWindowPresent(display, "_WIN_SUPPORTING_WM_CHECK", XA_CARDINAL) ||
-                    XInternAtom(display, "_WINDOWMAKER_WM_PROTOCOLS", True) != None;
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return runs;
+  if (macos::ewmhWindowManagerRuns(display)) return true;
+  // Older conventions, which GNUstep also knows.
+  const macos::IgnoringXErrors gone(display);
+  const Atom gnomeCheck = XInternAtom(display, "_WIN_SUPPORTING_WM_CHECK", True);
+  if (gnomeCheck != None) {
+    const std::vector<long> check = macos::longProperty(display, DefaultRootWindow(display), gnomeCheck, XA_CARDINAL);
+    if (check.size() == 1 &&
+        macos::longProperty(display, static_cast<Window>(check[0]), gnomeCheck, XA_CARDINAL) == check) {
+      return true;
+    }
+  }
+  return XInternAtom(display, "_WINDOWMAKER_WM_PROTOCOLS", True) != None;
 }
 
 bool offsetsPublished(::Display* display) {

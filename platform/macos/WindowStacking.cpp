@@ -20,33 +20,6 @@ namespace {
 
 Atom atom(::Display* x, const char* name) { return XInternAtom(x, name, False); }
 
-// Windows can vanish between the requests of one reading; the errors that
-// causes on this connection are expected, and dropped while the reading runs.
-class IgnoringWindowErrors {
- public:
-  explicit IgnoringWindowErrors(::Display* x) : x_(x) {
-    XSync(x_, False);
-    ignoredConnection = x_;
-    previous = XSetErrorHandler(&handle);
-  }
-  IgnoringWindowErrors(const IgnoringWindowErrors&) = delete;
-  IgnoringWindowErrors& operator=(const IgnoringWindowErrors&) = delete;
-  ~IgnoringWindowErrors() {
-    XSync(x_, False);
-    XSetErrorHandler(previous);
-    ignoredConnection = nullptr;
-  }
-
- private:
-  static int handle(::Display* display, XErrorEvent* error) {
-    if (display == ignoredConnection) return 0;
-    return previous != nullptr ? previous(display, error) : 0;
-  }
-  static inline ::Display* ignoredConnection = nullptr;
-  static inline XErrorHandler previous = nullptr;
-  ::Display* x_;
-};
-
 std::vector<Window> childrenOf(::Display* x, Window window) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
@@ -156,7 +129,7 @@ void stackingChanged() {
   ::Display* x = xConnection();
   if (x == nullptr) return;
   try {
-    IgnoringWindowErrors quiet(x);
+    const IgnoringXErrors quiet(x);  // windows can vanish while they are read
     const Stacking stacking = readStacking(x);
     keepShieldingWindows(x, stacking);
     updateOcclusion(x, stacking);

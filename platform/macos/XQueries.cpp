@@ -2,7 +2,43 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 namespace macos {
+namespace {
+
+// The connections whose errors are dropped now, one entry per live scope.
+std::vector<::Display*>& ignoredConnections() {
+  static std::vector<::Display*> connections;
+  return connections;
+}
+
+XErrorHandler& handlerBefore() {
+  static XErrorHandler handler = nullptr;
+  return handler;
+}
+
+int dropOrPassOn(::Display* display, XErrorEvent* error) {
+  const std::vector<::Display*>& ignored = ignoredConnections();
+  if (std::find(ignored.begin(), ignored.end(), display) != ignored.end()) return 0;
+  return handlerBefore() != nullptr ? handlerBefore()(display, error) : 0;
+}
+
+}  // namespace
+
+IgnoringXErrors::IgnoringXErrors(::Display* display) : display_(display) {
+  XSync(display_, False);  // earlier requests' errors are not ours to drop
+  if (ignoredConnections().empty()) handlerBefore() = XSetErrorHandler(&dropOrPassOn);
+  ignoredConnections().push_back(display_);
+}
+
+IgnoringXErrors::~IgnoringXErrors() {
+  XSync(display_, False);  // the errors of this scope's requests arrive now
+  std::vector<::Display*>& ignored = ignoredConnections();
+  ignored.erase(std::find(ignored.begin(), ignored.end(), display_));
+  if (ignored.empty()) XSetErrorHandler(handlerBefore());
+}
+
 
 std::vector<long> longProperty(::Display* display, Window window, Atom property, Atom type) {
   std::vector<long> items;
@@ -29,6 +65,7 @@ std::vector<long> longProperty(::Display* display, Window window, const char* pr
 
 bool ewmhWindowManagerRuns(::Display* display) {
   if (display == nullptr) return false;
+  const IgnoringXErrors gone(display);  // the check window of a manager that has gone
   const std::vector<long> check = longProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   if (check.size() != 1) return false;
   const auto checkWindow = static_cast<Window>(check[0]);

@@ -13,8 +13,24 @@ std::vector<long> longProperty(::Display* display, Window window, Atom property,
 std::vector<long> longProperty(::Display* display, Window window, const char* property, Atom type);
 
 // Whether an EWMH window manager announces itself on the root (its check
-// window names itself), as every such manager does once it runs.
+// window names itself), as every such manager does once it runs. A check
+// window left behind by a manager that has gone answers false.
 bool ewmhWindowManagerRuns(::Display* display);
+
+// Windows of other programs can vanish between two requests about them.
+// While it lives, the X errors of requests on `display` are dropped instead
+// of ending the program (Xlib's default); errors of other connections go to
+// the handler there was. Scopes may nest.
+class IgnoringXErrors {
+ public:
+  explicit IgnoringXErrors(::Display* display);
+  IgnoringXErrors(const IgnoringXErrors&) = delete;
+  IgnoringXErrors& operator=(const IgnoringXErrors&) = delete;
+  ~IgnoringXErrors();
+
+ private:
+  ::Display* display_;
+};
 
 // Whether the window is mapped (viewable or only unviewable because an
 // ancestor is not) / made unmanaged (override-redirect).

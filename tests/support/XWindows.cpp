@@ -14,27 +14,6 @@
 namespace skelby::test {
 namespace {
 
-// Windows of other programs come and go while a test looks at them: a
-// request about one that has just gone fails (and answers nothing) instead
-// of ending the test process, for the life of the scope.
-class IgnoringXErrors {
- public:
-  explicit IgnoringXErrors(Display* display) : display_(display) {
-    XSync(display_, False);
-    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  }
-  IgnoringXErrors(const IgnoringXErrors&) = delete;
-  IgnoringXErrors& operator=(const IgnoringXErrors&) = delete;
-  ~IgnoringXErrors() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
-
- private:
-  Display* display_;
-  int (*previous_)(Display*, XErrorEvent*) = nullptr;
-};
-
 std::string instanceOf(Display* display, Window window) {
   XClassHint hint{};
   if (XGetClassHint(display, window, &hint) == 0) return {};
@@ -104,7 +83,7 @@ DisplayPointer openTestDisplay() {
 std::vector<WindowInfo> viewableWindowsOf(const std::string& instance) {
   const DisplayPointer display = openTestDisplay();
   Display* x = display.get();
-  const IgnoringXErrors tolerant(x);
+  const macos::IgnoringXErrors tolerant(x);
   std::vector<WindowInfo> found;
   const auto consider = [&](Window window) {
     XWindowAttributes attributes{};
@@ -136,7 +115,7 @@ std::vector<WindowInfo> viewableWindowsOf(const std::string& instance) {
 
 std::string focusedWindowInstance() {
   const DisplayPointer display = openTestDisplay();
-  const IgnoringXErrors tolerant(display.get());
+  const macos::IgnoringXErrors tolerant(display.get());
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display.get(), &focus, &revert);

@@ -54,3 +54,24 @@ TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
   EXPECT_EQ(desktopNamed(""), Desktop::Bare);
   EXPECT_EQ(desktopNamed("kwin"), std::nullopt);
 }
+
+// A manager that was killed leaves its check window's id on the root: the
+// window has gone, and asking it whether it names itself is an X error that
+// would end the asking program. None runs then.
+TEST(desktop_session, a_check_window_left_by_a_manager_that_has_gone_means_none_runs) {
+  if (underWindowManager()) GTEST_SKIP() << "the root's check window is the running manager's";
+  const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_TRUE(display);
+  Display* x = display.get();
+  const Window root = DefaultRootWindow(x);
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window gone = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+  XChangeProperty(x, gone, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+  XChangeProperty(x, root, check, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+  EXPECT_TRUE(macos::ewmhWindowManagerRuns(x)) << "while the check window names itself";
+  XDestroyWindow(x, gone);
+  XSync(x, False);
+  EXPECT_FALSE(macos::ewmhWindowManagerRuns(x));
+  XDeleteProperty(x, root, check);
+  XSync(x, False);
+}
