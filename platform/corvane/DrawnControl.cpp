@@ -43,6 +43,7 @@ class DrawnViewTarget final : public ViewTarget {
   }
   bool viewOpaque() const override { return !control_.Transparent(); }
   bool viewAcceptsFocus() const override { return control_.AllowFocus(); }
+  bool viewTakesPointer() const override { return control_.TakesPointer(); }
   void viewResized() override {
     if (control_.Resized) control_.Resized();
   }

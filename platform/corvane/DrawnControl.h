@@ -66,6 +66,11 @@ class DrawnControl : public Control {
   bool AllowFocus() const { return allowFocus_; }
   void setAllowFocus(bool allow) { allowFocus_ = allow; }
 
+  // False lets clicks, the wheel and drags through to what lies under the
+  // control (a highlight laid over other views).
+  bool TakesPointer() const { return takesPointer_; }
+  void setTakesPointer(bool takes) { takesPointer_ = takes; }
+
   // Asks for a Paint of the whole control.
   void Invalidate(bool eraseBackground = true);
 
@@ -94,6 +99,7 @@ class DrawnControl : public Control {
   bool hasBackgroundColor_ = false;
   Color backgroundColor_ = kWhite;
   bool allowFocus_ = true;
+  bool takesPointer_ = true;
   std::vector<std::string> dragTypes_;
   std::vector<std::string> fileTypes_;
   unsigned long dragAnswer_ = 0;  // the answer to the drag now over the control

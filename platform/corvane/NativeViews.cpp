@@ -42,6 +42,14 @@ BOOL isOpaque(id self, SEL) {
   return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target && target->viewOpaque() ? YES : NO; });
 }
 
+// A view that takes no pointer is skipped by the hit test, so clicks and drags
+// reach the views it lies over.
+id hitTest(id self, SEL selector, objc::NSPoint point) {
+  ViewTarget* target = targetOf(self);
+  if (target != nullptr && !runGuardedOr<bool>(true, [&] { return target->viewTakesPointer(); })) return nil;
+  return objc::sendSuper<id, objc::NSPoint>(self, objc::classNamed("NSView"), selector, point);
+}
+
 void drawRect(id self, SEL, objc::NSRect) {
   ViewTarget* target = targetOf(self);
   if (target == nullptr) return;
@@ -173,6 +181,7 @@ Class buildViewClass(const char* name) {
       .method("isFlipped", &isFlipped)
       .method("isOpaque", &isOpaque)
       .method("drawRect:", &drawRect)
+      .method("hitTest:", &hitTest)
       .method("acceptsFirstMouse:", &answersYes)
       .method("acceptsFirstResponder", &acceptsFirstResponder)
       .method("mouseDown:", &mouseEvent<kMouseDown>)

@@ -29,6 +29,8 @@ class ViewTarget {
   virtual bool viewKeyDown(const std::string& characters) = 0;
   virtual bool viewOpaque() const = 0;
   virtual bool viewAcceptsFocus() const { return true; }
+  // False lets the mouse and drags through to the views under this one.
+  virtual bool viewTakesPointer() const { return true; }
   // Called after the view's size changed.
   virtual void viewResized() {}
   // Drag and drop onto the view (the native dragging information); the

@@ -13,6 +13,9 @@ namespace controls {
 
 TKDropRing::TKDropRing(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
   Paint = [this](crv::Graphics& g) { Event_Paint(g); };
+  // Laid over the view a drag hovers over, the ring must not take that drag
+  // (nor the mouse) from the view.
+  setTakesPointer(false);
 }
 
 void TKDropRing::setCornerRadius(double radius) {

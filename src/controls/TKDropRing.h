@@ -5,7 +5,8 @@
 // Placing it over a view makes its native view that view's topmost subview,
 // covering the view's bounds; it stays there (without following later size
 // changes) until it is placed over another view, and hiding it only stops the
-// drawing. It also offers AppKit's drag cursors.
+// drawing. It takes neither the mouse nor drags: they go to the views under it.
+// It also offers AppKit's drag cursors.
 
 #include "corvane/Canvas.h"
 
