@@ -15,6 +15,10 @@ bool stale = true;
 }  // namespace
 
 const Colors& colors() { return current; }
+const Colors& freshColors() {
+  if (stale) updateColors();
+  return current;
+}
 bool needsUpdating() { return stale; }
 void setNeedsUpdating() { stale = true; }
 

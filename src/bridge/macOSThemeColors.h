@@ -36,6 +36,8 @@ struct Colors {
   crv::Color disabledControlTextColor;
 };
 const Colors& colors();
+// The colours, refreshed first when they are stale.
+const Colors& freshColors();
 
 // True at launch and whenever the appearance may have changed.
 bool needsUpdating();

@@ -26,7 +26,9 @@ class AnimationContext : public Object {
   void setTimingFunction(id function) const { send<void, "setTimingFunction:">(function); }
   // `block` is a native block (see macos/NativeBlocks.h), run once when every
   // animation of the grouping has ended.
-  void setCompletionHandler(id block) const { send<void, "setCompletionHandler:">(block); }
+  // GNUstep declares the argument as its own block structure, which the
+  // typed send would refuse for an object; a block is an object here.
+  void setCompletionHandler(id block) const { objc::send<void>(get(), "setCompletionHandler:", block); }
 };
 
 // CAMediaTimingFunction: the pace of an animation. Made by the display

@@ -111,6 +111,12 @@ class Workspace : public Object {
   bool accessibilityDisplayShouldReduceMotion() const {
     return send<BOOL, "accessibilityDisplayShouldReduceMotion">() != NO;
   }
+  // Whether the user asks for increased contrast; false where the system
+  // does not say.
+  bool accessibilityDisplayShouldIncreaseContrast() const {
+    return respondsTo("accessibilityDisplayShouldIncreaseContrast") &&
+           send<BOOL, "accessibilityDisplayShouldIncreaseContrast">() != NO;
+  }
 };
 
 }  // namespace ns

@@ -20,7 +20,7 @@ objc::Ref Window::make(const base::DoubleRect& content, NSUInteger styleMask, bo
   objc::Ref window = objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentRect:styleMask:backing:defer:">(),
                                                      objc::toNative(content), styleMask, NSUInteger{BackingStoreBuffered},
                                                      objc::toBOOL(deferred)));
-  Window(window.get()).send<void, "setReleasedWhenClosed:">(NO);
+  Window(window.get()).setReleasedWhenClosed(false);
   return window;
 }
 

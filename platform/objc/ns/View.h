@@ -72,6 +72,10 @@ class View : public Object {
 
   bool needsDisplay() const { return send<BOOL, "needsDisplay">() != NO; }
   void setNeedsDisplay(bool needed = true) const { send<void, "setNeedsDisplay:">(objc::toBOOL(needed)); }
+  // Marks only that part of the view (its own coordinates) for drawing.
+  void setNeedsDisplayInRect(const base::DoubleRect& rect) const {
+    send<void, "setNeedsDisplayInRect:">(objc::toNative(rect));
+  }
 
   // Layer backing: a view that wants a layer draws at its alpha value
   // (platform/macos supplies the messages GNUstep lacks).

@@ -83,6 +83,17 @@ class Window : public Object {
   void setHasShadow(bool shadow) const { send<void, "setHasShadow:">(objc::toBOOL(shadow)); }
   id backgroundColor() const { return send<id, "backgroundColor">(); }
   void setBackgroundColor(id color) const { send<void, "setBackgroundColor:">(color); }
+  void setReleasedWhenClosed(bool released) const { send<void, "setReleasedWhenClosed:">(objc::toBOOL(released)); }
+  void setIgnoresMouseEvents(bool ignores) const { send<void, "setIgnoresMouseEvents:">(objc::toBOOL(ignores)); }
+  // A point of the window's base coordinates on the screen (native, bottom-left).
+  base::DoublePoint convertPointToScreen(const base::DoublePoint& point) const {
+    if (respondsTo("convertPointToScreen:")) {
+      return objc::fromNative(send<objc::NSPoint, "convertPointToScreen:">(objc::toNative(point)));
+    }
+    const objc::NSRect onScreen =
+        send<objc::NSRect, "convertRectToScreen:">(objc::toNative(base::DoubleRect(point.x, point.y, 0, 0)));
+    return objc::fromNative(onScreen.origin);
+  }
 
   NSInteger level() const { return send<NSInteger, "level">(); }
   void setLevel(NSInteger level) const { send<void, "setLevel:">(level); }
