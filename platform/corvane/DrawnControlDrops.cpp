@@ -3,11 +3,11 @@
 
 #include "DragItem.h"
 #include "DrawnControl.h"
+#include "base/Text.h"
 #include "objc/Strings.h"
 #include "objc/ns/View.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace crv {
 namespace {
@@ -16,10 +16,7 @@ constexpr unsigned long kOperationNone = 0;
 constexpr unsigned long kOperationCopy = 1;
 constexpr unsigned long kOperationGeneric = 4;
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
+std::string lowered(std::string_view text) { return base::toLowerAscii(text); }
 
 // The extension a file type stands for: "png" for "png", ".png" and
 // "public.png"; empty for every file.

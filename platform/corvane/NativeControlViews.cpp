@@ -1,10 +1,9 @@
 #include "NativeControlViews.h"
 
+#include "base/Text.h"
 #include "objc/Geometry.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Font.h"
-
-#include <cctype>
 
 namespace crv {
 namespace {
@@ -14,13 +13,7 @@ constexpr long kNSTextAlignmentRight = 1;
 constexpr long kNSTextAlignmentCenter = 2;
 constexpr long kNSTextAlignmentNatural = 4;
 
-bool namesEqual(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::tolower(static_cast<BOOL>(a[i])) != std::tolower(static_cast<BOOL>(b[i]))) return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
+bool namesEqual(const std::string& a, const char* b) { return base::equals(a, b, base::CaseSensitivity::Insensitive); }
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "bridge/DateTimeText.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace bridge {
 
@@ -23,9 +22,7 @@ std::string Value::toText() const {
         } else if constexpr (std::is_same_v<T, std::string>) {
           return v;
         } else if constexpr (std::is_same_v<T, PackedColor>) {
-          char buffer[16];
-          std::snprintf(buffer, sizeof buffer, "&h%08X", v.value);
-          return buffer;
+          return "&h" + base::hexText(v.value, base::LetterCase::Upper, 8);
         } else if constexpr (std::is_same_v<T, FileValue>) {
           return v.path.string();
         } else if constexpr (std::is_same_v<T, DateValue>) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -231,9 +230,8 @@ constexpr std::string_view kSourceSeparator = " at ";
 
 std::string stackFrameLine(const StackFrameSource& frame, std::string_view sourceRoot) {
   if (frame.function.empty()) {
-    char offset[32];
-    std::snprintf(offset, sizeof offset, "+0x%llx", static_cast<unsigned long long>(frame.offset));
-    return (frame.module.empty() ? std::string("?") : frame.module) + offset;
+    return (frame.module.empty() ? std::string("?") : frame.module) + "+0x" +
+           base::hexText(frame.offset, base::LetterCase::Lower);
   }
   if (frame.file.empty() || frame.line <= 0) return frame.function;
   const std::filesystem::path file = std::filesystem::path(frame.file).lexically_normal();
@@ -258,11 +256,7 @@ std::string_view stackLineFunction(std::string_view line) {
 std::string mailSubjectTag(std::uint64_t tickCount) {
   const std::string digits = std::to_string(tickCount).substr(0, 4);
   std::string tag;
-  for (unsigned char c : digits) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", c);
-    tag += hex;
-  }
+  for (unsigned char c : digits) tag += base::hexText(c, base::LetterCase::Upper, 2);
   return tag;
 }
 

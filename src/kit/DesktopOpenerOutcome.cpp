@@ -1,8 +1,8 @@
 #include "DesktopOpenerOutcome.h"
 
-#include <sys/wait.h>
+#include "base/Text.h"
 
-#include <cctype>
+#include <sys/wait.h>
 
 namespace Pelkit {
 
@@ -32,13 +32,7 @@ std::optional<std::string> desktopOpenerFailure(int waitStatus) {
 bool isWebAddress(std::string_view url) {
   std::string_view rest;
   for (std::string_view scheme : {"http://", "https://"}) {
-    if (url.size() > scheme.size()) {
-      bool same = true;
-      for (std::size_t i = 0; i < scheme.size(); ++i) {
-        same = same && std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
-      }
-      if (same) rest = url.substr(scheme.size());
-    }
+    if (base::startsWith(url, scheme, base::CaseSensitivity::Insensitive)) rest = url.substr(scheme.size());
   }
   if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
   for (const char c : url) {

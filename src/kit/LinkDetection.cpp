@@ -1,5 +1,7 @@
 #include "LinkDetection.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <regex>
@@ -14,11 +16,7 @@ struct ByteLink {
 };
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
+  return base::startsWith(text, prefix, base::CaseSensitivity::Insensitive);
 }
 
 // Cuts what usually follows an address in prose: sentence punctuation,

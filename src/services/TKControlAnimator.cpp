@@ -131,22 +131,6 @@ void TKControlAnimator::registerControl(const crv::Control* control, std::int64_
   registerView(control->Handle(), flags);
 }
 
-void TKControlAnimator::moveRectControl(crv::Control& control, int left, int top) {
-  registerControl(&control, 0);
-  base::IntRect bounds = control.Bounds();
-  bounds.origin.x = left;
-  bounds.origin.y = top;
-  control.setBounds(bounds);
-}
-
-void TKControlAnimator::resizeRectControl(crv::Control& control, int width, int height) {
-  registerControl(&control, 0);
-  base::IntRect bounds = control.Bounds();
-  bounds.size.width = width;
-  bounds.size.height = height;
-  control.setBounds(bounds);
-}
-
 TKControlAnimator::~TKControlAnimator() {
   try {
     if (mcreatedGroup) ns::AnimationContext::endGrouping();

@@ -35,11 +35,9 @@ class TKControlAnimator {
   // (low 8 bits: 1 frame, 2 alpha, 4 bounds) animate a property in any case.
   // A handle of 0 is ignored.
   void registerView(objc::Handle view, std::int64_t flags = 0);
+  // A control's view: register it, then move or resize it with its
+  // setBounds, and the change is animated.
   void registerControl(const crv::Control* control, std::int64_t flags = 0);
-  [[deprecated("register the control, then set its bounds")]] void moveRectControl(crv::Control& control,
-                                                                                    int left, int top);
-  [[deprecated("register the control, then set its bounds")]] void resizeRectControl(crv::Control& control,
-                                                                                      int width, int height);
 
   double duration() const { return mduration; }
   // Seconds; ten times as long while Option is held.
