@@ -109,7 +109,7 @@ void PlainItem::layoutSetTop(int top) { y_ = top - gallery_.documentFrame().y();
 void layoutPass(benchmark::State& state) {
   PlainGallery gallery(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    gallery.core.requestLayout(false);
+    gallery.core.requestLayout(controls::LayoutPass::Plain);
     gallery.core.runPendingLayout();
     benchmark::DoNotOptimize(gallery.core.mcontentHeight);
   }
@@ -120,7 +120,7 @@ void layoutPass(benchmark::State& state) {
 // content: the scroll bar, the document view and the sticky header move.
 void scrollStep(benchmark::State& state) {
   PlainGallery gallery(static_cast<int>(state.range(0)));
-  gallery.core.updateLayoutInternal(false);
+  gallery.core.updateLayoutInternal(controls::LayoutPass::Plain);
   gallery.setScrollBarValue(static_cast<std::int64_t>(gallery.core.mcontentHeight / 2));
   double direction = -1;
   for (auto _ : state) {

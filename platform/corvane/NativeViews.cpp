@@ -61,7 +61,7 @@ void drawRect(id self, SEL, objc::NSRect) {
     Picture buffer(width, height);
     target->viewPaint(buffer.graphics());
     const bool replace = target->viewReplacesBackground();
-    if (drawPictureInView(buffer, bounds, replace)) return;
+    if (drawPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over)) return;
     objc::Ref bitmap = buffer.nativeBitmap();
     const unsigned long operation = replace ? kCompositeCopy : kCompositeSourceOver;
     objc::send<BOOL, objc::NSRect, objc::NSRect, unsigned long, double, BOOL, id>(

@@ -71,28 +71,28 @@ ScrollBar::~ScrollBar() { objc::setIvarPointer(native(), kScrollBarIvar, nullptr
 
 void ScrollBar::setMinimum(std::int64_t minimum) {
   minimum_ = minimum;
-  changeValue(value_, true);
+  changeValue(value_, ValueChange::Raised);
 }
 
 void ScrollBar::setMaximum(std::int64_t maximum) {
   maximum_ = maximum;
-  changeValue(value_, true);
+  changeValue(value_, ValueChange::Raised);
 }
 
-void ScrollBar::setValue(std::int64_t value) { changeValue(value, true); }
+void ScrollBar::setValue(std::int64_t value) { changeValue(value, ValueChange::Raised); }
 
 void ScrollBar::setPageStep(std::int64_t step) {
   pageStep_ = step;
   showRange();
 }
 
-void ScrollBar::changeValue(std::int64_t value, bool notify) {
+void ScrollBar::changeValue(std::int64_t value, ValueChange change) {
   const std::int64_t top = std::max(maximum_, minimum_);
   value = std::clamp(value, minimum_, top);
   const bool moved = value != value_;
   value_ = value;
   showRange();
-  if (!moved || !notify) return;
+  if (!moved || change == ValueChange::Quiet) return;
   if (ValueChanged) ValueChanged();
 }
 
@@ -111,16 +111,16 @@ void ScrollBar::nativeAction() {
   const ns::Scroller scroller(native());
   switch (scroller.hitPart()) {
     case ns::ScrollerDecrementLine:
-      changeValue(value_ - lineStep_, true);
+      changeValue(value_ - lineStep_, ValueChange::Raised);
       return;
     case ns::ScrollerIncrementLine:
-      changeValue(value_ + lineStep_, true);
+      changeValue(value_ + lineStep_, ValueChange::Raised);
       return;
     case ns::ScrollerDecrementPage:
-      changeValue(value_ - pageStep_, true);
+      changeValue(value_ - pageStep_, ValueChange::Raised);
       return;
     case ns::ScrollerIncrementPage:
-      changeValue(value_ + pageStep_, true);
+      changeValue(value_ + pageStep_, ValueChange::Raised);
       return;
     case ns::ScrollerKnob:
     case ns::ScrollerKnobSlot: {
@@ -129,7 +129,7 @@ void ScrollBar::nativeAction() {
       const auto value = minimum_ + static_cast<std::int64_t>(std::llround(fraction * span));
       const bool live = liveScroll_ || !tracking_;
       if (!live && value != value_) changedWhileTracking_ = true;
-      changeValue(value, live);
+      changeValue(value, live ? ValueChange::Raised : ValueChange::Quiet);
       return;
     }
     default:

@@ -52,7 +52,9 @@ class ScrollBar : public Control {
   void nativeAction() override;
   bool nativeMouseDown(int x, int y);
   void nativeTrackingEnded();
-  void changeValue(std::int64_t value, bool notify);
+  // Whether a change of value raises ValueChanged.
+  enum class ValueChange { Raised, Quiet };
+  void changeValue(std::int64_t value, ValueChange change);
   void showRange();
 
   std::int64_t minimum_ = 0, maximum_ = 100, value_ = 0;

@@ -16,7 +16,7 @@ struct TransformStruct {
 
 }  // namespace
 
-bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, bool replace) {
+bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing) {
   id context = objc::send(objc::classObject("NSGraphicsContext"), "currentContext");
   if (context == nil || !objc::respondsTo(context, "currentGState")) return false;
   id state = objc::send(context, "currentGState");
@@ -31,7 +31,7 @@ bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, b
   cairo_save(cr);
   cairo_transform(cr, &toView);
   cairo_set_source_surface(cr, picture.surface(), bounds.x(), bounds.y());
-  cairo_set_operator(cr, replace ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(cr, drawing == PictureDrawing::Replacing ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
   cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
   cairo_fill(cr);
   cairo_restore(cr);

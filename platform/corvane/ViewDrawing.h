@@ -12,8 +12,10 @@ namespace crv {
 
 class Picture;
 
+enum class PictureDrawing { Over, Replacing };
+
 // `bounds` are the view's bounds (flipped: y down). Answers false when the
 // current native context is not a cairo one (nothing is drawn then).
-bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, bool replace);
+bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing);
 
 }  // namespace crv

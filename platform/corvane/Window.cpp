@@ -263,7 +263,7 @@ bool Window::Visible() const { return !closed_ && ns::Window(native_.get()).isVi
 bool Window::Close() { return closeWindow(CloseCause::Window); }
 
 bool Window::userAskedToClose() {
-  if (CancelClose && CancelClose(false)) return false;
+  if (CancelClose && CancelClose(CloseCause::Window)) return false;
   closing_ = true;  // windowWillClose: follows
   if (Closing) Closing();
   return true;
@@ -272,7 +272,7 @@ bool Window::userAskedToClose() {
 bool Window::closeWindow(CloseCause cause) {
   if (closed_) return true;
   if (!closing_) {
-    if (CancelClose && CancelClose(cause == CloseCause::ApplicationQuitting)) return false;
+    if (CancelClose && CancelClose(cause)) return false;
     closing_ = true;
     if (Closing) Closing();
   }

@@ -61,6 +61,10 @@ class Window : public std::enable_shared_from_this<Window> {
   Window& operator=(const Window&) = delete;
   virtual ~Window();
 
+  // Whether a close is the window's own or part of the application quitting
+  // (CancelClose is told which).
+  enum class CloseCause { Window, ApplicationQuitting };
+
   // Events.
   std::function<void()> Opening;
   std::function<void(Graphics&)> Paint;
@@ -68,7 +72,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::function<void()> Resized;
   std::function<void()> Activated;
   std::function<void()> Deactivated;
-  std::function<bool(bool appQuitting)> CancelClose;  // true keeps the window open
+  std::function<bool(CloseCause cause)> CancelClose;  // true keeps the window open
   std::function<void()> Closing;
   // Mouse positions are in the window's content, top-left origin. MouseDown
   // answers true to receive the drag and release that follow.
@@ -118,7 +122,7 @@ class Window : public std::enable_shared_from_this<Window> {
   Window* SheetParent() const { return sheetParent_.lock().get(); }
   Window* Sheet() const { return sheet_.lock().get(); }
   void Hide();
-  // Asks CancelClose (false: not quitting), raises Closing and closes the
+  // Asks CancelClose (the window's own close), raises Closing and closes the
   // native window. Answers false when CancelClose kept it open.
   bool Close();
   bool Visible() const;
@@ -203,9 +207,6 @@ class Window : public std::enable_shared_from_this<Window> {
   void nativeResized();
   void nativeClosed();
   bool userAskedToClose();
-  // Whether a close is the window's own or part of the application quitting
-  // (CancelClose is told which).
-  enum class CloseCause { Window, ApplicationQuitting };
   bool closeWindow(CloseCause cause);
   void checkScreenChange();
   void sheetClosed();

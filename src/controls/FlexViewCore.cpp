@@ -11,19 +11,19 @@ int whole(double value) { return base::truncateTowardZero<int>(value); }
 
 }  // namespace
 
-void FlexViewCore::requestLayout(bool animated) {
-  awaitingLayoutUpdate = std::max(awaitingLayoutUpdate, animated ? 2 : 1);
+void FlexViewCore::requestLayout(LayoutPass pass) {
+  awaitingLayoutUpdate = std::max(awaitingLayoutUpdate, pass == LayoutPass::Animated ? 2 : 1);
 }
 
 void FlexViewCore::runPendingLayout() {
   if (awaitingLayoutUpdate == 1) {
-    updateLayoutInternal(false);
+    updateLayoutInternal(LayoutPass::Plain);
   } else if (awaitingLayoutUpdate == 2) {
-    updateLayoutInternal(true);
+    updateLayoutInternal(LayoutPass::Animated);
   }
 }
 
-void FlexViewCore::updateLayoutInternal(bool animated) {
+void FlexViewCore::updateLayoutInternal(LayoutPass pass) {
   awaitingLayoutUpdate = 0;
 
   const base::IntRect clip = surface_.clipFrame();
@@ -39,7 +39,7 @@ void FlexViewCore::updateLayoutInternal(bool animated) {
 
   // The owner may have changed the items in its handler: read them now.
   const std::span<FlexItemFrame* const> items = surface_.layoutItems();
-  const bool animating = animated && surface_.beginAnimatedPass(items);
+  const bool animating = pass == LayoutPass::Animated && surface_.beginAnimatedPass(items);
 
   if (items.empty()) {
     setContentHeight(contentRect->height());

@@ -23,6 +23,9 @@
 
 namespace controls {
 
+// A layout pass that puts the items in place at once, or animates them there.
+enum class LayoutPass { Plain, Animated };
+
 // What the layout and scrolling read of and do to the gallery.
 class FlexViewSurface {
  public:
@@ -100,11 +103,11 @@ class FlexViewCore {
   bool updating = false;         // a gesture (or an emptying) holds the scroll bar's changes back
 
   // Records a layout request; an animated one wins over a plain one.
-  void requestLayout(bool animated);
+  void requestLayout(LayoutPass pass);
   // The clip view's paint: runs the pending pass, if any.
   void runPendingLayout();
   // The layout pass.
-  void updateLayoutInternal(bool animated);
+  void updateLayoutInternal(LayoutPass pass);
   // Horizontal placement of one row's items.
   void updateRowSpacing(std::span<FlexItemFrame* const> row, double itemsWidth, double availableWidth,
                         double startX);

@@ -162,7 +162,7 @@ void TKWallpaperConcealer::update() {
   facts.reduceDesktopTinting = [] { return boolDefault("AppleReduceDesktopTinting"); };
   facts.isMainWindow = [&window] { return window.isMainWindow(); };
   blockWallpaperTinting = blocksWallpaperTinting(facts);
-  if (!mToolbarBackgroundView) toolbarBackground(true);
+  toolbarBackground();
 
   // The appearance comes from the selector the launch set-up chose, which
   // may not exist here: asked only when the window answers it.
@@ -182,11 +182,11 @@ void TKWallpaperConcealer::update() {
   if (updated) updated();
 }
 
-objc::Handle TKWallpaperConcealer::toolbarBackground(bool create) {
+objc::Handle TKWallpaperConcealer::toolbarBackground() {
   if (mToolbarBackgroundView) return mToolbarBackgroundView.handle();
   const ns::Window window(nativeWindow());
   if (!window.isKindOf("NSWindow")) return 0;
-  if (!create || !Pelkit::operatingSystemisAtLeastBigSur()) return 0;
+  if (!Pelkit::operatingSystemisAtLeastBigSur()) return 0;
   // Only systems that have the property answer it.
   if (window.respondsTo("titlebarAppearsTransparent") && window.titlebarAppearsTransparent()) return 0;
   ns::Array list = window.contentView().superview().subviews();
@@ -231,7 +231,7 @@ objc::Handle TKWallpaperConcealer::toolbarBackgroundNSColor() const {
 
 void TKWallpaperConcealer::setToolbarBackgroundNSColor(objc::Handle color) {
   if (color != 0) {
-    if (!mToolbarBackgroundView) toolbarBackground(true);
+    toolbarBackground();
     if (!mToolbarBackgroundView) return;
     mOverrideColor = true;
     const ns::Box box(mToolbarBackgroundView.get());

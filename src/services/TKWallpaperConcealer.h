@@ -50,7 +50,9 @@ class TKWallpaperConcealer : public crv::NonVisualControl, public tkNotification
   void Event_Close() override;
 
  private:
-  objc::Handle toolbarBackground(bool create);
+  // The box behind the title bar, made when there is none yet; 0 where the
+  // window has no title-bar view to put it behind.
+  objc::Handle toolbarBackground();
   id nativeWindow() const;
 
   bool mForceWallpaperConcealment = false;

@@ -73,7 +73,7 @@ notchWindow::notchWindow() : crv::Window(notchOptions()) {
   canvas_->MouseUp = [this](int x, int y) { Canvas1_MouseUp(x, y); };
   Opening = [this] { Open(); };
   Resized = [this] { canvas_->setBounds(base::IntRect{0, 0, Width(), Height()}); };
-  CancelClose = [this](bool) { return CancelCloseEvent(); };
+  CancelClose = [this](CloseCause) { return CancelCloseEvent(); };
 }
 
 notchWindow::~notchWindow() = default;

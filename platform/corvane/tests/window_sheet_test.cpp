@@ -92,10 +92,11 @@ TEST_F(SheetTest, a_window_takes_its_sheet_with_it) {
 }
 
 TEST_F(SheetTest, cancel_close_hears_whether_the_application_quits) {
-  std::vector<bool> asked;
+  using Cause = crv::Window::CloseCause;
+  std::vector<Cause> asked;
   bool refuse = true;
-  window->CancelClose = [&](bool quitting) {
-    asked.push_back(quitting);
+  window->CancelClose = [&](Cause cause) {
+    asked.push_back(cause);
     return refuse;
   };
   show();
@@ -104,7 +105,7 @@ TEST_F(SheetTest, cancel_close_hears_whether_the_application_quits) {
   refuse = false;
   application.Quit();
   EXPECT_TRUE(window->IsClosed());
-  EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+  EXPECT_EQ(asked, (std::vector<Cause>{Cause::Window, Cause::ApplicationQuitting}));
 }
 
 TEST_F(SheetTest, size_limits_reach_the_window_manager) {

@@ -151,7 +151,9 @@ TEST(corvane_window, close_asks_cancel_close_and_leaves_the_window_list) {
   Started s;
   auto window = crv::makeWindow<crv::Window>();
   bool refuse = true, closing = false;
-  window->CancelClose = [&](bool quitting) { return !quitting && refuse; };
+  window->CancelClose = [&](crv::Window::CloseCause cause) {
+    return cause == crv::Window::CloseCause::Window && refuse;
+  };
   window->Closing = [&] { closing = true; };
   window->Show();
   EXPECT_EQ(s.app.WindowCount(), 1);

@@ -26,7 +26,7 @@ TEST(flex_layout, worked_gallery_of_five_items) {
   g.core.mJustifyContent = Justify::center;
   for (const char* name : {"a", "b", "c", "d", "e"}) g.add(name, 160, 130);
 
-  g.core.updateLayoutInternal(false);
+  g.core.updateLayoutInternal(LayoutPass::Plain);
 
   EXPECT_EQ(g.document.x(), g.clip.x() + 10);
   EXPECT_EQ(g.document.width(), 540);
@@ -67,7 +67,7 @@ TEST(flex_layout, each_justification_of_a_full_first_row) {
     galleryPadding(g);
     g.core.mJustifyContent = c.justify;
     for (const char* name : {"a", "b", "c", "d"}) g.add(name, 160, 130);
-    g.core.updateLayoutInternal(false);
+    g.core.updateLayoutInternal(LayoutPass::Plain);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g.owned[i]->x, c.x[i]) << c.what << " item " << i;
     EXPECT_EQ(g.owned[3]->topInDocument(), 142) << c.what;
   }
@@ -94,7 +94,7 @@ TEST(flex_layout, item_wider_than_the_row_overhangs_by_justification) {
     g.add("before", 100, 50);
     FakeItem& wide = g.add("wide", 600, 50);
     FakeItem& after = g.add("after", 100, 50);
-    g.core.updateLayoutInternal(false);
+    g.core.updateLayoutInternal(LayoutPass::Plain);
     EXPECT_EQ(wide.x, c.x) << c.what;
     // A row of its own: the items on either side are on the rows before and after.
     EXPECT_EQ(wide.topInDocument(), 62) << c.what;
@@ -110,7 +110,7 @@ TEST(flex_layout, short_content_aligns_and_tall_content_does_not) {
     int rowHeight;
     int documentTop;
     int topPadding = 0;
-    bool animated = false;
+    LayoutPass pass = LayoutPass::Plain;
   };
   const Case cases[] = {
       {"top", {0, 0, 560, 277}, Align::top, 130, 0},
@@ -127,8 +127,8 @@ TEST(flex_layout, short_content_aligns_and_tall_content_does_not) {
       // An animated pass still measures the document at its old height (here
       // 0), so content that grew taller is aligned, but centring never puts it
       // above the top.
-      {"grown content is never centred above the top", {0, 0, 560, 277}, Align::center, 400, 0, 0, true},
-      {"grown content at the bottom overhangs the top", {0, 0, 560, 277}, Align::bottom, 400, -123, 0, true},
+      {"grown content is never centred above the top", {0, 0, 560, 277}, Align::center, 400, 0, 0, LayoutPass::Animated},
+      {"grown content at the bottom overhangs the top", {0, 0, 560, 277}, Align::bottom, 400, -123, 0, LayoutPass::Animated},
   };
   for (const Case& c : cases) {
     FlexFixture g;
@@ -138,7 +138,7 @@ TEST(flex_layout, short_content_aligns_and_tall_content_does_not) {
     g.core.malignContent = c.align;
     g.add("row", 540, c.rowHeight);
     g.document.size.height = 0;  // as a new document view before its first pass
-    g.core.updateLayoutInternal(c.animated);
+    g.core.updateLayoutInternal(c.pass);
     EXPECT_EQ(g.document.y(), c.documentTop) << c.what;
   }
 }
@@ -152,12 +152,12 @@ TEST(flex_layout, invisible_items_take_no_place_and_stay_where_they_were) {
   hidden.y = 99;
   with.add("c", 160, 130);
   with.add("d", 160, 130);
-  with.core.updateLayoutInternal(false);
+  with.core.updateLayoutInternal(LayoutPass::Plain);
 
   FlexFixture without;
   galleryPadding(without);
   for (const char* name : {"a", "c", "d"}) without.add(name, 160, 130);
-  without.core.updateLayoutInternal(false);
+  without.core.updateLayoutInternal(LayoutPass::Plain);
 
   EXPECT_EQ(with.owned[2]->x, without.owned[1]->x);
   EXPECT_EQ(with.owned[3]->x, without.owned[2]->x);
@@ -177,7 +177,7 @@ TEST(flex_layout, header_rows_start_rows_and_come_to_the_front) {
   // the item after it shares its row.
   FakeItem& narrow = g.add("narrow", 100, 30, true);
   FakeItem& c = g.add("c", 160, 40);
-  g.core.updateLayoutInternal(false);
+  g.core.updateLayoutInternal(LayoutPass::Plain);
 
   EXPECT_EQ(header.topInDocument(), 142);
   EXPECT_EQ(header.topOffset, 142);
@@ -211,14 +211,14 @@ TEST(flex_layout, sticky_header_by_scroll_position) {
 
   FlexFixture scrolled;
   build(scrolled);
-  scrolled.core.updateLayoutInternal(false);
+  scrolled.core.updateLayoutInternal(LayoutPass::Plain);
   ASSERT_EQ(scrolled.owned[2]->topOffset, 500);
   for (const Case& c : cases) {
     scrolled.core.setScrollPosition(c.position);
     FlexFixture fresh;
     build(fresh);
     fresh.core.mscrollPosition = c.position;
-    fresh.core.updateLayoutInternal(false);
+    fresh.core.updateLayoutInternal(LayoutPass::Plain);
     for (FlexFixture* g : {&scrolled, &fresh}) {
       const char* how = g == &scrolled ? "scroll step" : "pass";
       EXPECT_EQ(FlexFixture::nameOf(g->core.currentHeader), c.stuck) << how << " at " << c.position;
@@ -251,7 +251,7 @@ TEST(flex_layout, empty_view_fits_the_document_and_changes_nothing_else) {
   g.items.clear();
   g.document = {3, 44, 100, 55};
 
-  g.core.updateLayoutInternal(false);
+  g.core.updateLayoutInternal(LayoutPass::Plain);
 
   EXPECT_EQ(g.document, base::IntRect(10, 44, 540, 55));
   EXPECT_EQ(g.core.mcontentHeight, 272);
@@ -265,7 +265,7 @@ TEST(flex_layout, owner_changes_in_update_layout_are_laid_out) {
   g.onUpdateLayout = [&] {
     if (g.items.empty()) g.add("late", 160, 130);
   };
-  g.core.updateLayoutInternal(false);
+  g.core.updateLayoutInternal(LayoutPass::Plain);
   ASSERT_EQ(g.items.size(), 1u);
   EXPECT_EQ(g.core.mcontentHeight, 130);
 }
@@ -277,7 +277,7 @@ TEST(flex_layout, animated_pass_sets_the_height_when_the_animation_ends) {
   g.add("hidden", 160, 130, false, false);
   g.document.size.height = 7;
 
-  g.core.updateLayoutInternal(true);
+  g.core.updateLayoutInternal(LayoutPass::Animated);
   EXPECT_EQ(g.registeredCount, 2u);  // visible or not
   EXPECT_EQ(g.document.height(), 7);
   EXPECT_EQ(g.core.mcontentHeight, 130);
@@ -290,7 +290,7 @@ TEST(flex_layout, animated_pass_sets_the_height_when_the_animation_ends) {
   off.animationOn = false;
   off.add("a", 160, 130);
   off.document.size.height = 7;
-  off.core.updateLayoutInternal(true);
+  off.core.updateLayoutInternal(LayoutPass::Animated);
   EXPECT_EQ(off.document.height(), 130);
   EXPECT_FALSE(off.animationCompletion);
 }
@@ -298,19 +298,19 @@ TEST(flex_layout, animated_pass_sets_the_height_when_the_animation_ends) {
 TEST(flex_layout, requests_coalesce_into_one_pass_and_animation_wins) {
   struct Case {
     const char* what;
-    std::vector<bool> requests;
+    std::vector<LayoutPass> requests;
     int awaiting;
   };
   const Case cases[] = {
       {"none", {}, 0},
-      {"plain", {false, false}, 1},
-      {"animated then plain", {true, false}, 2},
-      {"plain then animated", {false, true}, 2},
+      {"plain", {LayoutPass::Plain, LayoutPass::Plain}, 1},
+      {"animated then plain", {LayoutPass::Animated, LayoutPass::Plain}, 2},
+      {"plain then animated", {LayoutPass::Plain, LayoutPass::Animated}, 2},
   };
   for (const Case& c : cases) {
     FlexFixture g;
     g.add("a", 160, 130);
-    for (bool animated : c.requests) g.core.requestLayout(animated);
+    for (LayoutPass pass : c.requests) g.core.requestLayout(pass);
     EXPECT_EQ(g.core.awaitingLayoutUpdate, c.awaiting) << c.what;
     g.core.runPendingLayout();
     g.core.runPendingLayout();

@@ -15,7 +15,7 @@ namespace {
 void laidOut(FlexFixture& g, int height) {
   g.clip = {0, 0, 300, 400};
   g.add("content", 300, height);
-  g.core.updateLayoutInternal(false);
+  g.core.updateLayoutInternal(LayoutPass::Plain);
   g.log.clear();
 }
 

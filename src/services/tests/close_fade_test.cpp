@@ -34,9 +34,9 @@ class close_fade : public test::WindowFixture {
     WindowFixture::SetUp();
     fade = crv::placeNonVisual<NSWindowCloseAnimation>(*window);
     // What a window carrying the fade does in its close handler.
-    window->CancelClose = [this](bool appQuitting) {
+    window->CancelClose = [this](crv::Window::CloseCause cause) {
       ++closeRequests;
-      if (!appQuitting && fade->shouldAnimate()) {
+      if (cause == crv::Window::CloseCause::Window && fade->shouldAnimate()) {
         fade->animate();
         return true;
       }
