@@ -5,12 +5,12 @@
 #include "macos/ShieldingWindows.h"
 #include "macos/WindowOcclusion.h"
 #include "macos/XQueries.h"
+#include "objc/CallbackGuard.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 
 #include <X11/Xatom.h>
 
-#include <cstdio>
 #include <set>
 
 extern id NSApp;
@@ -134,10 +134,8 @@ void stackingChanged() {
     keepShieldingWindows(x, stacking);
     updateOcclusion(x, stacking);
     keepOffFullScreens(x, stacking);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "window stacking: %s\n", error.what());
   } catch (...) {
-    std::fprintf(stderr, "window stacking: unexpected failure\n");
+    objc::reportCallbackFailure("window stacking");
   }
 }
 

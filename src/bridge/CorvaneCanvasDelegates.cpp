@@ -56,12 +56,12 @@ void handleDrawFocusRingMask(id self, SEL) {
   });
 }
 
-unsigned char handleWantsDefaultClipping(id self, SEL) {
+objc::BOOL handleWantsDefaultClipping(id self, SEL) {
   // A delegate that fails answers NO, as the failed call's default.
-  return crv::runGuardedOr<unsigned char>(0, [&]() -> unsigned char {
+  return crv::runGuardedOr<objc::BOOL>(NO, [&]() -> objc::BOOL {
     auto delegate = delegateFor(self);
-    if (!delegate) return 1;
-    return delegate->disableBoundsClipping(objc::handleOf(self)) ? 0 : 1;
+    if (!delegate) return YES;
+    return objc::toBOOL(!delegate->disableBoundsClipping(objc::handleOf(self)));
   });
 }
 

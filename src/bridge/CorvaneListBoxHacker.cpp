@@ -5,7 +5,7 @@
 
 namespace CorvaneListBoxHacker {
 namespace {
-unsigned char isOpaque(id, SEL) { return 0; }
+objc::BOOL isOpaque(id, SEL) { return NO; }
 }  // namespace
 
 void hack() { objc::addOrReplaceMethod(crv::listboxViewClass(), "isOpaque", &isOpaque); }

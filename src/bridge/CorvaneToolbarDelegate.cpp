@@ -20,10 +20,10 @@ std::shared_ptr<CorvaneToolbarDelegate> controlFor(id toolbar) {
   return map ? map->lookup(objc::handleOf(toolbar)).lock() : nullptr;
 }
 
-id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, unsigned char willBeInserted) {
+id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, objc::BOOL willBeInserted) {
   return crv::runGuardedOr<id>(nil, [&]() -> id {
     if (auto control = controlFor(toolbar)) {
-      return objc::objectOf(control->itemForIdentifier(objc::toString(identifier), willBeInserted != 0));
+      return objc::objectOf(control->itemForIdentifier(objc::toString(identifier), willBeInserted != NO));
     }
     static SEL kept = objc::sel(kKeptItemSelector);
     if (!objc::respondsTo(self, kKeptItemSelector)) return nil;

@@ -38,7 +38,7 @@ objc::NSSize surfaceSize(id self, SEL) {
   return {double(cairo_image_surface_get_width(surface)), double(cairo_image_surface_get_height(surface))};
 }
 void keepSize(id, SEL, objc::NSSize) {}
-unsigned char notDrawingToScreen(id, SEL) { return 0; }
+objc::BOOL notDrawingToScreen(id, SEL) { return NO; }
 
 // The back end's surface object for a picture (the base class leaves the
 // size to its subclasses). Its dealloc lets go of the cairo surface.
@@ -106,9 +106,9 @@ bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
   }
 
   id made = *isYosemite ? objc::send(contextClass, "graphicsContextWithCGContext:flipped:", static_cast<void*>(cr),
-                                     static_cast<signed char>(flipped))
+                                     objc::toBOOL(flipped))
                         : objc::send(contextClass, "graphicsContextWithGraphicsPort:flipped:",
-                                     static_cast<void*>(cr), static_cast<signed char>(flipped));
+                                     static_cast<void*>(cr), objc::toBOOL(flipped));
   id state = objc::send(made, "currentGState");
   if (!objc::isKindOf(state, "CairoGState")) {
     crv::systemDebugLog("Pelkit.beginNSDrawing no native drawing: the native context has no cairo state.");
@@ -144,7 +144,7 @@ bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
     const cairo_matrix_t m = nativeToBase(g, graphicsMatrix, flipped, deviceToBase);
     const double concat[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
     objc::send<void>(made, "DPSconcat:", static_cast<const double*>(concat));
-    objc::send<void>(made, "GSWSetViewIsFlipped:", static_cast<signed char>(flipped));
+    objc::send<void>(made, "GSWSetViewIsFlipped:", objc::toBOOL(flipped));
     objc::send<void>(contextClass, "saveGraphicsState");
   } catch (...) {
     letGo(state, cr);

@@ -26,10 +26,10 @@ std::shared_ptr<Target> targetFor(id receiver) {
   return std::dynamic_pointer_cast<Target>(requireMap().lookup(objc::handleOf(receiver)).lock());
 }
 
-unsigned char redirectAcceptsPreviewPanelControl(id self, SEL, id panel) {
-  return crv::runGuardedOr<unsigned char>(0, [&]() -> unsigned char {
+objc::BOOL redirectAcceptsPreviewPanelControl(id self, SEL, id panel) {
+  return crv::runGuardedOr<objc::BOOL>(NO, [&]() -> objc::BOOL {
     auto delegate = targetFor<TKQLPreviewControllerDelegate>(self);
-    return delegate && delegate->Quicklook_acceptsPanelControl(objc::handleOf(panel)) ? 1 : 0;
+    return objc::toBOOL(delegate && delegate->Quicklook_acceptsPanelControl(objc::handleOf(panel)));
   });
 }
 

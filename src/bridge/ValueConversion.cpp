@@ -6,6 +6,7 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Number.h"
 
 #include <dlfcn.h>
 
@@ -17,17 +18,14 @@ extern "C" void NSRectFill(objc::NSRect rect);
 namespace bridge {
 namespace {
 
-bool kindOf(id object, const char* className) {
-  Class cls = objc::classNamed(className);
-  return cls != Nil && objc::send<signed char>(object, "isKindOfClass:", cls) != 0;
-}
+bool kindOf(id object, const char* className) { return objc::isKindOf(object, className); }
 
 Value numberValue(id number) {
   const std::string className = objc::classNameOf(number);
   // Booleans are numbers of their own class: __NSCFBoolean on one system,
   // NSBoolNumber (type "C") on this one.
   if (className == "__NSCFBoolean" || className == "NSBoolNumber") {
-    return objc::send<signed char>(number, "boolValue") != 0;
+    return ns::Number(number).boolValue();
   }
   const char* type = objc::send<const char*>(number, "objCType");
   const std::string letter = type == nullptr ? std::string() : std::string(type);
@@ -44,7 +42,7 @@ Value numberValue(id number) {
   }
   if (letter == "f") return objc::send<float>(number, "floatValue");
   if (letter == "d") return objc::send<double>(number, "doubleValue");
-  if (letter == "B") return objc::send<signed char>(number, "boolValue") != 0;
+  if (letter == "B") return ns::Number(number).boolValue();
   crv::systemDebugLog("Pelkit.CorvaneValue unknown NSNumber type: \"" + letter + "\".");
   return static_cast<std::uint64_t>(objc::send<unsigned long long>(number, "unsignedLongLongValue"));
 }
@@ -146,7 +144,7 @@ Value CorvaneValue(id object) {
   if (kindOf(object, "NSNumber")) return numberValue(object);
   if (kindOf(object, "NSCFConstantString")) return objc::toString(objc::send(object, "description"));
   if (kindOf(object, "NSString")) return objc::toString(object);
-  if (kindOf(object, "NSBoolean")) return objc::send<signed char>(object, "boolValue") != 0;
+  if (kindOf(object, "NSBoolean")) return ns::Number(object).boolValue();
   if (kindOf(object, "NSURL")) return urlValue(object);
   if (kindOf(object, "NSColor")) return PackedColor{corvaneColorFromNSColor(object).packed()};
   if (kindOf(object, "NSDictionary")) return dictionaryValue(object);
