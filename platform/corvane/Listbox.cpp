@@ -5,6 +5,8 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/TableView.h"
+#include "objc/ns/TextView.h"
 
 namespace crv {
 namespace {
@@ -37,27 +39,26 @@ Class listboxViewClass() {
 }
 
 Listbox::Listbox(Window& window, const base::IntRect& bounds) : Control(window) {
-  const objc::NSRect frame = objc::toNative(base::DoubleRect({}, bounds.size.toType<double>()));
-  objc::Ref scrollView = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
-  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", YES);
-  objc::send<void>(scrollView.get(), "setBorderType:", 1UL);  // NSLineBorder
+  objc::Ref scrollView = ns::View::make(base::DoubleRect({}, bounds.size.toType<double>()), scrollViewClass());
+  const ns::ScrollView scroller(scrollView.get());
+  scroller.setHasVerticalScroller(true);
+  scroller.setBorderType(ns::LineBorder);
 
-  objc::NSSize content = objc::send<objc::NSSize>(scrollView.get(), "contentSize");
-  listView_ = objc::Ref::adopt(objc::send(objc::send(listboxViewClass(), "alloc"), "initWithFrame:",
-                                          objc::NSRect{{0, 0}, content}));
+  const base::DoubleSize content = scroller.contentSize();
+  listView_ = ns::View::make(base::DoubleRect({}, content), listboxViewClass());
   objc::setIvarPointer(listView_.get(), kOwnerIvar, this);
-  column_ = objc::Ref::adopt(objc::send(objc::send(objc::classObject("NSTableColumn"), "alloc"),
-                                        "initWithIdentifier:", objc::nsString("text")));
-  objc::send<void>(column_.get(), "setWidth:", content.width);
-  objc::send<void>(listView_.get(), "addTableColumn:", column_.get());
-  objc::send<void>(listView_.get(), "setHeaderView:", id{nil});
-  objc::send<void>(listView_.get(), "setDataSource:", listView_.get());
-  objc::send<void>(scrollView.get(), "setDocumentView:", listView_.get());
+  column_ = ns::TableColumn::make("text");
+  ns::TableColumn(column_.get()).setWidth(content.width);
+  const ns::TableView list(listView_.get());
+  list.addTableColumn(ns::TableColumn(column_.get()));
+  list.setHeaderView(nil);
+  list.setDataSource(list.get());
+  scroller.setDocumentView(list);
   attachView(std::move(scrollView), bounds);
 }
 
 Listbox::~Listbox() {
-  objc::send<void>(listView_.get(), "setDataSource:", id{nil});
+  ns::TableView(listView_.get()).setDataSource(nil);
   objc::setIvarPointer(listView_.get(), kOwnerIvar, nullptr);
 }
 
@@ -77,16 +78,17 @@ void Listbox::removeAllRows() {
   reload();
 }
 
-long Listbox::selectedRow() const { return objc::send<long>(listView_.get(), "selectedRow"); }
+long Listbox::selectedRow() const { return ns::TableView(listView_.get()).selectedRow(); }
 
 void Listbox::setSelectedRow(long row) {
+  const ns::TableView list(listView_.get());
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) {
-    objc::send<void>(listView_.get(), "deselectAll:", id{nil});
+    list.deselectAll();
     return;
   }
-  objc::send<void>(listView_.get(), "selectRow:byExtendingSelection:", row, NO);
+  list.selectRow(row);
 }
 
-void Listbox::reload() { objc::send<void>(listView_.get(), "reloadData"); }
+void Listbox::reload() { ns::TableView(listView_.get()).reloadData(); }
 
 }  // namespace crv

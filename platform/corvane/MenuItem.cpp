@@ -9,6 +9,12 @@
 #include "WindowList.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Button.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
 #include "objc/ns/Window.h"
 
 #include <algorithm>
@@ -54,9 +60,8 @@ BOOL validateMenuItem(id, SEL, id nativeItem) {
   if (found == itemMap().end()) return NO;
   MenuItem* item = found->second;
   return runGuardedOr<BOOL>(NO, [&]() -> BOOL {
-    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-    id event = objc::send(app, "currentEvent");
-    const double stamp = objc::send<double>(event, "timestamp");
+    id event = ns::Application::shared().currentEvent();
+    const double stamp = ns::Event(event).timestamp();
     if (event != lastPassEvent || stamp != lastPassStamp) {
       lastPassEvent = event;
       lastPassStamp = stamp;
@@ -76,7 +81,7 @@ id menuTarget() {
                     .method("menuAction:", &menuAction)
                     .method("validateMenuItem:", &validateMenuItem)
                     .build();
-    return objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
+    return objc::Ref::adopt(objc::allocInit(class_getName(cls)));
   }();
   return target.get();
 }
@@ -84,16 +89,15 @@ id menuTarget() {
 // The title GNUstep looks for when it organises the main menu: an item of
 // that title keeps the first place and serves as the application menu.
 id applicationMenuTitle() {
-  id info = objc::send(objc::send(objc::classObject("NSBundle"), "mainBundle"), "localizedInfoDictionary");
-  id title = objc::send<id, id>(info, "objectForKey:", objc::nsString("ApplicationName"));
-  if (title == nil) title = objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName");
+  id title = ns::Bundle::main().localizedInfoDictionary().objectForKey("ApplicationName");
+  if (title == nil) title = ns::String::make(ns::ProcessInfo::current().processName()).get();
   return title;
 }
 
 // Takes a native item out of whichever native menu holds it.
 void detachNative(id nativeItem) {
-  id holder = objc::send(nativeItem, "menu");
-  if (holder != nil) objc::send<void, id>(holder, "removeItem:", nativeItem);
+  const ns::MenuItem item(nativeItem);
+  if (const ns::Menu holder = item.menu()) holder.remove(item);
 }
 
 }  // namespace
@@ -101,12 +105,10 @@ void detachNative(id nativeItem) {
 MenuItem::MenuItem(const std::string& caption, Kind kind) : kind_(kind), caption_(caption) {
   objc::AutoreleasePool pool;
   if (isSeparatorCaption(caption)) {
-    native_ = objc::Ref::retain(objc::send(objc::classObject("NSMenuItem"), "separatorItem"));
+    native_ = objc::Ref::retain(ns::MenuItem::separator().get());
   } else {
-    native_ = objc::Ref::adopt(objc::send<id, id, SEL, id>(
-        objc::send(objc::classObject("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:",
-        objc::nsString(displayCaption(caption)), objc::sel("menuAction:"), objc::nsString("")));
-    objc::send<void, id>(native_.get(), "setTarget:", menuTarget());
+    native_ = ns::MenuItem::make(objc::nsString(displayCaption(caption)), objc::sel("menuAction:"), "");
+    ns::MenuItem(native_.get()).setTarget(menuTarget());
   }
   itemMap()[native_.get()] = this;
 }
@@ -127,11 +129,11 @@ void MenuItem::setText(const std::string& caption) {
   if (IsSeparator()) return;
   objc::AutoreleasePool pool;
   id title = objc::nsString(displayCaption(caption));
-  objc::send<void, id>(native_.get(), "setTitle:", title);
-  if (submenu_) objc::send<void, id>(submenu_.get(), "setTitle:", title);
+  ns::MenuItem(native_.get()).setTitle(title);
+  if (submenu_) ns::Menu(submenu_.get()).setTitle(title);
 }
 
-bool MenuItem::IsSeparator() const { return objc::send<BOOL>(native_.get(), "isSeparatorItem") != NO; }
+bool MenuItem::IsSeparator() const { return ns::MenuItem(native_.get()).isSeparatorItem(); }
 
 void MenuItem::setShortcut(const std::string& shortcut) {
   shortcut_ = shortcut;
@@ -142,25 +144,24 @@ void MenuItem::applyShortcut() {
   if (IsSeparator()) return;
   objc::AutoreleasePool pool;
   const auto parsed = parseShortcut(shortcut_);
-  objc::send<void, id>(native_.get(), "setKeyEquivalent:", objc::nsString(parsed ? parsed->key : ""));
-  objc::send<void, unsigned long>(native_.get(), "setKeyEquivalentModifierMask:",
-                                  parsed ? static_cast<unsigned long>(parsed->modifiers) : 0UL);
+  const ns::MenuItem item(native_.get());
+  item.setKeyEquivalent(parsed ? parsed->key : "");
+  item.setKeyEquivalentModifierMask(parsed ? static_cast<ns::NSUInteger>(parsed->modifiers) : 0);
 }
 
-bool MenuItem::Enabled() const { return objc::send<BOOL>(native_.get(), "isEnabled") != NO; }
-void MenuItem::setEnabled(bool enabled) {
-  objc::send<void, BOOL>(native_.get(), "setEnabled:", enabled ? YES : NO);
-}
+bool MenuItem::Enabled() const { return ns::MenuItem(native_.get()).isEnabled(); }
+void MenuItem::setEnabled(bool enabled) { ns::MenuItem(native_.get()).setEnabled(enabled); }
 
 void MenuItem::setVisible(bool visible) {
   visible_ = visible;
-  if (objc::respondsTo(native_.get(), "setHidden:")) {
-    objc::send<void, BOOL>(native_.get(), "setHidden:", visible ? NO : YES);
-  }
+  const ns::MenuItem item(native_.get());
+  if (item.respondsTo("setHidden:")) item.setHidden(!visible);
 }
 
-bool MenuItem::HasCheckMark() const { return objc::send<long>(native_.get(), "state") == 1; }
-void MenuItem::setHasCheckMark(bool checked) { objc::send<void, long>(native_.get(), "setState:", checked ? 1L : 0L); }
+bool MenuItem::HasCheckMark() const { return ns::MenuItem(native_.get()).state() == ns::StateOn; }
+void MenuItem::setHasCheckMark(bool checked) {
+  ns::MenuItem(native_.get()).setState(checked ? ns::StateOn : ns::StateOff);
+}
 
 // ---- Children -----------------------------------------------------------------
 
@@ -177,14 +178,14 @@ std::shared_ptr<MenuItem> MenuItem::Item(int index) const {
 void MenuItem::ensureSubmenu() const {
   if (submenu_) return;
   objc::AutoreleasePool pool;
-  submenu_ = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:",
-                                                 objc::nsString(displayCaption(caption_))));
-  objc::send<void, BOOL>(submenu_.get(), "setAutoenablesItems:", YES);
+  submenu_ = ns::Menu::make(objc::nsString(displayCaption(caption_)));
+  const ns::Menu submenu(submenu_.get());
+  submenu.setAutoenablesItems(true);
   for (const auto& child : children_) {
-    objc::send<void, id>(submenu_.get(), "addItem:", child->native());
+    submenu.add(ns::MenuItem(child->native()));
     if (!child->children_.empty()) child->ensureSubmenu();
   }
-  objc::send<void, id>(native_.get(), "setSubmenu:", submenu_.get());
+  ns::MenuItem(native_.get()).setSubmenu(submenu);
 }
 
 bool MenuItem::nativeReady() const {
@@ -209,7 +210,7 @@ void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
   const bool ready = nativeReady();
   if (ready) {
     ensureSubmenu();
-    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", item->native(), nativeIndexFor(index));
+    ns::Menu(submenu_.get()).insert(ns::MenuItem(item->native()), nativeIndexFor(index));
     // A menu of the installed bar always has its native menu (see installAsMainMenu).
     if (!item->children_.empty() || (applicationMenu_ && !item->IsSeparator())) item->ensureSubmenu();
   }
@@ -226,12 +227,12 @@ void MenuItem::Insert(int index, std::shared_ptr<MenuItem> item) {
 // installed bar starts with the application menu, so a child goes before
 // the next sibling that its native menu holds, or last.
 long MenuItem::nativeIndexFor(int index) const {
+  const ns::Menu submenu(submenu_.get());
   for (auto it = children_.begin() + index; it != children_.end(); ++it) {
-    if (objc::send((*it)->native(), "menu") == submenu_.get()) {
-      return objc::send<long, id>(submenu_.get(), "indexOfItem:", (*it)->native());
-    }
+    const ns::MenuItem item((*it)->native());
+    if (item.menu() == submenu) return submenu.indexOf(item);
   }
-  return objc::send<long>(submenu_.get(), "numberOfItems");
+  return submenu.numberOfItems();
 }
 
 void MenuItem::Remove(int index) {
@@ -334,14 +335,13 @@ void MenuItem::installAsMainMenu() {
     if (!menu->IsSeparator()) menu->ensureSubmenu();
   }
   placeApplicationMenuItems();
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  objc::send<void, id>(app, "setMainMenu:", submenu_.get());
+  ns::Application::shared().setMainMenu(submenu_.get());
   // The menu bar stays while the program runs, as on the home platform.
   // GNUstep's is a panel, which hides while the application is inactive,
   // and the application turns inactive whenever the X focus leaves it (a
   // dialog that closes leaves it nowhere), so the bar would vanish until the
   // application is activated again.
-  ns::Window(objc::send(submenu_.get(), "window")).setHidesOnDeactivate(false);
+  ns::Menu(submenu_.get()).window().setHidesOnDeactivate(false);
 }
 
 // Quit, preferences and application-menu items belong in the application
@@ -351,14 +351,11 @@ void MenuItem::placeApplicationMenuItems() {
   objc::AutoreleasePool pool;
   if (!applicationMenu_) {
     id title = applicationMenuTitle();
-    applicationMenu_ = objc::Ref::adopt(
-        objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", title));
-    objc::send<void, BOOL>(applicationMenu_.get(), "setAutoenablesItems:", YES);
-    objc::Ref holder = objc::Ref::adopt(objc::send<id, id, SEL, id>(
-        objc::send(objc::classObject("NSMenuItem"), "alloc"), "initWithTitle:action:keyEquivalent:", title,
-        static_cast<SEL>(nullptr), objc::nsString("")));
-    objc::send<void, id>(holder.get(), "setSubmenu:", applicationMenu_.get());
-    objc::send<void, id, long>(submenu_.get(), "insertItem:atIndex:", holder.get(), 0L);
+    applicationMenu_ = ns::Menu::make(title);
+    ns::Menu(applicationMenu_.get()).setAutoenablesItems(true);
+    const objc::Ref holder = ns::MenuItem::make(title, nullptr, "");
+    ns::MenuItem(holder.get()).setSubmenu(ns::Menu(applicationMenu_.get()));
+    ns::Menu(submenu_.get()).insert(ns::MenuItem(holder.get()), 0);
   }
   std::vector<const MenuItem*> groups[3];  // application menu, preferences, quit
   for (const auto& menu : children_) {
@@ -368,15 +365,15 @@ void MenuItem::placeApplicationMenuItems() {
       if (item->kind_ == Kind::Quit) groups[2].push_back(item.get());
     }
   }
-  id menu = applicationMenu_.get();
-  while (objc::send<long>(menu, "numberOfItems") > 0) objc::send<void, long>(menu, "removeItemAtIndex:", 0L);
+  const ns::Menu menu(applicationMenu_.get());
+  while (menu.numberOfItems() > 0) menu.removeAt(0);
   bool endsWithSeparator = true;  // nothing to set apart at the top
   for (const auto& group : groups) {
     if (group.empty()) continue;
-    if (!endsWithSeparator) objc::send<void, id>(menu, "addItem:", objc::send(objc::classObject("NSMenuItem"), "separatorItem"));
+    if (!endsWithSeparator) menu.add(ns::MenuItem::separator());
     for (const MenuItem* item : group) {
       detachNative(item->native());
-      objc::send<void, id>(menu, "addItem:", item->native());
+      menu.add(ns::MenuItem(item->native()));
       endsWithSeparator = item->IsSeparator();
     }
   }

@@ -5,6 +5,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/TextView.h"
 
 namespace crv {
 
@@ -23,10 +24,10 @@ namespace {
 constexpr const char* kOwner = "owner";
 
 // The text view asks its delegate what a click on a link does.
-signed char clickedOnLink(id self, SEL, id, id link, unsigned long characterIndex) {
+BOOL clickedOnLink(id self, SEL, id, id link, unsigned long characterIndex) {
   auto* area = static_cast<TextArea*>(objc::ivarPointer(self, kOwner));
-  if (area == nullptr || !area->LinkClicked) return 0;
-  return runGuardedOr(false, [&] { return area->LinkClicked(link, characterIndex); }) ? 1 : 0;
+  if (area == nullptr || !area->LinkClicked) return NO;
+  return objc::toBOOL(runGuardedOr(false, [&] { return area->LinkClicked(link, characterIndex); }));
 }
 
 Class textViewDelegateClass() {
@@ -40,49 +41,43 @@ Class textViewDelegateClass() {
 }  // namespace
 
 TextArea::TextArea(Window& window, const base::IntRect& bounds) : Control(window) {
-  constexpr unsigned long kWidthAndHeightSizable = 2 | 16;
-  const objc::NSRect frame = objc::toNative(base::DoubleRect({}, bounds.size.toType<double>()));
-  objc::Ref scrollView = objc::Ref::adopt(objc::send(objc::send(scrollViewClass(), "alloc"), "initWithFrame:", frame));
-  objc::send<void>(scrollView.get(), "setHasVerticalScroller:", YES);
-  objc::send<void>(scrollView.get(), "setHasHorizontalScroller:", NO);
-  objc::send<void>(scrollView.get(), "setBorderType:", 1UL);  // NSLineBorder
+  objc::Ref scrollView = ns::View::make(base::DoubleRect({}, bounds.size.toType<double>()), scrollViewClass());
+  const ns::ScrollView scroller(scrollView.get());
+  scroller.setHasVerticalScroller(true);
+  scroller.setHasHorizontalScroller(false);
+  scroller.setBorderType(ns::LineBorder);
 
-  objc::NSSize content = objc::send<objc::NSSize>(scrollView.get(), "contentSize");
-  objc::NSRect textFrame{{0, 0}, content};
-  textView_ = objc::Ref::adopt(objc::send(objc::send(textViewClass(), "alloc"), "initWithFrame:", textFrame));
-  objc::send<void>(textView_.get(), "setVerticallyResizable:", YES);
-  objc::send<void>(textView_.get(), "setHorizontallyResizable:", NO);
-  objc::send<void>(textView_.get(), "setAutoresizingMask:", kWidthAndHeightSizable);
-  objc::send<void>(textView_.get(), "setMinSize:", objc::NSSize{0, content.height});
-  objc::send<void>(textView_.get(), "setMaxSize:", objc::NSSize{1.0e7, 1.0e7});
-  id container = objc::send(textView_.get(), "textContainer");
-  objc::send<void>(container, "setWidthTracksTextView:", YES);
-  objc::send<void>(scrollView.get(), "setDocumentView:", textView_.get());
+  const base::DoubleSize content = scroller.contentSize();
+  textView_ = ns::View::make(base::DoubleRect({}, content), textViewClass());
+  const ns::TextView textView(textView_.get());
+  textView.setVerticallyResizable(true);
+  textView.setHorizontallyResizable(false);
+  textView.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewHeightSizable);
+  textView.setMinSize({0, content.height});
+  textView.setMaxSize({1.0e7, 1.0e7});
+  textView.textContainer().setWidthTracksTextView(true);
+  scroller.setDocumentView(textView);
   delegate_ = objc::Ref::adopt(objc::allocInit(class_getName(textViewDelegateClass())));
   objc::setIvarPointer(delegate_.get(), kOwner, this);
-  objc::send<void>(textView_.get(), "setDelegate:", delegate_.get());
+  textView.setDelegate(delegate_.get());
   attachView(std::move(scrollView), bounds);
 }
 
 // The text view keeps its delegate unretained: it forgets it before the
 // delegate goes, and the delegate forgets this area.
 TextArea::~TextArea() {
-  objc::send<void>(textView_.get(), "setDelegate:", id{nil});
+  ns::TextView(textView_.get()).setDelegate(nil);
   objc::setIvarPointer(delegate_.get(), kOwner, nullptr);
 }
 
-std::string TextArea::text() const { return objc::toString(objc::send(textView_.get(), "string")); }
+std::string TextArea::text() const { return ns::TextView(textView_.get()).string(); }
 
-void TextArea::setText(const std::string& text) {
-  objc::send<void>(textView_.get(), "setString:", objc::nsString(text));
-}
+void TextArea::setText(const std::string& text) { ns::TextView(textView_.get()).setString(text); }
 
-bool TextArea::readOnly() const { return objc::send<BOOL>(textView_.get(), "isEditable") == NO; }
+bool TextArea::readOnly() const { return !ns::TextView(textView_.get()).isEditable(); }
 
-void TextArea::setReadOnly(bool readOnly) {
-  objc::send<void>(textView_.get(), "setEditable:", objc::toBOOL(!readOnly));
-}
+void TextArea::setReadOnly(bool readOnly) { ns::TextView(textView_.get()).setEditable(!readOnly); }
 
-id TextArea::clipView() const { return objc::send(native(), "contentView"); }
+id TextArea::clipView() const { return ns::ScrollView(native()).contentView().get(); }
 
 }  // namespace crv

@@ -5,6 +5,7 @@
 #include "corvane/Window.h"
 #include "kit/LaunchSetup.h"
 #include "kit/ValueConversion.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/BezierPath.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Switch.h"
@@ -105,7 +106,7 @@ void TKSwitch::animationCompleted(const std::string& identifier, services::TKAni
 std::string TKSwitch::appearanceName() const {
   SEL selector = Pelkit::appearanceFunctionSelector();
   if (selector == nullptr || !objc::respondsTo(native(), sel_getName(selector))) return {};
-  return objc::toString(objc::send(objc::send(native(), selector), "name"));
+  return ns::Appearance(ns::Object(native()).perform(selector)).name();
 }
 
 bool TKSwitch::windowIsActive() const {

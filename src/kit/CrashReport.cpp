@@ -81,8 +81,8 @@ void soundSystemBeep() {
   static const auto currentServer = objc::functionCast<CurrentServer>(dlsym(RTLD_DEFAULT, "GSCurrentServer"));
   if (currentServer == nullptr) return;
   objc::guarded([] {
-    id server = currentServer();
-    if (server != nil && objc::respondsTo(server, "beep")) objc::send<void>(server, "beep");
+    const ns::DisplayServer server(currentServer());
+    if (server && server.respondsTo("beep")) server.beep();
   });
 }
 

@@ -13,6 +13,7 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Number.h"
 #include "objc/ns/Process.h"
 
 #include <malloc.h>
@@ -25,8 +26,6 @@
 namespace Pelkit {
 namespace {
 
-constexpr long kMemoryCountStyle = 1;
-
 std::string fileText(const char* path) {
   std::ifstream stream(path);
   std::ostringstream text;
@@ -37,9 +36,7 @@ std::string fileText(const char* path) {
 std::string memoryCountText(std::uint64_t bytes) {
   return objc::guarded([&] {
     objc::AutoreleasePool pool;
-    return objc::toString(objc::send<id, long long, long>(objc::classObject("NSByteCountFormatter"),
-                                                          "stringFromByteCount:countStyle:",
-                                                          static_cast<long long>(bytes), kMemoryCountStyle));
+    return ns::ByteCountFormatter::text(static_cast<long long>(bytes), ns::ByteCountFormatterCountStyleMemory);
   });
 }
 

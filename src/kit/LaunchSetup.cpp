@@ -7,6 +7,7 @@
 #include "bridge/Foundation.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/UserDefaults.h"
 
 #include <sys/utsname.h>
@@ -43,9 +44,10 @@ void applySetting(const ns::UserDefaults& defaults, const LaunchSetting& setting
 }  // namespace
 
 Foundation::NSOperatingSystemVersion runningSystemVersion() {
-  id info = native::processInfo();
-  if (objc::respondsTo(info, "operatingSystemVersion")) {
-    return objc::send<Foundation::NSOperatingSystemVersion>(info, "operatingSystemVersion");
+  const ns::ProcessInfo info = ns::ProcessInfo::current();
+  if (info.respondsTo("operatingSystemVersion")) {
+    const ns::OperatingSystemVersion version = info.operatingSystemVersion();
+    return {version.majorVersion, version.minorVersion, version.patchVersion};
   }
   utsname system{};
   if (uname(&system) != 0) return {};

@@ -14,9 +14,7 @@ extern id NSApp;
 namespace Pelkit::native {
 
 id standardUserDefaults() { return ns::UserDefaults::standard().get(); }
-id mainBundle() { return ns::Bundle::main().get(); }
 id processInfo() { return ns::ProcessInfo::current().get(); }
-id fileManager() { return objc::send(objc::classObject("NSFileManager"), "defaultManager"); }
 id sharedWorkspace() { return ns::Workspace::shared().get(); }
 
 // Reading AppKit's NSApp does not create the application object, which

@@ -8,9 +8,7 @@
 namespace Pelkit::native {
 
 id standardUserDefaults();
-id mainBundle();
 id processInfo();
-id fileManager();
 id sharedWorkspace();
 // NSApp; nil before the application has started.
 id sharedApplication();

@@ -43,8 +43,9 @@ void setStyleMaskField(id window, unsigned long styleMask) {
 }
 
 void setStyleMask(id window, unsigned long styleMask) {
-  if (objc::respondsTo(window, "setStyleMask:")) {
-    objc::send<void, unsigned long>(window, "setStyleMask:", styleMask);
+  const ns::Window native(window);
+  if (native.respondsTo("setStyleMask:")) {
+    native.setStyleMask(styleMask);
   } else {
     setStyleMaskField(window, styleMask);
   }

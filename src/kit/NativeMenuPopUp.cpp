@@ -20,7 +20,6 @@
 namespace Pelkit {
 namespace {
 
-
 // The item chosen in the last pop-up; kept until the next one starts.
 objc::Ref& lastChosenItem() {
   static objc::Ref item;
@@ -56,15 +55,14 @@ id choiceObserver() {
 
 // How far above the menu's top-left corner the point must lie for the row of
 // `item` to open at it, in the menu's points.
-double rowOffsetFromTop(id menu, id item) {
-  const long index = ns::Menu(menu).indexOf(ns::MenuItem(item));
-  id representation = objc::send(menu, "menuRepresentation");
-  if (index < 0 || representation == nil) return 0;
-  objc::send<void>(representation, "sizeToFit");
-  const auto row = objc::send<objc::NSRect, long>(representation, "rectOfItemAtIndex:", index);
-  const ns::View menuView(representation);
+double rowOffsetFromTop(const ns::Menu& menu, id item) {
+  const ns::NSInteger index = menu.indexOf(ns::MenuItem(item));
+  const ns::MenuView menuView = menu.menuRepresentation();
+  if (index < 0 || !menuView) return 0;
+  menuView.sizeToFit();
+  const base::DoubleRect row = menuView.rectOfItemAt(index);
   const base::DoubleRect bounds = menuView.bounds();
-  return menuView.isFlipped() ? row.origin.y - bounds.y() : bounds.maxY() - (row.origin.y + row.size.height);
+  return menuView.isFlipped() ? row.y() - bounds.y() : bounds.maxY() - row.maxY();
 }
 
 objc::BOOL popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, id view) {
@@ -75,18 +73,19 @@ objc::BOOL popUpMenu(id self, SEL, id positioningItem, objc::NSPoint location, i
     center.addObserver(choiceObserver(), objc::sel("menuWillSendAction:"), willSendActionName(), nil);
     const ns::Window window(ns::View(view).window());
     const base::DoublePoint inWindow = ns::View(view).convertPointToView(objc::fromNative(location), nil);
-    auto onScreen = objc::send<objc::NSPoint, objc::NSPoint>(window.get(), "convertBaseToScreen:", objc::toNative(inWindow));
+    const ns::Menu menu(self);
+    base::DoublePoint onScreen = window.convertBaseToScreen(inWindow);
     // The positioning row, not the menu's top edge, goes to the point.
-    if (positioningItem != nil) onScreen.y += rowOffsetFromTop(self, positioningItem);
+    if (positioningItem != nil) onScreen.y += rowOffsetFromTop(menu, positioningItem);
     id event = ns::Event::mouse(ns::EventTypeRightMouseDown, inWindow, window.windowNumber()).get();
     try {
       objc::guarded([&] {
         // The context-menu display opens the menu under the pointer: open
         // it, move it to the point, then track the choice.
-        objc::send<void>(self, "displayTransient");
-        objc::send<void, objc::NSPoint>(objc::send(self, "window"), "setFrameTopLeftPoint:", onScreen);
-        objc::send<void, id>(objc::send(self, "menuRepresentation"), "mouseDown:", event);
-        objc::send<void>(self, "closeTransient");
+        menu.displayTransient();
+        menu.window().setFrameTopLeftPoint(onScreen);
+        menu.menuRepresentation().mouseDown(event);
+        menu.closeTransient();
       });
     } catch (...) {
       center.removeObserver(choiceObserver());

@@ -4,6 +4,7 @@
 
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
+#include "objc/ns/Button.h"
 #include "objc/ns/Menu.h"
 
 namespace Pelkit {

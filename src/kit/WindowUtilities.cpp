@@ -17,6 +17,7 @@
 #include "objc/ns/Color.h"
 #include "objc/ns/Control.h"
 #include "objc/ns/ImageView.h"
+#include "objc/ns/Resources.h"
 #include "objc/ns/TextView.h"
 #include "objc/ns/Window.h"
 
@@ -72,28 +73,25 @@ constexpr const char* kLinkAttribute = "NSLink";
 
 // The text view's own link detection is absent here (GNUstep's text view has
 // no text checking): the kit finds the addresses and marks them itself.
-void markLinks(id textView) {
+void markLinks(const ns::TextView& textView) {
   objc::AutoreleasePool pool;
-  id storage = objc::send(textView, "textStorage");
-  const std::vector<TextLink> links = findLinks(objc::toString(objc::send(storage, "string")));
-  const auto length = objc::send<unsigned long>(storage, "length");
-  objc::send<void>(storage, "beginEditing");
-  objc::send<void, id, objc::NSRange>(storage, "removeAttribute:range:", objc::nsString(kLinkAttribute),
-                                      objc::NSRange{0, length});
+  const ns::MutableAttributedString storage = textView.textStorage();
+  const std::vector<TextLink> links = findLinks(storage.string());
+  const ns::NSUInteger length = storage.length();
+  storage.beginEditing();
+  storage.removeAttribute(kLinkAttribute, objc::NSRange{0, length});
   for (const TextLink& link : links) {
-    id url = objc::send<id, id>(objc::classObject("NSURL"), "URLWithString:", objc::nsString(link.url));
-    if (url == nil || link.location + link.length > length) continue;
-    objc::send<void, id, id, objc::NSRange>(storage, "addAttribute:value:range:", objc::nsString(kLinkAttribute), url,
-                                            objc::NSRange{link.location, link.length});
+    const ns::URL url = ns::URL::withString(link.url);
+    if (!url || link.location + link.length > length) continue;
+    storage.addAttribute(kLinkAttribute, url.get(), objc::NSRange{link.location, link.length});
   }
-  objc::send<void>(storage, "endEditing");
+  storage.endEditing();
 }
 
 // A click on a link opens it through the desktop, as the Help menu's pages
 // and the kit's e-mails open.
 bool openLink(id link) {
-  const std::string address = objc::toString(
-      objc::isKindOf(link, "NSURL") ? objc::send(link, "absoluteString") : objc::send(link, "description"));
+  const std::string address = objc::isKindOf(link, "NSURL") ? ns::URL(link).absoluteString() : ns::Object(link).description();
   if (address.rfind("mailto:", 0) == 0) {
     return openWithDesktop(address, "Unable to open an e-mail", "Pelkit.updateLinks");
   }
@@ -112,7 +110,7 @@ void updateLinks(crv::TextArea& area) {
     textView.checkTextInDocument();
     textView.setEnabledTextCheckingTypes(types);
   } else {
-    markLinks(textView.get());
+    markLinks(textView);
   }
   area.setReadOnly(readOnly);
   if (!area.LinkClicked) area.LinkClicked = [](id link, unsigned long) { return openLink(link); };

@@ -38,6 +38,7 @@ class Application : public Object {
   void deactivate() const { send<void, "deactivate">(); }
   id currentEvent() const { return send<id, "currentEvent">(); }
   id mainMenu() const { return send<id, "mainMenu">(); }
+  void setMainMenu(id menu) const { send<void, "setMainMenu:">(menu); }
   id windowsMenu() const { return send<id, "windowsMenu">(); }
   Array windows() const { return Array(send<id, "windows">()); }
   id keyWindow() const { return send<id, "keyWindow">(); }
@@ -60,6 +61,15 @@ class Application : public Object {
   NSInteger requestUserAttention(RequestUserAttentionType type) const {
     return send<NSInteger, "requestUserAttention:">(NSUInteger{type});
   }
+};
+
+// GNUstep's display server (GSDisplayServer): the connection to the window
+// system.
+class DisplayServer : public Object {
+ public:
+  using Object::Object;
+  // Rings the display's bell.
+  void beep() const { send<void, "beep">(); }
 };
 
 // NSAppearance: the look a window or the application has.
@@ -97,6 +107,8 @@ class Event : public Object {
   static base::DoublePoint mouseLocation() {
     return objc::fromNative(sendToClass<"NSEvent", objc::NSPoint, "mouseLocation">());
   }
+  // Seconds since the system started, when the event happened.
+  double timestamp() const { return send<double, "timestamp">(); }
   // The modifier keys held when the event happened (EventModifierFlags).
   NSUInteger modifierFlags() const { return send<NSUInteger, "modifierFlags">(); }
 };

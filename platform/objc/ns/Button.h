@@ -2,6 +2,7 @@
 // NSButton and NSPopUpButton: push buttons, check boxes and pop-up menus.
 
 #include "Control.h"
+#include "Menu.h"
 #include "objc/Ref.h"
 
 namespace ns {
@@ -51,6 +52,7 @@ class Button : public Control {
   void setBordered(bool bordered) const { send<void, "setBordered:">(objc::toBOOL(bordered)); }
 };
 
+// NSPopUpButton: a button that shows a menu of choices.
 class PopUpButton : public Button {
  public:
   using Button::Button;
@@ -63,6 +65,8 @@ class PopUpButton : public Button {
 
   id menu() const { return send<id, "menu">(); }
   id itemAtIndex(NSInteger index) const { return send<id, "itemAtIndex:">(index); }
+  MenuItem itemAt(NSInteger index) const { return MenuItem(itemAtIndex(index)); }
+  NSInteger numberOfItems() const { return send<NSInteger, "numberOfItems">(); }
   NSInteger indexOfSelectedItem() const { return send<NSInteger, "indexOfSelectedItem">(); }
   void selectItemAtIndex(NSInteger index) const { send<void, "selectItemAtIndex:">(index); }
   void removeItemAtIndex(NSInteger index) const { send<void, "removeItemAtIndex:">(index); }

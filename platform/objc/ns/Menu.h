@@ -4,6 +4,8 @@
 #include "Collections.h"
 #include "Object.h"
 #include "String.h"
+#include "Window.h"
+#include "objc/Ref.h"
 
 #include <string>
 #include <string_view>
@@ -24,10 +26,19 @@ class MenuItem : public Object {
  public:
   using Object::Object;
   static MenuItem separator() { return MenuItem(sendToClass<"NSMenuItem", id, "separatorItem">()); }
+  // A new item, owned by the caller, that sends `action` (may be null) to
+  // its target when chosen.
+  static objc::Ref make(id title, SEL action, std::string_view keyEquivalent) {
+    id allocated = sendToClass<"NSMenuItem", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithTitle:action:keyEquivalent:">(), title,
+                                           action, String::make(keyEquivalent).get()));
+  }
 
   std::string title() const { return String(send<id, "title">()).text(); }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
+  void setTitle(id title) const { send<void, "setTitle:">(title); }
   std::string keyEquivalent() const { return String(send<id, "keyEquivalent">()).text(); }
+  void setKeyEquivalent(std::string_view key) const { send<void, "setKeyEquivalent:">(String::make(key).get()); }
   NSUInteger keyEquivalentModifierMask() const { return send<NSUInteger, "keyEquivalentModifierMask">(); }
   void setKeyEquivalentModifierMask(NSUInteger mask) const { send<void, "setKeyEquivalentModifierMask:">(mask); }
   bool isAlternate() const { return send<BOOL, "isAlternate">() != NO; }
@@ -35,19 +46,42 @@ class MenuItem : public Object {
   bool isSeparatorItem() const { return send<BOOL, "isSeparatorItem">() != NO; }
   bool isEnabled() const { return send<BOOL, "isEnabled">() != NO; }
   void setEnabled(bool enabled) const { send<void, "setEnabled:">(objc::toBOOL(enabled)); }
+  // Only where the system has it: check respondsTo first.
+  void setHidden(bool hidden) const { send<void, "setHidden:">(objc::toBOOL(hidden)); }
   NSInteger state() const { return send<NSInteger, "state">(); }
   void setState(NSInteger state) const { send<void, "setState:">(state); }
   void setTarget(id target) const { send<void, "setTarget:">(target); }
   void setImage(id image) const { send<void, "setImage:">(image); }
   Menu submenu() const;
+  void setSubmenu(Menu submenu) const;
   Menu menu() const;
+};
+
+// GNUstep's NSMenuView: the view that draws a menu's rows.
+class MenuView : public View {
+ public:
+  using View::View;
+  void sizeToFit() const { send<void, "sizeToFit">(); }
+  // The row of the item at `index`, in the view's coordinates.
+  base::DoubleRect rectOfItemAt(NSInteger index) const {
+    return objc::fromNative(send<objc::NSRect, "rectOfItemAtIndex:">(index));
+  }
+  // Tracks the mouse from the press `event` until a row is chosen or the
+  // menu is left.
+  void mouseDown(id event) const { send<void, "mouseDown:">(event); }
 };
 
 class Menu : public Object {
  public:
   using Object::Object;
+  // A new empty menu, owned by the caller.
+  static objc::Ref make(id title) {
+    id allocated = sendToClass<"NSMenu", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithTitle:">(), title));
+  }
 
   std::string title() const { return String(send<id, "title">()).text(); }
+  void setTitle(id title) const { send<void, "setTitle:">(title); }
   NSInteger numberOfItems() const { return send<NSInteger, "numberOfItems">(); }
   MenuItem itemAt(NSInteger index) const { return MenuItem(send<id, "itemAtIndex:">(index)); }
   MenuItem itemWithTitle(std::string_view title) const {
@@ -65,6 +99,7 @@ class Menu : public Object {
   void add(MenuItem item) const { send<void, "addItem:">(item.get()); }
   void insert(MenuItem item, NSInteger index) const { send<void, "insertItem:atIndex:">(item.get(), index); }
   void remove(MenuItem item) const { send<void, "removeItem:">(item.get()); }
+  void removeAt(NSInteger index) const { send<void, "removeItemAtIndex:">(index); }
   Menu supermenu() const { return Menu(send<id, "supermenu">()); }
   void update() const { send<void, "update">(); }
   void setAutoenablesItems(bool automatic) const { send<void, "setAutoenablesItems:">(objc::toBOOL(automatic)); }
@@ -76,17 +111,17 @@ class Menu : public Object {
   bool popUp(MenuItem item, const base::DoublePoint& location, id view) const {
     return send<BOOL, "popUpMenuPositioningItem:atLocation:inView:">(item.get(), objc::toNative(location), view) != NO;
   }
-};
 
-// NSPopUpButton: a button that shows a menu of choices.
-class PopUpButton : public Object {
- public:
-  using Object::Object;
-  NSInteger numberOfItems() const { return send<NSInteger, "numberOfItems">(); }
-  MenuItem itemAt(NSInteger index) const { return MenuItem(send<id, "itemAtIndex:">(index)); }
+  // GNUstep's own: the view that draws the menu, the window it is shown in,
+  // and showing it as a context menu under the pointer.
+  MenuView menuRepresentation() const { return MenuView(send<id, "menuRepresentation">()); }
+  Window window() const { return Window(send<id, "window">()); }
+  void displayTransient() const { send<void, "displayTransient">(); }
+  void closeTransient() const { send<void, "closeTransient">(); }
 };
 
 inline Menu MenuItem::submenu() const { return Menu(send<id, "submenu">()); }
+inline void MenuItem::setSubmenu(Menu submenu) const { send<void, "setSubmenu:">(submenu.get()); }
 inline Menu MenuItem::menu() const { return Menu(send<id, "menu">()); }
 
 }  // namespace ns

@@ -2,6 +2,9 @@
 // NSNumber and NSValue: numbers and structures boxed as objects.
 
 #include "Object.h"
+#include "String.h"
+
+#include <string>
 
 namespace ns {
 
@@ -23,6 +26,24 @@ class Number : public Object {
   bool boolValue() const { return send<BOOL, "boolValue">() != NO; }
   NSInteger integerValue() const { return send<NSInteger, "integerValue">(); }
   NSUInteger unsignedIntegerValue() const { return send<NSUInteger, "unsignedIntegerValue">(); }
+};
+
+// NSByteCountFormatterCountStyle.
+enum ByteCountFormatterCountStyle : NSInteger {
+  ByteCountFormatterCountStyleFile = 0,
+  ByteCountFormatterCountStyleMemory = 1,
+  ByteCountFormatterCountStyleDecimal = 2,
+  ByteCountFormatterCountStyleBinary = 3,
+};
+
+class ByteCountFormatter : public Object {
+ public:
+  using Object::Object;
+  // A count of bytes as the user reads it ("16 GB").
+  static std::string text(long long bytes, ByteCountFormatterCountStyle style) {
+    return String(sendToClass<"NSByteCountFormatter", id, "stringFromByteCount:countStyle:">(bytes, NSInteger{style}))
+        .text();
+  }
 };
 
 class Value : public Object {

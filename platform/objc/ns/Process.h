@@ -11,6 +11,23 @@
 
 namespace ns {
 
+// NSOperatingSystemVersion.
+struct OperatingSystemVersion {
+  NSInteger majorVersion = 0;
+  NSInteger minorVersion = 0;
+  NSInteger patchVersion = 0;
+  friend bool operator==(const OperatingSystemVersion&, const OperatingSystemVersion&) = default;
+};
+
+}  // namespace ns
+
+template <>
+struct objc::TypeEncoding<ns::OperatingSystemVersion> {
+  static std::string text() { return "{NSOperatingSystemVersion=qqq}"; }
+};
+
+namespace ns {
+
 class Date : public Object {
  public:
   using Object::Object;
@@ -22,6 +39,11 @@ class ProcessInfo : public Object {
   using Object::Object;
   static ProcessInfo current() { return ProcessInfo(sendToClass<"NSProcessInfo", id, "processInfo">()); }
   std::string processName() const { return String(send<id, "processName">()).text(); }
+  void setProcessName(std::string_view name) const { send<void, "setProcessName:">(String::make(name).get()); }
+  // Only where the system has it: check respondsTo first.
+  OperatingSystemVersion operatingSystemVersion() const {
+    return send<OperatingSystemVersion, "operatingSystemVersion">();
+  }
 };
 
 // NSApplicationActivationOptions.

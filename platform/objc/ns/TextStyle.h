@@ -54,6 +54,24 @@ class AttributedString : public Object {
     id allocated = sendToClass<"NSAttributedString", id, "alloc">();
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithString:attributes:">(), text, attributes));
   }
+  std::string string() const { return String(send<id, "string">()).text(); }
+  // In UTF-16 units, as ranges count.
+  NSUInteger length() const { return send<NSUInteger, "length">(); }
+};
+
+// A text whose attributes change over ranges (a text view's NSTextStorage
+// is one). Changes between beginEditing and endEditing are laid out once.
+class MutableAttributedString : public AttributedString {
+ public:
+  using AttributedString::AttributedString;
+  void beginEditing() const { send<void, "beginEditing">(); }
+  void endEditing() const { send<void, "endEditing">(); }
+  void addAttribute(std::string_view name, id value, objc::NSRange range) const {
+    send<void, "addAttribute:value:range:">(String::make(name).get(), value, range);
+  }
+  void removeAttribute(std::string_view name, objc::NSRange range) const {
+    send<void, "removeAttribute:range:">(String::make(name).get(), range);
+  }
 };
 
 }  // namespace ns

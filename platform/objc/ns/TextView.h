@@ -1,9 +1,12 @@
 #pragma once
 // NSScrollView and NSTextView: a scrolled document and the editable text in it.
 
+#include "TextStyle.h"
 #include "View.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace ns {
 
@@ -12,16 +15,57 @@ enum TextCheckingType : std::uint64_t {
   TextCheckingTypeLink = 1ULL << 5,
 };
 
+// NSBorderType.
+enum BorderType : NSUInteger {
+  NoBorder = 0,
+  LineBorder = 1,
+  BezelBorder = 2,
+  GrooveBorder = 3,
+};
+
 class ScrollView : public View {
  public:
   using View::View;
   // The view scrolled inside.
   View documentView() const { return View(send<id, "documentView">()); }
+  void setDocumentView(View document) const { send<void, "setDocumentView:">(document.get()); }
+  // The clip view that shows the visible part of the document.
+  View contentView() const { return View(send<id, "contentView">()); }
+  // The size of the visible part.
+  base::DoubleSize contentSize() const { return objc::fromNative(send<objc::NSSize, "contentSize">()); }
+  void setHasVerticalScroller(bool has) const { send<void, "setHasVerticalScroller:">(objc::toBOOL(has)); }
+  void setHasHorizontalScroller(bool has) const { send<void, "setHasHorizontalScroller:">(objc::toBOOL(has)); }
+  void setBorderType(BorderType type) const { send<void, "setBorderType:">(NSUInteger{type}); }
+};
+
+// NSTextContainer: the area a text view lays its text out in.
+class TextContainer : public Object {
+ public:
+  using Object::Object;
+  // Whether the area's width follows the text view's.
+  void setWidthTracksTextView(bool tracks) const { send<void, "setWidthTracksTextView:">(objc::toBOOL(tracks)); }
 };
 
 class TextView : public View {
  public:
   using View::View;
+  // The text with its attributes, as the view keeps it.
+  MutableAttributedString textStorage() const { return MutableAttributedString(send<id, "textStorage">()); }
+  TextContainer textContainer() const { return TextContainer(send<id, "textContainer">()); }
+  std::string string() const { return String(send<id, "string">()).text(); }
+  void setString(std::string_view text) const { send<void, "setString:">(String::make(text).get()); }
+  bool isEditable() const { return send<BOOL, "isEditable">() != NO; }
+  void setEditable(bool editable) const { send<void, "setEditable:">(objc::toBOOL(editable)); }
+  void setVerticallyResizable(bool resizable) const {
+    send<void, "setVerticallyResizable:">(objc::toBOOL(resizable));
+  }
+  void setHorizontallyResizable(bool resizable) const {
+    send<void, "setHorizontallyResizable:">(objc::toBOOL(resizable));
+  }
+  void setMinSize(const base::DoubleSize& size) const { send<void, "setMinSize:">(objc::toNative(size)); }
+  void setMaxSize(const base::DoubleSize& size) const { send<void, "setMaxSize:">(objc::toNative(size)); }
+  // The delegate is not retained.
+  void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   // Which checks run on the text (TextCheckingType bits).
   std::uint64_t enabledTextCheckingTypes() const { return send<std::uint64_t, "enabledTextCheckingTypes">(); }
   void setEnabledTextCheckingTypes(std::uint64_t types) const {

@@ -38,6 +38,8 @@ class UserDefaults : public Object {
   void setInteger(NSInteger value, std::string_view key) const { send<void, "setInteger:forKey:">(value, keyOf(key)); }
   void setDouble(double value, std::string_view key) const { send<void, "setDouble:forKey:">(value, keyOf(key)); }
   void removeObject(std::string_view key) const { send<void, "removeObjectForKey:">(keyOf(key)); }
+  // The domains searched for a key, in order (their names).
+  Array searchList() const { return Array(send<id, "searchList">()); }
   // Writes pending changes; false when the store could not be written.
   bool synchronize() const { return send<BOOL, "synchronize">() != NO; }
 

@@ -74,6 +74,14 @@ class Window : public Object {
   base::DoubleRect frameRectForContentRect(const base::DoubleRect& content) const {
     return objc::fromNative(send<objc::NSRect, "frameRectForContentRect:">(objc::toNative(content)));
   }
+  // Moves the window so that its frame's top-left corner is at `point`.
+  void setFrameTopLeftPoint(const base::DoublePoint& point) const {
+    send<void, "setFrameTopLeftPoint:">(objc::toNative(point));
+  }
+  // A point of the window's base coordinates in screen coordinates.
+  base::DoublePoint convertBaseToScreen(const base::DoublePoint& point) const {
+    return objc::fromNative(send<objc::NSPoint, "convertBaseToScreen:">(objc::toNative(point)));
+  }
 
   double alphaValue() const { return send<double, "alphaValue">(); }
   void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }
@@ -98,6 +106,8 @@ class Window : public Object {
   NSInteger level() const { return send<NSInteger, "level">(); }
   void setLevel(NSInteger level) const { send<void, "setLevel:">(level); }
   NSUInteger styleMask() const { return send<NSUInteger, "styleMask">(); }
+  // Only where the system has it: check respondsTo first.
+  void setStyleMask(NSUInteger styleMask) const { send<void, "setStyleMask:">(styleMask); }
   NSUInteger collectionBehavior() const { return send<NSUInteger, "collectionBehavior">(); }
   void setCollectionBehavior(NSUInteger behavior) const { send<void, "setCollectionBehavior:">(behavior); }
   void setCanHide(bool canHide) const { send<void, "setCanHide:">(objc::toBOOL(canHide)); }

@@ -12,6 +12,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-// The version NSProcessInfo answers, as the runtime spells its structure.
-template <>
-struct objc::TypeEncoding<Foundation::NSOperatingSystemVersion> {
-  static std::string text() { return "{NSOperatingSystemVersion=qqq}"; }
-};
 
 namespace {
 
@@ -143,7 +138,9 @@ class AnsweredSystemVersion {
   void set(const Foundation::NSOperatingSystemVersion& version) { version_ = version; }
 
  private:
-  static Foundation::NSOperatingSystemVersion answer(id, SEL) { return version_; }
+  static ns::OperatingSystemVersion answer(id, SEL) {
+    return {version_.majorVersion, version_.minorVersion, version_.patchVersion};
+  }
   static inline Foundation::NSOperatingSystemVersion version_{};
 };
 
