@@ -6,6 +6,7 @@
 #include "ViewDrawing.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/View.h"
 
 #include <cmath>
@@ -25,8 +26,7 @@ struct ViewPoint {
 };
 
 ViewPoint locationOf(id view, id event) {
-  const auto inWindow = objc::send<objc::NSPoint>(event, "locationInWindow");
-  const auto inView = objc::send<objc::NSPoint, objc::NSPoint, id>(view, "convertPoint:fromView:", inWindow, nil);
+  const base::DoublePoint inView = ns::View(view).convertPointFromView(ns::Event(event).locationInWindow(), nil);
   return {static_cast<int>(std::floor(inView.x)), static_cast<int>(std::floor(inView.y))};
 }
 
@@ -81,7 +81,7 @@ void mouseEvent(id self, SEL, id event) {
 }
 
 constexpr auto kMouseDown = [](ViewTarget& target, ViewPoint p, id event) {
-  target.viewMouseDown(p.x, p.y, objc::send<objc::NSInteger>(event, "clickCount"));
+  target.viewMouseDown(p.x, p.y, ns::Event(event).clickCount());
 };
 constexpr auto kMouseDragged = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseDrag(p.x, p.y); };
 constexpr auto kMouseUp = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseUp(p.x, p.y); };
@@ -96,7 +96,7 @@ void rightMouseDown(id self, SEL selector, id event) {
   if (target != nullptr) {
     runGuarded([&] {
       const ViewPoint p = locationOf(self, event);
-      taken = target->viewMouseDown(p.x, p.y, objc::send<objc::NSInteger>(event, "clickCount"));
+      taken = target->viewMouseDown(p.x, p.y, ns::Event(event).clickCount());
     });
   }
   if (!taken) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
@@ -119,8 +119,8 @@ void scrollWheel(id self, SEL selector, id event) {
   if (target != nullptr) {
     runGuarded([&] {
       const ViewPoint p = locationOf(self, event);
-      const int dx = static_cast<int>(std::lround(-objc::send<double>(event, "deltaX")));
-      const int dy = static_cast<int>(std::lround(-objc::send<double>(event, "deltaY")));
+      const int dx = static_cast<int>(std::lround(-ns::Event(event).deltaX()));
+      const int dy = static_cast<int>(std::lround(-ns::Event(event).deltaY()));
       handled = target->viewMouseWheel(p.x, p.y, dx, dy);
     });
   }
@@ -128,9 +128,9 @@ void scrollWheel(id self, SEL selector, id event) {
 }
 
 void setFrameSize(id self, SEL selector, objc::NSSize size) {
-  const auto before = objc::send<objc::NSRect>(self, "frame").size;
+  const base::DoubleSize before = ns::View(self).frame().size;
   objc::sendSuper<void, objc::NSSize>(self, objc::classNamed("NSView"), selector, size);
-  if (before == size) return;
+  if (before == objc::fromNative(size)) return;
   if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewResized(); });
 }
 
@@ -169,7 +169,7 @@ void keyDown(id self, SEL selector, id event) {
   ViewTarget* target = targetOf(self);
   bool handled = false;
   if (target != nullptr) {
-    runGuarded([&] { handled = target->viewKeyDown(objc::toString(objc::send(event, "characters"))); });
+    runGuarded([&] { handled = target->viewKeyDown(ns::Event(event).characters()); });
   }
   if (!handled) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
 }

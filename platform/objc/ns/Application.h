@@ -109,6 +109,15 @@ class Event : public Object {
   }
   // Seconds since the system started, when the event happened.
   double timestamp() const { return send<double, "timestamp">(); }
+  // Where a mouse event happened, in its window's base coordinates.
+  base::DoublePoint locationInWindow() const { return objc::fromNative(send<objc::NSPoint, "locationInWindow">()); }
+  // 1 for a single click, 2 for a double click ...
+  NSInteger clickCount() const { return send<NSInteger, "clickCount">(); }
+  // A wheel event's movement in lines, positive up and left.
+  double deltaX() const { return send<double, "deltaX">(); }
+  double deltaY() const { return send<double, "deltaY">(); }
+  // The text a key event types.
+  std::string characters() const { return String(send<id, "characters">()).text(); }
   // The modifier keys held when the event happened (EventModifierFlags).
   NSUInteger modifierFlags() const { return send<NSUInteger, "modifierFlags">(); }
 };

@@ -4,8 +4,8 @@
 // are program wrappers; these are views for native code.)
 
 #include "Object.h"
-#include "objc/Ref.h"
 #include "String.h"
+#include "objc/Ref.h"
 
 #include <cstddef>
 #include <iterator>
@@ -23,6 +23,9 @@ class Array : public Object {
   NSUInteger count() const { return send<NSUInteger, "count">(); }
   id objectAt(NSUInteger index) const { return send<id, "objectAtIndex:">(index); }
   bool containsObject(id object) const { return send<BOOL, "containsObject:">(object) != NO; }
+  // An unchanging copy, owned by the caller: it stays as it is while the
+  // original changes.
+  objc::Ref copy() const { return objc::Ref::adopt(send<id, "copy">()); }
 
   // Walks the elements as ids: for (id element : array).
   class Iterator {

@@ -23,6 +23,13 @@ class Bundle : public Object {
   // Loads the bundle's code; false when it could not be loaded.
   bool load() const { return send<BOOL, "loadAndReturnError:">(static_cast<id*>(nullptr)) != NO; }
   std::string resourcePath() const { return String(send<id, "resourcePath">()).text(); }
+  // The text for `key` in the user's languages, in their order; `value` when
+  // none has it.
+  std::string localizedString(std::string_view key, std::string_view value) const {
+    return String(send<id, "localizedStringForKey:value:table:">(String::make(key).get(), String::make(value).get(),
+                                                                  id{nil}))
+        .text();
+  }
   std::string bundleIdentifier() const { return String(send<id, "bundleIdentifier">()).text(); }
   // The Info property list with the user's language's values in place.
   Dictionary localizedInfoDictionary() const { return Dictionary(send<id, "localizedInfoDictionary">()); }

@@ -13,9 +13,16 @@ class String : public Object {
   using Object::Object;
   // An autoreleased string holding `text`.
   static String make(std::string_view text);
+  // The text of a file (autoreleased); nil when it cannot be read.
+  static String withContentsOfFile(std::string_view path) {
+    return String(sendToClass<"NSString", id, "stringWithContentsOfFile:">(make(path).get()));
+  }
 
   std::string text() const;
   NSUInteger length() const { return send<NSUInteger, "length">(); }
+  // The text read as a strings file ("key" = "value";): a dictionary,
+  // autoreleased.
+  id propertyListFromStringsFileFormat() const { return send<id, "propertyListFromStringsFileFormat">(); }
 };
 
 }  // namespace ns

@@ -67,6 +67,9 @@ class View : public Object {
   base::DoublePoint convertPointToView(const base::DoublePoint& point, id other) const {
     return objc::fromNative(send<objc::NSPoint, "convertPoint:toView:">(objc::toNative(point), other));
   }
+  base::DoublePoint convertPointFromView(const base::DoublePoint& point, id other) const {
+    return objc::fromNative(send<objc::NSPoint, "convertPoint:fromView:">(objc::toNative(point), other));
+  }
   // The window the view is in (nil when in none).
   id window() const { return send<id, "window">(); }
 
