@@ -9,6 +9,7 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 #include <exception>
 #include <memory>
@@ -60,9 +61,8 @@ void NSNotificationCenterAddObserver(objc::Handle center, const std::string& nam
   // refused one raises here and is asked for again by the next subscription.
   if (s.dispatch.handlersFor(name) == nullptr) {
     objc::guarded([&] {
-      objc::send<void, id, SEL, id, id>(objc::objectOf(center), "addObserver:selector:name:object:",
-                                        s.observer.get(), objc::sel("receivedMessage:"), objc::nsString(name),
-                                        objc::objectOf(object));
+      ns::NotificationCenter(objc::objectOf(center))
+          .addObserver(s.observer.get(), objc::sel("receivedMessage:"), objc::nsString(name), objc::objectOf(object));
     });
   }
   s.dispatch.add(name, std::move(handler));
@@ -81,7 +81,7 @@ void NSNotificationObserverCheckMessages() {
   ObserverState& s = state();
   s.received.deliverAll([&](const objc::Ref& notification) {
     objc::AutoreleasePool pool;
-    const std::string name = objc::toString(objc::send(notification.get(), "name"));
+    const std::string name = ns::Notification(notification.get()).name();
     const auto* handlers = s.dispatch.handlersFor(name);
     if (handlers == nullptr) {
       crv::systemDebugLog("Pelkit.NSNotificationObserverCheckMessages no handler for the notifcation \"" + name + "\".");
