@@ -4,6 +4,8 @@
 #include "Window.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Window.h"
 
 namespace crv {
@@ -18,8 +20,7 @@ Window* ownerOf(id object) {
 
 // The window a notification is about: its object.
 Window* ownerOfNotification(id notification) {
-  id nativeWindow = objc::send(notification, "object");
-  return Window::fromNative(nativeWindow);
+  return Window::fromNative(ns::Notification(notification).object());
 }
 
 template <typename Body>
@@ -75,8 +76,8 @@ bool isInput(unsigned long type) {
 
 void sendEvent(id self, SEL selector, id event) {
   Window* window = ownerOf(self);
-  if (window != nullptr && isInput(objc::send<unsigned long>(event, "type")) && !WindowNative::takesInput(*window)) {
-    if (Window* sheet = window->Sheet()) objc::send<void, id>(sheet->native(), "makeKeyAndOrderFront:", nil);
+  if (window != nullptr && isInput(ns::Event(event).type()) && !WindowNative::takesInput(*window)) {
+    if (Window* sheet = window->Sheet()) ns::Window(sheet->native()).makeKeyAndOrderFront();
     return;
   }
   objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
@@ -124,12 +125,12 @@ id WindowNative::makeWindow(Window* window, const base::DoubleRect& contentFrame
                              objc::NSUInteger{ns::BackingStoreBuffered}, NO);
   objc::setIvarPointer(native, kWindowIvar, window);
   // The program object owns the window; closing must not free it.
-  objc::send<void, BOOL>(native, "setReleasedWhenClosed:", NO);
+  ns::Window(native).setReleasedWhenClosed(false);
   return native;
 }
 
 id WindowNative::makeController(Window* window) {
-  id controller = objc::send(objc::send(reinterpret_cast<id>(controllerClass()), "alloc"), "init");
+  id controller = objc::allocInit(class_getName(controllerClass()));
   objc::setIvarPointer(controller, kWindowIvar, window);
   return controller;
 }
@@ -147,9 +148,7 @@ void WindowNative::detach(id nativeWindow, id controller) {
 
 void WindowNative::postDidChangeScreen(id nativeWindow) {
   objc::AutoreleasePool pool;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, id, id>(center, "postNotificationName:object:",
-                           objc::nsString("NSWindowDidChangeScreenNotification"), nativeWindow);
+  ns::NotificationCenter::defaultCenter().post("NSWindowDidChangeScreenNotification", nativeWindow);
 }
 
 void WindowNative::moved(Window& window) { window.nativeMoved(); }

@@ -107,6 +107,8 @@ class Event : public Object {
   static base::DoublePoint mouseLocation() {
     return objc::fromNative(sendToClass<"NSEvent", objc::NSPoint, "mouseLocation">());
   }
+  // The event's kind (an NSEventType value).
+  NSUInteger type() const { return send<NSUInteger, "type">(); }
   // Seconds since the system started, when the event happened.
   double timestamp() const { return send<double, "timestamp">(); }
   // Where a mouse event happened, in its window's base coordinates.

@@ -124,6 +124,8 @@ class Window : public Object {
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
   void close() const { send<void, "close">(); }
+  // Whether closing the window also releases it.
+  void setReleasedWhenClosed(bool released) const { send<void, "setReleasedWhenClosed:">(objc::toBOOL(released)); }
   // Centres the window a little above the middle of its display.
   void center() const { send<void, "center">(); }
   // Into or out of full screen (the kit installs the method where the system
