@@ -131,7 +131,7 @@ void TKFlexView::append(const std::shared_ptr<TKFlexViewItem>& item) {
   items_.push_back(item);
   if (itemAdded) itemAdded(*item);
   embed(*item, true);
-  core_.requestLayout(false);
+  core_.requestLayout(LayoutPass::Plain);
   requestLayoutPaint();
 }
 
@@ -206,7 +206,7 @@ void TKFlexView::updateHeader(TKFlexViewItem* item) {
 // ---- Layout requests -----------------------------------------------------------
 
 void TKFlexView::updateLayout(bool animated) {
-  core_.requestLayout(animated);
+  core_.requestLayout(animated ? LayoutPass::Animated : LayoutPass::Plain);
   requestLayoutPaint();
   fitScrollBarBetweenInsets();
 }
@@ -233,7 +233,7 @@ void TKFlexView::runLayoutPass(bool animated) {
     std::shared_ptr<services::TKControlAnimator>& held;
     ~Release() { held.reset(); }
   } release{passAnimator_};
-  core_.updateLayoutInternal(animated);
+  core_.updateLayoutInternal(animated ? LayoutPass::Animated : LayoutPass::Plain);
 }
 
 void TKFlexView::setJustifyContent(TKFlexViewJustifyValue value) {

@@ -124,8 +124,6 @@ class Window : public Object {
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
   void close() const { send<void, "close">(); }
-  // Whether closing the window also releases it.
-  void setReleasedWhenClosed(bool released) const { send<void, "setReleasedWhenClosed:">(objc::toBOOL(released)); }
   // Centres the window a little above the middle of its display.
   void center() const { send<void, "center">(); }
   // Into or out of full screen (the kit installs the method where the system
@@ -149,7 +147,6 @@ class Window : public Object {
   // Lets the user drag the window by the mouse-down `event`.
   void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
 
-  void setStyleMask(NSUInteger mask) const { send<void, "setStyleMask:">(mask); }
   // The title bar's close, minimize or zoom button (nil when it has none).
   View standardWindowButton(WindowButton button) const {
     return View(send<id, "standardWindowButton:">(static_cast<NSUInteger>(button)));
