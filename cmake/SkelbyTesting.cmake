@@ -1,7 +1,8 @@
 # skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS]] [BUNDLE])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
-# and serialised on the one virtual display. DESKTOPS runs each X11 test case
+# and each runs on a virtual X server of its own, so they run in parallel
+# (see tests/support/PrivateXServer.h). DESKTOPS runs each X11 test case
 # three times, as users' desktops run: on the bare X server, under a window
 # manager (name suffix "@wm", label "x11-wm") and under the window manager with a
 # compositor ("@compositor", label "x11-compositor"); see tests/support/DesktopSession.h.
@@ -22,7 +23,7 @@ function(skelby_test)
   endif()
   if(T_X11)
     set(labels x11)
-    set(props RESOURCE_LOCK x11_display LABELS x11 TIMEOUT 120)
+    set(props LABELS x11 TIMEOUT 120 ENVIRONMENT SKELBY_TEST_DESKTOP=bare)
   else()
     set(props LABELS unit TIMEOUT 60)
   endif()
@@ -36,7 +37,7 @@ function(skelby_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
         TEST_SUFFIX "@${desktop}"
-        PROPERTIES RESOURCE_LOCK x11_display LABELS x11-${desktop} TIMEOUT 180
+        PROPERTIES LABELS x11-${desktop} TIMEOUT 180
                    ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop})
     endforeach()
   endif()

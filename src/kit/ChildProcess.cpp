@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "base/Descriptor.h"
 #include "corvane/MainThreadCall.h"
 
 #include <fcntl.h>
@@ -37,29 +38,12 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// Owns a file descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { close(); }
-  int get() const { return fd_; }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
 std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  Descriptor readEnd(fds[0]), writeEnd(fds[1]);
+  base::Descriptor readEnd(fds[0]), writeEnd(fds[1]);
   FileActions actions;
   posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace skelby::test {
@@ -17,7 +18,13 @@ void prepareFolder(const std::filesystem::path& root) {
   const auto home = root / "home";
   const auto defaults = home / "GNUstep" / "Defaults";
   std::filesystem::create_directories(defaults);
-  std::filesystem::create_directories(root / "tmp");
+  // GNUstep keeps the names of its services (the pasteboard and notification
+  // servers, which it starts on demand) in its temporary folder: a private one
+  // gives the test services of its own, on its own X server. GNUstep takes
+  // TMP or TEMP, and only a folder that no one else may enter.
+  const auto temporary = root / "tmp";
+  std::filesystem::create_directories(temporary);
+  std::filesystem::permissions(temporary, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
 
   const auto config = root / "GNUstep.conf";
   std::ofstream(config) << "GNUSTEP_USER_DIR=" << (home / "GNUstep").string() << "\n"
@@ -28,11 +35,35 @@ void prepareFolder(const std::filesystem::path& root) {
   setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  setenv("TMPDIR", (root / "tmp").c_str(), 1);
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) setenv(variable, temporary.c_str(), 1);
   setenv(kRootVariable, root.c_str(), 1);
 }
 
 bool keepTestFiles() { return std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr; }
+
+// Whether process `pid` runs with `temporary` as its temporary folder.
+bool usesTemporaryFolder(pid_t pid, const std::string& temporary) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  const std::string wanted = "TMP=" + temporary;
+  std::string entry;
+  while (std::getline(file, entry, '\0')) {
+    if (entry == wanted) return true;
+  }
+  return false;
+}
+
+// The services GNUstep started for this test outlive it otherwise: each
+// registered its port under the private temporary folder, named by its
+// process id.
+void stopServicesStartedHere(const std::filesystem::path& root) {
+  const auto temporary = root / "tmp";
+  std::error_code error;
+  for (const auto& port : std::filesystem::directory_iterator(temporary / "NSMessagePort" / "ports", error)) {
+    const std::string name = port.path().filename().string();
+    const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
+    if (pid > 0 && pid != getpid() && usesTemporaryFolder(pid, temporary.string())) kill(pid, SIGTERM);
+  }
+}
 
 // GNUstep's own exit handlers may write the settings store's lock again after
 // main() returned; this one, registered before GNUstep starts, runs after them.
@@ -42,7 +73,9 @@ std::string& rootToRemoveAtExit() {
 }
 
 void removeRootAtExit() {
-  if (rootToRemoveAtExit().empty() || keepTestFiles()) return;
+  if (rootToRemoveAtExit().empty()) return;
+  stopServicesStartedHere(rootToRemoveAtExit());
+  if (keepTestFiles()) return;
   std::error_code ignored;
   std::filesystem::remove_all(rootToRemoveAtExit(), ignored);
 }
@@ -76,7 +109,8 @@ IsolatedSettings::IsolatedSettings() {
 
 IsolatedSettings::~IsolatedSettings() {
   currentRoot = nullptr;
-  if (keepTestFiles()) return;
+  // The exit handler removes it, after GNUstep let go of its services.
+  if (keepTestFiles() || rootToRemoveAtExit() == root_.string()) return;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

@@ -1,7 +1,8 @@
-// The one main of every test program: private settings first, then the
-// desktop the test runs on, then GoogleTest.
+// The one main of every test program: private settings first, then the X
+// server and the desktop the test runs on, then GoogleTest.
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
+#include "PrivateXServer.h"
 
 #include "objc/Encoding.h"
 #include "objc/Ref.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
   // manager runs when it connects.
   std::optional<skelby::test::DesktopSession> desktop;
   try {
+    if (skelby::test::wantsPrivateXServer() && !onlyListing(argc, argv)) {
+      skelby::test::startPrivateXServer(settings.root() / "x-server");
+    }
     const skelby::test::Desktop wanted = skelby::test::currentDesktop();
     if (wanted != skelby::test::Desktop::Bare && !onlyListing(argc, argv)) {
       desktop.emplace(wanted, settings.root() / "desktop");
