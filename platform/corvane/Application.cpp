@@ -18,10 +18,13 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
+#include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Process.h"
 
 #include <cstdio>
 
@@ -32,7 +35,6 @@ Application* theApplication = nullptr;
 
 constexpr unsigned long kNSTerminateCancel = 0;
 constexpr unsigned long kNSApplicationDefined = 15;
-constexpr unsigned long long kNSAnyEventMask = ~0ULL;
 
 // GNUstep reads its menu style from the defaults when NSApp starts: a
 // Mac-style bar at the top of the main screen, set in the argument domain so
@@ -127,6 +129,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
       app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     }
+    macos::installXEventWake();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
     objc::send<void, id>(app, "setDelegate:", delegate_.get());
     id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
@@ -157,16 +160,12 @@ int Application::run() {
                  display ? display : "not set");
     return 1;
   }
-  id app = native();
-  id mode = objc::nsString("NSDefaultRunLoopMode");
+  const ns::Application app(native());
   while (!quitting_) {
     runGuarded([&] {
       objc::AutoreleasePool pool;
-      id future = objc::send(objc::classObject("NSDate"), "distantFuture");
-      id event = objc::send<id, unsigned long long, id, id, BOOL>(
-          app, "nextEventMatchingMask:untilDate:inMode:dequeue:", kNSAnyEventMask, future, mode, YES);
-      if (event != nil) objc::send<void, id>(app, "sendEvent:", event);
-      objc::send<void>(app, "updateWindows");
+      if (id event = app.nextEvent(ns::Date::distantFuture().get(), "NSDefaultRunLoopMode", true)) app.sendEvent(event);
+      app.updateWindows();
     });
   }
   quitting_ = false;

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "macos/ModifierKeys.h"
+#include "macos/NativeXWindow.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -18,7 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-extern "C" id GSCurrentServer(void);
 
 namespace macos {
 namespace {
@@ -213,9 +213,8 @@ void observeUpdates() {
 
 bool optionKeyHeld() {
   // GNUstep's NSEvent answers no modifiers between events, so ask X itself.
-  id server = GSCurrentServer();
-  if (server == nil) return false;
-  return heldModifiers(static_cast<::Display*>(objc::send<void*>(server, "serverDevice"))).option;
+  ::Display* display = gnustepXConnection();
+  return display != nullptr && heldModifiers(display).option;
 }
 
 void showAlternateMenuItems(id menu, bool optionHeld) { apply(menu, optionHeld); }

@@ -10,8 +10,6 @@
 
 #include <cstdio>
 
-extern "C" id GSCurrentServer(void);
-
 namespace macos {
 namespace {
 
@@ -19,10 +17,8 @@ IMP originalActivate = nullptr;
 
 // Whether the X keyboard focus is in one of the application's windows.
 bool focusIsOurs(const ns::Application& app) {
-  id server = GSCurrentServer();
-  if (server == nil) return true;  // nothing to compare with: as GNUstep says
-  auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
-  if (display == nullptr) return true;
+  ::Display* display = gnustepXConnection();
+  if (display == nullptr) return true;  // nothing to compare with: as GNUstep says
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);

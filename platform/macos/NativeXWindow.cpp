@@ -11,12 +11,19 @@ namespace {
 constexpr std::uintptr_t kLargestXId = 0x20000000;
 }
 
+id gnustepServer() { return GSCurrentServer(); }
+
+::Display* gnustepXConnection() {
+  id server = GSCurrentServer();
+  return server == nil ? nullptr : static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
+}
+
 NativeXWindow nativeXWindowOf(id nsWindow) {
   id server = GSCurrentServer();
   if (server == nil || nsWindow == nil) return {};
   const long number = objc::send<long>(nsWindow, "windowNumber");
   if (number <= 0) return {};
-  auto* display = static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
+  ::Display* display = gnustepXConnection();
   void* device = objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number));
   if (display == nullptr || device == nullptr) return {};
   // The X back end answers the window's id itself; some versions answer the

@@ -11,6 +11,11 @@ struct NativeXWindow {
   Window window = 0;
 };
 
+// GNUstep's display server and its X connection; nil and null before the
+// application has made them.
+id gnustepServer();
+::Display* gnustepXConnection();
+
 // The X connection and X window that GNUstep's display server uses for the
 // window; empty while the window has none (deferred, or not yet shown).
 NativeXWindow nativeXWindowOf(id nsWindow);

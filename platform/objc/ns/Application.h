@@ -27,6 +27,9 @@ inline constexpr NSInteger kModalResponseAbort = -1001;
 
 class Application : public Object {
  public:
+  // NSEventMaskAny.
+  static constexpr unsigned long long kAnyEventMask = ~0ULL;
+
   using Object::Object;
   // NSApp, made on first use.
   static Application shared() { return Application(sendToClass<"NSApplication", id, "sharedApplication">()); }
@@ -48,6 +51,14 @@ class Application : public Object {
   void stopModal() const { send<void, "stopModal">(); }
   // Ends the innermost modal session with `code` as its response.
   void stopModalWithCode(NSInteger code) const { send<void, "stopModalWithCode:">(code); }
+  // The next event of any kind in `mode`, waiting until `until` (an NSDate;
+  // nil waits for none); taken off the queue when `dequeue` is set.
+  id nextEvent(id until, const char* mode, bool dequeue) const {
+    return send<id, "nextEventMatchingMask:untilDate:inMode:dequeue:">(kAnyEventMask, until, String::make(mode).get(),
+                                                                       objc::toBOOL(dequeue));
+  }
+  void sendEvent(id event) const { send<void, "sendEvent:">(event); }
+  void updateWindows() const { send<void, "updateWindows">(); }
   void postEvent(id event, bool atStart) const { send<void, "postEvent:atStart:">(event, objc::toBOOL(atStart)); }
   // Brings every window of the application to the front.
   void arrangeInFront() const { send<void, "arrangeInFront:">(id{nil}); }

@@ -31,6 +31,9 @@ namespace ns {
 class Date : public Object {
  public:
   using Object::Object;
+  static Date distantFuture() { return Date(sendToClass<"NSDate", id, "distantFuture">()); }
+  static Date distantPast() { return Date(sendToClass<"NSDate", id, "distantPast">()); }
+  static Date fromNow(double seconds) { return Date(sendToClass<"NSDate", id, "dateWithTimeIntervalSinceNow:">(seconds)); }
   double timeIntervalSince1970() const { return send<double, "timeIntervalSince1970">(); }
 };
 
