@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -65,9 +66,13 @@ TEST(desktop_opener, failures_are_reported_with_their_reason) {
   };
   for (const auto& c : cases) {
     const fs::path opened = installOpener(c.opener < 0 ? 0 : c.opener);
+    const std::string path = std::getenv("PATH");
     if (c.opener < 0) setenv("PATH", (skelby::test::testRoot() / "empty").c_str(), 1);
     kit_test::AlertDriver driver({"Darn It"});
     EXPECT_EQ(Pelkit::openWebPage(c.url, "App.HelpVisitpublishersWebsite"), c.started) << c.title;
+    // Only the opener goes missing: GNUstep's own helpers, which the alert
+    // may start, are found as before.
+    setenv("PATH", path.c_str(), 1);
     ASSERT_TRUE(skelby::test::runLoopUntil([&] { return driver.alertsSeen() > 0; })) << c.title;
     EXPECT_NE(driver.log().texts[0].find("Unable to open the web page"), std::string::npos) << driver.log().texts[0];
     EXPECT_NE(driver.log().texts[0].find(c.reason), std::string::npos) << driver.log().texts[0];

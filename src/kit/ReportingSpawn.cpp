@@ -1,0 +1,163 @@
+#include "ReportingSpawn.h"
+
+#include "base/Descriptor.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+extern char** environ;
+
+namespace Pelkit {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The file `program` names, found as execvp would (here, because a child of
+// a threaded process may not allocate).
+std::optional<std::string> resolve(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    std::string candidate = folder.empty() ? program : std::string(folder) + "/" + program;
+    if (isExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+void writeAll(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// Reads exactly `size` bytes; false at the end of the pipe or on an error.
+bool readAll(int fd, void* data, std::size_t size) {
+  char* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t count = ::read(fd, bytes, size);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+struct Pipe {
+  Pipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      read.reset(ends[0]);
+      write.reset(ends[1]);
+    }
+  }
+  bool ok() const { return read.get() >= 0; }
+  base::Descriptor read;
+  base::Descriptor write;
+};
+
+// Everything the children need, made before forking: after fork a child of a
+// threaded process may only call async-signal-safe functions.
+struct Start {
+  const char* file;
+  char* const* argv;
+  int input;
+  int output;
+  int startError;  // write end: errno when the program could not run
+  int status;      // write end: the program's wait status
+};
+
+[[noreturn]] void runProgram(const Start& start) {
+  // Handlers and blocked signals are the program's own business.
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) ::signal(sig, SIG_DFL);
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0)) {
+    ::execve(start.file, start.argv, environ);
+  }
+  const int error = errno;
+  writeAll(start.startError, &error, sizeof error);
+  ::_exit(127);
+}
+
+[[noreturn]] void watch(const Start& start) {
+  ::signal(SIGCHLD, SIG_DFL);  // the watcher collects its program itself
+  const pid_t program = ::fork();
+  if (program == 0) runProgram(start);
+  ::close(start.startError);
+  int status = -1;
+  if (program > 0) {
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  writeAll(start.status, &status, sizeof status);
+  ::_exit(0);
+}
+
+}  // namespace
+
+ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd) {
+  const std::optional<std::string> file = resolve(program);
+  if (!file) return {ENOENT};
+  const base::Descriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  Pipe startError, status;
+  if (devNull.get() < 0 || !startError.ok() || !status.ok()) return {errno != 0 ? errno : EMFILE};
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const Start start{file->c_str(), argv.data(), devNull.get(), outputFd, startError.write.get(), status.write.get()};
+
+  const pid_t watcher = ::fork();
+  if (watcher < 0) return {errno};
+  if (watcher == 0) watch(start);
+  startError.write.close();
+  status.write.close();
+
+  int error = 0;
+  if (readAll(startError.read.get(), &error, sizeof error)) {
+    awaitReportedStatus({error, watcher, -1});
+    return {error};
+  }
+  return {0, watcher, status.read.release()};
+}
+
+int awaitReportedStatus(const ReportingChild& child) {
+  int status = -1;
+  if (child.statusFd >= 0) {
+    if (!readAll(child.statusFd, &status, sizeof status)) status = -1;
+    ::close(child.statusFd);
+  }
+  if (child.watcher > 0) {
+    while (::waitpid(child.watcher, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  return status;
+}
+
+}  // namespace Pelkit
