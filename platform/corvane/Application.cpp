@@ -18,6 +18,7 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
+#include "macos/ForeignDragPasteboard.h"
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -130,6 +131,7 @@ void Application::start() {
       app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     }
     macos::installXEventWake();
+    macos::installForeignDragPasteboard();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
     objc::send<void, id>(app, "setDelegate:", delegate_.get());
     id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");

@@ -107,14 +107,13 @@ Ivar findIvar(id object, const char* name) {
 }
 }  // namespace
 
-void* ivarPointer(id object, const char* name) {
+void* ivarAddress(id object, const char* name) {
   Ivar ivar = findIvar(object, name);
-  return *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + ivar_getOffset(ivar));
+  return reinterpret_cast<char*>(object) + ivar_getOffset(ivar);
 }
 
-void setIvarPointer(id object, const char* name, void* value) {
-  Ivar ivar = findIvar(object, name);
-  *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + ivar_getOffset(ivar)) = value;
-}
+void* ivarPointer(id object, const char* name) { return *static_cast<void**>(ivarAddress(object, name)); }
+
+void setIvarPointer(id object, const char* name, void* value) { setIvar(object, name, value); }
 
 }  // namespace objc

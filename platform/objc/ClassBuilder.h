@@ -95,4 +95,14 @@ IMP replaceMethodKeepingTypes(Class cls, const char* selector, Fn* function) {
 void* ivarPointer(id object, const char* name);
 void setIvarPointer(id object, const char* name, void* value);
 
+// Where an instance variable of `object` lives; throws when its class has
+// none of that name.
+void* ivarAddress(id object, const char* name);
+// An instance variable of a class the program does not own, of the type its
+// class declares it with.
+template <typename T>
+void setIvar(id object, const char* name, T value) {
+  *static_cast<T*>(ivarAddress(object, name)) = value;
+}
+
 }  // namespace objc

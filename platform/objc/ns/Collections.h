@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,8 @@ class Array : public Object {
   using Object::Object;
   // An autoreleased array of `objects`, in order.
   static Array withObjects(const std::vector<id>& objects);
+  // An autoreleased array of strings holding `texts`, in order.
+  static Array withStrings(const std::vector<std::string>& texts);
 
   NSUInteger count() const { return send<NSUInteger, "count">(); }
   id objectAt(NSUInteger index) const { return send<id, "objectAtIndex:">(index); }

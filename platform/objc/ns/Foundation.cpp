@@ -15,6 +15,13 @@ Array Array::withObjects(const std::vector<id>& objects) {
                                                                       NSUInteger{objects.size()}));
 }
 
+Array Array::withStrings(const std::vector<std::string>& texts) {
+  std::vector<id> strings;
+  strings.reserve(texts.size());
+  for (const auto& text : texts) strings.push_back(String::make(text).get());
+  return withObjects(strings);
+}
+
 objc::Ref Window::make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred) {
   id allocated = sendToClass<"NSWindow", id, "alloc">();
   objc::Ref window = objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentRect:styleMask:backing:defer:">(),

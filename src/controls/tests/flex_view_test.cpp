@@ -13,8 +13,11 @@
 #include "objc/ns/View.h"
 #include "services/TKControlAnimator.h"
 
+#include "ForeignFileDrag.h"
+
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -348,6 +351,41 @@ TEST_F(FlexView, a_dragged_file_is_dropped_on_the_gallery_with_the_ring_over_it)
   dragOver(1);
   EXPECT_EQ(seen, (std::vector<std::string>{"enter " + path}));
   EXPECT_FALSE(ns::View(gallery->dropRing().native()).superview()) << "no ring for a refused drag";
+}
+
+// A file manager's drag: files from another X client, offered as a URI
+// list, enter at the gallery with their paths and drop there; a gallery that
+// refuses them tells the source so, and nothing is dropped.
+TEST_F(FlexView, files_dragged_from_another_program_are_dropped_on_the_gallery) {
+  gallery->setWidth(300);
+  appendItems(3);
+  const std::string path = testing::TempDir() + "notch template 2.txt";
+  std::ofstream(path) << "template";
+  gallery->acceptFileDrop("txt");
+  std::vector<std::string> seen;
+  bool refuse = false;
+  gallery->dragEnter = [&](crv::DragItem& obj, int) {
+    seen.push_back("enter " + obj.FolderItem());
+    return refuse;
+  };
+  gallery->dropObject = [&](crv::DragItem& obj, int) { seen.push_back("drop " + obj.FolderItem()); };
+  show();
+  laidOut();
+
+  const auto dragIn = [&] {
+    seen.clear();
+    skelby::test::ForeignFileDrag drag(screenX(*gallery, 150), screenY(*gallery, 140), {path});
+    std::optional<std::string> outcome;
+    EXPECT_TRUE(eventually([&] { return (outcome = drag.outcome()).has_value(); }));
+    settle();
+    return outcome.value_or("still dragging");
+  };
+  EXPECT_EQ(dragIn(), "dropped");
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter " + path, "drop " + path}));
+
+  refuse = true;
+  EXPECT_EQ(dragIn(), "refused");
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter " + path}));
 }
 
 // An animated pass carries the items to their new places over the

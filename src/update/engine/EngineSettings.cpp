@@ -1,6 +1,6 @@
 #include "EngineSettings.h"
 
-#include "FileURL.h"
+#include "base/FileURL.h"
 #include "base/Text.h"
 #include "kit/Formatting.h"
 
@@ -95,14 +95,14 @@ std::optional<std::filesystem::path> EngineSettings::lastDownloadedFile(std::str
   if (!stored) return std::nullopt;
   const std::optional<std::string> text = textOf(stored);
   if (text && text->empty()) return std::nullopt;
-  std::optional<std::filesystem::path> file = text ? pathFromFileURL(*text) : std::nullopt;
+  std::optional<std::filesystem::path> file = text ? base::pathFromFileURL(*text) : std::nullopt;
   if (!file) discard(operation, settingsKeys::kLastDownloadedFile, *stored, "a file URL");
   return file;
 }
 
 void EngineSettings::setLastDownloadedFile(const std::optional<std::filesystem::path>& file) {
   store_.setValue(settingsKeys::kLastDownloadedFile,
-                  file ? std::optional<StoredValue>(fileURLText(*file)) : std::nullopt);
+                  file ? std::optional<StoredValue>(base::fileURLText(*file)) : std::nullopt);
 }
 
 void EngineSettings::discard(std::string_view operation, const char* key, const StoredValue& value,

@@ -1,7 +1,7 @@
 #include "YsUpdateEngineV9.h"
 
 #include "EngineLog.h"
-#include "FileURL.h"
+#include "base/FileURL.h"
 #include "LaunchSchedule.h"
 #include "UpdateWindow.h"
 #include "base/Text.h"
@@ -180,7 +180,7 @@ void YsUpdateEngineV9::checkAtLaunch() {
 void YsUpdateEngineV9::forgetDownloadedPackage() {
   const std::optional<std::filesystem::path> file = settings_.lastDownloadedFile("YsUpdateEngineV9.checkAtLaunch");
   addToLog(std::string("YsUpdateEngineV9.checkAtLaunch lastDownloadedFile: ") + q +
-           (file ? fileURLText(*file) : std::string()) + q + ".");
+           (file ? base::fileURLText(*file) : std::string()) + q + ".");
   if (!file) return;
   std::error_code error;
   if (!std::filesystem::exists(*file, error)) return;

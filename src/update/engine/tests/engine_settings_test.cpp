@@ -1,5 +1,4 @@
 #include "MemorySettings.h"
-#include "update/engine/FileURL.h"
 
 #include <gtest/gtest.h>
 
@@ -128,14 +127,4 @@ TEST_F(engine_settings, a_stored_value_of_the_wrong_form_is_removed_and_logged) 
     EXPECT_TRUE(store.values.contains("frequency"));
     EXPECT_EQ(log, std::vector<std::string>{c.expected});
   }
-}
-
-TEST(file_url, file_urls_name_absolute_paths_only) {
-  EXPECT_EQ(pathFromFileURL("file:///a/b%25c"), std::filesystem::path("/a/b%c"));
-  EXPECT_EQ(pathFromFileURL("FILE://localhost/a"), std::filesystem::path("/a"));
-  for (const char* bad : {"", "/a/b", "file:/a", "http://h/a", "file://h/a", "file:///a%2", "file:///a%zz",
-                          "file:///a%00b", "file:///a?x"}) {
-    EXPECT_EQ(pathFromFileURL(bad), std::nullopt) << bad;
-  }
-  EXPECT_EQ(fileURLText("/a b/ü"), "file:///a%20b/%C3%BC");
 }

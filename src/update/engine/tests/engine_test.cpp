@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 #include "FakeNetwork.h"
 #include "IsolatedSettings.h"
-#include "update/engine/FileURL.h"
+#include "base/FileURL.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ TEST_F(engine, a_pending_release_is_only_announced_when_the_window_may_not_show_
 TEST_F(engine, a_build_that_caught_up_forgets_the_release_and_trashes_its_package_from_the_download_folder) {
   const auto package = packageIn(world.downloads);
   world.settings->values["updateAvailable"] = std::string("2024-05-01 08:00:00");  // the build's own second
-  world.settings->values["lastDownloadedFile"] = fileURLText(package);
+  world.settings->values["lastDownloadedFile"] = base::fileURLText(package);
   ys.setFrequency(checkForUpdateFrequency::never);
   ys.checkAtLaunch();
   EXPECT_FALSE(world.settings->values.contains("updateAvailable"));
@@ -130,13 +130,13 @@ TEST_F(engine, a_build_that_caught_up_forgets_the_release_and_trashes_its_packag
   EXPECT_TRUE(world.settings->values.contains("lastDownloadedFile")) << "the key itself stays";
   EXPECT_EQ(messagesOf(ys),
             (Lines{"checkAtLaunch update \"2024-05-01 08:00:00\" is not valid compared to app \"2024-05-01 08:00:00\".",
-                   "setUpdateAvailable ", "checkAtLaunch lastDownloadedFile: \"" + fileURLText(package) + "\".",
+                   "setUpdateAvailable ", "checkAtLaunch lastDownloadedFile: \"" + base::fileURLText(package) + "\".",
                    "checkAtLaunch removed \"Skelby-1.2.pkg\".", "checkAtLaunch check for update is set to \"Never\"."}));
 }
 
 TEST_F(engine, a_package_the_user_keeps_elsewhere_or_one_gone_is_left_alone) {
   const auto elsewhere = packageIn(world.root / "Desktop");
-  for (const std::string& stored : {fileURLText(elsewhere), fileURLText(world.downloads / "gone.pkg")}) {
+  for (const std::string& stored : {base::fileURLText(elsewhere), base::fileURLText(world.downloads / "gone.pkg")}) {
     world.settings->values["updateAvailable"] = std::string("2024-04-01 00:00:00");
     world.settings->values["lastDownloadedFile"] = stored;
     ys.checkAtLaunch();
@@ -175,7 +175,7 @@ TEST_F(engine, a_package_in_a_planted_download_folder_is_not_touched) {
   std::filesystem::create_directories(world.downloads.parent_path());
   std::filesystem::create_directory_symlink(world.root / "somewhere", world.downloads);
   world.settings->values["updateAvailable"] = std::string("2024-04-01 00:00:00");
-  world.settings->values["lastDownloadedFile"] = fileURLText(world.downloads / "Skelby-1.2.pkg");
+  world.settings->values["lastDownloadedFile"] = base::fileURLText(world.downloads / "Skelby-1.2.pkg");
   ys.checkAtLaunch();
   EXPECT_TRUE(std::filesystem::exists(package));
 }

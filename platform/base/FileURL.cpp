@@ -1,8 +1,8 @@
 #include "FileURL.h"
 
-#include "base/Text.h"
+#include "Text.h"
 
-namespace update {
+namespace base {
 namespace {
 
 constexpr std::string_view kScheme = "file://";
@@ -23,7 +23,7 @@ std::string fileURLText(const std::filesystem::path& path) {
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = text.find('/', start);
-    url += base::percentEncoded(std::string_view(text).substr(start, slash - start));
+    url += percentEncoded(std::string_view(text).substr(start, slash - start));
     if (slash == std::string::npos) break;
     url += '/';
     start = slash + 1;
@@ -32,14 +32,14 @@ std::string fileURLText(const std::filesystem::path& path) {
 }
 
 std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
-  if (url.size() < kScheme.size() || !base::equals(url.substr(0, kScheme.size()), kScheme, base::CaseSensitivity::Insensitive)) {
+  if (url.size() < kScheme.size() || !equals(url.substr(0, kScheme.size()), kScheme, CaseSensitivity::Insensitive)) {
     return std::nullopt;
   }
   std::string_view rest = url.substr(kScheme.size());
   const std::size_t slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view host = rest.substr(0, slash);
-  if (!host.empty() && !base::equals(host, "localhost", base::CaseSensitivity::Insensitive)) return std::nullopt;
+  if (!host.empty() && !equals(host, "localhost", CaseSensitivity::Insensitive)) return std::nullopt;
   std::string path;
   for (std::size_t at = slash; at < rest.size(); ++at) {
     const char c = rest[at];
@@ -58,4 +58,16 @@ std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
   return std::filesystem::path(path);
 }
 
-}  // namespace update
+std::vector<std::filesystem::path> filePathsInURIList(std::string_view list) {
+  std::vector<std::filesystem::path> paths;
+  while (!list.empty()) {
+    const std::size_t end = list.find('\n');
+    const std::string_view line = trimWhitespace(list.substr(0, end));
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (auto path = pathFromFileURL(line)) paths.push_back(std::move(*path));
+  }
+  return paths;
+}
+
+}  // namespace base

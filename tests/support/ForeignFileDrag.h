@@ -1,0 +1,35 @@
+#pragma once
+// Files dragged in from another X client: a small program of the tests' own
+// (skelby_xdnd_file_source) that speaks the source side of XDND, as a file
+// manager does, drops them at a point of the root and says how the drag
+// ended.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skelby::test {
+
+class ForeignFileDrag {
+ public:
+  // Starts the drag at once; the program under test must keep handling its
+  // events (a test that runs the application pumps its run loop).
+  ForeignFileDrag(int rootX, int rootY, const std::vector<std::string>& paths);
+  ForeignFileDrag(const ForeignFileDrag&) = delete;
+  ForeignFileDrag& operator=(const ForeignFileDrag&) = delete;
+  ~ForeignFileDrag();
+
+  // How the drag ended ("dropped", "refused", "no target", "no answer",
+  // "no finish"), once the source has said so; none while it goes on.
+  std::optional<std::string> outcome();
+
+ private:
+  pid_t source_ = -1;
+  int output_ = -1;
+  std::string said_;
+  bool ended_ = false;
+};
+
+}  // namespace skelby::test
