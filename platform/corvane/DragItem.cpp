@@ -4,6 +4,8 @@
 #include "Exceptions.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Pasteboard.h"
 
 #include <algorithm>
 
@@ -16,8 +18,7 @@ constexpr unsigned long kOperationMove = 16;
 
 bool hasType(id pasteboard, const std::string& type) {
   objc::AutoreleasePool pool;
-  id types = objc::send(pasteboard, "types");
-  return objc::send<BOOL, id>(types, "containsObject:", objc::nsString(type)) != NO;
+  return ns::Pasteboard(pasteboard).hasType(type);
 }
 
 // A half-transparent grey tile of the dragged rectangle, shown under the
@@ -40,10 +41,9 @@ objc::Ref dragImage(const base::IntRect& place) {
 DragItem::DragItem(DrawnControl& source, int x, int y, int width, int height)
     : source_(&source), place_{x, y, width, height} {
   objc::AutoreleasePool pool;
-  pasteboard_ = objc::Ref::retain(
-      objc::send<id, id>(objc::classObject("NSPasteboard"), "pasteboardWithName:", objc::nsString("NSDragPboard")));
-  objc::send<long, id, id>(pasteboard_.get(), "declareTypes:owner:", objc::send(objc::classObject("NSArray"), "array"),
-                           nil);
+  const ns::Pasteboard pasteboard = ns::Pasteboard::named("NSDragPboard");
+  pasteboard_ = objc::Ref::retain(pasteboard.get());
+  pasteboard.declareTypes({});
 }
 
 DragItem::DragItem(id draggingInfo) : draggingInfo_(draggingInfo) {
@@ -54,23 +54,20 @@ void DragItem::offer(const std::string& type) {
   if (std::find(offered_.begin(), offered_.end(), type) != offered_.end()) return;
   offered_.push_back(type);
   objc::AutoreleasePool pool;
-  objc::send<long, id, id>(pasteboard_.get(), "addTypes:owner:",
-                           objc::send<id, id>(objc::classObject("NSArray"), "arrayWithObject:", objc::nsString(type)),
-                           nil);
+  ns::Pasteboard(pasteboard_.get()).addType(type);
 }
 
 bool DragItem::TextAvailable() const { return hasType(pasteboard_.get(), kTextDragType); }
 
 std::string DragItem::Text() const {
   objc::AutoreleasePool pool;
-  return objc::toString(objc::send<id, id>(pasteboard_.get(), "stringForType:", objc::nsString(kTextDragType)));
+  return ns::Pasteboard(pasteboard_.get()).string(kTextDragType).text();
 }
 
 void DragItem::setText(const std::string& text) {
   offer(kTextDragType);
   objc::AutoreleasePool pool;
-  objc::send<BOOL, id, id>(pasteboard_.get(), "setString:forType:", objc::nsString(text),
-                                    objc::nsString(kTextDragType));
+  ns::Pasteboard(pasteboard_.get()).setString(text, kTextDragType);
 }
 
 bool DragItem::FolderItemAvailable() const { return hasType(pasteboard_.get(), kFilesDragType); }
@@ -78,12 +75,9 @@ bool DragItem::FolderItemAvailable() const { return hasType(pasteboard_.get(), k
 std::vector<std::string> DragItem::FolderItems() const {
   objc::AutoreleasePool pool;
   std::vector<std::string> paths;
-  id list = objc::send<id, id>(pasteboard_.get(), "propertyListForType:", objc::nsString(kFilesDragType));
-  if (list == nil || !objc::isKindOf(list, "NSArray")) return paths;
-  const auto count = objc::send<unsigned long>(list, "count");
-  for (unsigned long i = 0; i < count; ++i) {
-    paths.push_back(objc::toString(objc::send<id, unsigned long>(list, "objectAtIndex:", i)));
-  }
+  const ns::Array list(ns::Pasteboard(pasteboard_.get()).propertyList(kFilesDragType));
+  if (!list.isKindOf("NSArray")) return paths;
+  for (id path : list) paths.push_back(objc::toString(path));
   return paths;
 }
 
@@ -95,16 +89,14 @@ std::string DragItem::FolderItem() const {
 void DragItem::setFolderItems(const std::vector<std::string>& paths) {
   offer(kFilesDragType);
   objc::AutoreleasePool pool;
-  id list = objc::send(objc::classObject("NSMutableArray"), "array");
-  for (const auto& path : paths) objc::send<void, id>(list, "addObject:", objc::nsString(path));
-  objc::send<BOOL, id, id>(pasteboard_.get(), "setPropertyList:forType:", list, objc::nsString(kFilesDragType));
+  ns::Pasteboard(pasteboard_.get()).setPropertyList(ns::Array::withStrings(paths).get(), kFilesDragType);
 }
 
 bool DragItem::RawDataAvailable(const std::string& kind) const { return hasType(pasteboard_.get(), kind); }
 
 std::string DragItem::RawData(const std::string& kind) const {
   objc::AutoreleasePool pool;
-  id data = objc::send<id, id>(pasteboard_.get(), "dataForType:", objc::nsString(kind));
+  id data = ns::Pasteboard(pasteboard_.get()).data(kind);
   if (data == nil) return {};
   const auto* bytes = static_cast<const char*>(objc::send<const void*>(data, "bytes"));
   return std::string(bytes, objc::send<unsigned long>(data, "length"));
@@ -115,7 +107,7 @@ void DragItem::setRawData(const std::string& kind, const std::string& data) {
   objc::AutoreleasePool pool;
   id bytes = objc::send<id, const void*, unsigned long>(objc::classObject("NSData"), "dataWithBytes:length:",
                                                         data.data(), data.size());
-  objc::send<BOOL, id, id>(pasteboard_.get(), "setData:forType:", bytes, objc::nsString(kind));
+  ns::Pasteboard(pasteboard_.get()).setData(bytes, kind);
 }
 
 DragItem::Action DragItem::DragAction() const {

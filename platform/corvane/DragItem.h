@@ -6,6 +6,7 @@
 
 #include "Geometry.h"
 #include "objc/Ref.h"
+#include "objc/ns/Pasteboard.h"
 
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ class DragItem {
 };
 
 // The pasteboard types of the drag kinds.
-inline constexpr const char* kTextDragType = "NSStringPboardType";
-inline constexpr const char* kFilesDragType = "NSFilenamesPboardType";
+inline constexpr const char* kTextDragType = ns::kTextPasteboardType;
+inline constexpr const char* kFilesDragType = ns::kFilesPasteboardType;
 
 }  // namespace crv
