@@ -8,6 +8,7 @@
 #include "corvane/PopupMenu.h"
 #include "corvane/Timer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -98,15 +99,22 @@ TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change) {
   changes.clear();
   show();
   // The user presses on the pop-up, which opens its menu, moves onto the row
-  // and lets go there; a timer plays the hand while the menu tracks it.
+  // and lets go there; a timer plays the hand while the menu tracks it. On a
+  // busy machine the release can come before GNUstep tracks the menu, which
+  // then waits for another: the hand lets go again, as a user clicks again.
   crv::Timer hand;
+  auto lastRelease = std::chrono::steady_clock::time_point{};
   hand.Action = [&] {
+    if (!changes.empty()) {
+      hand.setRunMode(crv::Timer::Mode::Off);
+      return;
+    }
     const auto row = skelby::test::openMenuRowCenter("MM");
-    if (!row) return;
-    hand.setRunMode(crv::Timer::Mode::Off);
+    if (!row || std::chrono::steady_clock::now() - lastRelease < std::chrono::seconds(2)) return;
+    lastRelease = std::chrono::steady_clock::now();
     const std::string command = "xdotool mousemove " + std::to_string(row->first) + " " +
                                 std::to_string(row->second) + " sleep 0.2 mouseup 1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    [[maybe_unused]] const int status = std::system(command.c_str());  // GNUstep may reap it first
   };
   hand.setPeriod(100);
   hand.setRunMode(crv::Timer::Mode::Multiple);
