@@ -34,6 +34,8 @@ class Application : public Object {
   // NSApp, made on first use.
   static Application shared() { return Application(sendToClass<"NSApplication", id, "sharedApplication">()); }
 
+  // AppKit's own event loop: finishes launching, then runs until stopped.
+  void run() const { send<void, "run">(); }
   void activateIgnoringOtherApps(bool ignore) const {
     send<void, "activateIgnoringOtherApps:">(objc::toBOOL(ignore));
   }

@@ -1,0 +1,53 @@
+#pragma once
+// What a benchmark reads of a running program from outside: CPU time to the
+// nanosecond, wake-ups, memory, and the X round trips counted by the
+// round-trip counter library preloaded into it; and the statistics printed.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace skelby::bench {
+
+// CPU time of every live thread of `pid` (the scheduler's own account), in
+// seconds.
+double cpuSeconds(pid_t pid);
+// Voluntary context switches of every live thread: each is a wake-up.
+long wakeUps(pid_t pid);
+// Resident and proportional set sizes, in KiB.
+struct Memory {
+  long residentKiB = 0;
+  long proportionalKiB = 0;
+};
+Memory memory(pid_t pid);
+
+// The counter shared with a program that runs with the round-trip counter
+// preloaded: environment() gives the two variables that load it and name
+// the counter's file; the readings are totals since the program started.
+class RoundTripCounter {
+ public:
+  explicit RoundTripCounter(std::filesystem::path file);
+  RoundTripCounter(const RoundTripCounter&) = delete;
+  RoundTripCounter& operator=(const RoundTripCounter&) = delete;
+  ~RoundTripCounter();
+
+  std::vector<std::pair<std::string, std::string>> environment() const;
+  // Replies waited for (each a round trip to the X server).
+  long roundTrips() const;
+  // ConfigureWindow requests sent (moves and resizes of X windows).
+  long windowConfigurations() const;
+
+ private:
+  std::filesystem::path file_;
+  const long* counters_ = nullptr;
+};
+
+// Minimum, median and maximum of `values`.
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> values);
+
+}  // namespace skelby::bench
