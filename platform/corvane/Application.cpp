@@ -130,6 +130,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
       app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
     }
+    macos::preloadMenuStateImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());

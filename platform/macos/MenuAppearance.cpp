@@ -13,7 +13,13 @@
 #include "objc/ns/Number.h"
 #include "objc/ns/UserDefaults.h"
 
+#include "objc/ns/Resources.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace macos {
 namespace {
@@ -76,7 +82,65 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
   }
 }
 
+// The pictures NSMenuItem asks for, by the names GNUstep's built-in theme
+// maps them to, and the files this GNUstep ships them as. GNUstep finds the
+// files only after trying every image type it reads (about 200 through
+// ImageMagick) in every resource folder, once per name.
+struct StateImage {
+  const char* name;
+  const char* file;
+};
+constexpr StateImage kStateImages[] = {{"GSMenuSelected", "common_2DCheckMark.tiff"},
+                                       {"GSMenuMixed", "common_2DDash.tiff"}};
+
+// Where GNUstep looks for a named picture, in its order: the application's
+// resources, then the Images folder of each domain's Library.
+std::vector<std::filesystem::path> imageFolders() {
+  std::vector<std::filesystem::path> folders{ns::Bundle::main().resourcePath()};
+  for (const std::string& library : ns::libraryDirectories()) folders.push_back(std::filesystem::path(library) / "Images");
+  return folders;
+}
+
+bool holdsPictureNamed(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().stem() == name) return true;
+  }
+  return false;
+}
+
+// The file GNUstep would settle on, or none where a picture of the very name
+// exists (GNUstep then finds that one itself).
+std::optional<std::filesystem::path> stateImageFile(const StateImage& image,
+                                                    const std::vector<std::filesystem::path>& folders) {
+  for (const auto& folder : folders) {
+    if (holdsPictureNamed(folder, image.name)) return std::nullopt;
+  }
+  std::error_code error;
+  for (const auto& folder : folders) {
+    if (std::filesystem::is_regular_file(folder / image.file, error)) return folder / image.file;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+void preloadMenuStateImages() {
+  static bool preloaded = false;
+  if (preloaded) return;
+  preloaded = true;
+  objc::AutoreleasePool pool;
+  // Another theme brings pictures of its own.
+  id theme = send(objc::classObject("GSTheme"), "theme");
+  if (theme == nil || objc::toString(send(theme, "name")) != "GNUstep") return;
+  const auto folders = imageFolders();
+  for (const StateImage& image : kStateImages) {
+    if (const auto file = stateImageFile(image, folders)) {
+      const objc::Ref picture = ns::Image::referencingFile(file->string());
+      ns::Image(picture.get()).setName(image.name);
+    }
+  }
+}
 
 void installMenuAppearance() {
   static bool installed = false;

@@ -1,5 +1,6 @@
 // Menus as a desktop user reads them: separators are thin lines on the
-// menu's background, and shortcuts name the desktop's keys.
+// menu's background, shortcuts name the desktop's keys, and menu items carry
+// GNUstep's own check-mark pictures, found at once.
 #include <gtest/gtest.h>
 
 #include "macos/MenuAppearance.h"
@@ -104,6 +105,43 @@ TEST_F(menu_appearance, shortcuts_name_the_desktops_keys) {
   objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
   send<void, id>(cell.get(), "setMenuItem:", item.get());
   EXPECT_EQ(objc::toString(send(cell.get(), "_keyEquivalentString")), "Ctrl+Alt+W");
+}
+
+namespace {
+id imageNamed(const char* name) { return send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString(name)); }
+
+std::string tiffOf(id image) {
+  id data = send(image, "TIFFRepresentation");
+  return {static_cast<const char*>(send<const void*>(data, "bytes")), send<unsigned long>(data, "length")};
+}
+}  // namespace
+
+// The pictures GNUstep finds by searching are read and then forgotten, so
+// that the names are free again; preloaded, the names give the same pictures
+// and a new menu item carries them.
+TEST_F(menu_appearance, menu_items_carry_the_state_pictures_gnustep_finds_itself) {
+  objc::AutoreleasePool pool;
+  struct Picture {
+    const char* requested;
+    std::string found;
+  };
+  Picture pictures[] = {{"NSMenuCheckmark", {}}, {"NSMenuMixedState", {}}};
+  for (Picture& picture : pictures) {
+    id found = imageNamed(picture.requested);
+    ASSERT_NE(found, nil) << picture.requested;
+    picture.found = tiffOf(found);
+    send<BOOL, id>(found, "setName:", nil);
+  }
+  preloadMenuStateImages();
+  objc::Ref item = objc::Ref::adopt(send<id, id, SEL, id>(send(objc::classObject("NSMenuItem"), "alloc"),
+                                                         "initWithTitle:action:keyEquivalent:",
+                                                         objc::nsString("Show"), nullptr, objc::nsString("")));
+  id states[] = {send(item.get(), "onStateImage"), send(item.get(), "mixedStateImage")};
+  for (int index = 0; index < 2; ++index) {
+    ASSERT_NE(states[index], nil) << pictures[index].requested;
+    EXPECT_EQ(states[index], imageNamed(pictures[index].requested));
+    EXPECT_EQ(tiffOf(states[index]), pictures[index].found) << pictures[index].requested;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,25 @@
 #include "Collections.h"
+#include "Resources.h"
 #include "String.h"
 #include "Window.h"
 #include "objc/Strings.h"
 
+// Foundation's C function (NSPathUtilities).
+extern "C" id NSSearchPathForDirectoriesInDomains(ns::NSUInteger directory, ns::NSUInteger domains, BOOL expandTilde);
+
 namespace ns {
+namespace {
+constexpr NSUInteger kLibraryDirectory = 5;    // NSLibraryDirectory
+constexpr NSUInteger kAllDomainsMask = 0x0ffff;  // NSAllDomainsMask
+}  // namespace
+
+std::vector<std::string> libraryDirectories() {
+  std::vector<std::string> folders;
+  for (id folder : Array(NSSearchPathForDirectoriesInDomains(kLibraryDirectory, kAllDomainsMask, YES))) {
+    folders.push_back(objc::toString(folder));
+  }
+  return folders;
+}
 
 std::string Object::description() const { return objc::toString(send<id, "description">()); }
 

@@ -9,8 +9,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ns {
+
+// The Library folders of every GNUstep domain (user, local, network,
+// system), in the order GNUstep searches them.
+std::vector<std::string> libraryDirectories();
 
 class Bundle : public Object {
  public:
@@ -74,6 +79,16 @@ class Image : public Object {
     id allocated = sendToClass<"NSImage", id, "alloc">();
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithSize:">(), objc::toNative(size)));
   }
+  // A picture that reads `path` when first drawn, owned by the caller.
+  static objc::Ref referencingFile(std::string_view path) {
+    id allocated = sendToClass<"NSImage", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initByReferencingFile:">(),
+                                           String::make(path).get()));
+  }
+  // Registers the picture under `name` for named(); false when another
+  // picture has the name already.
+  bool setName(std::string_view name) const { return send<BOOL, "setName:">(String::make(name).get()) != NO; }
+  std::string name() const { return String(send<id, "name">()).text(); }
   base::DoubleSize size() const { return objc::fromNative(send<objc::NSSize, "size">()); }
   void setFlipped(bool flipped) const { send<void, "setFlipped:">(objc::toBOOL(flipped)); }
   // A template image is a mask that its context tints.
