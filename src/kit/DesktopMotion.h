@@ -5,9 +5,9 @@
 namespace Pelkit {
 
 // True when the user turned the desktop's animations off (the GNOME
-// interface setting "enable-animations", read in-process through GSettings
-// from whatever store the desktop uses). False where the desktop has no such
-// setting.
+// interface setting "enable-animations", as GSettings answers it from the
+// store the desktop uses, read without starting a thread). False where the
+// desktop has no such setting.
 bool desktopAsksToReduceMotion();
 
 }  // namespace Pelkit

@@ -197,6 +197,39 @@ TEST(animation_use, the_desktops_reduced_motion_wins_over_the_application_defaul
   EXPECT_FALSE(Pelkit::animationUse());
 }
 
+// Stored on, stored off, or not stored (the schema's default: on).
+TEST(animation_use, the_desktops_switch_is_read_from_its_key_file_with_the_schemas_default) {
+  skelby::test::DesktopSettings desktop;
+  objc::AutoreleasePool pool;
+  storeBool("animationDisabledForThisApplication", false);
+  EXPECT_TRUE(Pelkit::animationUse()) << "nothing stored";
+  desktop.store("enable-animations", true);
+  EXPECT_TRUE(Pelkit::animationUse()) << "stored on";
+  desktop.store("enable-animations", false);
+  EXPECT_FALSE(Pelkit::animationUse()) << "stored off";
+}
+
+namespace {
+long threadCount() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+}  // namespace
+
+// Read once at launch: neither dconf's store (the desktop's usual one) nor
+// the key file starts a thread or a connection to a message bus for it.
+TEST(animation_use, reading_the_desktops_switch_starts_no_thread) {
+  objc::AutoreleasePool pool;
+  Pelkit::native::sharedWorkspace();
+  for (const char* backend : {"dconf", "keyfile"}) {
+    setenv("GSETTINGS_BACKEND", backend, 1);
+    const long before = threadCount();
+    Pelkit::animationUse();
+    EXPECT_EQ(threadCount(), before) << backend;
+  }
+}
+
 TEST_F(LaunchSetup, toolbar_icons_are_full_colour_before_big_sur_whatever_the_default) {
   struct Case {
     Foundation::NSOperatingSystemVersion system;
