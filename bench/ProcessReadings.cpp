@@ -1,5 +1,6 @@
 #include "ProcessReadings.h"
 
+#include "LaunchedSkelby.h"
 #include "RoundTripCounterShared.h"
 
 #include <fcntl.h>
@@ -7,19 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 namespace skelby::bench {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::filesystem::path tasksOf(pid_t pid) { return std::filesystem::path("/proc") / std::to_string(pid) / "task"; }
 
@@ -39,7 +34,7 @@ double cpuSeconds(pid_t pid) {
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(tasksOf(pid), error)) {
     // The first field is the time spent on a processor, in nanoseconds.
-    std::istringstream fields(readFile(task.path() / "schedstat"));
+    std::istringstream fields(launch::readTextFile(task.path() / "schedstat"));
     unsigned long long nanoseconds = 0;
     fields >> nanoseconds;
     total += static_cast<double>(nanoseconds) / 1e9;
@@ -47,17 +42,8 @@ double cpuSeconds(pid_t pid) {
   return total;
 }
 
-long wakeUps(pid_t pid) {
-  long total = 0;
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasksOf(pid), error)) {
-    total += statusField(readFile(task.path() / "status"), "voluntary_ctxt_switches");
-  }
-  return total;
-}
-
 Memory memory(pid_t pid) {
-  const std::string rollup = readFile(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");
+  const std::string rollup = launch::readTextFile(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");
   return {statusField(rollup, "Rss"), statusField(rollup, "Pss")};
 }
 
@@ -88,6 +74,13 @@ long RoundTripCounter::roundTrips() const {
 
 long RoundTripCounter::windowConfigurations() const {
   return __atomic_load_n(&counters_[kSkelbyWindowConfigurations], __ATOMIC_RELAXED);
+}
+
+std::optional<int> countArgument(int argc, char** argv, int fallback, const char* usage) {
+  const int count = argc > 1 ? std::atoi(argv[1]) : fallback;
+  if (count >= 1) return count;
+  std::fprintf(stderr, "usage: %s\n", usage);
+  return std::nullopt;
 }
 
 Spread spreadOf(std::vector<double> values) {

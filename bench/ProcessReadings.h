@@ -1,11 +1,13 @@
 #pragma once
-// What a benchmark reads of a running program from outside: CPU time to the
-// nanosecond, wake-ups, memory, and the X round trips counted by the
-// round-trip counter library preloaded into it; and the statistics printed.
+// What a benchmark reads of a running program from outside, beside what
+// LaunchedSkelby reads (wake-ups): CPU time to the nanosecond, memory, and
+// the X round trips counted by the round-trip counter library preloaded
+// into it; and the statistics printed.
 
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,6 @@ namespace skelby::bench {
 // CPU time of every live thread of `pid` (the scheduler's own account), in
 // seconds.
 double cpuSeconds(pid_t pid);
-// Voluntary context switches of every live thread: each is a wake-up.
-long wakeUps(pid_t pid);
 // Resident and proportional set sizes, in KiB.
 struct Memory {
   long residentKiB = 0;
@@ -43,6 +43,10 @@ class RoundTripCounter {
   std::filesystem::path file_;
   const long* counters_ = nullptr;
 };
+
+// The count given as the one argument, or `fallback` without one; none,
+// after printing `usage`, when it is not a whole number above 0.
+std::optional<int> countArgument(int argc, char** argv, int fallback, const char* usage);
 
 // Minimum, median and maximum of `values`.
 struct Spread {

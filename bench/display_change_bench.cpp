@@ -14,9 +14,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,11 +83,10 @@ void waitUntilQuiet(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int changes = argc > 1 ? std::atoi(argv[1]) : 200;
-  if (changes < 1) {
-    std::fprintf(stderr, "usage: display_change_bench [changes, 200 unless given]\n");
-    return 2;
-  }
+  const std::optional<int> count =
+      bench::countArgument(argc, argv, 200, "display_change_bench [changes, 200 unless given]");
+  if (!count) return 2;
+  const int changes = *count;
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "skelby-display-change-bench";
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
 
   const bench::Memory before = bench::memory(app.pid());
   const double cpuBefore = bench::cpuSeconds(app.pid());
-  const long wakeUpsBefore = bench::wakeUps(app.pid()), mainWakeUpsBefore = app.mainThreadWakeUps();
+  const long wakeUpsBefore = app.wakeUps(), mainWakeUpsBefore = app.mainThreadWakeUps();
   const long roundTripsBefore = counter.roundTrips(), configurationsBefore = counter.windowConfigurations();
   std::vector<double> cpuPerChangeMs;
   for (int change = 0; change < changes; ++change) {
@@ -135,7 +134,7 @@ int main(int argc, char** argv) {
   std::printf("  CPU per change: min %.2f  median %.2f  max %.2f ms (mean %.2f ms)\n", cpu.min, cpu.median, cpu.max,
               (bench::cpuSeconds(app.pid()) - cpuBefore) * 1000 * perChange);
   std::printf("  wake-ups per change: %.1f (%.1f on the main thread)\n",
-              static_cast<double>(bench::wakeUps(app.pid()) - wakeUpsBefore) * perChange,
+              static_cast<double>(app.wakeUps() - wakeUpsBefore) * perChange,
               static_cast<double>(app.mainThreadWakeUps() - mainWakeUpsBefore) * perChange);
   std::printf("  X round trips per change: %.1f; X window configurations per change: %.1f\n",
               static_cast<double>(counter.roundTrips() - roundTripsBefore) * perChange,

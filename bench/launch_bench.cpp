@@ -17,8 +17,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,10 +80,10 @@ bool launchOnce(Program& program, bool idle) {
   program.proportionalKiB.push_back(static_cast<double>(memory.proportionalKiB));
   if (idle) {
     const double cpu = bench::cpuSeconds(app.pid());
-    const long wakeUps = bench::wakeUps(app.pid()), mainWakeUps = app.mainThreadWakeUps();
+    const long wakeUps = app.wakeUps(), mainWakeUps = app.mainThreadWakeUps();
     std::this_thread::sleep_for(std::chrono::seconds(10));
     program.idleCpuMs = (bench::cpuSeconds(app.pid()) - cpu) * 1000;
-    program.idleWakeUps = bench::wakeUps(app.pid()) - wakeUps;
+    program.idleWakeUps = app.wakeUps() - wakeUps;
     program.idleMainWakeUps = app.mainThreadWakeUps() - mainWakeUps;
   }
   std::filesystem::remove_all(root);
@@ -103,11 +103,9 @@ double ratioOfMedians(const std::vector<double>& ours, const std::vector<double>
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int launches = argc > 1 ? std::atoi(argv[1]) : 10;
-  if (launches < 1) {
-    std::fprintf(stderr, "usage: launch_bench [launches, 10 unless given]\n");
-    return 2;
-  }
+  const std::optional<int> count = bench::countArgument(argc, argv, 10, "launch_bench [launches, 10 unless given]");
+  if (!count) return 2;
+  const int launches = *count;
   Program skelby;
   skelby.name = "Skelby";
   skelby.executable = SKELBY_APP_EXECUTABLE;

@@ -17,14 +17,15 @@
 extern char** environ;
 
 namespace skelby::launch {
-namespace {
 
-std::string readFile(const std::filesystem::path& path) {
+std::string readTextFile(const std::filesystem::path& path) {
   std::ifstream file(path);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
 }
+
+namespace {
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream file(path, std::ios::trunc);
@@ -202,11 +203,11 @@ int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
-std::string LaunchedSkelby::errorOutput() const { return readFile(errorFile_); }
+std::string LaunchedSkelby::errorOutput() const { return readTextFile(errorFile_); }
 
 double LaunchedSkelby::cpuSeconds() const {
   // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
-  const std::string stat = readFile("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string stat = readTextFile("/proc/" + std::to_string(pid_) + "/stat");
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::string field;
   unsigned long long user = 0, system = 0;
@@ -220,7 +221,7 @@ double LaunchedSkelby::cpuSeconds() const {
 namespace {
 
 long voluntarySwitches(const std::filesystem::path& task) {
-  std::istringstream status(readFile(task / "status"));
+  std::istringstream status(readTextFile(task / "status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));

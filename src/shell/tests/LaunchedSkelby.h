@@ -27,6 +27,9 @@ Setting realSetting(std::string key, double value);
 // Environment variables set for the program beside the prepared ones.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// The whole text of a file; empty when it cannot be read.
+std::string readTextFile(const std::filesystem::path& path);
+
 // The application's settings domain: its bundle identifier.
 inline constexpr const char* kSettingsDomain = "com.tarnwick.skelby";
 
