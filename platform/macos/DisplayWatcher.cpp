@@ -48,7 +48,7 @@ bool drainXEvents(::Display* x) {
       }
       restacked = affectsStacking(event) || restacked;
     }
-    if (restacked) stackingChanged();
+    if (restacked) stackingEventsTaken();
   }
   return changed;
 }

@@ -25,7 +25,7 @@ bool isMapped(::Display* x, Window window) {
 void keepOffFullScreens(::Display* x, const Stacking& stacking) {
   const std::vector<OurWindow> ours = ourWindows();
   std::set<Window> ourTopLevels;
-  for (const OurWindow& window : ours) ourTopLevels.insert(topLevelOf(x, window.native.window));
+  for (const OurWindow& window : ours) ourTopLevels.insert(topLevelOf(x, stacking, window.native.window));
   std::vector<base::IntRect> fullScreens;
   for (const StackedWindow& window : stacking) {
     if (window.viewable && window.fullScreen && !ourTopLevels.contains(window.topLevel)) {
@@ -36,7 +36,7 @@ void keepOffFullScreens(::Display* x, const Stacking& stacking) {
   for (const OurWindow& window : ours) {
     const std::optional<objc::NSUInteger> behaviour = givenCollectionBehavior(window.window);
     const bool keptOutOfFullScreen = behaviour && (*behaviour & ns::WindowCollectionBehaviorFullScreenAuxiliary) == 0;
-    const base::IntRect rect = rectOnRoot(x, window.native.window);
+    const base::IntRect rect = rectOnRoot(x, stacking, window.native.window);
     bool overlapped = false;
     for (const base::IntRect& fullScreen : fullScreens) {
       overlapped = overlapped || (keptOutOfFullScreen && fullScreen.intersects(rect));

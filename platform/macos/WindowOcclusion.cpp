@@ -21,7 +21,7 @@ std::unordered_map<id, bool>& announced() {
 bool shownByGnustep(id window) { return ns::Window(window).isVisible(); }
 
 bool visibleIn(::Display* x, const detail::Stacking& stacking, Window xWindow) {
-  const Window topLevel = detail::topLevelOf(x, xWindow);
+  const Window topLevel = detail::topLevelOf(x, stacking, xWindow);
   const auto found = std::find_if(stacking.begin(), stacking.end(),
                                   [topLevel](const detail::StackedWindow& w) { return w.topLevel == topLevel; });
   if (found == stacking.end() || !found->viewable || found->hidden) return false;
@@ -29,7 +29,7 @@ bool visibleIn(::Display* x, const detail::Stacking& stacking, Window xWindow) {
   for (auto over = std::next(found); over != stacking.end(); ++over) {
     if (over->viewable && over->inputOutput) above.push_back(over->frame);
   }
-  return !coveredWhole(detail::rectOnRoot(x, xWindow), above);
+  return !coveredWhole(detail::rectOnRoot(x, stacking, xWindow), above);
 }
 
 void post(id window) {

@@ -11,6 +11,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 extern id NSApp;
@@ -84,6 +86,7 @@ Stacking readStacking(::Display* x) {
     window.topLevel = topLevel;
     window.frame = base::IntRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
                                  attributes.height + 2 * attributes.border_width);
+    window.border = attributes.border_width;
     window.viewable = attributes.map_state == IsViewable;
     window.inputOutput = attributes.c_class == InputOutput;
     window.client = topLevel;
@@ -101,27 +104,94 @@ Stacking readStacking(::Display* x) {
   return stacking;
 }
 
+// The stacking last read, with the moves since applied; stale once an event
+// changed it in a way the event alone does not describe.
+struct KnownStacking {
+  std::optional<Stacking> stacking;
+  bool stale = true;
+};
+KnownStacking& known() {
+  static KnownStacking state;
+  return state;
+}
+
+Stacking::const_iterator findTopLevel(const Stacking& stacking, Window window) {
+  return std::find_if(stacking.begin(), stacking.end(), [window](const StackedWindow& w) { return w.topLevel == window; });
+}
+
+// A child of the root moved, resized or restacked: the event gives its place
+// on the root, its size and the sibling it now lies on (none: the bottom).
+bool applyConfigure(const XConfigureEvent& event) {
+  std::optional<Stacking>& stacking = known().stacking;
+  if (!stacking || event.event != DefaultRootWindow(event.display)) return false;
+  auto found = std::find_if(stacking->begin(), stacking->end(),
+                            [&event](const StackedWindow& w) { return w.topLevel == event.window; });
+  if (found == stacking->end()) return false;
+  StackedWindow moved = *found;
+  moved.frame = base::IntRect(event.x, event.y, event.width + 2 * event.border_width,
+                              event.height + 2 * event.border_width);
+  moved.border = event.border_width;
+  stacking->erase(found);
+  auto place = stacking->begin();
+  if (event.above != None) {
+    place = std::find_if(stacking->begin(), stacking->end(),
+                         [&event](const StackedWindow& w) { return w.topLevel == event.above; });
+    if (place == stacking->end()) return false;
+    ++place;
+  }
+  stacking->insert(place, moved);
+  return true;
+}
+
+void handOn(::Display* x, const Stacking& stacking) {
+  keepShieldingWindows(x, stacking);
+  updateOcclusion(x, stacking);
+  keepOffFullScreens(x, stacking);
+}
+
 }  // namespace
 
 void startWindowStacking() { stackingChanged(); }
 
 bool affectsStacking(const XEvent& event) {
   switch (event.type) {
+    case ConfigureNotify:
+      if (!applyConfigure(event.xconfigure)) known().stale = true;
+      return true;
     case CreateNotify:
     case DestroyNotify:
     case MapNotify:
     case UnmapNotify:
-    case ConfigureNotify:
     case ReparentNotify:
     case CirculateNotify:
     case GravityNotify:
+      known().stale = true;
       return true;
     case PropertyNotify:
-      return event.xproperty.atom == atom(event.xany.display, "_NET_WM_STATE") ||
-             event.xproperty.atom == atom(event.xany.display, "WM_STATE") ||
-             event.xproperty.atom == atom(event.xany.display, "_NET_CURRENT_DESKTOP");
+      if (event.xproperty.atom == atom(event.xany.display, "_NET_WM_STATE") ||
+          event.xproperty.atom == atom(event.xany.display, "WM_STATE") ||
+          event.xproperty.atom == atom(event.xany.display, "_NET_CURRENT_DESKTOP")) {
+        known().stale = true;
+        return true;
+      }
+      return false;
     default:
       return false;
+  }
+}
+
+void stackingEventsTaken() {
+  ::Display* x = xConnection();
+  if (x == nullptr) return;
+  if (known().stale || !known().stacking) {
+    stackingChanged();
+    return;
+  }
+  try {
+    const IgnoringXErrors quiet(x);  // windows can vanish while they are looked at
+    handOn(x, *known().stacking);
+  } catch (...) {
+    objc::reportCallbackFailure("window stacking");
   }
 }
 
@@ -130,11 +200,11 @@ void stackingChanged() {
   if (x == nullptr) return;
   try {
     const IgnoringXErrors quiet(x);  // windows can vanish while they are read
-    const Stacking stacking = readStacking(x);
-    keepShieldingWindows(x, stacking);
-    updateOcclusion(x, stacking);
-    keepOffFullScreens(x, stacking);
+    known().stale = false;
+    known().stacking = readStacking(x);
+    handOn(x, *known().stacking);
   } catch (...) {
+    known().stale = true;
     objc::reportCallbackFailure("window stacking");
   }
 }
@@ -161,6 +231,14 @@ base::IntRect rectOnRoot(::Display* x, Window window) {
   return base::IntRect(left, top, attributes.width, attributes.height);
 }
 
+base::IntRect rectOnRoot(::Display* x, const Stacking& stacking, Window window) {
+  const auto found = findTopLevel(stacking, window);
+  if (found == stacking.end()) return rectOnRoot(x, window);
+  const base::IntRect& frame = found->frame;
+  return base::IntRect(frame.x() + found->border, frame.y() + found->border, frame.width() - 2 * found->border,
+                       frame.height() - 2 * found->border);
+}
+
 Window topLevelOf(::Display* x, Window window) {
   const Window root = DefaultRootWindow(x);
   while (window != 0 && window != root) {
@@ -172,6 +250,10 @@ Window topLevelOf(::Display* x, Window window) {
     window = parent;
   }
   return 0;
+}
+
+Window topLevelOf(::Display* x, const Stacking& stacking, Window window) {
+  return findTopLevel(stacking, window) != stacking.end() ? window : topLevelOf(x, window);
 }
 
 }  // namespace macos::detail

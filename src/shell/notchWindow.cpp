@@ -160,8 +160,11 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
+  // A shown window whose frame changes is drawn anew as the frame is written;
+  // otherwise it is asked to draw again, for the new shape.
+  const bool drawnByTheMove = Visible() && Bounds() != g.window;
   setBounds(g.window);
-  Invalidate();
+  if (!drawnByTheMove) Invalidate();
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
