@@ -125,6 +125,7 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
     for (const char* name : {"GNUSTEP_CONFIG_FILE=", "HOME=", "TMPDIR=", "SKELBY_DISPLAY_LAYOUT=", "SKELBY_DEBUG_LOG="}) {
       replaced = replaced || variable.rfind(name, 0) == 0;
     }
+    for (const auto& [name, value] : extraEnvironment) replaced = replaced || variable.rfind(name + "=", 0) == 0;
     if (!replaced) environment.push_back(variable);
   }
   environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());

@@ -24,7 +24,8 @@ Setting integerSetting(std::string key, long value);
 Setting boolSetting(std::string key, bool value);
 Setting realSetting(std::string key, double value);
 
-// Environment variables set for the program beside the prepared ones.
+// Environment variables set for the program beside the prepared ones, in place
+// of the same variables of the test process.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The whole text of a file; empty when it cannot be read.

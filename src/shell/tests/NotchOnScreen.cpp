@@ -4,6 +4,7 @@
 #include "IsolatedSettings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,25 @@ bool notchDrawnAt(const test::ScreenImage& image, const Expected& n) {
          image.count(n.left + n.width, n.top, 1, n.height + 2, &test::isBlack) == 0;
 }
 
+bool notchShapeAt(const test::ScreenImage& image, const Expected& n) {
+  const test::Pixel background = image.at(n.left - 20, n.top + n.height / 2);
+  const auto same = [](test::Pixel a, test::Pixel b) {
+    return std::abs(a.red - b.red) < 8 && std::abs(a.green - b.green) < 8 && std::abs(a.blue - b.blue) < 8;
+  };
+  const int inset = n.width / 8;
+  for (int y = n.top; y < n.top + n.height - 3; ++y) {
+    for (int x = n.left + inset; x < n.left + n.width - inset; ++x) {
+      if (same(image.at(x, y), background)) return false;
+    }
+  }
+  for (int y = n.top; y < n.top + n.height; ++y) {
+    if (!same(image.at(n.left - 2, y), background)) return false;
+  }
+  return same(image.at(n.left, n.top + n.height - 1), background);
+}
+
+bool isTinted(test::Pixel p) { return p.blue > p.red + 40 && p.blue > p.green + 20; }
+
 void LaunchTest::TearDown() {
   if (!HasFailure() || !lastImage_) return;
   const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -61,6 +81,35 @@ bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+std::unique_ptr<LaunchedSkelby> LaunchTest::startAndAwaitNotch(const std::vector<Setting>& settings,
+                                                               const Expected& where) {
+  auto app = start(settings);
+  test::ScreenImage image = grabTop();
+  EXPECT_TRUE(notchAppears(*app, where, image)) << app->errorOutput();
+  return app;
+}
+
+bool LaunchTest::screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
+                             const std::function<test::ScreenImage()>& grab) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const test::ScreenImage image = grab();
+    keepForAPerson(image);
+    if (seen(image)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return false;
+}
+
+bool LaunchTest::waitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 void LaunchTest::expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +41,13 @@ int bodyArea(const Expected& n);
 // (a notch still sliding into place is not there yet).
 bool notchDrawnAt(const test::ScreenImage& image, const Expected& n);
 
+// The notch's shape at `n` in any colour but the background's (the root
+// the test painted white, or the compositor's own background): its body
+// drawn, the background just left of it and below its rounded corner.
+bool notchShapeAt(const test::ScreenImage& image, const Expected& n);
+// The accent colour at 60 % transparency over the black notch: a dark blue.
+bool isTinted(test::Pixel p);
+
 class LaunchTest : public ::testing::Test {
  protected:
   WhiteRootWindow white_;
@@ -55,6 +63,16 @@ class LaunchTest : public ::testing::Test {
   bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
   // Asserts every edge of the notch drawn at `n`.
   void expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n);
+  // Starts the program and waits until its notch is drawn at `where`.
+  std::unique_ptr<LaunchedSkelby> startAndAwaitNotch(const std::vector<Setting>& settings = {},
+                                                     const Expected& where = kOnMain);
+
+  // Grabs the screen until `seen` holds for the picture; false after the
+  // deadline. The last picture is kept for a person.
+  bool screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
+                   const std::function<test::ScreenImage()>& grab = &grabTop);
+  // Waits until `condition` holds; false after the deadline.
+  static bool waitUntil(const std::function<bool()>& condition);
 
  private:
   std::optional<test::ScreenImage> lastImage_;

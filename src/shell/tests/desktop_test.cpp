@@ -33,62 +33,8 @@ constexpr unsigned long kCoverColour = 0x3080FF;  // an ordinary window's blue
 
 bool isWhite(Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 240; }
 bool isCover(Pixel p) { return p.red == 0x30 && p.green == 0x80 && p.blue == 0xFF; }
-// The accent colour at 60 % transparency over the black notch: a dark blue.
-bool isTinted(Pixel p) { return p.blue > p.red + 40 && p.blue > p.green + 20; }
 
-class notch_on_desktop : public launch::LaunchTest {
- protected:
-  // Grabs the screen until `seen` holds for the picture; false after the
-  // deadline. The last picture is kept for a person.
-  bool screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
-                   const std::function<test::ScreenImage()>& grab = &launch::grabTop) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const test::ScreenImage image = grab();
-      keepForAPerson(image);
-      if (seen(image)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-  }
-
-  bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
-  std::unique_ptr<launch::LaunchedSkelby> startAndAwaitNotch(const std::vector<launch::Setting>& settings = {},
-                                                              const Expected& where = kOnMain) {
-    auto app = start(settings);
-    test::ScreenImage image = launch::grabTop();
-    EXPECT_TRUE(notchAppears(*app, where, image)) << app->errorOutput();
-    return app;
-  }
-};
-
-// The notch's shape at `n` in any colour but the background's (the root
-// the test painted white, or the compositor's own background): its body
-// drawn, the background just left of it and below its rounded corner.
-bool shapeAt(const test::ScreenImage& image, const Expected& n) {
-  const Pixel background = image.at(n.left - 20, n.top + n.height / 2);
-  const auto same = [](Pixel a, Pixel b) {
-    return std::abs(a.red - b.red) < 8 && std::abs(a.green - b.green) < 8 && std::abs(a.blue - b.blue) < 8;
-  };
-  const int inset = n.width / 8;
-  for (int y = n.top; y < n.top + n.height - 3; ++y) {
-    for (int x = n.left + inset; x < n.left + n.width - inset; ++x) {
-      if (same(image.at(x, y), background)) return false;
-    }
-  }
-  for (int y = n.top; y < n.top + n.height; ++y) {
-    if (!same(image.at(n.left - 2, y), background)) return false;
-  }
-  return same(image.at(n.left, n.top + n.height - 1), background);
-}
+class notch_on_desktop : public launch::LaunchTest {};
 
 test::ScreenImage grabAll() { return test::grabScreen(0, 0, 1920 + 2560, 1440); }
 
@@ -133,7 +79,7 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   test::pointerTo(kOnMain.left + pressX, grabY);
   test::buttonDown();
   EXPECT_TRUE(screenShows([](const test::ScreenImage& image) {
-    return isTinted(image.at(kOnMain.left + 20, 5)) && isTinted(image.at(kOnMain.left + kOnMain.width - 20, 5));
+    return launch::isTinted(image.at(kOnMain.left + 20, 5)) && launch::isTinted(image.at(kOnMain.left + kOnMain.width - 20, 5));
   })) << "the accent colour lies over the pressed notch";
 
   // Across to the second display, and held there: the notch stays under the
@@ -141,14 +87,14 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   for (int x = kOnMain.left + grabX; x < 2400; x += 150) test::pointerTo(x, grabY);
   test::pointerTo(2400, grabY);
   const Expected held{2400 - grabX, 0, kOnMain.width, kOnMain.height};
-  EXPECT_TRUE(screenShows([&](const test::ScreenImage& image) { return shapeAt(image, held); }))
+  EXPECT_TRUE(screenShows([&](const test::ScreenImage& image) { return launch::notchShapeAt(image, held); }))
       << "the notch follows the pointer onto the second display";
 
   // Below the first display, which is shorter than the second: on no display.
   for (int y = 100; y < 1300; y += 200) test::pointerTo(1000, y);
   test::pointerTo(1000, 1300);
   const Expected nowhere{1000 - grabX, 1300 - grabY, kOnMain.width, kOnMain.height};
-  EXPECT_TRUE(screenShows([&](const test::ScreenImage& image) { return shapeAt(image, nowhere); }, &grabAll))
+  EXPECT_TRUE(screenShows([&](const test::ScreenImage& image) { return launch::notchShapeAt(image, nowhere); }, &grabAll))
       << "below the shorter display the notch stays under the pointer";
 
   // Dropped on the second display: it settles at the top centre there.

@@ -6,6 +6,7 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "macos/DisplayServices.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
 #include "notchWindow.h"
@@ -51,6 +52,20 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   notch->hideWithAnimation();
   EXPECT_TRUE(notch->IsClosed());
   EXPECT_FALSE(notchWindow::isOpen());
+}
+
+// GNUstep refuses a negative "NSWindowResizeTime", which a user can set, with
+// an exception in the middle of the slide: the notch is shown fitted in its
+// place all the same, and the failure goes on to be reported.
+TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  defaults.setDouble(-1, "NSWindowResizeTime");
+  auto notch = notchWindow::create();
+  EXPECT_ANY_THROW(notch->showWithAnimation());
+  defaults.removeObject("NSWindowResizeTime");
+  EXPECT_TRUE(notch->Visible());
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
+  EXPECT_EQ(notch->updatingCount(), 0);
 }
 
 TEST_F(notch_window, stored_settings_shape_the_notch) {
