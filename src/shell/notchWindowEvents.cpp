@@ -83,7 +83,7 @@ base::IntPoint notchWindow::pointerLocation() {
   return {static_cast<int>(p.x), static_cast<int>(crv::rootHeight() - p.y)};
 }
 
-void notchWindow::Canvas1_MouseDrag(int x, int) {
+void notchWindow::Canvas1_MouseDrag(int x, int y) {
   if (isDragging) {
     followPointer();
     return;
@@ -99,8 +99,10 @@ void notchWindow::Canvas1_MouseDrag(int x, int) {
   // keeping the grabbed point under it. Those are the window's own moves:
   // the updating counter stays raised until the release, so that displays
   // crossed on the way (or none, below a shorter display) neither refit the
-  // notch nor send it back to the main display; the release refits.
-  dragStart_ = DragStart{pointerLocation(), base::IntPoint{Left(), Top()}};
+  // notch nor send it back to the main display; the release refits. The
+  // grabbed point is where this event happened: the pointer may have gone on
+  // by the time a busy program reads it.
+  dragStart_ = DragStart{base::IntPoint{Left() + x, Top() + y}, base::IntPoint{Left(), Top()}};
   setUpdating(true, "notchWindow.Canvas1.MouseDrag");
 }
 

@@ -164,6 +164,23 @@ TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
   notch->Close();
 }
 
+// A busy program handles the drag's first motion after the pointer has gone
+// on: the notch still keeps the point of that motion under the pointer.
+TEST_F(notch_window, a_drag_handled_late_keeps_its_grabbed_point_under_the_pointer) {
+  auto notch = notchWindow::create();
+  notch->showWithAnimation();
+  warpPointer(931, 8);
+  ASSERT_TRUE(notch->Canvas1_MouseDown(30, 8));
+  warpPointer(2400, 8);
+  notch->Canvas1_MouseDrag(36, 8);
+  ASSERT_TRUE(notch->isDragging);
+  notch->Canvas1_MouseDrag(36, 8);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{2400 - 36, 0, 117, 16}));
+  notch->Canvas1_MouseUp(36, 8);
+  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  notch->Close();
+}
+
 TEST_F(notch_window, release_without_a_drag_keeps_the_stored_index) {
   shell::defaults::setInteger(shell::keys::kScreenIndex, 0);
   auto notch = notchWindow::create();

@@ -75,6 +75,22 @@ class quits_and_failures : public launch::LaunchTest {
 
   static fs::path root() { return test::testRoot() / "app"; }
 
+  // Makes the program the active one with a double-click on its notch at
+  // `x`, as a user does: again when a busy desktop let the first go by.
+  // Double-clicks alternate between `x` and a point 50 further, so that two
+  // in quick succession never count as a triple click.
+  bool takeUpAt(int x) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      test::doubleClickAt(x + (attempt % 2) * 50, 8);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (test::focusedWindowInstance() == "Skelby") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  }
+
   // Carries the notch with the mouse from the main display to the second,
   // waiting at every stop until it is under the pointer, and drops it there.
   void dragNotchToTheSecondDisplay(const launch::LaunchedSkelby& app) {
@@ -140,9 +156,8 @@ class notch_moved_then_quit : public quits_and_failures, public ::testing::WithP
         break;
       }
       case QuitRoad::Shortcut:
-        // Typed while the program is the active one: a double-click on the notch.
-        test::doubleClickAt(kOnSecond.left + 30, 8);
-        if (!waitUntil([] { return test::focusedWindowInstance() == "Skelby"; })) return -2;
+        // Typed while the program is the active one.
+        if (!takeUpAt(kOnSecond.left + 30)) return -2;
         test::pressKeys("ctrl+q");
         break;
       case QuitRoad::Terminate: app.signal(SIGTERM); break;
@@ -161,8 +176,7 @@ TEST_P(notch_moved_then_quit, opens_on_that_display_at_the_next_launch) {
   auto app = startWith({});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
-  dragNotchToTheSecondDisplay(*app);
-  ASSERT_FALSE(HasFailure()) << app->errorOutput();
+  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(*app)) << app->errorOutput();
 
   ASSERT_EQ(quitBy(GetParam(), *app), 0) << app->errorOutput();
 
@@ -196,12 +210,10 @@ class unusable_data_folder : public quits_and_failures {
   }
 
   // Takes the program up with a double-click on the notch, at one of two
-  // spots in turn: two double-clicks at one spot in quick succession would
-  // count as a triple and a fourfold click.
+  // spots in turn (see takeUpAt).
   void takeUp() {
-    test::doubleClickAt(kOnMain.left + (spot_ ? 30 : 80), 8);
     spot_ = !spot_;
-    ASSERT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; })) << app_->errorOutput();
+    ASSERT_TRUE(takeUpAt(kOnMain.left + (spot_ ? 25 : 50))) << app_->errorOutput();
   }
 
   // Leaves it for another program's window.
@@ -216,8 +228,8 @@ class unusable_data_folder : public quits_and_failures {
 };
 
 TEST_F(unusable_data_folder, shows_its_box_once_and_quitting_still_works_while_it_is_up) {
-  takeUp();
-  leave();
+  ASSERT_NO_FATAL_FAILURE(takeUp());
+  ASSERT_NO_FATAL_FAILURE(leave());
   ASSERT_TRUE(waitUntil([] { return dialogsOnScreen().size() == 1; })) << app_->errorOutput();
   const test::WindowInfo box = dialogsOnScreen().front();
   EXPECT_EQ(box.name, "Skelby");
@@ -227,7 +239,7 @@ TEST_F(unusable_data_folder, shows_its_box_once_and_quitting_still_works_while_i
   for (int round = 0; round < 3; ++round) {
     test::clickAt(box.left + 30, box.top + 30);
     ASSERT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }));
-    leave();
+    ASSERT_NO_FATAL_FAILURE(leave());
   }
   EXPECT_EQ(dialogsOnScreen().size(), 1u) << "one box, never a second over it";
 
@@ -235,8 +247,8 @@ TEST_F(unusable_data_folder, shows_its_box_once_and_quitting_still_works_while_i
 }
 
 TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_failure) {
-  takeUp();
-  leave();
+  ASSERT_NO_FATAL_FAILURE(takeUp());
+  ASSERT_NO_FATAL_FAILURE(leave());
   ASSERT_TRUE(waitUntil([] { return dialogsOnScreen().size() == 1; })) << app_->errorOutput();
 
   // "Darn It", as the user presses it.
@@ -248,10 +260,10 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
   // store after each leave runs before the program answers the next
   // activation, so a box would be up by then.
   for (int round = 0; round < 2; ++round) {
-    takeUp();
-    leave();
+    ASSERT_NO_FATAL_FAILURE(takeUp());
+    ASSERT_NO_FATAL_FAILURE(leave());
   }
-  takeUp();
+  ASSERT_NO_FATAL_FAILURE(takeUp());
   EXPECT_TRUE(dialogsOnScreen().empty()) << "the box came back for the same failure";
   EXPECT_EQ(app_->terminate(kQuitTimeout), 0) << app_->errorOutput();
 }
