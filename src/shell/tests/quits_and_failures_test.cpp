@@ -256,14 +256,13 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
   test::clickAt(box.left + box.width - 50, box.top + box.height - 20);
   ASSERT_TRUE(waitUntil([] { return dialogsOnScreen().empty(); }));
 
-  // Taken up and left twice more: the same failure, not shown again. The
+  // Left and taken up twice more: the same failure, not shown again. The
   // store after each leave runs before the program answers the next
   // activation, so a box would be up by then.
   for (int round = 0; round < 2; ++round) {
-    ASSERT_NO_FATAL_FAILURE(takeUp());
     ASSERT_NO_FATAL_FAILURE(leave());
+    ASSERT_NO_FATAL_FAILURE(takeUp());
   }
-  ASSERT_NO_FATAL_FAILURE(takeUp());
   EXPECT_TRUE(dialogsOnScreen().empty()) << "the box came back for the same failure";
   EXPECT_EQ(app_->terminate(kQuitTimeout), 0) << app_->errorOutput();
 }
