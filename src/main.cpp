@@ -5,6 +5,7 @@
 #include "corvane/TopLevelGuard.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
+#include "preferences/preferencesWindow.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
@@ -81,6 +82,7 @@ int main() {
   App app;
   app.version = versionData();
   app.registerMenuHandlers();
+  app.setPreferencesPresenter([] { preferences::preferencesWindow::instance()->Show(); });
   // Native menus need the running native application, which the loop starts:
   // the bar is built and given to the application then, before Open's steps.
   app.Open = [&app, open = std::move(app.Open)] {

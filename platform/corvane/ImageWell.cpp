@@ -72,6 +72,14 @@ void setContentTintColor(id self, SEL, id color) {
 
 id contentTintColor(id self, SEL) { return heldObject(self, kTintIvar); }
 
+// A well the user cannot edit lets the mouse through to the view it lies
+// on, as the home platform's image view passes such clicks on: a picture on
+// a clickable tile is part of the tile.
+id hitTest(id self, SEL selector, objc::NSPoint point) {
+  if (!ns::ImageView(self).isEditable()) return nil;
+  return objc::sendSuper<id, objc::NSPoint>(self, objc::classNamed("NSImageView"), selector, point);
+}
+
 void dealloc(id self, SEL selector) {
   holdObject(self, kOriginalIvar, nil);
   holdObject(self, kTintIvar, nil);
@@ -88,6 +96,7 @@ Class imageViewClass() {
                          .method("image", &image)
                          .method("setContentTintColor:", &setContentTintColor)
                          .method("contentTintColor", &contentTintColor)
+                         .method("hitTest:", &hitTest)
                          .method("dealloc", &dealloc)
                          .build();
   return cls;

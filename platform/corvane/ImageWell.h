@@ -1,7 +1,8 @@
 #pragma once
 // The class library's image well: a native image view (of the runtime class
 // CRVImageView) that shows one image, with a frame style, a scaling and a
-// tint for template images.
+// tint for template images. The user does not edit it, and the mouse goes
+// through it to the view it lies on.
 
 #include "Color.h"
 #include "Control.h"

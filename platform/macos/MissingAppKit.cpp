@@ -3,6 +3,7 @@
 #include "macos/AlternateMenuItems.h"
 #include "macos/LayerBackedViews.h"
 #include "macos/ScrollerStylePreference.h"
+#include "macos/WindowDeallocation.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/ns/Control.h"
@@ -10,6 +11,7 @@
 #include "objc/ns/Color.h"
 #include "objc/ns/Resources.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace macos {
@@ -78,6 +80,38 @@ void enableNewSwitches() {
   objc::addOrReplaceMethod(cls, "initWithFrame:", &switchInitWithFrame);
 }
 
+// A window's own appearance, as the home platform keeps it: what it was
+// given (nil: the application's), and what it shows (its own, else the
+// application's, else the current one).
+std::unordered_map<id, objc::Ref>& windowAppearances() {
+  static std::unordered_map<id, objc::Ref> appearances;
+  return appearances;
+}
+
+id windowAppearance(id self, SEL) {
+  const auto found = windowAppearances().find(self);
+  return found == windowAppearances().end() ? nil : found->second.get();
+}
+
+void setWindowAppearance(id self, SEL, id appearance) {
+  if (appearance == nil) {
+    windowAppearances().erase(self);
+  } else {
+    windowAppearances()[self] = objc::Ref::retain(appearance);
+  }
+}
+
+id effectiveWindowAppearance(id self, SEL selector) {
+  if (id own = windowAppearance(self, selector)) return own;
+  id app = send(objc::classObject("NSApplication"), "sharedApplication");
+  if (app != nil && objc::respondsTo(app, "appearance")) {
+    if (id shared = send(app, "appearance")) return shared;
+  }
+  return send(objc::classObject("NSAppearance"), "currentAppearance");
+}
+
+void forgetWindowAppearance(id window) { windowAppearances().erase(window); }
+
 void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
   if (id cls = objc::classObject(className)) objc::addMethodIfMissing(object_getClass(cls), selector, function);
 }
@@ -101,6 +135,11 @@ void installMissingAppKit() {
   Class window = objc::classNamed("NSWindow");
   if (objc::addMethodIfMissing(window, "representedURL", &representedURL)) {
     objc::addMethodIfMissing(window, "setRepresentedURL:", &setRepresentedURL);
+  }
+  if (objc::classObject("NSAppearance") != nil && objc::addMethodIfMissing(window, "appearance", &windowAppearance)) {
+    objc::addMethodIfMissing(window, "setAppearance:", &setWindowAppearance);
+    objc::addMethodIfMissing(window, "effectiveAppearance", &effectiveWindowAppearance);
+    forgetWindowsWhenDeallocated(&forgetWindowAppearance);
   }
 
   Class image = objc::classNamed("NSImage");

@@ -25,4 +25,15 @@ TileFill tileFill(const TileState& state, bool systemHasContentColors) {
                                 : TileFill{"secondarySelectedControlColor", 0};
 }
 
+const char* templateIconName(screenTemplate::screenType type) {
+  switch (type) {
+    case screenTemplate::screenType::laptopDisplay: return "laptopcomputerTemplate";
+    case screenTemplate::screenType::desktopDisplay: return "desktopcomputerTemplate";
+    case screenTemplate::screenType::customDisplay: return "display_2Template";
+    case screenTemplate::screenType::notchedLaptopDisplay: return "laptopcomputerNotchedTemplate";
+    case screenTemplate::screenType::genericDisplay: break;
+  }
+  return "displayTemplate";
+}
+
 }  // namespace preferences

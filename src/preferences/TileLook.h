@@ -3,6 +3,8 @@
 // fills it in each state, whether its icon and caption are emphasised, and
 // the mouse states a press moves it through.
 
+#include "screenTemplate.h"
+
 #include <string>
 
 namespace preferences {
@@ -42,5 +44,9 @@ inline bool insideTile(int x, int y, int width, int height) { return x > 0 && x 
 inline mouseStatusValues statusWhileDragging(bool inside) {
   return inside ? mouseStatusValues::statusPressed : mouseStatusValues::statusHover;
 }
+
+// The bundle's template image that shows a template of that kind; a kind
+// outside the known ones shows the generic display.
+const char* templateIconName(screenTemplate::screenType type);
 
 }  // namespace preferences

@@ -78,6 +78,7 @@ bool App::IsEventImplemented(const std::string& eventName) const {
 void App::registerMenuHandlers() {
   AddMenuHandler("HelpVisitpublishersWebsite", [this] { return HelpVisitpublishersWebsite(); });
   AddMenuHandler("HelpContactpublisher", [this] { return HelpContactpublisher(); });
+  AddMenuHandler("EditPreferences", [this] { return EditPreferences(); });
   AddMenuHandler("helpFollowTarnwickonTwitter", [this] { return helpFollowTarnwickonTwitter(); });
   AddMenuHandler("HelpLikeTarnwickonFacebook", [this] { return HelpLikeTarnwickonFacebook(); });
 }
@@ -127,6 +128,8 @@ void App::OpenEvent() {
     if (auto notch = currentNotch()) notch->showWithAnimation();
   }
 
+  if (shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1) showPreferences();
+
   // The update engine gets what it needs, in the order it expects, then
   // checks as its schedule says.
   update::YsUpdateEngineV9& updates = update::YsUpdateEngineV9::shared();
@@ -170,6 +173,15 @@ void App::ScreensChangedEvent() {
 }
 
 bool App::HelpVisitpublishersWebsite() { return Pelkit::openWebPage(Pelkit::infoPublisherURL(), "App.HelpVisitpublishersWebsite"); }
+
+void App::showPreferences() const {
+  if (mpreferencesPresenter) mpreferencesPresenter();
+}
+
+bool App::EditPreferences() {
+  showPreferences();
+  return true;
+}
 
 bool App::HelpContactpublisher() {
   Pelkit::createEmailToVendor(Pelkit::infoLocalizedAppName() + kFeedbackSubjectSuffix, std::string(kFeedbackBody) + "\n",

@@ -5,6 +5,7 @@
 
 #include "corvane/Application.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ class App : public crv::Application {
   std::shared_ptr<notchWindow> currentNotch() const { return mcurrentNotch.lock(); }
   void setCurrentNotch(const std::shared_ptr<notchWindow>& window) { mcurrentNotch = window; }
 
+  // Shows the preferences window, made when none is open. The window stands
+  // above the shell, so start-up gives the application what shows it.
+  void setPreferencesPresenter(std::function<void()> show) { mpreferencesPresenter = std::move(show); }
+  void showPreferences() const;
+
   // Whether App implements the event of that name.
   bool IsEventImplemented(const std::string& eventName) const;
 
@@ -29,8 +35,9 @@ class App : public crv::Application {
   bool HelpContactpublisher();
   bool helpFollowTarnwickonTwitter();
   bool HelpLikeTarnwickonFacebook();
+  bool EditPreferences();
 
-  // Registers the Help menu handlers under their item names, so that the
+  // Registers the Help and Edit menu handlers under their item names, so that the
   // class library calls them when the user chooses those items. Call it
   // before the event loop starts.
   void registerMenuHandlers();
@@ -49,6 +56,7 @@ class App : public crv::Application {
   void ScreensChangedEvent();
 
   std::weak_ptr<notchWindow> mcurrentNotch;
+  std::function<void()> mpreferencesPresenter;
 };
 
 namespace shell {

@@ -1,4 +1,5 @@
 // The notch window's drawing and mouse handling.
+#include "App.h"
 #include "NotchSettings.h"
 #include "NotchShape.h"
 #include "ShellDefaults.h"
@@ -69,6 +70,7 @@ void notchWindow::Paint(crv::Graphics& g) {
 
 void notchWindow::Canvas1_DoubleClick(int, int) {
   ns::Application::shared().activateIgnoringOtherApps(true);
+  if (::App* app = shell::App()) app->showPreferences();
 }
 
 bool notchWindow::Canvas1_MouseDown(int x, int) {

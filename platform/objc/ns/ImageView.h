@@ -28,6 +28,7 @@ class ImageView : public Control {
   void setImageFrameStyle(ImageFrameStyle style) const { send<void, "setImageFrameStyle:">(style); }
   NSUInteger imageScaling() const { return send<NSUInteger, "imageScaling">(); }
   void setImageScaling(NSUInteger scaling) const { send<void, "setImageScaling:">(scaling); }
+  bool isEditable() const { return send<BOOL, "isEditable">() != NO; }
   void setEditable(bool editable) const { send<void, "setEditable:">(objc::toBOOL(editable)); }
   // The colour template images are drawn in (nil: as they are); only where
   // the view answers it (check respondsTo first).

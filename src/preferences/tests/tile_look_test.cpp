@@ -42,3 +42,13 @@ TEST(tile_look, emphasis_and_the_strict_inside_rule) {
   EXPECT_EQ(statusWhileDragging(true), statusPressed);
   EXPECT_EQ(statusWhileDragging(false), statusHover);
 }
+
+TEST(tile_look, each_kind_shows_its_icon_and_an_unknown_kind_the_display) {
+  using enum preferences::screenTemplate::screenType;
+  EXPECT_STREQ(templateIconName(genericDisplay), "displayTemplate");
+  EXPECT_STREQ(templateIconName(laptopDisplay), "laptopcomputerTemplate");
+  EXPECT_STREQ(templateIconName(desktopDisplay), "desktopcomputerTemplate");
+  EXPECT_STREQ(templateIconName(customDisplay), "display_2Template");
+  EXPECT_STREQ(templateIconName(notchedLaptopDisplay), "laptopcomputerNotchedTemplate");
+  EXPECT_STREQ(templateIconName(static_cast<preferences::screenTemplate::screenType>(7)), "displayTemplate");
+}

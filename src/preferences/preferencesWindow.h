@@ -1,0 +1,140 @@
+#pragma once
+// The preferences window: the switch that shows or hides the notch, the
+// gallery of screen templates whose choice sets the width the notch is
+// centred on, the notch's options menu, a preview of the notch across the
+// top with the application's name as its mock title, the launch check box
+// and the button that calibrates the notch's display. One at a time.
+
+#include "bridge/NSWindowDelegates.h"
+#include "corvane/Window.h"
+#include "services/tkNotificationListener.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace crv {
+class Canvas;
+class CheckBox;
+class Label;
+class Picture;
+class PushButton;
+}  // namespace crv
+namespace controls {
+class TKFlexView;
+class TKFlexViewItem;
+class TKSwitch;
+}  // namespace controls
+namespace services {
+class NSWindowCloseAnimation;
+}
+class TKScreenInfo;
+
+namespace preferences {
+
+class screenTemplateButton;
+
+class preferencesWindow : public crv::Window,
+                          public NSWindowDelegates::NSWindowDelegate,
+                          public services::tkNotificationListener {
+ public:
+  static constexpr int kWidth = 600;
+  static constexpr int kHeight = 370;
+
+  // The open preferences window, or a new one (opened, hidden) when none is
+  // open; the caller shows it.
+  static std::shared_ptr<preferencesWindow> instance();
+  // The open one, none when it is closed.
+  static std::shared_ptr<preferencesWindow> openInstance();
+
+  preferencesWindow();
+  ~preferencesWindow() override;
+
+  // True while the window fills its controls itself: the control handlers
+  // then store nothing and leave the notch window alone.
+  bool updating = false;
+
+  screenTemplateButton* lastSelected() const { return mlastSelected.get(); }
+  // Stores the item and writes its template's identifier as the choice.
+  void setLastSelected(const std::shared_ptr<screenTemplateButton>& item);
+
+  // What the calibrate button opens: the calibration sheet for a display, as
+  // a sheet of this window. Set by whoever provides the sheet; without it the
+  // button is disabled.
+  static std::function<void(crv::Window& parent, const std::shared_ptr<TKScreenInfo>& screen)>&
+  screenCalibrationOpener();
+
+  // Controls.
+  controls::TKSwitch& TKSwitch1() const { return *switch_; }
+  controls::TKFlexView& TKFlexView1() const { return *gallery_; }
+  crv::CheckBox& prefsOnLaunch() const { return *prefsOnLaunch_; }
+  crv::Canvas& notchGraphic() const { return *notchGraphic_; }
+  crv::Label& fakeWindowTitle() const { return *fakeWindowTitle_; }
+  crv::PushButton& optionsButton() const { return *optionsButton_; }
+  crv::PushButton& calibrateButton() const { return *calibrateButton_; }
+  services::NSWindowCloseAnimation& closeAnimation() const { return *closeAnimation_; }
+  const crv::Picture* notchImage() const { return notchImage_.get(); }
+
+  // Handlers (the controls' events call these).
+  void TKSwitch1_Action();
+  void TKFlexView1_Open();
+  void TKFlexView1_itemSelected(controls::TKFlexViewItem& item);
+  void prefsOnLaunch_Action();
+  void notchGraphic_Paint(crv::Graphics& g);
+  void fakeWindowTitle_Open();
+  void optionsButton_Open();
+  void optionsButton_Action();
+  void calibrateButton_Action();
+
+  // Empties the gallery and fills it with the templates, the stored choice
+  // selected again.
+  virtual void updateTemplates();
+  // Fills the current display's tile from the notch's display (or this
+  // window's, or the main one).
+  virtual void updateButtonToMatchNotchScreen(screenTemplateButton& item);
+  void updateNotchImage();
+  void updateLayout();
+
+  // The display the notch window is on, else the one this window is on,
+  // else the main display.
+  std::shared_ptr<TKScreenInfo> notchScreen() const;
+
+  void notificationReceived(const std::string& name, const services::Variant& value1,
+                            const services::Variant& value2) override;
+  void NSWindow_didChangeOcclusionState(objc::Handle) override {}
+  void NSWindow_didChangeScreen(objc::Handle window) override;
+  void NSWindow_willEnterFullScreen(objc::Handle) override {}
+  void NSWindow_willExitFullScreen(objc::Handle) override {}
+  void NSWindow_willMove(objc::Handle) override {}
+  void NSWindow_willStartLiveResize(objc::Handle) override {}
+  void NSWindow_willPositionSheetUsingRect(objc::Handle, objc::Handle, Foundation::NSRect&) override {}
+  void NSWindow_willUseFullScreenPresentationOptions(objc::Handle, std::uint64_t&) override {}
+  void NSWindow_newWindowForTab(objc::Handle) override {}
+
+ protected:
+  // The display that holds the window; none when it lies on none.
+  virtual std::shared_ptr<TKScreenInfo> displayOf(const crv::Window& window) const;
+
+ private:
+  void Event_Open();
+  bool Event_KeyDown(const std::string& key);
+  bool Event_CancelClose(CloseCause cause);
+  void Event_Activate();
+  void Event_Deactivate();
+  void showActivation(id titleColor);
+  bool _FileClose_Action();
+  std::shared_ptr<preferencesWindow> self();
+
+  std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
+  std::shared_ptr<controls::TKSwitch> switch_;
+  std::shared_ptr<controls::TKFlexView> gallery_;
+  std::shared_ptr<crv::CheckBox> prefsOnLaunch_;
+  std::shared_ptr<crv::Canvas> notchGraphic_;
+  std::shared_ptr<crv::Label> fakeWindowTitle_;
+  std::shared_ptr<crv::PushButton> optionsButton_;
+  std::shared_ptr<crv::PushButton> calibrateButton_;
+  std::shared_ptr<screenTemplateButton> mlastSelected;
+  std::unique_ptr<crv::Picture> notchImage_;
+};
+
+}  // namespace preferences

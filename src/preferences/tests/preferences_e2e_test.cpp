@@ -1,0 +1,219 @@
+// The launched program's preferences window on the two-display layout, on
+// the desktops users run, with real input: shown at launch with its switch,
+// tiles and notch preview; a tile moves the notch; the switch takes the
+// notch away and brings it back; the options menu locks its height to the
+// menu bar; a double-click on the notch brings the closed window back.
+#include "DesktopSession.h"
+#include "DisplayLayoutFixture.h"
+#include "IsolatedSettings.h"
+#include "LaunchedSkelby.h"
+#include "NotchGeometry.h"
+#include "NotchOnScreen.h"
+#include "ScreenGrab.h"
+#include "XInput.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace skelby;
+using launch::Expected;
+using launch::kLockedToMenuBar;
+using launch::kOnMain;
+using test::Pixel;
+
+namespace {
+
+constexpr const char* kWindowName = "Skelby Preferences";
+
+// The tiles' places in the window's content: three in the first row, two
+// in the second, centred in the gallery (at 20, 41, 560 wide), 12 apart.
+struct TilePlace {
+  int left, top;
+};
+constexpr TilePlace kTiles[] = {{48, 41}, {220, 41}, {392, 41}, {134, 183}, {306, 183}};
+constexpr int kTileWidth = 160, kTileHeight = 130;
+
+bool isBlackish(Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
+// An icon's strokes: black, or white on the chosen tile.
+bool isStroke(Pixel p) { return isBlackish(p) || (p.red > 240 && p.green > 240 && p.blue > 240); }
+
+class preferences_on_desktop : public launch::LaunchTest {
+ protected:
+  bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+  }
+
+  std::optional<test::WindowInfo> preferencesWindow() {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.name == kWindowName) return window;
+    }
+    return std::nullopt;
+  }
+
+  // Waits for the window and its drawing: the notch preview across the top.
+  test::WindowInfo awaitWindow(const launch::LaunchedSkelby& app) {
+    test::WindowInfo found;
+    EXPECT_TRUE(waitUntil([&] {
+      const auto window = preferencesWindow();
+      if (!window) return false;
+      found = *window;
+      const test::ScreenImage image = grab(found);
+      keepForAPerson(image);
+      return previewDrawn(image, found);
+    })) << "the preferences window with its notch preview\n"
+        << app.errorOutput();
+    return found;
+  }
+
+  static test::ScreenImage grab(const test::WindowInfo& w) { return test::grabScreen(w.left, w.top, w.width, w.height); }
+
+  // The preview: black on either side of the title across the 200 points
+  // at the top centre, its bottom corners rounded.
+  static bool previewDrawn(const test::ScreenImage& image, const test::WindowInfo& w) {
+    const int left = w.left + (w.width - 200) / 2;
+    return image.count(left + 20, w.top + 2, 20, 20, &isBlackish) == 400 &&
+           image.count(left + 160, w.top + 2, 20, 20, &isBlackish) == 400 && !isBlackish(image.at(left, w.top + 28));
+  }
+
+  // The knob sits at the right end of a switch that is on.
+  static bool switchOn(const test::ScreenImage& image, const test::WindowInfo& w) {
+    const Pixel knob = image.at(w.left + 584, w.top + 16), track = image.at(w.left + 557, w.top + 16);
+    return knob.red + 40 < track.red;
+  }
+
+  // A tile's icon: strokes inside its image area.
+  static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const TilePlace& t) {
+    return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
+  }
+
+  static void clickIn(const test::WindowInfo& w, int x, int y) { test::clickAt(w.left + x, w.top + y); }
+
+  std::optional<std::string> stored(const std::string& key) {
+    return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, key});
+  }
+};
+
+// Where the shell's geometry puts the notch on the main display (1920 x 1200
+// points, 600 x 375 mm, menu bar 24) centred on a span of `widthInMM`.
+Expected notchCentredOn(double widthInMM) {
+  shell::NotchGeometryInputs in;
+  in.ratio = in.systemRatio = {1920 / 600.0, 1200 / 375.0};
+  in.menubarHeight = 24;
+  in.frame = {0, 0, 1920, 1200};
+  in.screenWidthInMM = widthInMM;
+  const base::IntRect r = shell::computeNotchGeometry(in).window;
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+}  // namespace
+
+TEST_F(preferences_on_desktop, shown_at_launch_with_the_switch_on_five_tiles_and_the_notch_preview) {
+  auto app = start({});
+  const test::WindowInfo w = awaitWindow(*app);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(w.width, 600);
+  EXPECT_EQ(w.height, 370);
+  const test::ScreenImage image = grab(w);
+  keepForAPerson(image);
+  for (const TilePlace& t : kTiles) EXPECT_GT(iconPixels(image, w, t), 300) << "a tile at " << t.left << "," << t.top;
+  EXPECT_TRUE(switchOn(image, w));
+  test::ScreenImage top = launch::grabTop();
+  EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "the notch is shown";
+}
+
+TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_the_notch) {
+  auto app = start({});
+  const test::WindowInfo w = awaitWindow(*app);
+  ASSERT_FALSE(HasFailure());
+  test::ScreenImage top = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+
+  clickIn(w, kTiles[2].left + kTileWidth / 2, kTiles[2].top + kTileHeight / 2);
+  const Expected moved = notchCentredOn(303.6);
+  ASSERT_LT(moved.left, kOnMain.left - 100) << "a span narrower than the display moves the notch left";
+  EXPECT_TRUE(notchAppears(*app, moved, top)) << app->errorOutput();
+  expectNotchExactlyAt(top, moved);
+  EXPECT_TRUE(waitUntil([&] {
+    const auto value = stored("preferencesWindow.selectedTemplate");
+    return value && value->find("14-Notched") != std::string::npos;
+  }));
+  const auto width = stored("simulatedScreenWidthInMM");
+  ASSERT_TRUE(width);
+  EXPECT_NE(width->find("303.6"), std::string::npos) << *width;
+}
+
+TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_back) {
+  auto app = start({});
+  const test::WindowInfo w = awaitWindow(*app);
+  ASSERT_FALSE(HasFailure());
+  test::ScreenImage top = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+
+  clickIn(w, 571, 16);
+  EXPECT_TRUE(waitUntil([&] {
+    top = launch::grabTop();
+    keepForAPerson(top);
+    return top.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack) == 0;
+  })) << "the notch is gone";
+  EXPECT_TRUE(waitUntil([&] { return !switchOn(grab(w), w); })) << "the switch shows off";
+  EXPECT_TRUE(waitUntil([&] {
+    const auto value = stored("fakeNotch.hide");
+    return value && value->find("fakeNotch.hide 1") != std::string::npos;
+  }));
+
+  clickIn(w, 571, 16);
+  EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "and back";
+  EXPECT_TRUE(switchOn(grab(w), w));
+  expectNotchExactlyAt(top, kOnMain);
+}
+
+TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_high_as_the_menu_bar) {
+  auto app = start({});
+  const test::WindowInfo w = awaitWindow(*app);
+  ASSERT_FALSE(HasFailure());
+  test::ScreenImage top = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+
+  // The menu opens below the button; its last row is the lock.
+  clickIn(w, 532, 14);
+  test::WindowInfo menu;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
+          window.height < 200) {
+        menu = window;
+        return true;
+      }
+    }
+    return false;
+  })) << "the options menu opens";
+  test::clickAt(menu.left + menu.width / 2, menu.top + menu.height - 10);
+  EXPECT_TRUE(notchAppears(*app, kLockedToMenuBar, top)) << app->errorOutput();
+  expectNotchExactlyAt(top, kLockedToMenuBar);
+}
+
+TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_window_back) {
+  auto app = start({});
+  const test::WindowInfo w = awaitWindow(*app);
+  ASSERT_FALSE(HasFailure());
+  test::ScreenImage top = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+
+  clickIn(w, 300, 350);  // the window takes the keys
+  test::pressKeys("Escape");
+  ASSERT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape closes it";
+
+  test::doubleClickAt(kOnMain.left + 30, 8);
+  awaitWindow(*app);
+}
