@@ -83,9 +83,10 @@ void enableNewSwitches() {
 // A window's own appearance, as the home platform keeps it: what it was
 // given (nil: the application's), and what it shows (its own, else the
 // application's, else the current one).
+// Never destroyed, as windows still go at exit (see WindowDeallocation).
 std::unordered_map<id, objc::Ref>& windowAppearances() {
-  static std::unordered_map<id, objc::Ref> appearances;
-  return appearances;
+  static auto* appearances = new std::unordered_map<id, objc::Ref>();
+  return *appearances;
 }
 
 id windowAppearance(id self, SEL) {

@@ -10,9 +10,11 @@ namespace {
 
 IMP originalDealloc = nullptr;
 
+// Never destroyed: windows still go while the program's statics are torn
+// down at exit, and each of them reads this list.
 std::vector<ForgetWindow>& forgetters() {
-  static std::vector<ForgetWindow> functions;
-  return functions;
+  static auto* functions = new std::vector<ForgetWindow>();
+  return *functions;
 }
 
 void deallocForgetting(id self, SEL selector) {

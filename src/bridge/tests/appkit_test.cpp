@@ -246,6 +246,25 @@ TEST(bridge_appkit, windows_represent_a_file_by_url) {
   EXPECT_EQ(send(window.get(), "representedURL"), nil);
 }
 
+// A window keeps the appearance it is given, answers it as its effective
+// one, and goes back to the application's when given none.
+TEST(bridge_appkit, windows_keep_their_own_appearance) {
+  objc::AutoreleasePool pool;
+  startApplication();
+  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
+      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+  EXPECT_EQ(send(window.get(), "appearance"), nil);
+  id dark = send<id, id>(objc::classObject("NSAppearance"), "appearanceNamed:", objc::nsString("NSAppearanceNameDarkAqua"));
+  ASSERT_NE(dark, nil);
+  send<void, id>(window.get(), "setAppearance:", dark);
+  EXPECT_EQ(send(window.get(), "appearance"), dark);
+  EXPECT_EQ(objc::toString(send(send(window.get(), "effectiveAppearance"), "name")), "NSAppearanceNameDarkAqua");
+  send<void, id>(window.get(), "setAppearance:", nil);
+  EXPECT_EQ(send(window.get(), "appearance"), nil);
+  EXPECT_NE(send(window.get(), "effectiveAppearance"), dark);
+}
+
 TEST(bridge_appkit, image_files_are_found_by_absolute_and_resource_relative_paths) {
   objc::AutoreleasePool pool;
   startApplication();

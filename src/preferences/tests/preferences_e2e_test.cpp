@@ -76,6 +76,14 @@ class preferences_on_desktop : public launch::LaunchTest {
     return found;
   }
 
+  // Launches the program and waits for the window and the notch.
+  std::unique_ptr<launch::LaunchedSkelby> startWithWindowAndNotch(test::WindowInfo& w, test::ScreenImage& top) {
+    auto app = start({});
+    w = awaitWindow(*app);
+    EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << app->errorOutput();
+    return app;
+  }
+
   static test::ScreenImage grab(const test::WindowInfo& w) { return test::grabScreen(w.left, w.top, w.width, w.height); }
 
   // The preview: black on either side of the title across the 200 points
@@ -133,11 +141,10 @@ TEST_F(preferences_on_desktop, shown_at_launch_with_the_switch_on_five_tiles_and
 }
 
 TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_the_notch) {
-  auto app = start({});
-  const test::WindowInfo w = awaitWindow(*app);
-  ASSERT_FALSE(HasFailure());
+  test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
 
   clickIn(w, kTiles[2].left + kTileWidth / 2, kTiles[2].top + kTileHeight / 2);
   const Expected moved = notchCentredOn(303.6);
@@ -154,11 +161,10 @@ TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_t
 }
 
 TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_back) {
-  auto app = start({});
-  const test::WindowInfo w = awaitWindow(*app);
-  ASSERT_FALSE(HasFailure());
+  test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
 
   clickIn(w, 571, 16);
   EXPECT_TRUE(waitUntil([&] {
@@ -179,11 +185,10 @@ TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_bac
 }
 
 TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_high_as_the_menu_bar) {
-  auto app = start({});
-  const test::WindowInfo w = awaitWindow(*app);
-  ASSERT_FALSE(HasFailure());
+  test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
 
   // The menu opens below the button; its last row is the lock.
   clickIn(w, 532, 14);
@@ -204,11 +209,10 @@ TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_hi
 }
 
 TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_window_back) {
-  auto app = start({});
-  const test::WindowInfo w = awaitWindow(*app);
-  ASSERT_FALSE(HasFailure());
+  test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, top));
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
 
   clickIn(w, 300, 350);  // the window takes the keys
   test::pressKeys("Escape");

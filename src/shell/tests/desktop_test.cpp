@@ -127,7 +127,9 @@ TEST_F(notch_on_desktop, menu_bar_stays_after_a_dialog_closes) {
   test::WindowInfo dialog;
   const auto findDialog = [&] {
     for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.width >= 300 && window.height >= 80 && !(window.left == 0 && window.top == 0)) {
+      // The preferences window, shown once the start-up goes on, is no dialog.
+      if (window.width >= 300 && window.height >= 80 && !(window.left == 0 && window.top == 0) &&
+          window.name != "Skelby Preferences") {
         dialog = window;
         return true;
       }
