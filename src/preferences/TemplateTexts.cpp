@@ -18,10 +18,10 @@ std::string withoutTrailingPointZero(std::string text) {
 }
 }  // namespace
 
-std::string formatMMAsLocal(double millimetres, UnitSuffix suffix, LengthUnit unit) {
+std::string formatMMAsLocal(double millimetres, UnitSuffix suffix, LengthUnit unit, std::string_view pattern) {
   const bool metric = unit == LengthUnit::Millimetres;
   const double number = metric ? millimetres : millimetres / kMillimetresPerInch;
-  std::string text = withoutTrailingPointZero(base::formatNumber(number, "0.0##"));
+  std::string text = withoutTrailingPointZero(base::formatNumber(number, pattern));
   if (suffix == UnitSuffix::With) text += metric ? "mm" : kInchMark;
   return text;
 }

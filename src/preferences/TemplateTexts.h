@@ -3,22 +3,25 @@
 // in megapixels, a display's diagonal and pixel density; and the localizable
 // caption of the menu-bar lock.
 
+#include "kit/MeasurementSystem.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace preferences {
 
-// The unit lengths are shown in; the system default "AppleMetricUnits"
-// chooses millimetres (absent: inches).
+// The unit lengths are shown in; Pelkit::usesMetricUnits() chooses
+// millimetres ("AppleMetricUnits", else the locale).
 enum class LengthUnit { Inches, Millimetres };
-inline constexpr const char* kMetricUnitsKey = "AppleMetricUnits";
+using Pelkit::kMetricUnitsKey;
 
-// The length in the unit with up to three decimals ("0.0##", a trailing ".0"
-// dropped), followed by "mm" or an inch mark when asked for:
-// 346.7 mm is 346.7mm or 13.65".
+// The length in the unit written with the pattern (by default up to three
+// decimals), a trailing ".0" dropped, followed by "mm" or an inch mark when
+// asked for: 346.7 mm is 346.7mm or 13.65".
 enum class UnitSuffix { Without, With };
-std::string formatMMAsLocal(double millimetres, UnitSuffix suffix, LengthUnit unit);
+std::string formatMMAsLocal(double millimetres, UnitSuffix suffix, LengthUnit unit,
+                            std::string_view pattern = "0.0##");
 
 // The pixel count in megapixels to a tenth, a whole number without its
 // ".0": (3456, 2234) is "7.7 megapixels", (2000, 1500) "3 megapixels".

@@ -1,0 +1,49 @@
+#include "TypedLength.h"
+
+#include "base/Text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace calibration {
+
+double toMillimetres(double number, LengthUnit unit) {
+  return unit == LengthUnit::Millimetres ? number : number * kMillimetresPerInch;
+}
+
+base::Result<double> readTypedLength(std::string_view text) {
+  const std::string_view trimmed = base::trimWhitespace(text);
+  if (trimmed.empty()) return 0.0;
+  double number = 0;
+  // from_chars takes no leading "+"; a user may type one.
+  const std::string_view digits = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
+    return base::Error("Not a number");
+  }
+  if (number < 0) return base::Error("Below zero");
+  return number == 0 ? 0.0 : number;  // no negative zero
+}
+
+void LengthField::setMillimetres(double millimetres) {
+  millimetres_ = millimetres;
+  problem_.clear();
+}
+
+std::string LengthField::text(LengthUnit unit) const {
+  return preferences::formatMMAsLocal(millimetres_, preferences::UnitSuffix::Without, unit);
+}
+
+bool LengthField::typed(std::string_view text, LengthUnit unit) {
+  const base::Result<double> number = readTypedLength(text);
+  if (!number) {
+    problem_ = number.error().message();
+    return false;
+  }
+  setMillimetres(toMillimetres(*number, unit));
+  return true;
+}
+
+std::string unitLabel(LengthUnit unit) { return unit == LengthUnit::Millimetres ? "mm" : "in"; }
+
+}  // namespace calibration

@@ -1,0 +1,55 @@
+#pragma once
+// Lengths the user types into the sheets' fields, and the millimetres a field
+// stands for. A field's text is only ever derived from the millimetres it
+// holds; the millimetres change only when the user types, so showing a length
+// in another unit, or storing it untouched, loses nothing to the text's
+// rounding.
+
+#include "base/Result.h"
+#include "preferences/TemplateTexts.h"
+
+#include <string>
+#include <string_view>
+
+namespace calibration {
+
+using preferences::LengthUnit;
+
+inline constexpr double kMillimetresPerInch = 25.4;
+
+// Millimetres from a number in the unit.
+double toMillimetres(double number, LengthUnit unit);
+
+// The length a whole typed text stands for, in the text's own unit: a number
+// of 0 or more, blanks around it allowed, an empty text meaning 0. Text that
+// is not a number as a whole ("12 mm", "1,5", "abc", "inf") and negative
+// numbers are refused with the short reason shown beside the field.
+base::Result<double> readTypedLength(std::string_view text);
+
+// One length field: the millimetres it holds, its text in a unit, and
+// whether the user's last typing was refused (the millimetres then stay as
+// they were, and the field is marked).
+class LengthField {
+ public:
+  explicit LengthField(double millimetres = 0) : millimetres_(millimetres) {}
+
+  double millimetres() const { return millimetres_; }
+  // Sets the millimetres from the program (opening, Reset); clears a refusal.
+  void setMillimetres(double millimetres);
+  // The text the field shows, up to three decimals ("0.0##", no ".0").
+  std::string text(LengthUnit unit) const;
+  // The user typed `text` in `unit`: true when it was taken.
+  bool typed(std::string_view text, LengthUnit unit);
+  bool valid() const { return problem_.empty(); }
+  // Why the last typing was refused; empty while the field is valid.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  double millimetres_;
+  std::string problem_;
+};
+
+// The unit labels beside the fields.
+std::string unitLabel(LengthUnit unit);
+
+}  // namespace calibration

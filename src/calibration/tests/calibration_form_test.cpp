@@ -1,0 +1,148 @@
+#include "calibration/CalibrationForm.h"
+
+#include <gtest/gtest.h>
+
+using namespace calibration;
+
+namespace {
+
+constexpr auto mm = LengthUnit::Millimetres;
+constexpr auto in = LengthUnit::Inches;
+
+// The worked display: 597.7 x 336.2 mm as the system reports, 2560 pixels
+// wide (1280 x 720 points at 2x), no calibration stored.
+CalibrationDisplay worked() {
+  return CalibrationDisplay{.name = "DELL U2719D",
+                            .vendorNumber = 0x10ac,
+                            .modelNumber = 0xa0c2,
+                            .pointSize = {1280, 720},
+                            .backingScaleFactor = 2,
+                            .pixelSize = {2560, 1440},
+                            .systemPhysicalSizeInmm = {597.7, 336.2},
+                            .customPhysicalSizeInmm = {}};
+}
+
+CalibrationDisplay calibrated() {
+  CalibrationDisplay display = worked();
+  display.customPhysicalSizeInmm = {600, 340};
+  return display;
+}
+
+}  // namespace
+
+TEST(calibration_form, texts_of_the_worked_display_in_both_units) {
+  const struct {
+    LengthUnit unit;
+    const char *system, *width, *height, *diagonal, *dpi;
+  } cases[] = {
+      {mm, "685.8mm 597.7mm x 336.2mm @ 108 dpi", "597.7", "336.2", "685.8mm", "109 dpi"},
+      {in, "27\" 23.53\" x 13.24\" @ 108 dpi", "23.531", "13.236", "27\"", "109 dpi"},
+  };
+  for (const auto& c : cases) {
+    const CalibrationForm form(worked(), c.unit);
+    EXPECT_EQ(form.systemLine(), c.system);
+    EXPECT_EQ(form.text(PanelSide::Width), c.width);
+    EXPECT_EQ(form.text(PanelSide::Height), c.height);
+    EXPECT_EQ(form.calculatedDiagonalText(), c.diagonal);
+    EXPECT_EQ(form.calculatedDPIText(), c.dpi);
+    EXPECT_EQ(form.calibrationIDText(), "10ac-a0c2");
+    EXPECT_FALSE(form.calibrationToSave()) << "Save without an edit stores nothing";
+  }
+}
+
+TEST(calibration_form, the_points_line_shows_the_scale_only_when_it_is_not_one) {
+  const struct {
+    base::DoubleSize points;
+    double scale;
+    const char* text;
+  } cases[] = {
+      {{1280, 720}, 2, "UI Dimensions: 1,280 x 720 @2x"},
+      {{2560, 1440}, 1, "UI Dimensions: 2,560 x 1,440"},
+      {{1512, 982}, 1.5, "UI Dimensions: 1,512 x 982 @1.5x"},
+  };
+  for (const auto& c : cases) {
+    CalibrationDisplay display = worked();
+    display.pointSize = c.points;
+    display.backingScaleFactor = c.scale;
+    EXPECT_EQ(CalibrationForm(display, mm).uiDimensionsText(), c.text);
+  }
+}
+
+TEST(calibration_form, save_follows_the_last_of_typing_and_reset) {
+  struct Step {
+    enum { TypeWidth, TypeHeight, Reset, Inches } what;
+    const char* text = "";
+  };
+  const struct {
+    const char* name;
+    CalibrationDisplay display;
+    std::vector<Step> steps;
+    saveActionValues action;
+    std::optional<base::DoubleSize> saved;
+  } cases[] = {
+      {"nothing", worked(), {}, saveActionValues::noPendingSave, std::nullopt},
+      {"width only, uncalibrated", worked(), {{Step::TypeWidth, "600"}}, saveActionValues::saveEnteredSize,
+       base::DoubleSize{600, 336.2}},
+      {"width only, calibrated", calibrated(), {{Step::TypeWidth, "610"}}, saveActionValues::saveEnteredSize,
+       base::DoubleSize{610, 340}},
+      {"reset", calibrated(), {{Step::Reset}}, saveActionValues::clearCalibration, base::DoubleSize{}},
+      {"reset then typing", calibrated(), {{Step::Reset}, {Step::TypeHeight, "330"}},
+       saveActionValues::saveEnteredSize, base::DoubleSize{597.7, 330}},
+      {"typing then reset", worked(), {{Step::TypeHeight, "330"}, {Step::Reset}}, saveActionValues::clearCalibration,
+       base::DoubleSize{}},
+      {"unit change is no edit", worked(), {{Step::Inches}}, saveActionValues::noPendingSave, std::nullopt},
+      {"typed then unit change", worked(), {{Step::TypeWidth, "600"}, {Step::Inches}},
+       saveActionValues::saveEnteredSize, base::DoubleSize{600, 336.2}},
+      {"typed in inches", worked(), {{Step::Inches}, {Step::TypeWidth, "24"}}, saveActionValues::saveEnteredSize,
+       base::DoubleSize{609.6, 336.2}},
+  };
+  for (const auto& c : cases) {
+    CalibrationForm form(c.display, mm);
+    for (const Step& step : c.steps) {
+      switch (step.what) {
+        case Step::TypeWidth: ASSERT_TRUE(form.typed(PanelSide::Width, step.text)); break;
+        case Step::TypeHeight: ASSERT_TRUE(form.typed(PanelSide::Height, step.text)); break;
+        case Step::Reset: form.reset(); break;
+        case Step::Inches: form.setUnit(in); break;
+      }
+    }
+    EXPECT_EQ(form.saveAction(), c.action) << c.name;
+    const auto saved = form.calibrationToSave();
+    ASSERT_EQ(saved.has_value(), c.saved.has_value()) << c.name;
+    if (saved) {
+      EXPECT_DOUBLE_EQ(saved->width, c.saved->width) << c.name;
+      EXPECT_DOUBLE_EQ(saved->height, c.saved->height) << c.name;
+    }
+  }
+}
+
+TEST(calibration_form, a_calibrated_display_opens_with_its_calibration_and_unit_changes_lose_nothing) {
+  CalibrationForm form(calibrated(), mm);
+  EXPECT_EQ(form.text(PanelSide::Width), "600");
+  form.setUnit(in);
+  EXPECT_EQ(form.text(PanelSide::Width), "23.622");
+  form.setUnit(mm);
+  EXPECT_EQ(form.text(PanelSide::Width), "600");
+  EXPECT_EQ(form.panelSize(), (base::DoubleSize{600, 340}));
+}
+
+TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_lengths_hold_save_back) {
+  CalibrationForm form(worked(), mm);
+  ASSERT_TRUE(form.typed(PanelSide::Width, "0"));
+  EXPECT_EQ(form.calculatedDPIText(), "unknown");
+  EXPECT_EQ(form.calculatedDiagonalText(), "336.2mm") << "the diagonal is the height alone";
+  EXPECT_TRUE(form.canSave()) << "0 leaves that side to the reported size";
+
+  CalibrationDisplay unreported = worked();
+  unreported.systemPhysicalSizeInmm = {};
+  EXPECT_EQ(CalibrationForm(unreported, mm).systemLine(), "0mm 0mm x 0mm @ unknown dpi");
+
+  for (const char* bad : {"-600", "six hundred"}) {
+    EXPECT_FALSE(form.typed(PanelSide::Height, bad)) << bad;
+    EXPECT_FALSE(form.canSave()) << bad;
+    EXPECT_EQ(form.panelSize().height, 336.2) << bad;
+  }
+  EXPECT_EQ(form.field(PanelSide::Height).problem(), "Not a number");
+  form.reset();
+  EXPECT_TRUE(form.canSave());
+}

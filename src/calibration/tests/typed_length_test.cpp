@@ -1,0 +1,52 @@
+#include "calibration/TypedLength.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace calibration;
+
+TEST(typed_length, a_whole_number_of_zero_or_more_is_taken_and_anything_else_refused_with_its_reason) {
+  const struct {
+    const char* text;
+    double number;  // when taken
+    const char* refusal;  // "" when taken
+  } cases[] = {
+      {"34.5", 34.5, ""},     {" 13.65 ", 13.65, ""}, {"+2", 2, ""},       {".25", 0.25, ""},
+      {"1e2", 100, ""},       {"0", 0, ""},           {"-0", 0, ""},       {"", 0, ""},
+      {"   ", 0, ""},         {"abc", 0, "Not a number"},                  {"12 mm", 0, "Not a number"},
+      {"1,5", 0, "Not a number"},                     {"inf", 0, "Not a number"},
+      {"nan", 0, "Not a number"},                     {"1e999", 0, "Not a number"},
+      {"-", 0, "Not a number"},                       {"-3", 0, "Below zero"},
+      {"-0.001", 0, "Below zero"},
+  };
+  for (const auto& c : cases) {
+    const base::Result<double> read = readTypedLength(c.text);
+    if (*c.refusal == '\0') {
+      ASSERT_TRUE(read.ok()) << '"' << c.text << "\": " << read.error().message();
+      EXPECT_EQ(*read, c.number) << c.text;
+      EXPECT_FALSE(std::signbit(*read)) << c.text;
+    } else {
+      ASSERT_FALSE(read.ok()) << '"' << c.text << '"';
+      EXPECT_EQ(read.error().message(), c.refusal) << c.text;
+    }
+  }
+}
+
+TEST(typed_length, a_field_keeps_its_millimetres_through_its_texts_and_a_refused_typing) {
+  LengthField field(346.7);
+  EXPECT_EQ(field.text(LengthUnit::Inches), "13.65");
+  EXPECT_EQ(field.text(LengthUnit::Millimetres), "346.7");
+  EXPECT_EQ(field.millimetres(), 346.7) << "showing a length in inches is no change to it";
+
+  EXPECT_FALSE(field.typed("-2", LengthUnit::Inches));
+  EXPECT_FALSE(field.valid());
+  EXPECT_EQ(field.problem(), "Below zero");
+  EXPECT_EQ(field.millimetres(), 346.7) << "a refused length changes nothing";
+
+  EXPECT_TRUE(field.typed("13.65", LengthUnit::Inches));
+  EXPECT_TRUE(field.valid());
+  EXPECT_DOUBLE_EQ(field.millimetres(), 346.71) << "what the user types is converted";
+  EXPECT_TRUE(field.typed("35", LengthUnit::Millimetres));
+  EXPECT_EQ(field.millimetres(), 35);
+}
