@@ -12,6 +12,14 @@ unsigned long notchCollectionBehavior(const NotchSpaceOptions& options) {
   return behavior;
 }
 
+std::optional<crv::Color> notchColorFromSetting(std::string_view text) {
+  crv::Color color;
+  if (text.empty() || !crv::fromText(std::string(text), color)) return std::nullopt;
+  return color;
+}
+
+std::string notchColorSettingText(crv::Color color) { return crv::toText(color); }
+
 long notchOpeningScreen(long storedIndex, long screenCount) {
   if (storedIndex >= screenCount || storedIndex < 1) return 0;
   return storedIndex;

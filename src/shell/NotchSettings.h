@@ -1,6 +1,11 @@
 #pragma once
 // The notch's stored settings and the small decisions made from them.
 
+#include "corvane/Color.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -34,6 +39,12 @@ struct NotchSpaceOptions {
   bool hiddenInFullScreen = false;
 };
 unsigned long notchCollectionBehavior(const NotchSpaceOptions& options);
+
+// The notch's colour as stored under keys::kColor, read and written in one
+// form (the class library's text form of a colour). An empty or unreadable
+// text stands for no colour: the notch keeps its own.
+std::optional<crv::Color> notchColorFromSetting(std::string_view text);
+std::string notchColorSettingText(crv::Color color);
 
 // The display a new notch opens on: the stored index when it names a display
 // other than the main one, else 0 (the main display).

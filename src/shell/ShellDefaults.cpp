@@ -3,6 +3,7 @@
 #include "Calibration.h"
 #include "bridge/Foundation.h"
 #include "objc/ns/Number.h"
+#include "objc/ns/String.h"
 #include "objc/ns/UserDefaults.h"
 
 namespace shell::defaults {
@@ -18,6 +19,12 @@ double doubleFor(const char* key) { return standard().doubleForKey(key); }
 std::string stringFor(const char* key) { return standard().stringForKey(key); }
 
 void setInteger(const char* key, long value) { standard().setInteger(value, key); }
+
+void setDouble(const char* key, double value) { standard().setDouble(value, key); }
+
+void setBool(const char* key, bool value) { standard().setBool(value, key); }
+
+void setString(const char* key, const std::string& value) { standard().setObject(ns::String::make(value).get(), key); }
 
 std::optional<base::DoubleSize> sizeFor(const std::string& key) {
   const ns::Dictionary dictionary = standard().dictionaryForKey(key);

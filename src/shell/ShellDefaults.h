@@ -16,6 +16,9 @@ long integerFor(const char* key);
 double doubleFor(const char* key);
 std::string stringFor(const char* key);
 void setInteger(const char* key, long value);
+void setDouble(const char* key, double value);
+void setBool(const char* key, bool value);
+void setString(const char* key, const std::string& value);
 
 // A stored {"width", "height"} dictionary; nothing when the key holds no
 // dictionary. A missing number reads as 0.

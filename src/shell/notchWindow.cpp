@@ -117,10 +117,8 @@ void notchWindow::Open() {
 }
 
 void notchWindow::applyLoadedSettings() {
-  crv::Color color;
-  if (const std::string text = shell::defaults::stringFor(shell::keys::kColor);
-      !text.empty() && crv::fromText(text, color)) {
-    mnotchColor = color;
+  if (const auto color = shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor))) {
+    mnotchColor = *color;
   }
   mnotchWidthInMM = shell::defaults::doubleFor(shell::keys::kWidthInMM);
   mnotchHeightinMM = shell::defaults::doubleFor(shell::keys::kHeightInMM);

@@ -31,6 +31,8 @@ class Color : public Object {
     return Color(sendToClass<"NSColor", id, "selectedTextBackgroundColor">());
   }
   static Color labelColor() { return Color(sendToClass<"NSColor", id, "labelColor">()); }
+  static Color secondaryLabelColor() { return Color(sendToClass<"NSColor", id, "secondaryLabelColor">()); }
+  static Color systemRedColor() { return Color(sendToClass<"NSColor", id, "systemRedColor">()); }
   static Color controlTextColor() { return Color(sendToClass<"NSColor", id, "controlTextColor">()); }
   static Color alternateSelectedControlTextColor() {
     return Color(sendToClass<"NSColor", id, "alternateSelectedControlTextColor">());

@@ -44,3 +44,15 @@ TEST(notch_shape, low_notch_has_no_bar_and_centred_camera) {
   EXPECT_LE(notchShape(100, 8, 2).bar.height(), 0);
   EXPECT_EQ(cameraRect(117, {9.6, 9.6}), (base::DoubleRect{53.7, 0, 9.6, 9.6}));
 }
+
+TEST(notch_settings, the_stored_colour_reads_back_as_written_and_an_unreadable_one_as_none) {
+  for (const crv::Color color : {crv::kBlack, crv::Color::rgb(255, 0, 0), crv::Color::rgb(18, 52, 86, 120),
+                                 crv::kClear, crv::Color::rgb(254, 253, 252, 1)}) {
+    const std::string text = notchColorSettingText(color);
+    const auto read = notchColorFromSetting(text);
+    ASSERT_TRUE(read.has_value()) << text;
+    EXPECT_EQ(*read, color) << text;
+  }
+  EXPECT_EQ(notchColorSettingText(crv::Color::rgb(255, 0, 0)), "&h00FF0000");
+  for (const char* unreadable : {"", "red", "&hZZ"}) EXPECT_FALSE(notchColorFromSetting(unreadable)) << unreadable;
+}
