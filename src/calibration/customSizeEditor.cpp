@@ -1,0 +1,265 @@
+#include "customSizeEditor.h"
+
+#include "SheetControls.h"
+#include "controls/NSColorWell.h"
+#include "corvane/CheckBox.h"
+#include "corvane/Label.h"
+#include "corvane/PopupMenu.h"
+#include "corvane/PushButton.h"
+#include "corvane/TextField.h"
+#include "objc/ns/Color.h"
+#include "preferences/PreferencesSettings.h"
+#include "preferences/UpdatingScope.h"
+#include "shell/App.h"
+#include "shell/NotchSettings.h"
+#include "shell/ShellDefaults.h"
+#include "shell/notchWindow.h"
+
+using calibration::SizeField;
+
+namespace {
+
+std::weak_ptr<customSizeEditor>& openEditor() {
+  static std::weak_ptr<customSizeEditor> editor;
+  return editor;
+}
+
+calibration::CustomSizeSettings storedSettings() {
+  namespace keys = shell::keys;
+  using namespace shell::defaults;
+  return calibration::CustomSizeSettings{
+      .customScreenWidthInMM = doubleFor(preferences::keys::kCustomScreenWidthInMM),
+      .simulatedScreenWidthInMM = doubleFor(keys::kSimulatedScreenWidthInMM),
+      .notchWidthInMM = doubleFor(keys::kWidthInMM),
+      .notchHeightInMM = doubleFor(keys::kHeightInMM),
+      .notchColor = shell::notchColorFromSetting(stringFor(keys::kColor)).value_or(crv::kBlack),
+      .cameraHidden = boolFor(keys::kCameraHidden),
+      .lockToMenuBarHeight = boolFor(keys::kLockToMenuBarHeight),
+  };
+}
+
+void store(const calibration::CustomSizeSettings& settings) {
+  namespace keys = shell::keys;
+  using namespace shell::defaults;
+  setDouble(preferences::keys::kCustomScreenWidthInMM, settings.customScreenWidthInMM);
+  setDouble(keys::kSimulatedScreenWidthInMM, settings.simulatedScreenWidthInMM);
+  setDouble(keys::kWidthInMM, settings.notchWidthInMM);
+  setDouble(keys::kHeightInMM, settings.notchHeightInMM);
+  setString(keys::kColor, shell::notchColorSettingText(settings.notchColor));
+  setBool(keys::kCameraHidden, settings.cameraHidden);
+  setBool(keys::kLockToMenuBarHeight, settings.lockToMenuBarHeight);
+}
+
+std::shared_ptr<notchWindow> liveNotch() {
+  ::App* app = shell::App();
+  return app != nullptr ? app->currentNotch() : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<customSizeEditor> customSizeEditor::instance() {
+  if (auto open = openEditor().lock(); open && !open->IsClosed()) return open;
+  auto editor = crv::makeWindow<customSizeEditor>();
+  openEditor() = editor;
+  return editor;
+}
+
+customSizeEditor::customSizeEditor() : crv::Window(calibration::sheetOptions(500, 340, 312)) {
+  CreateControls();
+  Opening = [this] { Event_Open(); };
+}
+
+customSizeEditor::~customSizeEditor() = default;
+
+void customSizeEditor::CreateControls() {
+  using calibration::makeLabel;
+  using calibration::makeLengthField;
+  constexpr auto right = crv::TextAlignment::Right;
+  titleLabels_[0] = makeLabel(*this, "titleLabel", 0, {20, 20, 188, 20}, "Simulated Screen", 0);
+  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 52, 122, 20}, "Physical Width", 1, right);
+  displaySize_ = makeLengthField(*this, "displaySize", {154, 52, 168, 22}, 2);
+  unitIndicators_[0] = makeLabel(*this, "unitIndicator", 0, {330, 52, 30, 20}, "MM", 3);
+  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 300, 80, 20}, "OK", 4);
+  saveButton_->setDefault(true);
+  cancelButton_ = calibration::makeButton(*this, "cancelButton", {300, 300, 80, 20}, "Cancel", 5);
+  cancelButton_->setCancel(true);
+  tLabels_[1] = makeLabel(*this, "tLabel", 1, {20, 132, 121, 20}, "Physical Width", 6, right);
+  notchWidth_ = makeLengthField(*this, "notchWidth", {154, 132, 168, 22}, 7);
+  unitIndicators_[1] = makeLabel(*this, "unitIndicator", 1, {330, 132, 30, 20}, "MM", 8);
+  titleLabels_[1] = makeLabel(*this, "titleLabel", 1, {20, 100, 188, 20}, "Simulated Notch", 10);
+  tLabels_[2] = makeLabel(*this, "tLabel", 2, {20, 161, 121, 20}, "Physical Height", 11, right);
+  notchHeight_ = makeLengthField(*this, "notchHeight", {154, 161, 168, 22}, 12);
+  unitIndicators_[2] = makeLabel(*this, "unitIndicator", 2, {330, 161, 30, 20}, "MM", 13);
+  resetButton_ = calibration::makeButton(*this, "resetButton", {400, 100, 70, 20}, "Reset", 14);
+  tLabels_[3] = makeLabel(*this, "tLabel", 3, {20, 220, 121, 20}, "Color", 15, right);
+  notchColor_ = add<controls::NSColorWell>(base::IntRect{154, 220, 50, 23});
+  notchColor_->setName("notchColor");
+  notchColor_->setTabIndex(16);
+  tLabels_[4] = makeLabel(*this, "tLabel", 4, {20, 249, 121, 20}, "Camera", 17, right);
+  notchCameraVisible_ = add<crv::CheckBox>(base::IntRect{154, 250, 100, 20}, "Visible");
+  notchCameraVisible_->setName("notchCameraVisible");
+  notchCameraVisible_->setTabIndex(18);
+  manualScreenSizeUnits_ = calibration::makeUnitPopup(*this, "manualScreenSizeUnits", {20, 300, 80, 22}, 19);
+  manualScreenSizeUnits_->setLockBottom(true);
+  lockHeightToMenubar_ =
+      add<crv::CheckBox>(base::IntRect{154, 193, 203, 20}, preferences::kLockHeightToMenubar());
+  lockHeightToMenubar_->setName("lockHeightToMenubar");
+  lockHeightToMenubar_->setTabIndex(20);
+  calibration::lockBottomRight(*saveButton_);
+  calibration::lockBottomRight(*cancelButton_);
+  const int problemTops[] = {52, 132, 161};
+  for (int i = 0; i < 3; ++i) fieldProblems_[i] = calibration::makeProblemLabel(*this, i, {362, problemTops[i], 130, 20});
+
+  displaySize_->TextChange = [this] { displaySize_TextChange(); };
+  notchWidth_->TextChange = [this] { notchWidth_TextChange(); };
+  notchHeight_->TextChange = [this] { notchHeight_TextChange(); };
+  notchColor_->colorChanged = [this] { notchColor_colorChanged(); };
+  notchCameraVisible_->Action = [this] { notchCameraVisible_Action(); };
+  lockHeightToMenubar_->Action = [this] { lockHeightToMenubar_Action(); };
+  manualScreenSizeUnits_->Change = [this] { manualScreenSizeUnits_Change(); };
+  resetButton_->Action = [this] { resetButton_Action(); };
+  saveButton_->Action = [this] { saveButton_Action(); };
+  cancelButton_->Action = [this] { cancelButton_Action(); };
+}
+
+crv::Label& customSizeEditor::fieldProblem(SizeField field) const {
+  return *fieldProblems_.at(static_cast<std::size_t>(field));
+}
+
+calibration::LengthUnit customSizeEditor::selectedUnit() const {
+  return calibration::selectedUnit(*manualScreenSizeUnits_);
+}
+
+std::string customSizeEditor::formatMMAsLocal(double millimetres) const {
+  return preferences::formatMMAsLocal(millimetres, preferences::UnitSuffix::Without, selectedUnit());
+}
+
+void customSizeEditor::Event_Open() {
+  preferences::UpdatingScope filling(updating);
+  calibration::selectSystemUnit(*manualScreenSizeUnits_);
+  const calibration::CustomSizeSettings stored = storedSettings();
+  form_.emplace(stored, selectedUnit());
+  previousLock_ = stored.lockToMenuBarHeight;
+  showFieldTexts();
+  notchColor_->setCorvaneColor(form_->previous().notchColor);
+  notchCameraVisible_->setValue(!form_->previous().cameraHidden);
+  lockHeightToMenubar_->setValue(stored.lockToMenuBarHeight);
+  showProblems();
+}
+
+void customSizeEditor::showFieldTexts() {
+  displaySize_->setText(form_->text(SizeField::ScreenWidth));
+  notchWidth_->setText(form_->text(SizeField::NotchWidth));
+  notchHeight_->setText(form_->text(SizeField::NotchHeight));
+  for (const auto& label : unitIndicators_) label->setText(calibration::unitLabel(form_->unit()));
+}
+
+void customSizeEditor::showProblems() {
+  for (const SizeField field : {SizeField::ScreenWidth, SizeField::NotchWidth, SizeField::NotchHeight}) {
+    calibration::showProblem(fieldProblem(field), form_->field(field).problem());
+  }
+  saveButton_->setEnabled(form_->acceptable());
+}
+
+std::shared_ptr<notchWindow> customSizeEditor::takeTyped(SizeField field, const crv::TextField& source) {
+  const bool taken = form_->typed(field, source.Text());
+  showProblems();
+  return taken ? liveNotch() : nullptr;
+}
+
+void customSizeEditor::displaySize_TextChange() {
+  if (updating) return;
+  if (auto notch = takeTyped(SizeField::ScreenWidth, *displaySize_)) {
+    notch->screenWidthInMM = form_->forNotchWindow(SizeField::ScreenWidth);
+    notch->updateNotch(notchWindow::Refit::Immediate, "customSizeEditor.displaySize.TextChange");
+  }
+}
+
+void customSizeEditor::notchWidth_TextChange() {
+  if (updating) return;
+  if (auto notch = takeTyped(SizeField::NotchWidth, *notchWidth_)) {
+    notch->setNotchWidthInMM(form_->forNotchWindow(SizeField::NotchWidth));
+    notch->updateNotch(notchWindow::Refit::Immediate, "customSizeEditor.notchWidth.TextChange");
+  }
+}
+
+void customSizeEditor::notchHeight_TextChange() {
+  if (updating) return;
+  if (auto notch = takeTyped(SizeField::NotchHeight, *notchHeight_)) {
+    notch->setNotchHeightinMM(form_->forNotchWindow(SizeField::NotchHeight));
+    notch->updateNotch(notchWindow::Refit::Immediate, "customSizeEditor.notchHeight.TextChange");
+  }
+}
+
+void customSizeEditor::notchColor_colorChanged() {
+  if (updating) return;
+  if (auto notch = liveNotch()) {
+    notch->setNotchColor(notchColor_->corvaneColor());
+    notch->Invalidate();
+  }
+}
+
+void customSizeEditor::notchCameraVisible_Action() {
+  if (updating) return;
+  if (auto notch = liveNotch()) {
+    notch->setCameraVisible(notchCameraVisible_->Value());
+    notch->Invalidate();
+  }
+}
+
+void customSizeEditor::lockHeightToMenubar_Action() {
+  const bool locked = lockHeightToMenubar_->Value();
+  notchHeight_->setEnabled(!locked);
+  calibration::setTextSystemColor(
+      tLabel(2), locked ? ns::Color::disabledControlTextColor().get() : ns::Color::labelColor().get());
+}
+
+void customSizeEditor::manualScreenSizeUnits_Change() {
+  if (updating) return;
+  preferences::UpdatingScope rewriting(updating);
+  form_->setUnit(selectedUnit());
+  showFieldTexts();
+  showProblems();
+}
+
+void customSizeEditor::resetButton_Action() {
+  form_->resetNotchSize();
+  {
+    preferences::UpdatingScope rewriting(updating);
+    notchWidth_->setText(form_->text(SizeField::NotchWidth));
+    notchHeight_->setText(form_->text(SizeField::NotchHeight));
+  }
+  showProblems();
+  if (auto notch = liveNotch()) {
+    notch->setNotchWidthInMM(form_->forNotchWindow(SizeField::NotchWidth));
+    notch->setNotchHeightinMM(form_->forNotchWindow(SizeField::NotchHeight));
+    notch->updateNotch(notchWindow::Refit::Immediate, "customSizeEditor.resetButton.Action");
+  }
+}
+
+void customSizeEditor::saveButton_Action() {
+  // The default button answers Return; a refused length is never stored.
+  if (!form_->acceptable()) return;
+  const calibration::CustomSizeSettings settings =
+      form_->settingsToStore(notchColor_->corvaneColor(), notchCameraVisible_->Value(), lockHeightToMenubar_->Value());
+  store(settings);
+  // The preview has applied everything but the lock, which the notch reads
+  // at its refit: refit now so that the stored lock is seen at once.
+  if (settings.lockToMenuBarHeight != previousLock_) {
+    if (auto notch = liveNotch()) notch->updateNotch(notchWindow::Refit::Animated, "customSizeEditor.saveButton.Action");
+  }
+  Close();
+}
+
+void customSizeEditor::cancelButton_Action() {
+  if (auto notch = liveNotch()) {
+    const calibration::CustomSizeSettings& previous = form_->previous();
+    notch->setNotchWidthInMM(previous.notchWidthInMM);
+    notch->setNotchHeightinMM(previous.notchHeightInMM);
+    notch->screenWidthInMM = previous.simulatedScreenWidthInMM;
+    notch->setNotchColor(previous.notchColor);
+    notch->setCameraVisible(!previous.cameraHidden);
+    notch->updateNotch(notchWindow::Refit::Animated, "customSizeEditor.cancelButton.Action");
+  }
+  Close();
+}

@@ -1,0 +1,223 @@
+#include "screenCalibration.h"
+
+#include "SheetControls.h"
+#include "corvane/Exceptions.h"
+#include "corvane/GroupBox.h"
+#include "corvane/ImageWell.h"
+#include "corvane/Label.h"
+#include "corvane/PopupMenu.h"
+#include "corvane/PushButton.h"
+#include "corvane/TextField.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Screen.h"
+#include "preferences/UpdatingScope.h"
+#include "shell/TKScreenInfo.h"
+
+using calibration::PanelSide;
+
+namespace {
+
+calibration::CalibrationDisplay factsOf(const TKScreenInfo& display) {
+  return calibration::CalibrationDisplay{
+      .name = display.name(),
+      .vendorNumber = display.vendorNumber(),
+      .modelNumber = display.modelNumber(),
+      .pointSize = display.pointSize(),
+      .backingScaleFactor = display.backingScaleFactor(),
+      .pixelSize = display.pixelSize(),
+      .systemPhysicalSizeInmm = display.systemPhysicalSizeInmm,
+      .customPhysicalSizeInmm = display.customPhysicalSizeInmm(),
+  };
+}
+
+std::shared_ptr<TKScreenInfo> mainDisplay() {
+  const ns::Array screens = ns::Screen::screens();
+  if (screens.count() == 0) return nullptr;
+  return TKScreenInfo::createWithNSScreen(objc::handleOf(screens.objectAt(0)));
+}
+
+void lockTopRight(crv::Control& control) {
+  control.setLockLeft(false);
+  control.setLockRight(true);
+}
+
+}  // namespace
+
+// It can only be widened.
+screenCalibration::screenCalibration() : crv::Window(calibration::sheetOptions(500, 382, 382, 382)) {
+  CreateControls();
+  Closing = [this] { Event_Close(); };
+}
+
+screenCalibration::~screenCalibration() = default;
+
+void screenCalibration::CreateControls() {
+  using calibration::makeLabel;
+  using calibration::makeLengthField;
+  constexpr auto right = crv::TextAlignment::Right;
+  screenName_ = makeLabel(*this, "screenName", -1, {64, 20, 300, 20}, "", 0);
+  screenName_->setFontSize(15);
+  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 342, 80, 20}, "Save", 1);
+  saveButton_->setDefault(true);
+  cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 342, 80, 20}, "Cancel", 2);
+  cancelButton_->setCancel(true);
+  calibration::lockBottomRight(*saveButton_);
+  calibration::lockBottomRight(*cancelButton_);
+  calibrationID_ = makeLabel(*this, "calibrationID", -1, {239, 20, 241, 20}, "", 3, right);
+  calibrationID_->setFontSize(15);
+  lockTopRight(*calibrationID_);
+  imageWell_ = add<crv::ImageWell>(base::IntRect{20, 20, 32, 32});
+  imageWell_->setName("ImageWell1");
+  imageWell_->setTabIndex(4);
+  UIDimensions_ = makeLabel(*this, "UIDimensions", -1, {64, 38, 300, 20}, "", 5);
+  unitsSelector_ = calibration::makeUnitPopup(*this, "unitsSelector", {20, 344, 80, 20}, 7);
+  unitsSelector_->setLockTop(false);
+  unitsSelector_->setLockBottom(true);
+  groupBox_ = add<crv::GroupBox>(base::IntRect{20, 110, 460, 212}, "Calibration");
+  groupBox_->setName("GroupBox2");
+  groupBox_->setTabIndex(8);
+  groupBox_->setLockRight(true);
+
+  const auto inGroup = [this](crv::Control& control) { control.setParent(groupBox_.get()); };
+  tLabels_[1] = makeLabel(*this, "tLabel", 1, {40, 138, 420, 55},
+                          "Enter in the physical panel width and height of the display. Please note the panel is "
+                          "where the content is displayed, not the physical size of the display.",
+                          0);
+  tLabels_[1]->setMultiline(true);
+  tLabels_[1]->setLockRight(true);
+  tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 204, 120, 20}, "Panel Width:", 3, right);
+  tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 230, 120, 20}, "Panel Height:", 4, right);
+  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 202, 168, 22}, 5);
+  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 228, 168, 22}, 6);
+  units_[0] = makeLabel(*this, "unit", 0, {352, 204, 40, 20}, "mm", 7);
+  units_[1] = makeLabel(*this, "unit", 1, {352, 230, 40, 20}, "mm", 8);
+  tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 256, 120, 20}, "Diagonal Size:", 9, right);
+  tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 282, 120, 20}, "DPI:", 10, right);
+  calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 256, 168, 20}, "", 11);
+  calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 282, 168, 20}, "", 12);
+  fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {384, 204, 92, 20});
+  fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {384, 230, 92, 20});
+  for (crv::Control* control :
+       {static_cast<crv::Control*>(tLabels_[1].get()), static_cast<crv::Control*>(tLabels_[2].get()),
+        static_cast<crv::Control*>(tLabels_[3].get()), static_cast<crv::Control*>(panelWidth_.get()),
+        static_cast<crv::Control*>(panelHeight_.get()), static_cast<crv::Control*>(units_[0].get()),
+        static_cast<crv::Control*>(units_[1].get()), static_cast<crv::Control*>(tLabels_[4].get()),
+        static_cast<crv::Control*>(tLabels_[5].get()), static_cast<crv::Control*>(calculatedDiagonalSize_.get()),
+        static_cast<crv::Control*>(calculatedDPI_.get()), static_cast<crv::Control*>(fieldProblems_[0].get()),
+        static_cast<crv::Control*>(fieldProblems_[1].get())}) {
+    inGroup(*control);
+  }
+  resetButton_ = calibration::makeButton(*this, "resetButton", {400, 102, 70, 20}, "Reset", 9);
+  lockTopRight(*resetButton_);
+  systemPanelDimensions_ = makeLabel(*this, "systemPanelDimensions", -1, {152, 70, 328, 20}, "", 10);
+  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 70, 120, 20}, "System Size Info:", 11, right);
+
+  // The control openings: secondary texts, and the icon without a frame.
+  calibrationID_->Opening = [this] { calibration::setTextSystemColor(*calibrationID_, ns::Color::secondaryLabelColor().get()); };
+  UIDimensions_->Opening = [this] { calibration::setTextSystemColor(*UIDimensions_, ns::Color::secondaryLabelColor().get()); };
+  imageWell_->Opening = [this] {
+    imageWell_->setFrame(crv::ImageWell::FrameStyle::None);
+    imageWell_->setImageScaling(crv::ImageWell::Scaling::ProportionallyUpOrDown);
+    if (maIcon_) imageWell_->setImage(maIcon_.get());
+  };
+
+  panelWidth_->TextChange = [this] { panelWidth_TextChange(); };
+  panelHeight_->TextChange = [this] { panelHeight_TextChange(); };
+  unitsSelector_->Change = [this] { unitsSelector_Change(); };
+  resetButton_->Action = [this] { resetButton_Action(); };
+  saveButton_->Action = [this] { saveButton_Action(); };
+  cancelButton_->Action = [this] { cancelButton_Action(); };
+}
+
+crv::Label& screenCalibration::fieldProblem(PanelSide side) const {
+  return *fieldProblems_.at(side == PanelSide::Width ? 0 : 1);
+}
+
+calibration::saveActionValues screenCalibration::saveAction() const {
+  return form_ ? form_->saveAction() : calibration::saveActionValues::noPendingSave;
+}
+
+calibration::LengthUnit screenCalibration::selectedUnit() const { return calibration::selectedUnit(*unitsSelector_); }
+
+void screenCalibration::setMaScreen(std::shared_ptr<TKScreenInfo> display) {
+  // A sheet given no display calibrates the main one.
+  if (!display) display = mainDisplay();
+  if (!display) throw crv::NilObjectException("screenCalibration.maScreen: there is no display");
+  preferences::UpdatingScope filling(updating);
+  mmaScreen = std::move(display);
+  screenName_->setText(mmaScreen->name());
+  calibration::selectSystemUnit(*unitsSelector_);
+  form_.emplace(factsOf(*mmaScreen), selectedUnit());
+  calibrationID_->setText(form_->calibrationIDText());
+  maIcon_ = objc::Ref::retain(objc::objectOf(mmaScreen->displayIcon()));
+  imageWell_->setImage(maIcon_.get());
+  UIDimensions_->setText(form_->uiDimensionsText());
+  displaySystemInformation();
+  showFieldTexts();
+  showProblems();
+}
+
+void screenCalibration::displaySystemInformation() {
+  if (form_) systemPanelDimensions_->setText(form_->systemLine());
+}
+
+void screenCalibration::updateCalculatedDimensions() {
+  if (!form_) return;
+  calculatedDiagonalSize_->setText(form_->calculatedDiagonalText());
+  calculatedDPI_->setText(form_->calculatedDPIText());
+}
+
+void screenCalibration::showFieldTexts() {
+  // Their TextChange handlers refresh the calculated labels.
+  panelWidth_->setText(form_->text(PanelSide::Width));
+  panelHeight_->setText(form_->text(PanelSide::Height));
+  for (const auto& label : units_) label->setText(calibration::unitLabel(form_->unit()));
+}
+
+void screenCalibration::showProblems() {
+  for (const PanelSide side : {PanelSide::Width, PanelSide::Height}) {
+    calibration::showProblem(fieldProblem(side), form_->field(side).problem());
+  }
+  saveButton_->setEnabled(form_->canSave());
+}
+
+void screenCalibration::panelWidth_TextChange() { fieldTextChanged(PanelSide::Width, *panelWidth_); }
+
+void screenCalibration::panelHeight_TextChange() { fieldTextChanged(PanelSide::Height, *panelHeight_); }
+
+void screenCalibration::fieldTextChanged(PanelSide side, const crv::TextField& field) {
+  if (!form_) return;
+  if (!updating) {
+    form_->typed(side, field.Text());
+    showProblems();
+  }
+  updateCalculatedDimensions();
+}
+
+void screenCalibration::unitsSelector_Change() {
+  if (updating || !form_) return;
+  preferences::UpdatingScope rewriting(updating);
+  form_->setUnit(selectedUnit());
+  displaySystemInformation();
+  showFieldTexts();
+  showProblems();
+}
+
+void screenCalibration::resetButton_Action() {
+  if (!form_) return;
+  preferences::UpdatingScope rewriting(updating);
+  form_->reset();
+  showFieldTexts();
+  showProblems();
+}
+
+void screenCalibration::saveButton_Action() {
+  // The default button answers Return; a refused length is never stored.
+  if (!form_ || !form_->canSave()) return;
+  if (const auto calibration = form_->calibrationToSave()) mmaScreen->setCustomPhysicalSizeInmm(*calibration);
+  Close();
+}
+
+void screenCalibration::cancelButton_Action() { Close(); }
+
+void screenCalibration::Event_Close() { maIcon_.reset(); }

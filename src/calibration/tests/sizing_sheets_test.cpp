@@ -1,0 +1,293 @@
+// The two sizing sheets end to end: the program's own start-up runs in the
+// test process (its notch on the two-display layout), a window of the test's
+// own stands in for the sheets' parent, the user's hand is real key presses
+// and clicks, and what counts is the notch as the screen shows it.
+#include "calibration/CalibrationSheets.h"
+#include "calibration/customSizeEditor.h"
+#include "calibration/screenCalibration.h"
+
+#include "DesktopSession.h"
+#include "IsolatedSettings.h"
+#include "NotchOnScreen.h"
+#include "RunLoop.h"
+#include "ScreenGrab.h"
+#include "ShellTestSupport.h"
+#include "XInput.h"
+#include "corvane/CheckBox.h"
+#include "corvane/Label.h"
+#include "corvane/PushButton.h"
+#include "corvane/TextField.h"
+#include "corvane/Timer.h"
+#include "kit/MeasurementSystem.h"
+#include "objc/Runtime.h"
+#include "objc/ns/Screen.h"
+#include "shell/App.h"
+#include "shell/NotchGeometry.h"
+#include "shell/NotchSettings.h"
+#include "shell/ShellDefaults.h"
+#include "shell/TKScreenInfo.h"
+#include "shell/notchWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using skelby::launch::Expected;
+using skelby::launch::notchDrawnAt;
+
+constexpr base::DoubleRect kMainFrame{0, 0, 1920, 1200};
+constexpr base::DoubleRect kSecondFrame{1920, 0, 2560, 1440};
+
+// Where the notch window lies on a display through a points-per-millimetre
+// ratio, by the refit's own rule.
+Expected fitted(base::DoubleRect frame, base::DoubleSize ratio, double widthInMM = 35, double heightInMM = 5) {
+  shell::NotchGeometryInputs in;
+  in.notchWidthInMM = widthInMM;
+  in.notchHeightInMM = heightInMM;
+  in.ratio = in.systemRatio = ratio;
+  in.frame = frame;
+  const base::IntRect window = shell::computeNotchGeometry(in).window;
+  return {window.x(), window.y(), window.width(), window.height()};
+}
+
+// Where black runs lie along the top rows, for a failure's message.
+std::string blackAlongTheTop() {
+  const skelby::test::ScreenImage top = skelby::launch::grabTop();
+  std::string text;
+  for (const int y : {2, 12, 20, 23, 26}) {
+    text += "\n  y " + std::to_string(y) + ":";
+    int start = -1;
+    for (int x = 0; x <= top.width(); ++x) {
+      const bool black = x < top.width() && skelby::test::isBlack(top.at(x, y));
+      if (black && start < 0) start = x;
+      if (!black && start >= 0) {
+        text += " " + std::to_string(start) + ".." + std::to_string(x - 1);
+        start = -1;
+      }
+    }
+  }
+  return text;
+}
+
+class sizing_sheets : public shell::test::AppStartTest {
+ protected:
+  void SetUp() override {
+    AppStartTest::SetUp();
+    // Lengths in millimetres whatever the machine's locale.
+    shell::defaults::standard().setBool(true, Pelkit::kMetricUnitsKey);
+  }
+
+  void TearDown() override {
+    if (parent_) parent_->Close();
+    AppStartTest::TearDown();
+  }
+
+  // Starts the program and waits for its notch at `n`.
+  void startWithNotchAt(const Expected& n) {
+    startApp();
+    ASSERT_TRUE(notchComesTo(n)) << "the notch after start-up";
+  }
+
+  // A plain window of the test's own on the main display, in front.
+  crv::Window& parent() {
+    crv::Window::Options options;
+    options.bounds = {300, 200, 620, 480};
+    options.title = "Sheets' parent";
+    parent_ = crv::makeWindow<crv::Window>(options);
+    objc::send<void, BOOL>(objc::send(objc::classObject("NSApplication"), "sharedApplication"),
+                           "activateIgnoringOtherApps:", YES);
+    parent_->Show();
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return parent_->Visible(); })) << "the parent window is shown";
+    return *parent_;
+  }
+
+  ::testing::AssertionResult notchComesTo(const Expected& n) {
+    if (skelby::test::runLoopUntil([&] { return notchDrawnAt(skelby::launch::grabTop(), n); },
+                                   std::chrono::seconds(10))) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no notch at " << n.left << "," << n.top << " " << n.width << "x"
+                                         << n.height << "; black along the top:" << blackAlongTheTop();
+  }
+
+  // Clicks into a field of a sheet and replaces its text by typing.
+  static void typeInto(const crv::Window& sheet, crv::TextField& field, const std::string& text) {
+    // A window manager or compositor may still be placing the sheet or
+    // moving the focus to it: click again until the field has the keyboard
+    // and its text goes when erased.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      skelby::test::clickAt(sheet.Left() + field.Left() + field.Width() - 6,
+                            sheet.Top() + field.Top() + field.Height() / 2);
+      if (!skelby::test::runLoopUntil([&] { return field.HasFocus(); }, std::chrono::seconds(1))) continue;
+      skelby::test::runLoopFor(std::chrono::milliseconds(100));
+      std::vector<std::string> keys{"key", "--delay", "20", "End"};
+      for (int i = 0; i < 12; ++i) keys.push_back("BackSpace");
+      skelby::test::xdotool(keys);
+      if (skelby::test::runLoopUntil([&] { return field.Text().empty(); }, std::chrono::seconds(2))) break;
+    }
+    ASSERT_EQ(field.Text(), "") << "the field takes the keyboard";
+    // xdotool would read a text that begins with "-" as an option.
+    if (text.starts_with("-")) skelby::test::pressKeys("minus");
+    if (const std::string rest = text.starts_with("-") ? text.substr(1) : text; !rest.empty()) {
+      skelby::test::typeText(rest);
+    }
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return field.Text() == text; }))
+        << "typed " << text << ", shows " << field.Text();
+  }
+
+  // The sheet is on screen and takes the keyboard.
+  static bool shown(const crv::Window& sheet) {
+    const bool ready = skelby::test::runLoopUntil([&] {
+      return sheet.Visible() && objc::send<BOOL>(sheet.native(), "isKeyWindow") != NO;
+    });
+    skelby::test::runLoopFor(std::chrono::milliseconds(150));
+    return ready;
+  }
+
+  std::shared_ptr<crv::Window> parent_;
+  skelby::launch::WhiteRootWindow white_;  // so that a black notch stands out on every display
+};
+
+std::shared_ptr<TKScreenInfo> secondDisplay() {
+  return TKScreenInfo::createWithNSScreen(objc::handleOf(ns::Screen::screens().objectAt(1)));
+}
+
+TEST_F(sizing_sheets, the_refits_expected_here_are_where_the_notch_opens) {
+  EXPECT_EQ(fitted(kMainFrame, {3.2, 3.2}).left, skelby::launch::kOnMain.left);
+  EXPECT_EQ(fitted(kMainFrame, {3.2, 3.2}).width, skelby::launch::kOnMain.width);
+  EXPECT_EQ(fitted(kSecondFrame, {2560 / 597.0, 1440 / 336.0}).width, skelby::launch::kOnSecond.width);
+  EXPECT_EQ(fitted(kSecondFrame, {2560 / 597.0, 1440 / 336.0}).height, skelby::launch::kOnSecond.height);
+}
+
+TEST_F(sizing_sheets, a_calibration_typed_for_the_second_display_and_saved_refits_its_notch) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  startWithNotchAt(skelby::launch::kOnSecond);
+  auto sheet = calibration::showScreenCalibration(parent(), secondDisplay());
+  ASSERT_TRUE(shown(*sheet));
+  EXPECT_EQ(sheet->panelWidth()->Text(), "597");
+  EXPECT_EQ(sheet->unit(0).Text(), "mm");
+  EXPECT_EQ(sheet->UIDimensions()->Text(), "UI Dimensions: 2,560 x 1,440 @2x");
+
+  typeInto(*sheet, *sheet->panelWidth(), "500");
+  typeInto(*sheet, *sheet->panelHeight(), "300");
+  EXPECT_EQ(sheet->calculatedDiagonalSize()->Text(), "583.1mm");
+  EXPECT_EQ(sheet->calculatedDPI()->Text(), "260 dpi");
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(notchDrawnAt(skelby::launch::grabTop(), skelby::launch::kOnSecond)) << "nothing reaches the notch before Save";
+
+  skelby::test::pressKeys("Return");
+  const Expected calibrated = fitted(kSecondFrame, {2560 / 500.0, 1440 / 300.0});
+  EXPECT_TRUE(notchComesTo(calibrated)) << "refitted";
+  EXPECT_TRUE(sheet->IsClosed());
+  EXPECT_EQ(secondDisplay()->customPhysicalSizeInmm(), (base::DoubleSize{500, 300}));
+}
+
+TEST_F(sizing_sheets, a_refused_length_is_marked_and_holds_save_back_and_reset_then_save_removes_the_calibration) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  secondDisplay()->setCustomPhysicalSizeInmm({500, 300});
+  const Expected calibrated = fitted(kSecondFrame, {2560 / 500.0, 1440 / 300.0});
+  startWithNotchAt(calibrated);
+  auto sheet = calibration::showScreenCalibration(parent(), secondDisplay());
+  ASSERT_TRUE(shown(*sheet));
+  EXPECT_EQ(sheet->panelWidth()->Text(), "500");
+
+  typeInto(*sheet, *sheet->panelWidth(), "-5");
+  EXPECT_NE(sheet->fieldProblem(calibration::PanelSide::Width).Text().find("Below zero"), std::string::npos);
+  EXPECT_FALSE(sheet->saveButton()->Enabled());
+  skelby::test::pressKeys("Return");
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));
+  EXPECT_FALSE(sheet->IsClosed()) << "Return does not save a refused length";
+  EXPECT_EQ(secondDisplay()->customPhysicalSizeInmm(), (base::DoubleSize{500, 300}));
+
+  skelby::test::clickAt(sheet->Left() + sheet->resetButton()->Left() + 35, sheet->Top() + sheet->resetButton()->Top() + 10);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return sheet->saveButton()->Enabled(); }));
+  EXPECT_EQ(sheet->panelWidth()->Text(), "597");
+  EXPECT_EQ(sheet->fieldProblem(calibration::PanelSide::Width).Text(), "");
+  skelby::test::pressKeys("Return");
+  EXPECT_TRUE(notchComesTo(skelby::launch::kOnSecond)) << "back to the reported size";
+  EXPECT_EQ(secondDisplay()->customPhysicalSizeInmm(), (base::DoubleSize{}));
+}
+
+TEST_F(sizing_sheets, a_sheet_given_no_display_calibrates_the_main_one) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto sheet = calibration::showScreenCalibration(parent(), nullptr);
+  ASSERT_TRUE(shown(*sheet));
+  EXPECT_EQ(sheet->UIDimensions()->Text(), "UI Dimensions: 1,920 x 1,200");
+  EXPECT_EQ(sheet->calibrationID()->Text(), "10ac-a0c2");
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
+}
+
+TEST_F(sizing_sheets, a_notch_width_typed_in_the_editor_shows_at_once_and_cancel_brings_the_notch_back) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  EXPECT_EQ(editor->notchWidth()->Text(), "35");
+  EXPECT_EQ(editor->unitIndicator(1).Text(), "mm");
+
+  typeInto(*editor, *editor->notchWidth(), "50");
+  const Expected wider = fitted(kMainFrame, {3.2, 3.2}, 50);
+  EXPECT_TRUE(notchComesTo(wider)) << "previewed before OK";
+  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 0) << "nothing stored before OK";
+
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "Cancel gives the notch its width back";
+  EXPECT_TRUE(editor->IsClosed());
+  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 0);
+}
+
+TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock_refits_the_notch_at_once) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  typeInto(*editor, *editor->notchWidth(), "40");
+  typeInto(*editor, *editor->displaySize(), "abc");
+  EXPECT_NE(editor->fieldProblem(calibration::SizeField::ScreenWidth).Text().find("Not a number"), std::string::npos);
+  EXPECT_FALSE(editor->saveButton()->Enabled());
+  typeInto(*editor, *editor->displaySize(), "");
+  EXPECT_TRUE(editor->saveButton()->Enabled());
+
+  const crv::CheckBox& lock = *editor->lockHeightToMenubar();
+  skelby::test::clickAt(editor->Left() + lock.Left() + 8, editor->Top() + lock.Top() + lock.Height() / 2);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return lock.Value(); }));
+  EXPECT_FALSE(editor->notchHeight()->Enabled());
+  EXPECT_TRUE(notchComesTo(fitted(kMainFrame, {3.2, 3.2}, 40))) << "the lock is not previewed";
+
+  skelby::test::pressKeys("Return");
+  // As high as the menu bar, whose own bottom edge is drawn there too: the
+  // window's height, and its body black below the unlocked height.
+  const Expected unlocked = fitted(kMainFrame, {3.2, 3.2}, 40);
+  const auto notch = app_->currentNotch();
+  ASSERT_TRUE(notch);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] {
+    const skelby::test::ScreenImage top = skelby::launch::grabTop();
+    return notch->Height() == skelby::launch::kLockedToMenuBar.height &&
+           top.count(unlocked.left + 20, unlocked.height + 2, unlocked.width - 40, 4, &skelby::test::isBlack) ==
+               (unlocked.width - 40) * 4;
+  })) << "the stored lock takes effect on OK: height " << notch->Height() << blackAlongTheTop();
+  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 40);
+  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kHeightInMM), 5);
+  EXPECT_EQ(shell::defaults::doubleFor("customScreenWidthinMM"), 0);
+  EXPECT_TRUE(shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight));
+  EXPECT_EQ(shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor)), crv::kBlack);
+}
+
+TEST_F(sizing_sheets, the_custom_tiles_entry_point_holds_the_caller_until_the_sheet_closes) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  crv::Window& window = parent();
+  bool escaped = false;
+  crv::CallLater(600, [&] {
+    skelby::test::pressKeys("Escape");
+    escaped = true;
+  });
+  calibration::showCustomSizeEditor(window);
+  EXPECT_TRUE(escaped) << "returned only once the sheet closed";
+  EXPECT_EQ(window.Sheet(), nullptr);
+}
+
+}  // namespace
