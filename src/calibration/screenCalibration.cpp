@@ -36,6 +36,11 @@ std::shared_ptr<TKScreenInfo> mainDisplay() {
   return TKScreenInfo::createWithNSScreen(objc::handleOf(screens.objectAt(0)));
 }
 
+void showSecondary(crv::Label& label, const std::string& text) {
+  label.setText(text);
+  calibration::setTextSystemColor(label, ns::Color::secondaryLabelColor().get());
+}
+
 void lockTopRight(crv::Control& control) {
   control.setLockLeft(false);
   control.setLockRight(true);
@@ -112,9 +117,10 @@ void screenCalibration::CreateControls() {
   systemPanelDimensions_ = makeLabel(*this, "systemPanelDimensions", -1, {152, 70, 328, 20}, "", 10);
   tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 70, 120, 20}, "System Size Info:", 11, right);
 
-  // The control openings: secondary texts, and the icon without a frame.
-  calibrationID_->Opening = [this] { calibration::setTextSystemColor(*calibrationID_, ns::Color::secondaryLabelColor().get()); };
-  UIDimensions_->Opening = [this] { calibration::setTextSystemColor(*UIDimensions_, ns::Color::secondaryLabelColor().get()); };
+  // The control openings: secondary texts (again whenever their text is
+  // set, which goes back to plain text), and the icon without a frame.
+  calibrationID_->Opening = [this] { showSecondary(*calibrationID_, calibrationID_->Text()); };
+  UIDimensions_->Opening = [this] { showSecondary(*UIDimensions_, UIDimensions_->Text()); };
   imageWell_->Opening = [this] {
     imageWell_->setFrame(crv::ImageWell::FrameStyle::None);
     imageWell_->setImageScaling(crv::ImageWell::Scaling::ProportionallyUpOrDown);
@@ -148,10 +154,10 @@ void screenCalibration::setMaScreen(std::shared_ptr<TKScreenInfo> display) {
   screenName_->setText(mmaScreen->name());
   calibration::selectSystemUnit(*unitsSelector_);
   form_.emplace(factsOf(*mmaScreen), selectedUnit());
-  calibrationID_->setText(form_->calibrationIDText());
+  showSecondary(*calibrationID_, form_->calibrationIDText());
   maIcon_ = objc::Ref::retain(objc::objectOf(mmaScreen->displayIcon()));
   imageWell_->setImage(maIcon_.get());
-  UIDimensions_->setText(form_->uiDimensionsText());
+  showSecondary(*UIDimensions_, form_->uiDimensionsText());
   displaySystemInformation();
   showFieldTexts();
   showProblems();

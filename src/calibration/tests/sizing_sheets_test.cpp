@@ -13,13 +13,15 @@
 #include "ScreenGrab.h"
 #include "ShellTestSupport.h"
 #include "XInput.h"
+#include "controls/NSColorWell.h"
 #include "corvane/CheckBox.h"
 #include "corvane/Label.h"
 #include "corvane/PushButton.h"
 #include "corvane/TextField.h"
-#include "corvane/Timer.h"
 #include "kit/MeasurementSystem.h"
+#include "kit/ValueConversion.h"
 #include "objc/Runtime.h"
+#include "objc/ns/ColorWell.h"
 #include "objc/ns/Screen.h"
 #include "shell/App.h"
 #include "shell/NotchGeometry.h"
@@ -277,17 +279,36 @@ TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock
   EXPECT_EQ(shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor)), crv::kBlack);
 }
 
-TEST_F(sizing_sheets, the_custom_tiles_entry_point_holds_the_caller_until_the_sheet_closes) {
+TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_the_notch_until_cancel) {
   startWithNotchAt(skelby::launch::kOnMain);
-  crv::Window& window = parent();
-  bool escaped = false;
-  crv::CallLater(600, [&] {
-    skelby::test::pressKeys("Escape");
-    escaped = true;
-  });
-  calibration::showCustomSizeEditor(window);
-  EXPECT_TRUE(escaped) << "returned only once the sheet closed";
-  EXPECT_EQ(window.Sheet(), nullptr);
+  const Expected n = skelby::launch::kOnMain;
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  const auto isRed = [](skelby::test::Pixel p) { return p.red > 200 && p.green < 40 && p.blue < 40; };
+  const auto redInBody = [&] {
+    return skelby::launch::grabTop().count(n.left + 20, 2, 30, n.height - 4, +isRed) == 30 * (n.height - 4);
+  };
+  const auto cameraShown = [&] { return !isRed(skelby::launch::grabTop().at(n.left + n.width / 2, n.top + 4)); };
+
+  // The user clicks the well, which opens the shared colour panel for it, and picks red there.
+  const controls::NSColorWell& well = *editor->notchColor();
+  skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2, editor->Top() + well.Top() + well.Height() / 2);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return well.active() && ns::ColorPanel::shared().isVisible(); }));
+  ns::ColorPanel::shared().setColor(ns::Color(Pelkit::NSColor(crv::Color::rgb(255, 0, 0))));
+  EXPECT_TRUE(skelby::test::runLoopUntil(redInBody)) << "previewed in red" << blackAlongTheTop();
+  EXPECT_TRUE(cameraShown());
+  ns::ColorPanel::shared().close();
+
+  const crv::CheckBox& camera = *editor->notchCameraVisible();
+  ASSERT_TRUE(camera.Value());
+  skelby::test::clickAt(editor->Left() + camera.Left() + 8, editor->Top() + camera.Top() + camera.Height() / 2);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !camera.Value() && !cameraShown(); })) << "the dot goes";
+
+  editor->cancelButton()->Push();
+  EXPECT_TRUE(notchComesTo(n)) << "black again, with its camera";
+  EXPECT_TRUE(skelby::test::runLoopUntil(cameraShown));
+  EXPECT_EQ(shell::defaults::stringFor(shell::keys::kColor), "") << "Cancel stores nothing";
 }
 
 }  // namespace
