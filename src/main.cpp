@@ -5,7 +5,9 @@
 #include "corvane/TopLevelGuard.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
+#include "calibration/CalibrationSheets.h"
 #include "preferences/preferencesWindow.h"
+#include "preferences/screenTemplateButton.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
@@ -83,6 +85,12 @@ int main() {
   app.version = versionData();
   app.registerMenuHandlers();
   app.setPreferencesPresenter([] { preferences::preferencesWindow::instance()->Show(); });
+  // The preferences window's Custom tile and calibrate button open the sizing sheets.
+  preferences::screenTemplateButton::customSizeEditorOpener() = calibration::showCustomSizeEditor;
+  preferences::preferencesWindow::screenCalibrationOpener() = [](crv::Window& parent,
+                                                                 const std::shared_ptr<TKScreenInfo>& screen) {
+    calibration::showScreenCalibration(parent, screen);
+  };
   // Native menus need the running native application, which the loop starts:
   // the bar is built and given to the application then, before Open's steps.
   app.Open = [&app, open = std::move(app.Open)] {
