@@ -10,6 +10,7 @@
 #include "controls/TKFlexView.h"
 #include "corvane/ImageWell.h"
 #include "corvane/Screens.h"
+#include "kit/MetricUnits.h"
 #include "macos/DisplayServices.h"
 #include "shell/App.h"
 #include "shell/NotchSettings.h"
@@ -25,9 +26,7 @@ namespace preferences {
 
 namespace {
 
-LengthUnit userUnit() {
-  return shell::defaults::boolFor(kMetricUnitsKey) ? LengthUnit::Millimetres : LengthUnit::Inches;
-}
+LengthUnit userUnit() { return Pelkit::usesMetricUnits() ? LengthUnit::Millimetres : LengthUnit::Inches; }
 
 // The computer's model identifier; empty when the system cannot tell it.
 std::string modelIdentifier() {
