@@ -172,6 +172,7 @@ int Application::run() {
     });
   }
   quitting_ = false;
+  window_list::releaseAll();
   // Whatever the road to the quit, the settings are on disk before it ends.
   macos::writeUserDefaultsNow();
   return 0;

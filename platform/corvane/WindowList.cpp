@@ -61,4 +61,11 @@ void release(Window& window) {
   CallLater(0, [last]() mutable { last.reset(); });
 }
 
+void releaseAll() {
+  std::vector<std::shared_ptr<Window>> last;
+  last.swap(kept());
+  objc::AutoreleasePool pool;
+  last.clear();
+}
+
 }  // namespace crv::window_list
