@@ -19,23 +19,25 @@ class Window;
 namespace NSWindowDelegates {
 
 // What a program window implements to receive its native window's
-// delegate messages. `window` is the native window's handle.
+// delegate messages. `window` is the native window's handle. As with the
+// native delegate, a window answers only the messages it cares for; the
+// others do nothing.
 class NSWindowDelegate {
  public:
   virtual ~NSWindowDelegate() = default;
-  virtual void NSWindow_didChangeOcclusionState(objc::Handle window) = 0;
-  virtual void NSWindow_didChangeScreen(objc::Handle window) = 0;
-  virtual void NSWindow_willEnterFullScreen(objc::Handle window) = 0;
-  virtual void NSWindow_willExitFullScreen(objc::Handle window) = 0;
-  virtual void NSWindow_willMove(objc::Handle window) = 0;
-  virtual void NSWindow_willStartLiveResize(objc::Handle window) = 0;
+  virtual void NSWindow_didChangeOcclusionState(objc::Handle /*window*/) {}
+  virtual void NSWindow_didChangeScreen(objc::Handle /*window*/) {}
+  virtual void NSWindow_willEnterFullScreen(objc::Handle /*window*/) {}
+  virtual void NSWindow_willExitFullScreen(objc::Handle /*window*/) {}
+  virtual void NSWindow_willMove(objc::Handle /*window*/) {}
+  virtual void NSWindow_willStartLiveResize(objc::Handle /*window*/) {}
   // May change `rect`: the sheet is placed where it says on return.
-  virtual void NSWindow_willPositionSheetUsingRect(objc::Handle window, objc::Handle sheet,
-                                                   Foundation::NSRect& rect) = 0;
+  virtual void NSWindow_willPositionSheetUsingRect(objc::Handle /*window*/, objc::Handle /*sheet*/,
+                                                   Foundation::NSRect& /*rect*/) {}
   // May change `options`: the system uses what it holds on return.
-  virtual void NSWindow_willUseFullScreenPresentationOptions(objc::Handle window,
-                                                             std::uint64_t& options) = 0;
-  virtual void NSWindow_newWindowForTab(objc::Handle window) = 0;
+  virtual void NSWindow_willUseFullScreenPresentationOptions(objc::Handle /*window*/,
+                                                             std::uint64_t& /*options*/) {}
+  virtual void NSWindow_newWindowForTab(objc::Handle /*window*/) {}
 };
 
 // Native window -> its registered delegate; null until init().

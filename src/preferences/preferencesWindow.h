@@ -101,15 +101,7 @@ class preferencesWindow : public crv::Window,
 
   void notificationReceived(const std::string& name, const services::Variant& value1,
                             const services::Variant& value2) override;
-  void NSWindow_didChangeOcclusionState(objc::Handle) override {}
   void NSWindow_didChangeScreen(objc::Handle window) override;
-  void NSWindow_willEnterFullScreen(objc::Handle) override {}
-  void NSWindow_willExitFullScreen(objc::Handle) override {}
-  void NSWindow_willMove(objc::Handle) override {}
-  void NSWindow_willStartLiveResize(objc::Handle) override {}
-  void NSWindow_willPositionSheetUsingRect(objc::Handle, objc::Handle, Foundation::NSRect&) override {}
-  void NSWindow_willUseFullScreenPresentationOptions(objc::Handle, std::uint64_t&) override {}
-  void NSWindow_newWindowForTab(objc::Handle) override {}
 
  protected:
   // The display that holds the window; none when it lies on none.
