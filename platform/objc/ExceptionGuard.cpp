@@ -53,6 +53,17 @@ struct CxaException {
 
 std::atomic<RaiseObserver> raiseObserver{nullptr};
 
+// The raised object usually belongs to an autorelease pool that the
+// unwinding drains on its way out of a scope: the last one raised on each
+// thread is kept alive, so that the handler that catches it can still read
+// its name and reason.
+thread_local Ref lastRaised;
+
+std::string describe(id thrown) {
+  if (isKindOf(thrown, "NSException")) return toString(send(thrown, "name")) + ": " + toString(send(thrown, "reason"));
+  return classNameOf(thrown) + ": " + toString(send(thrown, "description"));
+}
+
 }  // namespace
 
 void setRaiseObserver(RaiseObserver observer) { raiseObserver = observer; }
@@ -82,6 +93,8 @@ bool currentObjcException(std::string& name, std::string& reason, Handle& raised
   return true;
 }
 
+std::string lastRaisedText() { return lastRaised ? describe(lastRaised.get()) : std::string{}; }
+
 std::string currentExceptionText() {
   try {
     throw;
@@ -96,13 +109,9 @@ std::string currentExceptionText() {
 
 }  // namespace objc
 
-// Every native raise passes here first. The raised object usually belongs to
-// an autorelease pool that the unwinding drains on its way out of a scope:
-// the last one raised on each thread is kept alive, so that the handler that
-// catches it can still read its name and reason.
+// Every native raise passes here first.
 extern "C" [[noreturn]] void objc_exception_throw(id object) {
-  thread_local objc::Ref lastRaised;
-  lastRaised = objc::Ref::retain(object);
+  objc::lastRaised = objc::Ref::retain(object);
   if (const objc::RaiseObserver observer = objc::raiseObserver.load()) observer(object);
   using Raise = void (*)(id);
   static const Raise runtimeRaise = [] {

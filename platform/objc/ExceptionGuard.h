@@ -43,6 +43,11 @@ bool currentObjcException(std::string& name, std::string& reason, Handle& raised
 // is named as such.
 std::string currentExceptionText();
 
+// The name and reason of the last object raised on this thread (kept until
+// the next raise), or an empty text when nothing was: for reports of an
+// exception that was caught where its kind was not known.
+std::string lastRaisedText();
+
 // Runs `body`; an Objective-C exception it raises is rethrown as ObjcException.
 // C++ exceptions pass unchanged.
 template <typename Body>

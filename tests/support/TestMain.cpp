@@ -5,6 +5,7 @@
 #include "PrivateXServer.h"
 
 #include "objc/Encoding.h"
+#include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,18 @@ bool onlyListing(int argc, char** argv) {
   }
   return false;
 }
+
+// GoogleTest reports a native exception caught by a test only as an unknown
+// C++ exception: this names it.
+class NativeExceptionNamer : public testing::EmptyTestEventListener {
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    const char* message = result.message();
+    if (result.failed() && message != nullptr && std::strstr(message, "Unknown C++ exception") != nullptr) {
+      std::fprintf(stderr, "the last native exception raised on the main thread: %s\n",
+                   objc::lastRaisedText().c_str());
+    }
+  }
+};
 
 }  // namespace
 
@@ -55,5 +68,6 @@ int main(int argc, char** argv) {
   // types its receiver declares, so a wrongly typed wrapper fails its users' tests.
   objc::setVerifyMessageTypes(true);
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new NativeExceptionNamer);  // owned by GoogleTest
   return RUN_ALL_TESTS();
 }
