@@ -6,6 +6,8 @@
 # three times, as users' desktops run: on the bare X server, under a window
 # manager (name suffix "@wm", label "x11-wm") and under the window manager with a
 # compositor ("@compositor", label "x11-compositor"); see tests/support/DesktopSession.h.
+# SKELBY_TEST_TIMEOUT tells the test main the timeout, so that a hung test
+# prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
 # property list, so that the main bundle answers as the application's does.
 include(GoogleTest)
@@ -23,9 +25,10 @@ function(skelby_test)
   endif()
   if(T_X11)
     set(labels x11)
-    set(props LABELS x11 TIMEOUT 120 ENVIRONMENT SKELBY_TEST_DESKTOP=bare)
+    set(props LABELS x11 TIMEOUT 120 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
+              ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
   else()
-    set(props LABELS unit TIMEOUT 60)
+    set(props LABELS unit TIMEOUT 60 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
@@ -38,7 +41,8 @@ function(skelby_test)
         DISCOVERY_TIMEOUT 30
         TEST_SUFFIX "@${desktop}"
         PROPERTIES LABELS x11-${desktop} TIMEOUT 180
-                   ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop})
+                   ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop}
+                   ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
     endforeach()
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 // The one main of every test program: private settings first, then the X
 // server and the desktop the test runs on, then GoogleTest.
 #include "DesktopSession.h"
+#include "HangWatch.h"
 #include "IsolatedSettings.h"
 #include "PrivateXServer.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   // types its receiver declares, so a wrongly typed wrapper fails its users' tests.
   objc::setVerifyMessageTypes(true);
   testing::InitGoogleTest(&argc, argv);
-  testing::UnitTest::GetInstance()->listeners().Append(new NativeExceptionNamer);  // owned by GoogleTest
+  testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(new NativeExceptionNamer);  // owned by GoogleTest
+  if (const auto limit = skelby::test::hangWatchLimit()) listeners.Append(new skelby::test::HangWatch(*limit));
   return RUN_ALL_TESTS();
 }
