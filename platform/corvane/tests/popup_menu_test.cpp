@@ -101,9 +101,11 @@ TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change) {
   // The user presses on the pop-up, which opens its menu, moves onto the row
   // and lets go there; a timer plays the hand while the menu tracks it. On a
   // busy machine the release can come before GNUstep tracks the menu, which
-  // then waits for another: the hand lets go again, as a user clicks again.
+  // then stays open waiting for a click: the hand clicks the row, as a user
+  // would (a second release alone: the button is up, X sends nothing).
   crv::Timer hand;
   auto lastRelease = std::chrono::steady_clock::time_point{};
+  bool released = false;
   hand.Action = [&] {
     if (!changes.empty()) {
       hand.setRunMode(crv::Timer::Mode::Off);
@@ -113,7 +115,8 @@ TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change) {
     if (!row || std::chrono::steady_clock::now() - lastRelease < std::chrono::seconds(2)) return;
     lastRelease = std::chrono::steady_clock::now();
     const std::string command = "xdotool mousemove " + std::to_string(row->first) + " " +
-                                std::to_string(row->second) + " sleep 0.2 mouseup 1";
+                                std::to_string(row->second) + " sleep 0.2 " + (released ? "click 1" : "mouseup 1");
+    released = true;
     [[maybe_unused]] const int status = std::system(command.c_str());  // GNUstep may reap it first
   };
   hand.setPeriod(100);
