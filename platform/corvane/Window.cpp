@@ -210,6 +210,15 @@ void Window::setBounds(const base::IntRect& bounds) {
   checkScreenChange();
 }
 
+void Window::moveKeepingPixels(const base::IntPoint& origin) {
+  objc::AutoreleasePool pool;
+  const ns::Window window(native_.get());
+  base::IntRect bounds = Bounds();
+  bounds.origin = origin;
+  window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), false);
+  checkScreenChange();
+}
+
 int Window::MinimumWidth() const {
   return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMinSize").width);
 }

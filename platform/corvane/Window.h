@@ -97,6 +97,9 @@ class Window : public std::enable_shared_from_this<Window> {
   void setWidth(double width);
   void setHeight(double height);
   void setBounds(const base::IntRect& bounds);
+  // Moves the window to `origin` without drawing it again: a window that
+  // keeps its size keeps its pixels. What was invalidated is still drawn.
+  void moveKeepingPixels(const base::IntPoint& origin);
   // Limits of the content's size for the user's resizing (the window
   // manager keeps to them); the program's own sizes are taken as given. A
   // window whose minimum and maximum agree has a fixed size on that axis.

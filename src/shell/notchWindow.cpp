@@ -158,9 +158,15 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
-  // A shown window whose frame changes is drawn anew as the frame is written;
-  // otherwise it is asked to draw again, for the new shape.
-  const bool drawnByTheMove = Visible() && Bounds() != g.window;
+  // A shown notch that only moves keeps the pixels it shows when it looks the
+  // same; a shown window whose frame changes otherwise is drawn anew as the
+  // frame is written; else it is asked to draw again, for the new shape.
+  const base::IntRect before = Bounds();
+  if (Visible() && before.origin != g.window.origin && before.size == g.window.size && drawn_.holds(look(g.window.size))) {
+    moveKeepingPixels(g.window.origin);
+    return;
+  }
+  const bool drawnByTheMove = Visible() && before != g.window;
   setBounds(g.window);
   if (!drawnByTheMove) Invalidate();
 }

@@ -4,6 +4,7 @@
 // and out, can be dragged to another display and refits when its display,
 // the display's calibration or the display layout changes.
 
+#include "NotchPicture.h"
 #include "bridge/NSWindowDelegates.h"
 #include "base/Geometry.h"
 #include "corvane/Color.h"
@@ -90,6 +91,8 @@ class notchWindow : public crv::Window,
  private:
   void Open();
   void Paint(crv::Graphics& g);
+  // What the notch looks like at `size` with its settings and last refit.
+  shell::NotchLook look(base::IntSize size) const;
   bool CancelCloseEvent();
   void applyLoadedSettings();
   // Moves the native window to `frame` (bottom-left) with the system's slide.
@@ -112,4 +115,5 @@ class notchWindow : public crv::Window,
   int mupdating = 0;
   base::DoubleSize cameraPointSize_;
   double indent_ = 0;
+  shell::NotchPicture drawn_;
 };

@@ -1,6 +1,7 @@
 // The notch window's drawing and mouse handling.
 #include "App.h"
 #include "NotchSettings.h"
+#include "NotchPicture.h"
 #include "NotchShape.h"
 #include "ShellDefaults.h"
 #include "corvane/Canvas.h"
@@ -48,16 +49,18 @@ void notchWindow::drawNotch(crv::Graphics& g, crv::Color c, double indent) {
   g.setBlendMode(crv::BlendMode::Normal);
 }
 
-void notchWindow::Paint(crv::Graphics& g) {
-  drawNotch(g, notchColor(), indent_);
+shell::NotchLook notchWindow::look(base::IntSize size) const {
+  shell::NotchLook look{.width = size.width, .height = size.height, .color = notchColor(), .indent = indent_};
   if (cameraimage && mCameraVisible && cameraPointSize_.width > 0 && cameraPointSize_.height > 0) {
-    const base::DoubleRect camera = shell::cameraRect(Width(), cameraPointSize_);
-    g.SaveState();
-    g.ClipToOval(camera.x(), camera.y(), camera.width(), camera.height());
-    g.DrawPicture(*cameraimage, camera.x(), camera.y(), camera.width(), camera.height(), 0, 0, cameraimage->Width(),
-                  cameraimage->Height());
-    g.RestoreState();
+    look.camera = cameraimage;
+    look.cameraRect = shell::cameraRect(size.width, cameraPointSize_);
   }
+  return look;
+}
+
+void notchWindow::Paint(crv::Graphics& g) {
+  const shell::NotchLook look = this->look({g.Width(), g.Height()});
+  g.DrawPicture(drawn_.picture(look), 0, 0);
   if (lastX != 0) {
     g.setBlendMode(crv::BlendMode::SourceAtop);
     g.setTransparency(kPressedTintTransparency);

@@ -1,3 +1,4 @@
+#include "NotchPicture.h"
 #include "NotchSettings.h"
 #include "RunLoop.h"
 #include "ShellDefaults.h"
@@ -240,6 +241,49 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
   EXPECT_LT(picture.pixel(2, 0).alpha, 128) << "the shoulder flares at the top corner";
   EXPECT_LT(picture.pixel(114, 0).alpha, 128);
   notch->Close();
+}
+
+TEST_F(notch_window, the_kept_notch_picture_is_drawn_again_when_anything_it_shows_changes) {
+  const auto dot = [](crv::Color color) {
+    auto picture = std::make_shared<crv::Picture>(8, 8);
+    picture->graphics().setDrawingColor(color);
+    picture->graphics().FillRectangle(0, 0, 8, 8);
+    return std::shared_ptr<const crv::Picture>(std::move(picture));
+  };
+  const shell::NotchLook base{.width = 117, .height = 16, .color = crv::kBlack, .indent = 6,
+                              .camera = dot(crv::kWhite), .cameraRect = {54, 0, 9, 9}};
+  const auto with = [&](auto change) {
+    shell::NotchLook look = base;
+    change(look);
+    return look;
+  };
+  const struct {
+    const char* what;
+    shell::NotchLook look;
+  } changes[] = {
+      {"width", with([](shell::NotchLook& l) { l.width = 139; })},
+      {"height", with([](shell::NotchLook& l) { l.height = 24; })},
+      {"colour", with([](shell::NotchLook& l) { l.color = crv::Color::rgb(255, 0, 0); })},
+      {"shoulders", with([](shell::NotchLook& l) { l.indent = 9; })},
+      {"camera hidden", with([](shell::NotchLook& l) { l.camera.reset(); })},
+      {"camera picture", with([&](shell::NotchLook& l) { l.camera = dot(crv::Color::rgb(0, 0, 255)); })},
+      {"camera size", with([](shell::NotchLook& l) { l.cameraRect = {52, 0, 13, 13}; })},
+  };
+  const auto freshlyDrawn = [](const shell::NotchLook& look) {
+    crv::Picture picture(look.width, look.height);
+    shell::drawNotchLook(picture.graphics(), look);
+    return picture.rgba();
+  };
+  for (const auto& change : changes) {
+    shell::NotchPicture kept;
+    const crv::Picture& first = kept.picture(base);
+    EXPECT_EQ(&kept.picture(base), &first) << "the same look is not drawn again";
+    const crv::Picture& changed = kept.picture(change.look);
+    EXPECT_EQ(changed.Width(), change.look.width) << change.what;
+    EXPECT_EQ(changed.Height(), change.look.height) << change.what;
+    EXPECT_EQ(changed.rgba(), freshlyDrawn(change.look)) << change.what;
+    EXPECT_NE(changed.rgba(), freshlyDrawn(base)) << change.what << " shows";
+  }
 }
 
 TEST_F(notch_window, press_tints_the_notch_but_not_its_surroundings) {
