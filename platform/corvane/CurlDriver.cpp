@@ -14,23 +14,23 @@ CurlDriver& curlDriver() {
   return *driver;
 }
 
-CurlDriver::CurlDriver() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+CurlDriver::CurlDriver() : curl_(CurlLibrary::get()) {
+  curl_.globalInit(CURL_GLOBAL_DEFAULT);
+  multi_ = curl_.multiInit();
+  curl_.multiSetopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket);
+  curl_.multiSetopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_.multiSetopt(multi_, CURLMOPT_TIMERFUNCTION, &CurlDriver::onTimer);
+  curl_.multiSetopt(multi_, CURLMOPT_TIMERDATA, this);
 }
 
 void CurlDriver::add(CURL* easy, void* transfer, Finish finish) {
   running_[easy] = Running{transfer, finish};
-  curl_multi_add_handle(multi_, easy);  // asks for a time-out of 0: the request starts from the loop
+  curl_.multiAddHandle(multi_, easy);  // asks for a time-out of 0: the request starts from the loop
 }
 
 void CurlDriver::remove(CURL* easy) {
   if (easy == nullptr || running_.erase(easy) == 0) return;
-  curl_multi_remove_handle(multi_, easy);
+  curl_.multiRemoveHandle(multi_, easy);
 }
 
 void CurlDriver::markPending(std::weak_ptr<HTTPSocket> socket) {
@@ -79,9 +79,9 @@ int CurlDriver::onTimer(CURLM*, long timeoutMs, void* self) {
 void CurlDriver::act(curl_socket_t socket, int readiness) {
   acting_ = true;
   int running = 0;
-  curl_multi_socket_action(multi_, socket, readiness, &running);
+  curl_.multiSocketAction(multi_, socket, readiness, &running);
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* message = curl_.multiInfoRead(multi_, &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     const auto found = running_.find(message->easy_handle);
     if (found == running_.end()) continue;

@@ -4,7 +4,7 @@
 // are scheduler timers, and after each step the sockets' queued events are
 // raised. Internal to the HTTP socket.
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <filesystem>
 #include <map>
@@ -25,6 +25,9 @@ class CurlDriver {
   CurlDriver();
   CurlDriver(const CurlDriver&) = delete;
   CurlDriver& operator=(const CurlDriver&) = delete;
+
+  // The loaded library the driver and its handles use.
+  const CurlLibrary& curl() const { return curl_; }
 
   // Starts a configured handle; `finish` is called once libcurl is done with it.
   void add(CURL* easy, void* transfer, Finish finish);
@@ -52,6 +55,7 @@ class CurlDriver {
   void raisePending();
   void scheduleRaise();
 
+  const CurlLibrary& curl_;
   CURLM* multi_;
   std::map<CURL*, Running> running_;
   std::map<curl_socket_t, Watches> watches_;
@@ -61,6 +65,8 @@ class CurlDriver {
   bool acting_ = false;
 };
 
+// The driver, made on first use; RuntimeException when libcurl cannot be
+// loaded (tried again on the next use).
 CurlDriver& curlDriver();
 
 }  // namespace crv

@@ -1,6 +1,7 @@
 #include "HTTPSocket.h"
 
 #include "CurlDriver.h"
+#include "Exceptions.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,7 +31,7 @@ struct HTTPSocket::Transfer {
     if (out != nullptr) std::fclose(out);
     if (easy != nullptr) {
       curlDriver().remove(easy);
-      curl_easy_cleanup(easy);
+      curlDriver().curl().easyCleanup(easy);
     }
   }
 
@@ -41,13 +42,13 @@ struct HTTPSocket::Transfer {
 
   std::string effectiveURL() const {
     char* url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    curlDriver().curl().easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
     return url != nullptr ? url : "";
   }
 
   long responseCode() const {
     long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    curlDriver().curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &code);
     return code;
   }
 
@@ -98,7 +99,7 @@ struct HTTPSocket::Transfer {
     if (out != nullptr && std::fclose(out) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
     out = nullptr;
     if (result != CURLE_OK) {
-      const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+      const std::string reason = errorText[0] != '\0' ? errorText : curlDriver().curl().easyStrerror(result);
       queue([code = static_cast<std::int64_t>(result), reason](HTTPSocket& socket) {
         if (auto handler = socket.Error) handler(code, reason);
       });
@@ -125,7 +126,7 @@ void finishTransfer(void* transfer, CURLcode result) {
   auto& t = *static_cast<HTTPSocket::Transfer*>(transfer);
   t.finish(result);
   curlDriver().remove(t.easy);
-  curl_easy_cleanup(t.easy);
+  curlDriver().curl().easyCleanup(t.easy);
   t.easy = nullptr;
 }
 
@@ -162,37 +163,47 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
       return;
     }
   }
-  t.easy = curl_easy_init();
+  CurlDriver* driver = nullptr;
+  try {
+    driver = &curlDriver();
+  } catch (const RuntimeException& error) {
+    t.queue([reason = std::string(error.what())](HTTPSocket& socket) {
+      if (auto handler = socket.Error) handler(CURLE_FAILED_INIT, reason);
+    });
+    return;
+  }
+  const CurlLibrary& curl = driver->curl();
+  t.easy = curl.easyInit();
   CURL* easy = t.easy;
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl.easySetopt(easy, CURLOPT_URL, url.c_str());
   if (method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl.easySetopt(easy, CURLOPT_NOBODY, 1L);
   } else if (method != "GET") {
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl.easySetopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::filesystem::path& trusted = curlDriver().trustedCertificates;
+  curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+  curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  const std::filesystem::path& trusted = driver->trustedCertificates;
   if (!trusted.empty()) {
-    curl_easy_setopt(easy, CURLOPT_CAINFO, trusted.c_str());
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl.easySetopt(easy, CURLOPT_CAINFO, trusted.c_str());
+    curl.easySetopt(easy, CURLOPT_CAPATH, nullptr);
     // A file named again may hold other authorities by then: read it every time.
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl.easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
   }
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
-  curlDriver().add(easy, &t, &finishTransfer);
+  curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easySetopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+  curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl.easySetopt(easy, CURLOPT_HEADERDATA, &t);
+  curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl.easySetopt(easy, CURLOPT_WRITEDATA, &t);
+  curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl.easySetopt(easy, CURLOPT_XFERINFODATA, &t);
+  driver->add(easy, &t, &finishTransfer);
 }
 
 void HTTPSocket::raisePending() {

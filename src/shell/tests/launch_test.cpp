@@ -174,6 +174,22 @@ TEST_F(skelby_launch, a_normal_launch_is_quiet) {
   EXPECT_EQ(launchLines, 1);
 }
 
+// Nothing at launch downloads, so the network library and the TLS and
+// directory-service libraries it brings are not loaded.
+TEST_F(skelby_launch, a_launch_loads_no_network_library) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
+  auto app = start({});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
+  ASSERT_TRUE(maps.is_open());
+  for (std::string line; std::getline(maps, line);) {
+    for (const char* library : {"libcurl", "libssl", "libldap", "libssh"}) {
+      EXPECT_EQ(line.find(library), std::string::npos) << line;
+    }
+  }
+}
+
 // Ctrl-C in the terminal that runs the program on the virtual X server (as
 // scripts/run does without a desktop) quits it as from its menu: it ends with
 // status 0, and the virtual server, stopped only afterwards, breaks no

@@ -281,8 +281,8 @@ TEST_F(notch_window, the_kept_notch_picture_is_drawn_again_when_anything_it_show
     const crv::Picture& changed = kept.picture(change.look);
     EXPECT_EQ(changed.Width(), change.look.width) << change.what;
     EXPECT_EQ(changed.Height(), change.look.height) << change.what;
-    EXPECT_EQ(changed.rgba(), freshlyDrawn(change.look)) << change.what;
-    EXPECT_NE(changed.rgba(), freshlyDrawn(base)) << change.what << " shows";
+    EXPECT_TRUE(changed.rgba() == freshlyDrawn(change.look)) << change.what;
+    EXPECT_FALSE(changed.rgba() == freshlyDrawn(base)) << change.what << " shows";
   }
 }
 
