@@ -5,13 +5,10 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Thread.h"
 
 #include <memory>
 #include <thread>
-
-// GNUstep Base: makes a thread that GNUstep did not start known to it, so
-// that it may send messages; idempotent for known threads.
-extern "C" signed char GSRegisterCurrentThread(void);
 
 namespace crv {
 namespace {
@@ -38,7 +35,7 @@ id receiver() {
 }  // namespace
 
 void callOnMainThread(std::function<void()> call) {
-  GSRegisterCurrentThread();
+  ns::Thread::registerCurrent();
   static const id target = receiver();
   objc::AutoreleasePool pool;
   auto owned = std::make_unique<Call>(std::move(call));

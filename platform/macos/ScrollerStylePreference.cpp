@@ -3,15 +3,12 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Thread.h"
 
 #include <gio/gio.h>
 
 #include <memory>
 #include <thread>
-
-// GNUstep Base: makes a thread that GNUstep did not start known to it, so
-// that it may send messages.
-extern "C" BOOL GSRegisterCurrentThread(void);
 
 namespace macos {
 namespace {
@@ -61,8 +58,9 @@ void overlayScrollingChanged(GSettings*, const char*, gpointer) {
 // settings store reports changes (file monitors and dconf signals alike),
 // and sleeps in it until one comes. It lives as long as the process.
 void watchDesktopSetting() {
+  ns::Thread::becomeMultiThreaded();
   std::thread([] {
-    GSRegisterCurrentThread();
+    ns::Thread::registerCurrent();
     SettingsPtr settings = interfaceSettings();
     if (!settings) return;
     g_signal_connect(settings.get(), kChangedSignal, G_CALLBACK(overlayScrollingChanged), nullptr);

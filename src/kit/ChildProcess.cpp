@@ -3,6 +3,7 @@
 #include "ReportingSpawn.h"
 #include "base/Descriptor.h"
 #include "corvane/MainThreadCall.h"
+#include "objc/ns/Thread.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -47,6 +48,7 @@ int launchWatched(const std::string& program, const std::vector<std::string>& ar
   if (child.error != 0) return child.error;
   // The program may run for as long as it likes (a browser opened in the
   // foreground, say): a thread of its own waits for it.
+  ns::Thread::becomeMultiThreaded();
   std::thread([child, ended = std::move(ended)]() mutable {
     const int status = awaitReportedStatus(child);
     if (ended && status >= 0) crv::callOnMainThread([ended = std::move(ended), status] { ended(status); });

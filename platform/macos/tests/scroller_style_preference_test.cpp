@@ -5,6 +5,7 @@
 
 #include "RunLoop.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "DesktopSettings.h"
@@ -74,6 +75,23 @@ TEST_F(scroller_style_preference, a_change_is_announced_once_on_the_main_thread)
   ASSERT_TRUE(skelby::test::runLoopUntil([] { return announcements > 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(preferred(), 0);
   EXPECT_EQ(offMainThread, 0);
+}
+
+// The first question starts the watching thread, which makes GNUstep's
+// locks real ones: a lock the main thread holds across that question is
+// still the main thread's to give back.
+TEST_F(scroller_style_preference, a_lock_held_while_the_watch_starts_stays_the_main_threads) {
+  store(false);
+  installScrollerStylePreference();
+  objc::AutoreleasePool pool;
+  const auto multiThreaded = [] { return send<objc::BOOL>(objc::classObject("NSThread"), "isMultiThreaded") != NO; };
+  ASSERT_FALSE(multiThreaded());
+  const objc::Ref lock = objc::Ref::adopt(objc::allocInit("GSLazyLock"));  // one of GNUstep's own
+  send<void>(lock.get(), "lock");
+  ASSERT_EQ(preferred(), 0);
+  ASSERT_TRUE(skelby::test::runLoopUntil(multiThreaded, std::chrono::seconds(10)));
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));  // the watching thread has registered
+  EXPECT_NO_THROW(objc::guarded([&] { send<void>(lock.get(), "unlock"); }));
 }
 
 TEST_F(scroller_style_preference, the_desktops_default_is_overlay) {
