@@ -113,15 +113,14 @@ std::vector<WindowInfo> viewableWindowsOf(const std::string& instance) {
   return found;
 }
 
-std::string focusedWindowInstance() {
+unsigned long focusedWindow() {
   const DisplayPointer display = openTestDisplay();
   const macos::IgnoringXErrors tolerant(display.get());
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display.get(), &focus, &revert);
   for (Window window = focus; window != None && window != PointerRoot && window != DefaultRootWindow(display.get());) {
-    const std::string instance = instanceOf(display.get(), window);
-    if (!instance.empty()) return instance;
+    if (!instanceOf(display.get(), window).empty()) return window;
     Window root = None, parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
@@ -129,7 +128,15 @@ std::string focusedWindowInstance() {
     if (children != nullptr) XFree(children);
     window = parent;
   }
-  return {};
+  return None;
+}
+
+std::string focusedWindowInstance() {
+  const unsigned long focused = focusedWindow();
+  if (focused == None) return {};
+  const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
+  return instanceOf(display.get(), focused);
 }
 
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states) {

@@ -28,8 +28,10 @@ struct WindowInfo {
 // stacking order from the bottom.
 std::vector<WindowInfo> viewableWindowsOf(const std::string& instance);
 
-// The WM_CLASS instance of the window that has the keyboard focus (or of
-// its nearest ancestor that has one); empty for none.
+// The window that has the keyboard focus, or its nearest ancestor that has
+// a WM_CLASS (a window manager's frame holds the program's window); 0 for none.
+unsigned long focusedWindow();
+// The WM_CLASS instance of that window; empty for none.
 std::string focusedWindowInstance();
 
 // Sets the window's _NET_WM_STATE by hand, as a window manager marks a

@@ -9,6 +9,7 @@
 #include "LaunchedSkelby.h"
 #include "NotchGeometry.h"
 #include "NotchOnScreen.h"
+#include "PreferencesOnScreen.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
 #include "XWindows.h"
@@ -25,75 +26,16 @@ using namespace skelby;
 using launch::Expected;
 using launch::kLockedToMenuBar;
 using launch::kOnMain;
+using launch::kTiles;
 using test::Pixel;
 
 namespace {
 
-constexpr const char* kWindowName = "Skelby Preferences";
-
-// The tiles' places in the window's content: three in the first row, two
-// in the second, centred in the gallery (at 20, 41, 560 wide), 12 apart.
-struct TilePlace {
-  int left, top;
-};
-constexpr TilePlace kTiles[] = {{48, 41}, {220, 41}, {392, 41}, {134, 183}, {306, 183}};
-constexpr int kTileWidth = 160, kTileHeight = 130;
-
-bool isBlackish(Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
 // An icon's strokes: black, or white on the chosen tile.
-bool isStroke(Pixel p) { return isBlackish(p) || (p.red > 240 && p.green > 240 && p.blue > 240); }
+bool isStroke(Pixel p) { return launch::isBlackish(p) || (p.red > 240 && p.green > 240 && p.blue > 240); }
 
-class preferences_on_desktop : public launch::LaunchTest {
+class preferences_on_desktop : public launch::PreferencesWindowTest {
  protected:
-  bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return true;
-  }
-
-  std::optional<test::WindowInfo> preferencesWindow() {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.name == kWindowName) return window;
-    }
-    return std::nullopt;
-  }
-
-  // Waits for the window and its drawing: the notch preview across the top.
-  test::WindowInfo awaitWindow(const launch::LaunchedSkelby& app) {
-    test::WindowInfo found;
-    EXPECT_TRUE(waitUntil([&] {
-      const auto window = preferencesWindow();
-      if (!window) return false;
-      found = *window;
-      const test::ScreenImage image = grab(found);
-      keepForAPerson(image);
-      return previewDrawn(image, found);
-    })) << "the preferences window with its notch preview\n"
-        << app.errorOutput();
-    return found;
-  }
-
-  // Launches the program and waits for the window and the notch.
-  std::unique_ptr<launch::LaunchedSkelby> startWithWindowAndNotch(test::WindowInfo& w, test::ScreenImage& top) {
-    auto app = start({});
-    w = awaitWindow(*app);
-    EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << app->errorOutput();
-    return app;
-  }
-
-  static test::ScreenImage grab(const test::WindowInfo& w) { return test::grabScreen(w.left, w.top, w.width, w.height); }
-
-  // The preview: black on either side of the title across the 200 points
-  // at the top centre, its bottom corners rounded.
-  static bool previewDrawn(const test::ScreenImage& image, const test::WindowInfo& w) {
-    const int left = w.left + (w.width - 200) / 2;
-    return image.count(left + 20, w.top + 2, 20, 20, &isBlackish) == 400 &&
-           image.count(left + 160, w.top + 2, 20, 20, &isBlackish) == 400 && !isBlackish(image.at(left, w.top + 28));
-  }
-
   // The knob sits at the right end of a switch that is on.
   static bool switchOn(const test::ScreenImage& image, const test::WindowInfo& w) {
     const Pixel knob = image.at(w.left + 584, w.top + 16), track = image.at(w.left + 557, w.top + 16);
@@ -101,14 +43,8 @@ class preferences_on_desktop : public launch::LaunchTest {
   }
 
   // A tile's icon: strokes inside its image area.
-  static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const TilePlace& t) {
+  static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const launch::TilePlace& t) {
     return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
-  }
-
-  static void clickIn(const test::WindowInfo& w, int x, int y) { test::clickAt(w.left + x, w.top + y); }
-
-  std::optional<std::string> stored(const std::string& key) {
-    return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, key});
   }
 };
 
@@ -128,13 +64,13 @@ Expected notchCentredOn(double widthInMM) {
 
 TEST_F(preferences_on_desktop, shown_at_launch_with_the_switch_on_five_tiles_and_the_notch_preview) {
   auto app = start({});
-  const test::WindowInfo w = awaitWindow(*app);
+  const test::WindowInfo w = awaitPreferencesWindow(*app);
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(w.width, 600);
   EXPECT_EQ(w.height, 370);
   const test::ScreenImage image = grab(w);
   keepForAPerson(image);
-  for (const TilePlace& t : kTiles) EXPECT_GT(iconPixels(image, w, t), 300) << "a tile at " << t.left << "," << t.top;
+  for (const launch::TilePlace& t : kTiles) EXPECT_GT(iconPixels(image, w, t), 300) << "a tile at " << t.left << "," << t.top;
   EXPECT_TRUE(switchOn(image, w));
   test::ScreenImage top = launch::grabTop();
   EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "the notch is shown";
@@ -146,15 +82,12 @@ TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_t
   auto app = startWithWindowAndNotch(w, top);
   ASSERT_FALSE(HasFailure());
 
-  clickIn(w, kTiles[2].left + kTileWidth / 2, kTiles[2].top + kTileHeight / 2);
+  clickTile(w, launch::kFourteenInchTile);
   const Expected moved = notchCentredOn(303.6);
   ASSERT_LT(moved.left, kOnMain.left - 100) << "a span narrower than the display moves the notch left";
   EXPECT_TRUE(notchAppears(*app, moved, top)) << app->errorOutput();
   expectNotchExactlyAt(top, moved);
-  EXPECT_TRUE(waitUntil([&] {
-    const auto value = stored("preferencesWindow.selectedTemplate");
-    return value && value->find("14-Notched") != std::string::npos;
-  }));
+  EXPECT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched"));
   const auto width = stored("simulatedScreenWidthInMM");
   ASSERT_TRUE(width);
   EXPECT_NE(width->find("303.6"), std::string::npos) << *width;
@@ -173,10 +106,7 @@ TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_bac
     return top.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack) == 0;
   })) << "the notch is gone";
   EXPECT_TRUE(waitUntil([&] { return !switchOn(grab(w), w); })) << "the switch shows off";
-  EXPECT_TRUE(waitUntil([&] {
-    const auto value = stored("fakeNotch.hide");
-    return value && value->find("fakeNotch.hide 1") != std::string::npos;
-  }));
+  EXPECT_TRUE(storedBecomes("fakeNotch.hide", "fakeNotch.hide 1"));
 
   clickIn(w, 571, 16);
   EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "and back";
@@ -219,5 +149,5 @@ TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_win
   ASSERT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape closes it";
 
   test::doubleClickAt(kOnMain.left + 30, 8);
-  awaitWindow(*app);
+  awaitPreferencesWindow(*app);
 }

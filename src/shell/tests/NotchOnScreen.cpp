@@ -39,6 +39,12 @@ bool notchDrawnAt(const test::ScreenImage& image, const Expected& n) {
          image.count(n.left + n.width, n.top, 1, n.height + 2, &test::isBlack) == 0;
 }
 
+bool notchExactlyAt(const test::ScreenImage& image, const Expected& n) {
+  return notchDrawnAt(image, n) && image.count(n.left, n.top + n.height, n.width, 2, &test::isBlack) == 0 &&
+         test::isBlack(image.at(n.left + n.width / 2, n.top + n.height - 1)) &&
+         !test::isBlack(image.at(n.left + n.width / 2, n.top + 3));
+}
+
 bool notchShapeAt(const test::ScreenImage& image, const Expected& n) {
   const test::Pixel background = image.at(n.left - 20, n.top + n.height / 2);
   const auto same = [](test::Pixel a, test::Pixel b) {
@@ -73,11 +79,20 @@ std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& se
 }
 
 bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
+  return awaitTop(app, last, [&](const test::ScreenImage& image) { return notchDrawnAt(image, n); });
+}
+
+bool LaunchTest::notchAppearsExactly(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
+  return awaitTop(app, last, [&](const test::ScreenImage& image) { return notchExactlyAt(image, n); });
+}
+
+bool LaunchTest::awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
+                          const std::function<bool(const test::ScreenImage&)>& seen) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline && app.running()) {
     last = grabTop();
     keepForAPerson(last);
-    if (notchDrawnAt(last, n)) return true;
+    if (seen(last)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

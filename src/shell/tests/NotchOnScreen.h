@@ -41,6 +41,11 @@ int bodyArea(const Expected& n);
 // (a notch still sliding into place is not there yet).
 bool notchDrawnAt(const test::ScreenImage& image, const Expected& n);
 
+// Every edge of the notch drawn at `n`, as LaunchTest::expectNotchExactlyAt
+// asserts them: a smaller notch (one that has not grown into `n` yet) is not
+// there either.
+bool notchExactlyAt(const test::ScreenImage& image, const Expected& n);
+
 // The notch's shape at `n` in any colour but the background's (the root
 // the test painted white, or the compositor's own background): its body
 // drawn, the background just left of it and below its rounded corner.
@@ -61,6 +66,8 @@ class LaunchTest : public ::testing::Test {
   // Waits until the notch is drawn at `n` (after its slide-in); `last` is
   // the last screen picture taken.
   bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
+  // The same, until every edge is there (notchExactlyAt).
+  bool notchAppearsExactly(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
   // Asserts every edge of the notch drawn at `n`.
   void expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n);
   // Starts the program and waits until its notch is drawn at `where`.
@@ -75,6 +82,10 @@ class LaunchTest : public ::testing::Test {
   static bool waitUntil(const std::function<bool()>& condition);
 
  private:
+  // Grabs the screen's top into `last` until `seen` holds for it, while the program runs.
+  bool awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
+                const std::function<bool(const test::ScreenImage&)>& seen);
+
   std::optional<test::ScreenImage> lastImage_;
 };
 
