@@ -1,0 +1,202 @@
+// The launched program's sizing sheets, reached as a user reaches them: the
+// preferences window's "Calibrate Display..." button and its Custom tile, on
+// the two-display layout and the desktops users run, with real clicks and
+// keys. What counts is the notch as the screen shows it and the settings as
+// the defaults tool reads them.
+#include "LaunchedSkelby.h"
+#include "NotchGeometry.h"
+#include "NotchOnScreen.h"
+#include "PreferencesOnScreen.h"
+#include "ScreenGrab.h"
+#include "XInput.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace skelby;
+using launch::Expected;
+using launch::kOnMain;
+using launch::kOnSecond;
+
+namespace {
+
+constexpr base::DoubleRect kMainFrame{0, 0, 1920, 1200};
+constexpr base::DoubleRect kSecondFrame{1920, 0, 2560, 1440};
+constexpr base::DoubleSize kMainRatio{1920 / 600.0, 1200 / 375.0};
+constexpr base::DoubleSize kSecondRatio{2560 / 597.0, 1440 / 336.0};
+
+// Where the refit puts the notch window on a display at a points-per-millimetre ratio.
+Expected fitted(base::DoubleRect frame, base::DoubleSize systemRatio, base::DoubleSize ratio,
+                double widthInMM = shell::kDefaultNotchWidthInMM) {
+  shell::NotchGeometryInputs in;
+  in.notchWidthInMM = widthInMM;
+  in.ratio = ratio;
+  in.systemRatio = systemRatio;
+  in.frame = frame;
+  const base::IntRect r = shell::computeNotchGeometry(in).window;
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// A sheet and the places of what the test uses in it, in its content.
+struct SheetLayout {
+  int width, height;
+};
+struct FieldPlace {
+  int left, top, width, height;
+};
+constexpr SheetLayout kCalibrationSheet{500, 382};
+constexpr FieldPlace kPanelWidth{172, 202, 168, 22};
+constexpr FieldPlace kPanelHeight{172, 228, 168, 22};
+constexpr SheetLayout kCustomSizeEditor{500, 340};
+constexpr FieldPlace kNotchWidth{154, 132, 168, 22};
+constexpr FieldPlace kEditorOK{400, 300, 80, 20};
+// "Calibrate Display..." in the preferences window's content.
+constexpr FieldPlace kCalibrateButton{440, 330, 140, 20};
+
+bool isWhite(test::Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 240; }
+
+// Settings the cases start from: lengths in millimetres whatever the
+// machine's locale.
+launch::Setting metricUnits() { return launch::boolSetting("AppleMetricUnits", true); }
+launch::Setting notchOnSecondDisplay() { return launch::integerSetting("fakeNotch.screenIndex", 1); }
+
+class sizing_sheets_on_desktop : public launch::PreferencesWindowTest {
+ protected:
+  static std::optional<test::WindowInfo> sheetOnScreen(const SheetLayout& layout) {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.width == layout.width && window.height == layout.height) return window;
+    }
+    return std::nullopt;
+  }
+
+  // Waits until the sheet is shown, drawn where the X server has it (its
+  // first field's blank end is white, the sheet beside it is not) and takes
+  // the keyboard, so that the keys typed after a click reach it.
+  test::WindowInfo awaitSheet(const launch::LaunchedSkelby& app, const SheetLayout& layout, const FieldPlace& field) {
+    test::WindowInfo found;
+    EXPECT_TRUE(waitUntil([&] {
+      const auto sheet = sheetOnScreen(layout);
+      if (!sheet) return false;
+      found = *sheet;
+      const test::ScreenImage image = grab(found);
+      keepForAPerson(image);
+      return fieldDrawn(image, found, field) && test::focusedWindow() == found.id;
+    })) << "the sheet, drawn and taking the keys; the keyboard is with "
+        << test::focusedWindowInstance() << "\n"
+        << app.errorOutput();
+    return found;
+  }
+
+  static bool fieldDrawn(const test::ScreenImage& image, const test::WindowInfo& sheet, const FieldPlace& f) {
+    const int right = sheet.left + f.left + f.width;
+    const int middle = sheet.top + f.top + f.height / 2;
+    return image.count(right - 40, middle - 5, 30, 10, &isWhite) == 300 &&
+           !isWhite(image.at(sheet.left + f.left - 6, middle));
+  }
+
+  // Clicks at the blank end of a field and replaces its text by typing.
+  static void typeInto(const test::WindowInfo& sheet, const FieldPlace& f, const std::string& text) {
+    test::clickAt(sheet.left + f.left + f.width - 6, sheet.top + f.top + f.height / 2);
+    std::vector<std::string> keys{"key", "--delay", "20", "End"};
+    for (int i = 0; i < 12; ++i) keys.push_back("BackSpace");
+    test::xdotool(keys);
+    test::typeText(text);
+  }
+
+  static void clickOn(const test::WindowInfo& window, const FieldPlace& place) {
+    clickIn(window, place.left + place.width / 2, place.top + place.height / 2);
+  }
+
+  // Waits for every edge of the notch at `n`; on failure, says which edge is wrong.
+  void expectNotchComesTo(const launch::LaunchedSkelby& app, const Expected& n, const std::string& what) {
+    test::ScreenImage top = launch::grabTop();
+    if (notchAppearsExactly(app, n, top)) return;
+    ADD_FAILURE() << what << ": no notch at " << n.left << "," << n.top << " " << n.width << "x" << n.height << "\n"
+                  << app.errorOutput();
+    expectNotchExactlyAt(top, n);
+  }
+
+  // Launches the program with its notch on the main display, opens the
+  // custom size editor from the Custom tile and types a notch width of 50 mm,
+  // which the notch previews. Answers the preferences window.
+  test::WindowInfo openTheEditorAndTypeAWiderNotch() {
+    test::WindowInfo w;
+    test::ScreenImage top = launch::grabTop();
+    app_ = startWithWindowAndNotch(w, top, {metricUnits()});
+    if (HasFailure()) return w;
+    clickTile(w, launch::kCustomTile);
+    const test::WindowInfo editor = awaitSheet(*app_, kCustomSizeEditor, kNotchWidth);
+    if (HasFailure()) return w;
+    typeInto(editor, kNotchWidth, "50");
+    expectNotchComesTo(*app_, kWider, "previewed before OK");
+    return w;
+  }
+
+  bool sheetGone(const SheetLayout& layout) {
+    return waitUntil([&] { return !sheetOnScreen(layout); });
+  }
+
+  std::unique_ptr<launch::LaunchedSkelby> app_;
+  // The notch 50 mm wide on the main display.
+  const Expected kWider = fitted(kMainFrame, kMainRatio, kMainRatio, 50);
+};
+
+TEST_F(sizing_sheets_on_desktop, a_calibration_typed_for_the_notchs_display_and_saved_refits_the_notch_there) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top, {metricUnits(), notchOnSecondDisplay()}, kOnSecond);
+  ASSERT_FALSE(HasFailure());
+
+  clickOn(w, kCalibrateButton);
+  const test::WindowInfo sheet = awaitSheet(*app, kCalibrationSheet, kPanelWidth);
+  ASSERT_FALSE(HasFailure());
+  typeInto(sheet, kPanelWidth, "500");
+  typeInto(sheet, kPanelHeight, "300");
+  test::pressKeys("Return");
+
+  const Expected calibrated = fitted(kSecondFrame, kSecondRatio, {2560 / 500.0, 1440 / 300.0});
+  ASSERT_GT(calibrated.width, kOnSecond.width) << "a smaller panel has more points to the millimetre";
+  expectNotchComesTo(*app, calibrated, "refitted to the calibration");
+  EXPECT_TRUE(sheetGone(kCalibrationSheet)) << "Save closes the sheet";
+  // Stored by the display's vendor and model (0x610, 0xae22).
+  const auto calibration = stored("displayCalibration-610-ae22");
+  ASSERT_TRUE(calibration) << "the calibration is stored";
+  EXPECT_NE(calibration->find("width = 500"), std::string::npos) << *calibration;
+  EXPECT_NE(calibration->find("height = 300"), std::string::npos) << *calibration;
+}
+
+TEST_F(sizing_sheets_on_desktop, a_notch_width_typed_in_the_custom_size_editor_shows_at_once_and_escape_brings_the_notch_back) {
+  const test::WindowInfo w = openTheEditorAndTypeAWiderNotch();
+  ASSERT_FALSE(HasFailure());
+
+  test::pressKeys("Escape");
+  expectNotchComesTo(*app_, kOnMain, "Cancel gives the notch its width back");
+  EXPECT_TRUE(sheetGone(kCustomSizeEditor)) << "Escape closes the editor";
+  EXPECT_FALSE(stored("fakeNotch.widthInMM")) << "Cancel stores nothing";
+
+  // The modal run has ended: the window takes clicks again.
+  clickTile(w, launch::kFourteenInchTile);
+  EXPECT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched")) << "the 14-inch tile is chosen";
+}
+
+TEST_F(sizing_sheets_on_desktop, ok_in_the_custom_size_editor_stores_the_width_which_the_notch_keeps_after_a_relaunch) {
+  openTheEditorAndTypeAWiderNotch();
+  ASSERT_FALSE(HasFailure());
+
+  clickOn(*sheetOnScreen(kCustomSizeEditor), kEditorOK);
+  EXPECT_TRUE(sheetGone(kCustomSizeEditor)) << "OK closes the editor";
+  EXPECT_TRUE(storedBecomes("fakeNotch.widthInMM", "fakeNotch.widthInMM 50")) << "the width is stored";
+  EXPECT_TRUE(storedBecomes("fakeNotch.heightInMM", "fakeNotch.heightInMM 5")) << "with the height as it was";
+  expectNotchComesTo(*app_, kWider, "kept after OK");
+  ASSERT_EQ(app_->terminate(std::chrono::seconds(20)), 0) << app_->errorOutput();
+
+  app_ = start({});
+  expectNotchComesTo(*app_, kWider, "the stored width at the next launch");
+}
+
+}  // namespace
