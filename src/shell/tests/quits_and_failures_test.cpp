@@ -121,7 +121,7 @@ class quits_and_failures : public launch::LaunchTest {
   }
 };
 
-enum class QuitRoad { Menu, Shortcut, Terminate, Interrupt };
+enum class QuitRoad { Menu, Shortcut, Terminate, Interrupt, SessionEnd };
 
 const char* roadName(QuitRoad road) {
   switch (road) {
@@ -129,6 +129,7 @@ const char* roadName(QuitRoad road) {
     case QuitRoad::Shortcut: return "ctrl_q";
     case QuitRoad::Terminate: return "sigterm";
     case QuitRoad::Interrupt: return "sigint";
+    case QuitRoad::SessionEnd: return "sighup";
   }
   return "?";
 }
@@ -164,6 +165,8 @@ class notch_moved_then_quit : public quits_and_failures, public ::testing::WithP
         break;
       case QuitRoad::Terminate: app.signal(SIGTERM); break;
       case QuitRoad::Interrupt: app.signal(SIGINT); break;
+      // The session ending under the program: its terminal or session leader hangs up.
+      case QuitRoad::SessionEnd: app.signal(SIGHUP); break;
     }
     return app.waitForExit(kQuitTimeout);
   }
@@ -191,7 +194,7 @@ TEST_P(notch_moved_then_quit, opens_on_that_display_at_the_next_launch) {
 
 INSTANTIATE_TEST_SUITE_P(each_road, notch_moved_then_quit,
                          ::testing::Values(QuitRoad::Menu, QuitRoad::Shortcut, QuitRoad::Terminate,
-                                           QuitRoad::Interrupt),
+                                           QuitRoad::Interrupt, QuitRoad::SessionEnd),
                          [](const ::testing::TestParamInfo<QuitRoad>& road) { return roadName(road.param); });
 
 // The window-state file cannot be written (its data folder is a plain file):
