@@ -65,21 +65,30 @@ TEST_F(SheetTest, a_modal_sheet_returns_when_it_closes_with_the_loop_running_mea
   auto sheet = makeSheet();
   auto ok = sheet->add<crv::PushButton>(base::IntRect{110, 90, 80, 24}, "OK");
   ok->Action = [&] { sheet->Close(); };
+  // The user acts as the loop runs on: at the third tick of a timer Escape
+  // (no cancel button: the sheet stays), at the sixth OK. Counted in ticks,
+  // not in time, so a slow machine only slows the case down; a loop that ran
+  // no timers during the sheet would never close it.
   int ticks = 0;
+  bool openAfterEscape = false;
   crv::Timer ticker;
-  ticker.Action = [&] { ++ticks; };
-  ticker.setPeriod(50);
-  ticker.setRunMode(crv::Timer::Mode::Multiple);
-  // The user presses Escape (no cancel button: the sheet stays), then OK.
-  crv::CallLater(400, [] { ASSERT_EQ(std::system("xdotool key Escape"), 0); });
-  crv::CallLater(800, [&] {
+  ticker.Action = [&] {
+    ++ticks;
+    if (ticks == 3) {
+      ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    }
+    if (ticks != 6) return;
+    openAfterEscape = !sheet->IsClosed();
     const std::string click = "xdotool mousemove " + std::to_string(sheet->Left() + 150) + " " +
                               std::to_string(sheet->Top() + 102) + " mousedown 1 sleep 0.1 mouseup 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
-  });
+  };
+  ticker.setPeriod(50);
+  ticker.setRunMode(crv::Timer::Mode::Multiple);
   sheet->ShowModalWithin(*window);
+  EXPECT_TRUE(openAfterEscape) << "Escape closed a sheet without a cancel button";
   EXPECT_TRUE(sheet->IsClosed());
-  EXPECT_GT(ticks, 5);
+  EXPECT_GE(ticks, 6);
   EXPECT_EQ(window->Sheet(), nullptr);
 }
 
