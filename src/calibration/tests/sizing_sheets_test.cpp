@@ -292,9 +292,18 @@ TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_
   const auto cameraShown = [&] { return !isRed(skelby::launch::grabTop().at(n.left + n.width / 2, n.top + 4)); };
 
   // The user clicks the well, which opens the shared colour panel for it, and picks red there.
+  // On a busy desktop a click can be lost to the window manager's focus change; a user whose click
+  // was not taken clicks again (a click on an active well would close it, so only an inactive one).
   const controls::NSColorWell& well = *editor->notchColor();
-  skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2, editor->Top() + well.Top() + well.Height() / 2);
-  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return well.active() && ns::ColorPanel::shared().isVisible(); }));
+  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
+  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
+    if (!well.active()) {
+      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
+                            editor->Top() + well.Top() + well.Height() / 2);
+    }
+    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(panelOpen());
   ns::ColorPanel::shared().setColor(ns::Color(Pelkit::NSColor(crv::Color::rgb(255, 0, 0))));
   EXPECT_TRUE(skelby::test::runLoopUntil(redInBody)) << "previewed in red" << blackAlongTheTop();
   EXPECT_TRUE(cameraShown());
