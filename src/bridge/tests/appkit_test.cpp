@@ -232,12 +232,21 @@ TEST(bridge_appkit, added_image_methods_carry_the_native_types) {
   EXPECT_EQ(argument[0], reference[0]);
 }
 
+namespace {
+
+// A borderless, buffered window of 100 x 100, not yet shown.
+objc::Ref borderlessWindow() {
+  return objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
+      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
+      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+}
+
+}  // namespace
+
 TEST(bridge_appkit, windows_represent_a_file_by_url) {
   objc::AutoreleasePool pool;
   startApplication();
-  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
-      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+  const objc::Ref window = borderlessWindow();
   EXPECT_EQ(send(window.get(), "representedURL"), nil);
   id url = send<id, id>(objc::classObject("NSURL"), "fileURLWithPath:", objc::nsString("/tmp/notes.txt"));
   send<void, id>(window.get(), "setRepresentedURL:", url);
@@ -251,9 +260,7 @@ TEST(bridge_appkit, windows_represent_a_file_by_url) {
 TEST(bridge_appkit, windows_keep_their_own_appearance) {
   objc::AutoreleasePool pool;
   startApplication();
-  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
-      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+  const objc::Ref window = borderlessWindow();
   EXPECT_EQ(send(window.get(), "appearance"), nil);
   id dark = send<id, id>(objc::classObject("NSAppearance"), "appearanceNamed:", objc::nsString("NSAppearanceNameDarkAqua"));
   ASSERT_NE(dark, nil);
