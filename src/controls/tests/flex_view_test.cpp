@@ -99,7 +99,7 @@ TEST_F(FlexView, items_sit_on_screen_where_the_layout_places_them) {
     EXPECT_EQ(items[i]->Top(), places[i].top) << i;
     const auto colour = pixelOf(colourOf(static_cast<int>(i)));
     EXPECT_EQ(pixelOnceItIs(*gallery, places[i].left + 1, places[i].top + 1, colour), colour) << i;
-    EXPECT_EQ(pixelAt(*gallery, places[i].left + 98, places[i].top + 58), colour) << i;
+    EXPECT_EQ(pixelOnceItIs(*gallery, places[i].left + 98, places[i].top + 58, colour), colour) << i;
     EXPECT_NE(pixelAt(*gallery, places[i].left - 2, places[i].top + 30), colour) << "left of item " << i;
   }
   EXPECT_EQ(gallery->contentHeight(), 132);

@@ -85,7 +85,7 @@ TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_t
   clickTile(w, launch::kFourteenInchTile);
   const Expected moved = notchCentredOn(303.6);
   ASSERT_LT(moved.left, kOnMain.left - 100) << "a span narrower than the display moves the notch left";
-  EXPECT_TRUE(notchAppears(*app, moved, top)) << app->errorOutput();
+  EXPECT_TRUE(notchAppearsExactly(*app, moved, top)) << app->errorOutput();
   expectNotchExactlyAt(top, moved);
   EXPECT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched"));
   const auto width = stored("simulatedScreenWidthInMM");
@@ -109,7 +109,7 @@ TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_bac
   EXPECT_TRUE(storedBecomes("fakeNotch.hide", "fakeNotch.hide 1"));
 
   clickIn(w, 571, 16);
-  EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "and back";
+  EXPECT_TRUE(notchAppearsExactly(*app, kOnMain, top)) << "and back";
   EXPECT_TRUE(switchOn(grab(w), w));
   expectNotchExactlyAt(top, kOnMain);
 }
@@ -134,7 +134,7 @@ TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_hi
     return false;
   })) << "the options menu opens";
   test::clickAt(menu.left + menu.width / 2, menu.top + menu.height - 10);
-  EXPECT_TRUE(notchAppears(*app, kLockedToMenuBar, top)) << app->errorOutput();
+  EXPECT_TRUE(notchAppearsExactly(*app, kLockedToMenuBar, top)) << app->errorOutput();
   expectNotchExactlyAt(top, kLockedToMenuBar);
 }
 

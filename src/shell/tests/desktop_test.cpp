@@ -102,7 +102,7 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   test::pointerTo(3200, grabY);
   test::buttonUp();
   test::ScreenImage image = launch::grabTop();
-  EXPECT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+  EXPECT_TRUE(notchAppearsExactly(*app, kOnSecond, image)) << app->errorOutput();
   expectNotchExactlyAt(image, kOnSecond);
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
 }
@@ -143,6 +143,9 @@ TEST_F(notch_on_desktop, menu_bar_stays_after_a_dialog_closes) {
     ASSERT_TRUE(waitUntil(findDialog)) << app->errorOutput();
   }
   EXPECT_EQ(dialog.name, "Skelby") << "dialogs carry the application's name";
+  // A user presses Escape once the dialog has the keyboard.
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == dialog.id; }))
+      << "the dialog takes the keyboard; it went to " << test::focusedWindowInstance();
   test::pressKeys("Escape");
   ASSERT_TRUE(waitUntil([&] { return !findDialog(); })) << "Escape cancels the dialog";
 

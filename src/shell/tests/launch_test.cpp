@@ -32,7 +32,7 @@ class skelby_launch : public launch::LaunchTest {};
 TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
   auto app = start({});
   test::ScreenImage image = launch::grabTop();
-  const bool found = notchAppears(*app, kOnMain, image);
+  const bool found = notchAppearsExactly(*app, kOnMain, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
   EXPECT_EQ(image.count(kOnSecond.left, 0, kOnSecond.width, kOnSecond.height, &test::isBlack), 0);
@@ -41,7 +41,7 @@ TEST_F(skelby_launch, shows_the_notch_at_the_top_centre_of_the_main_display) {
 TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
   auto app = start({launch::integerSetting("fakeNotch.screenIndex", 1)});
   test::ScreenImage image = launch::grabTop();
-  const bool found = notchAppears(*app, kOnSecond, image);
+  const bool found = notchAppearsExactly(*app, kOnSecond, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kOnSecond);
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
@@ -50,7 +50,7 @@ TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
 TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
   auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true)});
   test::ScreenImage image = launch::grabTop();
-  const bool found = notchAppears(*app, kLockedToMenuBar, image);
+  const bool found = notchAppearsExactly(*app, kLockedToMenuBar, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kLockedToMenuBar);
 }
@@ -105,7 +105,7 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
       "vendorNumber": 4268, "modelNumber": 41154}]})";
   }
   std::filesystem::rename(layout.string() + ".new", layout);
-  const bool moved = notchAppears(*app, kOnMain, image);
+  const bool moved = notchAppearsExactly(*app, kOnMain, image);
   ASSERT_TRUE(moved) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
 }

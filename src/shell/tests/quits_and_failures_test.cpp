@@ -284,7 +284,7 @@ TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fi
   ASSERT_TRUE(waitUntil([] { return !dialogsOnScreen().empty(); })) << "the crash report's alert\n"
                                                                       << app->errorOutput();
   test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  ASSERT_TRUE(notchAppearsExactly(*app, kOnMain, image)) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
 
   const fs::path reports = root() / "home" / "Library" / "Logs" / "DiagnosticReports";
