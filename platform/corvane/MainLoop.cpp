@@ -3,7 +3,7 @@
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/RunLoop.h"
 
 #include <optional>
 
@@ -26,14 +26,9 @@ class NativePump {
     if (!due) return;
     objc::AutoreleasePool pool;
     const double seconds = std::max<std::int64_t>(*due - scheduler_.clock().nowMs(), 0) / 1000.0;
-    id timer = objc::send<id, double, id, SEL, id, BOOL>(
-        objc::classObject("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:", seconds,
-        target(), objc::sel("fire:"), nil, NO);
-    timer_ = objc::Ref::retain(timer);
-    id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-    for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-      objc::send<void, id, id>(loop, "addTimer:forMode:", timer, objc::nsString(mode));
-    }
+    const ns::Timer timer = ns::Timer::make(seconds, target(), objc::sel("fire:"), false);
+    timer_ = objc::Ref::retain(timer.get());
+    ns::RunLoop::current().addTimer(timer);
   }
 
   void fired() {
@@ -44,7 +39,7 @@ class NativePump {
 
  private:
   void disarm() {
-    if (timer_) objc::send<void>(timer_.get(), "invalidate");
+    if (timer_) ns::Timer(timer_.get()).invalidate();
     timer_.reset();
     armedDue_.reset();
   }
@@ -54,7 +49,7 @@ class NativePump {
   id target() {
     if (!target_) {
       Class cls = objc::ClassBuilder("CRVSchedulerTarget", "NSObject").method("fire:", &fireMethod).build();
-      target_ = objc::Ref::adopt(objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init"));
+      target_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
     }
     return target_.get();
   }
