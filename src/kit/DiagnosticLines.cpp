@@ -59,6 +59,20 @@ std::string executablePath() {
   return error ? std::string() : path.string();
 }
 
+// The bytes the program's heap holds. An allocator other than the C
+// library's own (a sanitizer's, or one preloaded) leaves the C library's
+// count at zero: then the process's resident size stands for it.
+std::uint64_t memoryInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  const std::uint64_t heapBytes = heap.uordblks + heap.hblkhd;
+  if (heapBytes != 0) return heapBytes;
+  std::istringstream statm(fileText("/proc/self/statm"));
+  std::uint64_t sizePages = 0;
+  std::uint64_t residentPages = 0;
+  statm >> sizePages >> residentPages;
+  return residentPages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
 }  // namespace
 
 std::string reportApplicationInfo() {
@@ -68,11 +82,10 @@ std::string reportApplicationInfo() {
     return {};
   }
   const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const struct mallinfo2 heap = mallinfo2();
   ApplicationFacts facts;
   facts.versionString = infoVersionString();
   facts.runningFor = formatTimeDuration(now - *launched, kDurationCompact);
-  facts.memoryInUse = heap.uordblks + heap.hblkhd;
+  facts.memoryInUse = memoryInUse();
   // The live-object count is left out: the class library keeps no registry
   // of its objects, and the native runtime counts them only while its
   // allocation debugging is on for the whole run, which costs every

@@ -23,6 +23,7 @@ struct ThrowRecord {
   const void* object = nullptr;
   std::array<void*, kMaxFrames> frames{};
   int count = 0;
+  const void* recorderReturn = nullptr;  // where the recording function returns to
 };
 
 // The most recent throws of this thread; recording allocates nothing.
@@ -33,11 +34,26 @@ struct ThrowHistory {
 
 thread_local ThrowHistory history;
 
+// Inlined, so that the return address is the one of the function that
+// records: its caller's frame is where the stack starts.
 [[gnu::always_inline]] inline void recordThrow(const void* object) {
   ThrowRecord& record = history.records[history.next % history.records.size()];
   ++history.next;
   record.object = object;
+  record.recorderReturn = __builtin_extract_return_addr(__builtin_return_address(0));
   record.count = backtrace(record.frames.data(), kMaxFrames);
+}
+
+// The frames from the recording function's caller on. The recording frame is
+// the first one unless something stands between it and the stack walk (a
+// sanitizer intercepts the walk, for one): its return address finds the
+// caller whatever came first.
+std::span<void* const> callerFrames(const ThrowRecord& record) {
+  const std::span<void* const> frames(record.frames.data(), static_cast<std::size_t>(record.count));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i] == record.recorderReturn) return frames.subspan(i);
+  }
+  return frames.subspan(1);
 }
 
 // The keys the throw may be recorded under, best first: for a native
@@ -79,8 +95,7 @@ std::vector<std::string> thrownStack(const std::exception_ptr& error) {
     }
   }
   if (record == nullptr || record->count < 2) return {};
-  // The first frame is the recording throw itself.
-  const std::span<void* const> callers(record->frames.data() + 1, static_cast<std::size_t>(record->count - 1));
+  const std::span<void* const> callers = callerFrames(*record);
   std::vector<std::string> names = describeReturnAddresses(callers);
   if (!names.empty()) return names;
   // The process could not be read: the names the dynamic symbols give.
