@@ -5,6 +5,7 @@
 #include "Object.h"
 #include "String.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace ns {
 inline constexpr const char* kDefaultRunLoopMode = "NSDefaultRunLoopMode";
 inline constexpr const char* kModalPanelRunLoopMode = "NSModalPanelRunLoopMode";
 inline constexpr const char* kEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
-inline const std::vector<const char*>& commonLoopModes() {
-  static const std::vector<const char*> modes{kDefaultRunLoopMode, kModalPanelRunLoopMode, kEventTrackingRunLoopMode};
+// A constant, never destroyed: objects that end at exit still arm and
+// disarm timers after every static made later than they are is gone.
+inline const std::array<const char*, 3>& commonLoopModes() {
+  static constexpr std::array<const char*, 3> modes{kDefaultRunLoopMode, kModalPanelRunLoopMode,
+                                                    kEventTrackingRunLoopMode};
   return modes;
 }
 
