@@ -7,7 +7,9 @@
 // takes it when asked to activate (a double-click on the notch while
 // another program is in front). Asked now, it first lets go of an active
 // state that the X server does not share, so that activating gives one of
-// its windows the keyboard focus as on the home platform.
+// its windows the keyboard focus as on the home platform. When GNUstep's own
+// request for the focus goes unanswered, the activation gives its key window
+// the focus itself.
 
 namespace macos {
 

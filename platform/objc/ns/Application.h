@@ -8,12 +8,17 @@
 
 namespace ns {
 
-// NSEventType values of the events the program makes itself.
+// NSEventType values of the events the program makes or tells apart.
 enum EventType : NSUInteger {
   EventTypeLeftMouseDown = 1,
   EventTypeLeftMouseUp = 2,
   EventTypeRightMouseDown = 3,
+  EventTypeRightMouseUp = 4,
+  EventTypeKeyDown = 10,
+  EventTypeKeyUp = 11,
   EventTypeApplicationDefined = 15,
+  EventTypeOtherMouseDown = 25,
+  EventTypeOtherMouseUp = 26,
 };
 
 // NSRequestUserAttentionType.
@@ -36,6 +41,9 @@ class Application : public Object {
 
   // AppKit's own event loop: finishes launching, then runs until stopped.
   void run() const { send<void, "run">(); }
+  // What run does before its loop: the application follows its windows' key
+  // and main states from then on, and activates.
+  void finishLaunching() const { send<void, "finishLaunching">(); }
   void activateIgnoringOtherApps(bool ignore) const {
     send<void, "activateIgnoringOtherApps:">(objc::toBOOL(ignore));
   }
