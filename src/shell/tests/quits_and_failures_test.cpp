@@ -53,6 +53,13 @@ std::vector<test::WindowInfo> dialogsOnScreen() {
   return dialogs;
 }
 
+bool preferencesOnScreen() {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.name == "Skelby Preferences") return true;
+  }
+  return false;
+}
+
 std::string fileText(const fs::path& path) {
   std::ifstream file(path);
   std::ostringstream text;
@@ -251,10 +258,7 @@ TEST_F(unusable_data_folder, shows_its_box_once_and_quitting_still_works_while_i
   EXPECT_EQ(app_->terminate(kQuitTimeout), 0) << "SIGTERM quits with the box up\n" << app_->errorOutput();
 }
 
-// Disabled for now: since a double-click on the notch also brings the
-// preferences window, taking the program up again fails on a busy machine
-// (the suite in parallel) and the case fails there, though it passes alone.
-TEST_F(unusable_data_folder, DISABLED_a_dismissed_box_is_not_shown_again_for_the_same_failure) {
+TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_failure) {
   ASSERT_NO_FATAL_FAILURE(takeUp());
   ASSERT_NO_FATAL_FAILURE(leave());
   ASSERT_TRUE(waitUntil([] { return dialogsOnScreen().size() == 1; })) << app_->errorOutput();
@@ -263,6 +267,8 @@ TEST_F(unusable_data_folder, DISABLED_a_dismissed_box_is_not_shown_again_for_the
   const test::WindowInfo box = dialogsOnScreen().front();
   test::clickAt(box.left + box.width - 50, box.top + box.height - 20);
   ASSERT_TRUE(waitUntil([] { return dialogsOnScreen().empty(); }));
+  // The preferences window that the double-click asked for comes after the box.
+  ASSERT_TRUE(waitUntil([] { return preferencesOnScreen(); })) << app_->errorOutput();
 
   // Left and taken up twice more: the same failure, not shown again. The
   // store after each leave runs before the program answers the next
