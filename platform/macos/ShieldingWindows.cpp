@@ -47,6 +47,27 @@ std::unordered_map<id, long>& windowDesktops() {
   return desktops;
 }
 
+// Whether a window's X window is unmanaged, as set or read here last. Only
+// this file changes it on a window that exists (GNUstep sets it once, when
+// it makes the window), so the keeper need not ask the server on each
+// reading of the stacking; a new X window of the window is asked about anew.
+struct KnownManagement {
+  Window xWindow = 0;
+  bool unmanaged = false;
+};
+std::unordered_map<id, KnownManagement>& knownManagement() {
+  static std::unordered_map<id, KnownManagement> windows;
+  return windows;
+}
+
+bool isUnmanaged(id window, const NativeXWindow& target) {
+  const auto found = knownManagement().find(window);
+  if (found != knownManagement().end() && found->second.xWindow == target.window) return found->second.unmanaged;
+  const bool unmanaged = isOverrideRedirect(target.display, target.window);
+  knownManagement()[window] = {target.window, unmanaged};
+  return unmanaged;
+}
+
 bool atShieldingLevel(long level) { return level >= kShieldingWindowLevel; }
 
 bool joinsAllSpaces(id window) {
@@ -70,7 +91,7 @@ std::vector<Window> shownShieldingXWindows() {
   for (id window : shieldingWindows()) {
     if (!ns::Window(window).isVisible()) continue;
     const NativeXWindow target = nativeXWindowOf(window);
-    if (target.display != nullptr && isOverrideRedirect(target.display, target.window)) {
+    if (target.display != nullptr && isUnmanaged(window, target)) {
       shown.push_back(target.window);
     }
   }
@@ -139,6 +160,7 @@ void applyManagement(id window) {
   const NativeXWindow target = nativeXWindowOf(window);
   if (target.display == nullptr) return;  // set when GNUstep makes the X window
   const bool unmanaged = shieldingWindows().count(window) != 0;
+  knownManagement()[window] = {target.window, unmanaged};
   if (isOverrideRedirect(target.display, target.window) == unmanaged) return;
   const ns::Window shown(window);
   const bool visible = shown.isVisible();
@@ -189,6 +211,7 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
 
 void forgetWindow(id window) {
   shieldingWindows().erase(window);
+  knownManagement().erase(window);
   windowDesktops().erase(window);
 }
 
@@ -209,6 +232,8 @@ void keepShieldingWindows(::Display* x, const Stacking& stacking) {
   }
   keepOnTop(x, stacking);
 }
+
+void keepShieldingWindowsOnTop(::Display* x, const Stacking& stacking) { keepOnTop(x, stacking); }
 
 }  // namespace detail
 

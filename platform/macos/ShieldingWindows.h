@@ -34,6 +34,9 @@ namespace detail {
 // the window manager shows another desktop, hides those that belong to
 // another one and shows those of this one.
 void keepShieldingWindows(::Display* x, const Stacking& stacking);
+// The raising alone, for a stacking whose order changed while the desktop
+// shown stayed the same.
+void keepShieldingWindowsOnTop(::Display* x, const Stacking& stacking);
 }  // namespace detail
 
 }  // namespace macos

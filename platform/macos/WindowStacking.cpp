@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 extern id NSApp;
 
@@ -105,10 +106,12 @@ Stacking readStacking(::Display* x) {
 }
 
 // The stacking last read, with the moves since applied; stale once an event
-// changed it in a way the event alone does not describe.
+// changed it in a way the event alone does not describe. Restacked once a
+// move applied since it was last handed on changed the order.
 struct KnownStacking {
   std::optional<Stacking> stacking;
   bool stale = true;
+  bool restacked = false;
 };
 KnownStacking& known() {
   static KnownStacking state;
@@ -127,6 +130,8 @@ bool applyConfigure(const XConfigureEvent& event) {
   auto found = std::find_if(stacking->begin(), stacking->end(),
                             [&event](const StackedWindow& w) { return w.topLevel == event.window; });
   if (found == stacking->end()) return false;
+  const Window below = found == stacking->begin() ? None : std::prev(found)->topLevel;
+  if (event.above != below) known().restacked = true;
   StackedWindow moved = *found;
   moved.frame = base::IntRect(event.x, event.y, event.width + 2 * event.border_width,
                               event.height + 2 * event.border_width);
@@ -145,6 +150,15 @@ bool applyConfigure(const XConfigureEvent& event) {
 
 void handOn(::Display* x, const Stacking& stacking) {
   keepShieldingWindows(x, stacking);
+  updateOcclusion(x, stacking);
+  keepOffFullScreens(x, stacking);
+}
+
+// After moves alone: no window was mapped, unmapped or restacked unless the
+// order changed, and the desktop shown is the one last seen (its change makes
+// the stacking stale).
+void handOnMoves(::Display* x, const Stacking& stacking, bool restacked) {
+  if (restacked) keepShieldingWindowsOnTop(x, stacking);
   updateOcclusion(x, stacking);
   keepOffFullScreens(x, stacking);
 }
@@ -189,8 +203,10 @@ void stackingEventsTaken() {
   }
   try {
     const IgnoringXErrors quiet(x);  // windows can vanish while they are looked at
-    handOn(x, *known().stacking);
+    const bool restacked = std::exchange(known().restacked, false);
+    handOnMoves(x, *known().stacking, restacked);
   } catch (...) {
+    known().stale = true;  // read it all again next time rather than miss a restacking
     objc::reportCallbackFailure("window stacking");
   }
 }
@@ -201,6 +217,7 @@ void stackingChanged() {
   try {
     const IgnoringXErrors quiet(x);  // windows can vanish while they are read
     known().stale = false;
+    known().restacked = false;
     known().stacking = readStacking(x);
     handOn(x, *known().stacking);
   } catch (...) {

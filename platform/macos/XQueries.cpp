@@ -24,16 +24,25 @@ int dropOrPassOn(::Display* display, XErrorEvent* error) {
   return handlerBefore() != nullptr ? handlerBefore()(display, error) : 0;
 }
 
+// Whether requests sent on the connection may still answer with an error:
+// the server is not known to have processed the last one sent. Errors arrive
+// in the order of the requests, so once it is known to have, they all have.
+bool answersOutstanding(::Display* display) {
+  return LastKnownRequestProcessed(display) < NextRequest(display) - 1;
+}
+
 }  // namespace
 
 IgnoringXErrors::IgnoringXErrors(::Display* display) : display_(display) {
-  XSync(display_, False);  // earlier requests' errors are not ours to drop
+  // Earlier requests' errors are not ours to drop.
+  if (answersOutstanding(display_)) XSync(display_, False);
   if (ignoredConnections().empty()) handlerBefore() = XSetErrorHandler(&dropOrPassOn);
   ignoredConnections().push_back(display_);
 }
 
 IgnoringXErrors::~IgnoringXErrors() {
-  XSync(display_, False);  // the errors of this scope's requests arrive now
+  // The errors of this scope's requests arrive now.
+  if (answersOutstanding(display_)) XSync(display_, False);
   std::vector<::Display*>& ignored = ignoredConnections();
   ignored.erase(std::find(ignored.begin(), ignored.end(), display_));
   if (ignored.empty()) XSetErrorHandler(handlerBefore());

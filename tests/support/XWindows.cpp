@@ -204,6 +204,11 @@ void OtherProgramWindow::activate() {
   XSync(x, False);
 }
 
+void OtherProgramWindow::raise() {
+  XRaiseWindow(display_.get(), window_);
+  XSync(display_.get(), False);
+}
+
 void OtherProgramWindow::lower() {
   XLowerWindow(display_.get(), window_);
   XSync(display_.get(), False);

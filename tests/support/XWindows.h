@@ -56,6 +56,9 @@ class OtherProgramWindow {
   void activate();
   // Whether it has the keyboard focus.
   bool focused() const;
+  // Above every other window, the keyboard focus staying where it is: its
+  // program's own restacking (a window manager may refuse it).
+  void raise();
   // Below every other window.
   void lower();
   // Marks it as a window manager would (setWindowStates).
