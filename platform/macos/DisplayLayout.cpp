@@ -138,11 +138,12 @@ class ValueLines : public json::json_sax_t {
 
 class Reader {
  public:
-  Reader(std::string source, std::string_view text) : source_(std::move(source)), lines_(text) {}
+  Reader(std::string source, std::string_view text) : source_(std::move(source)), text_(text) {}
 
-  // "display layout <source>, line <n>: <where>: <what>".
+  // "display layout <source>, line <n>: <where>: <what>". The lines are
+  // found only for an error: a good file is read once.
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    const std::size_t line = lines_.lineOf(where);
+    const std::size_t line = ValueLines(text_).lineOf(where);
     throw DisplayLayoutError("display layout " + source_ + (line != 0 ? ", line " + std::to_string(line) : "") +
                              ": " + (where.empty() ? "" : where + ": ") + what);
   }
@@ -252,7 +253,7 @@ class Reader {
 
  private:
   std::string source_;
-  ValueLines lines_;
+  std::string_view text_;  // the caller's, which outlives the reader
 };
 
 }  // namespace
