@@ -5,9 +5,9 @@
 // The functions the HTTP socket uses, typed as curl.h declares them. Internal
 // to the HTTP socket.
 
-#include <curl/curl.h>
+#include "base/SharedLibrary.h"
 
-#include <memory>
+#include <curl/curl.h>
 
 namespace crv {
 
@@ -31,14 +31,9 @@ class CurlLibrary {
   decltype(&::curl_easy_strerror) easyStrerror;
 
  private:
-  struct Unload {
-    void operator()(void* handle) const;
-  };
   CurlLibrary();
-  template <typename Function>
-  void bind(Function& function, const char* name);
 
-  std::unique_ptr<void, Unload> handle_;
+  base::SharedLibrary library_;
 };
 
 }  // namespace crv

@@ -1,0 +1,48 @@
+#pragma once
+// A shared library opened at run time by its soname, for one that only some
+// runs need: opened on first use, it and the libraries it brings cost a run
+// that never uses it neither start-up time nor memory. Its functions are
+// typed by the caller, from the library's own declarations
+// (decltype(&::function)), so nothing is declared by hand.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace base {
+
+// A library that cannot be opened, or lacks a function asked of it; the text
+// names which and why.
+class SharedLibraryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SharedLibrary {
+ public:
+  // Opens the library with every symbol bound at once and kept to itself;
+  // SharedLibraryError when it cannot be opened. Closed with this object.
+  explicit SharedLibrary(std::string soname);
+
+  const std::string& soname() const noexcept { return soname_; }
+
+  // Sets `function` to the library's function of that name;
+  // SharedLibraryError when the library has none.
+  template <typename Function>
+  void bind(Function& function, const char* name) const {
+    static_assert(std::is_function_v<std::remove_pointer_t<Function>>, "bind a pointer to a function");
+    function = reinterpret_cast<Function>(address(name));
+  }
+
+ private:
+  struct Close {
+    void operator()(void* handle) const;
+  };
+  void* address(const char* name) const;
+
+  std::string soname_;
+  std::unique_ptr<void, Close> handle_;
+};
+
+}  // namespace base
