@@ -1,18 +1,12 @@
 #include "FileURL.h"
 
+#include "HexDigit.h"
 #include "Text.h"
 
 namespace base {
 namespace {
 
 constexpr std::string_view kScheme = "file://";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -49,8 +43,8 @@ std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
       continue;
     }
     if (at + 2 >= rest.size()) return std::nullopt;
-    const int high = hexValue(rest[at + 1]);
-    const int low = hexValue(rest[at + 2]);
+    const int high = hexDigitValue(rest[at + 1]);
+    const int low = hexDigitValue(rest[at + 2]);
     if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
     path += static_cast<char>(high * 16 + low);
     at += 2;

@@ -86,6 +86,18 @@ void soundSystemBeep() {
   });
 }
 
+// The report's identifier for the mail. Without a digest (libcrypto missing)
+// the mail goes out with none rather than the report failing in turn: the
+// vendor can make it from the report text the mail carries.
+std::string reportIdentifier(const std::string& reportText) {
+  try {
+    return md5Hex(reportText);
+  } catch (const std::runtime_error& error) {
+    crv::systemDebugLog(std::string("The error report has no identifier: ") + error.what());
+    return {};
+  }
+}
+
 void showCrashAlert(const PendingCrashAlert& report) {
   const std::string appName = infoLocalizedAppName();
   crv::MessageDialog dialog;
@@ -105,7 +117,7 @@ void showCrashAlert(const PendingCrashAlert& report) {
 
   switch (dialog.ShowModal()) {
     case crv::MessageDialog::Result::Action:
-      createEmailToVendor(appName + " Error Report", crashMailBody(md5Hex(report.reportText), report.reportText),
+      createEmailToVendor(appName + " Error Report", crashMailBody(reportIdentifier(report.reportText), report.reportText),
                           report.supportAddress, DiagnosticPlacement::AfterBody);
       break;
     case crv::MessageDialog::Result::Alternate:

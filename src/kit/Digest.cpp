@@ -1,8 +1,7 @@
 #include "Digest.h"
 
+#include "CryptoLibrary.h"
 #include "base/Text.h"
-
-#include <openssl/evp.h>
 
 #include <array>
 #include <stdexcept>
@@ -10,9 +9,10 @@
 namespace Pelkit {
 
 std::string md5Hex(std::string_view text) {
+  const CryptoLibrary& crypto = CryptoLibrary::get();
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_md5(), nullptr) != 1) {
+  if (crypto.digest(text.data(), text.size(), digest.data(), &length, crypto.md5(), nullptr) != 1) {
     throw std::runtime_error("MD5 digest failed");
   }
   std::string hex;

@@ -1,5 +1,5 @@
 #pragma once
-// Message digests as text, over OpenSSL.
+// Message digests as text, over OpenSSL's libcrypto (loaded on first use).
 
 #include <string>
 #include <string_view>
@@ -7,7 +7,8 @@
 namespace Pelkit {
 
 // The MD5 digest of the text as 32 lower-case hexadecimal digits (an
-// identifier, never a check of anything's integrity).
+// identifier, never a check of anything's integrity). Throws
+// std::runtime_error when libcrypto cannot be loaded or the digest fails.
 std::string md5Hex(std::string_view text);
 
 }  // namespace Pelkit

@@ -2,9 +2,11 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "LibraryRefusal.h"
 #include "RunLoop.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
+#include "kit/CryptoLibrary.h"
 
 #include "corvane/Application.h"
 #include "corvane/Exceptions.h"
@@ -160,6 +162,13 @@ fs::path installRecordingOpener() {
   return skelby::test::testRoot() / "opened.txt";
 }
 
+// What the desktop opener recorded once it has run; empty when it never did.
+std::string handedOver(const fs::path& opened) {
+  const bool ran = skelby::test::runLoopUntil(
+      [&] { return fs::exists(opened) && contentOf(opened).find("--") != std::string::npos; });
+  return ran ? contentOf(opened) : std::string();
+}
+
 TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_desktop) {
   crv::Application application;
   application.start();
@@ -177,12 +186,31 @@ TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_de
   EXPECT_NE(driver.log().texts[0].find("notchWindow.Open"), std::string::npos);
   EXPECT_EQ(reports().size(), 1u);
 
-  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return fs::exists(opened) && contentOf(opened).find("--") != std::string::npos; }));
-  const std::string url = contentOf(opened);
+  const std::string url = handedOver(opened);
+  ASSERT_FALSE(url.empty());
   EXPECT_EQ(url.rfind("mailto:crash+reports@tarnwick.example?subject=", 0), 0u) << url;
   EXPECT_NE(url.find("%20Error%20Report%20%5B"), std::string::npos) << url;
   EXPECT_NE(url.find("&body=%0A%0AerrorID%3A%20"), std::string::npos) << url;
   EXPECT_EQ(url.find("\n--\n"), url.size() - 4) << "the URL is one argument";
+}
+
+// Without libcrypto the report still reaches the vendor: the mail carries it
+// with an empty identifier instead of the report failing in its turn.
+TEST(crash_report, without_libcrypto_the_mail_still_carries_the_report) {
+  crv::Application application;
+  application.start();
+  const fs::path opened = installRecordingOpener();
+  const skelby::test::LibraryRefusal missing(Pelkit::CryptoLibrary::soname());
+  kit_test::AlertDriver driver({"Report Error"});
+  Pelkit::reportCorvaneException({"crv::NilObjectException", 0, "", "no window", {"notchWindow.Open"}},
+                                 "Tarnwick Co., Ltd.", "crash+reports@tarnwick.example");
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(reports().size(), 1u);
+  const std::string url = handedOver(opened);
+  ASSERT_FALSE(url.empty());
+  EXPECT_EQ(url.rfind("mailto:crash+reports@tarnwick.example?subject=", 0), 0u) << url;
+  EXPECT_NE(url.find("&body=%0A%0AerrorID%3A%20%0A"), std::string::npos) << url;
+  EXPECT_NE(url.find("notchWindow.Open"), std::string::npos) << url;
 }
 
 // A failure inside the open alert reports again: its alert waits for the

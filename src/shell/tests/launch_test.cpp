@@ -174,8 +174,9 @@ TEST_F(skelby_launch, a_normal_launch_is_quiet) {
   EXPECT_EQ(launchLines, 1);
 }
 
-// Nothing at launch downloads, so the network library and the TLS and
-// directory-service libraries it brings are not loaded.
+// Nothing at launch downloads, makes a digest or checks a signature, so the
+// network library, the TLS and directory-service libraries it brings and
+// libcrypto are not loaded.
 TEST_F(skelby_launch, a_launch_loads_no_network_library) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   auto app = start({});
@@ -184,7 +185,7 @@ TEST_F(skelby_launch, a_launch_loads_no_network_library) {
   std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
   ASSERT_TRUE(maps.is_open());
   for (std::string line; std::getline(maps, line);) {
-    for (const char* library : {"libcurl", "libssl", "libldap", "libssh"}) {
+    for (const char* library : {"libcurl", "libssl", "libcrypto", "libldap", "libssh"}) {
       EXPECT_EQ(line.find(library), std::string::npos) << line;
     }
   }

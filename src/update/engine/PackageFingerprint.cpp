@@ -1,7 +1,6 @@
 #include "PackageFingerprint.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "kit/CryptoLibrary.h"
 
 #include <stdexcept>
 #include <vector>
@@ -9,23 +8,26 @@
 namespace update {
 namespace {
 
-std::string base64(std::span<const std::uint8_t> bytes) {
+using Pelkit::CryptoLibrary;
+
+std::string base64(const CryptoLibrary& crypto, std::span<const std::uint8_t> bytes) {
   std::vector<unsigned char> encoded(4 * ((bytes.size() + 2) / 3) + 1);
-  const int length = EVP_EncodeBlock(encoded.data(), bytes.data(), static_cast<int>(bytes.size()));
+  const int length = crypto.encodeBlock(encoded.data(), bytes.data(), static_cast<int>(bytes.size()));
   return std::string(reinterpret_cast<const char*>(encoded.data()), static_cast<std::size_t>(length));
 }
 
 }  // namespace
 
 std::string packageFingerprint(std::span<const std::uint8_t> package) {
+  const CryptoLibrary& crypto = CryptoLibrary::get();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   static const unsigned char kEmpty = 0;
-  if (HMAC(EVP_sha256(), kPackageFingerprintKey.data(), static_cast<int>(kPackageFingerprintKey.size()),
-           package.empty() ? &kEmpty : package.data(), package.size(), digest, &length) == nullptr) {
+  if (crypto.hmac(crypto.sha256(), kPackageFingerprintKey.data(), static_cast<int>(kPackageFingerprintKey.size()),
+                  package.empty() ? &kEmpty : package.data(), package.size(), digest, &length) == nullptr) {
     throw std::runtime_error("HMAC-SHA256 failed");
   }
-  return base64(std::span<const std::uint8_t>(digest, length));
+  return base64(crypto, std::span<const std::uint8_t>(digest, length));
 }
 
 }  // namespace update

@@ -16,6 +16,7 @@ inline constexpr std::string_view kPackageFingerprintKey = "org.brambleco.xintuK
 
 // Base64 (standard alphabet, "=" padding): 44 characters, one line (a
 // Base64 line breaks only after 76).
+// Throws std::runtime_error when libcrypto cannot be loaded or the HMAC fails.
 std::string packageFingerprint(std::span<const std::uint8_t> package);
 
 }  // namespace update

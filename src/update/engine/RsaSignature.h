@@ -14,7 +14,8 @@ namespace update {
 // The smallest RSA modulus that the key check accepts, in bits.
 inline constexpr int kMinimumRsaKeyBits = 2048;
 
-// OpenSSL failed (not a wrong signature: that is a plain false).
+// OpenSSL failed, or libcrypto cannot be loaded (number 0); not a wrong
+// signature: that is a plain false.
 class CryptographyError : public std::runtime_error {
  public:
   CryptographyError(unsigned long number, const std::string& message)
@@ -27,11 +28,12 @@ class CryptographyError : public std::runtime_error {
 
 // Whether the text is the hexadecimal DER SubjectPublicKeyInfo of an RSA key
 // of at least kMinimumRsaKeyBits, with nothing after it; any exponent.
+// Throws CryptographyError when libcrypto cannot be loaded.
 bool rsaKeyCheck(std::string_view keyHex);
 
 // Whether `signature` is the key's signature over `content`. A key that fails
 // rsaKeyCheck answers false. Throws CryptographyError when OpenSSL reports a
-// failure of its own.
+// failure of its own or cannot be loaded.
 bool rsaVerify(std::span<const std::uint8_t> content, std::span<const std::uint8_t> signature,
                std::string_view keyHex);
 

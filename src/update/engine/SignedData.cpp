@@ -1,6 +1,6 @@
 #include "SignedData.h"
 
-#include <openssl/crypto.h>
+#include "base/HexDigit.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,13 +37,14 @@ SignedDataParts splitSignedData(std::span<const std::uint8_t> payload) {
 
 std::optional<Bytes> decodeHex(std::string_view text) {
   if (text.size() % 2 != 0) return std::nullopt;
-  if (text.empty()) return Bytes{};
-  const std::string terminated(text);
-  if (terminated.find('\0') != std::string::npos) return std::nullopt;
-  Bytes bytes(text.size() / 2);
-  std::size_t length = 0;
-  if (OPENSSL_hexstr2buf_ex(bytes.data(), bytes.size(), &length, terminated.c_str(), '\0') != 1) return std::nullopt;
-  bytes.resize(length);
+  Bytes bytes;
+  bytes.reserve(text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = base::hexDigitValue(text[i]);
+    const int low = base::hexDigitValue(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
   return bytes;
 }
 

@@ -1,4 +1,6 @@
+#include "LibraryRefusal.h"
 #include "TestKeys.h"
+#include "kit/CryptoLibrary.h"
 #include "update/engine/DRAVLight.h"
 #include "update/engine/RsaSignature.h"
 #include "update/engine/SignedData.h"
@@ -146,6 +148,27 @@ TEST(signed_data, a_key_that_fails_its_check_is_named_before_the_signature_is_lo
     EXPECT_EQ(result.message, "DRAV Key failed to validate");
     EXPECT_EQ(result.content, feed) << "the content is split off before the check";
   }
+}
+
+// libcrypto is loaded by the first check: without it on the system the
+// check fails with the loader's reason, never as a bad key or a bad
+// signature, and a later check loads it once it is there.
+TEST(signed_data, without_libcrypto_a_check_fails_with_the_loader_s_reason_until_it_can_be_loaded) {
+  const std::string key = test::feedKey().publicKeyHex();
+  const std::string feed = R"({"f":9})";
+  const Bytes payload = test::signedFeed(feed);
+  const std::string soname = Pelkit::CryptoLibrary::soname();
+  {
+    const skelby::test::LibraryRefusal missing(soname);
+    const Validation refused = validate(key, payload);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message.rfind("Cryptography error \"0\" : \"Cannot load " + soname + ": ", 0), 0u)
+        << refused.message;
+    EXPECT_THROW(rsaVerify(bytes(feed), bytes("00"), key), CryptographyError);
+  }
+  const Validation loaded = validate(key, payload);
+  EXPECT_TRUE(loaded.ok) << loaded.message;
+  EXPECT_EQ(loaded.content, feed);
 }
 
 TEST(signed_data, a_fetcher_without_a_key_raises) {
