@@ -110,7 +110,7 @@ TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_bac
 
   clickIn(w, 571, 16);
   EXPECT_TRUE(notchAppearsExactly(*app, kOnMain, top)) << "and back";
-  EXPECT_TRUE(switchOn(grab(w), w));
+  EXPECT_TRUE(waitUntil([&] { return switchOn(grab(w), w); })) << "the switch shows on";
   expectNotchExactlyAt(top, kOnMain);
 }
 
