@@ -25,7 +25,10 @@
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Process.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
 
@@ -35,31 +38,22 @@ namespace {
 Application* theApplication = nullptr;
 
 constexpr unsigned long kNSTerminateCancel = 0;
-constexpr unsigned long kNSApplicationDefined = 15;
 
 // GNUstep reads its menu style from the defaults when NSApp starts: a
 // Mac-style bar at the top of the main screen, set in the argument domain so
 // that nothing the user stored overrides it.
 void chooseMacStyleMenu() {
-  id defaults = objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults");
-  id domainName = objc::nsString("NSArgumentDomain");
-  id current = objc::send<id, id>(defaults, "volatileDomainForName:", domainName);
-  id domain = current != nil ? objc::send(current, "mutableCopy")
-                             : objc::allocInit("NSMutableDictionary");
-  objc::Ref owned = objc::Ref::adopt(domain);
-  objc::send<void, id, id>(domain, "setObject:forKey:", objc::nsString("NSMacintoshInterfaceStyle"),
-                           objc::nsString("NSMenuInterfaceStyle"));
-  if (current != nil) objc::send<void, id>(defaults, "removeVolatileDomainForName:", domainName);
-  objc::send<void, id, id>(defaults, "setVolatileDomain:forName:", domain, domainName);
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  constexpr std::string_view kDomainName = "NSArgumentDomain";
+  const ns::Dictionary current = defaults.volatileDomain(kDomainName);
+  objc::Ref owned = current ? current.mutableCopy() : objc::Ref::adopt(objc::allocInit("NSMutableDictionary"));
+  ns::MutableDictionary(owned.get())
+      .setObject(ns::String::make("NSMacintoshInterfaceStyle").get(), "NSMenuInterfaceStyle");
+  if (current) defaults.removeVolatileDomain(kDomainName);
+  defaults.setVolatileDomain(owned.get(), kDomainName);
 }
 
-void wakeEventLoop(id app) {
-  id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, short, long, long>(
-      objc::classObject("NSEvent"),
-      "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:data2:",
-      kNSApplicationDefined, objc::NSPoint{}, 0UL, 0.0, 0L, nil, short{0}, 0L, 0L);
-  objc::send<void, id, BOOL>(app, "postEvent:atStart:", event, NO);
-}
+void wakeEventLoop(ns::Application app) { app.postEvent(ns::Event::applicationDefined().get(), false); }
 
 }  // namespace
 
@@ -74,7 +68,7 @@ class ApplicationNative {
                     .method("applicationDidChangeScreenParameters:", &screensChanged)
                     .method("themeDidActivate:", &themeChanged)
                     .build();
-    return objc::send(objc::send(reinterpret_cast<id>(cls), "alloc"), "init");
+    return objc::allocInit(cls);
   }
 
  private:
@@ -103,9 +97,8 @@ Application::Application() {
 
 Application::~Application() {
   if (delegate_) {
-    id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-    objc::send<void, id>(center, "removeObserver:", delegate_.get());
-    objc::send<void, id>(native(), "setDelegate:", nil);
+    ns::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
+    ns::Application(native()).setDelegate(nil);
   }
   if (theApplication == this) theApplication = nullptr;
 }
@@ -113,7 +106,7 @@ Application::~Application() {
 Application* Application::current() { return theApplication; }
 
 id Application::native() const {
-  return started_ ? objc::send(objc::classObject("NSApplication"), "sharedApplication") : nil;
+  return started_ ? ns::Application::shared().get() : nil;
 }
 
 void Application::start() {
@@ -125,27 +118,24 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installAlertPanelTitles();
-    id app = nil;
+    ns::Application app;
     {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
-      app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+      app = ns::Application::shared();
     }
     macos::preloadMenuStateImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
-    objc::send<void, id>(app, "setDelegate:", delegate_.get());
-    id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", delegate_.get(),
-                                      objc::sel("themeDidActivate:"),
-                                      objc::nsString("GSThemeDidActivateNotification"), nil);
+    app.setDelegate(delegate_.get());
+    const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
+    center.addObserver(delegate_.get(), objc::sel("themeDidActivate:"), "GSThemeDidActivateNotification", nil);
     // GNUstep does not sign the delegate up for display changes by itself.
-    objc::send<void, id, SEL, id, id>(center, "addObserver:selector:name:object:", delegate_.get(),
-                                      objc::sel("applicationDidChangeScreenParameters:"),
-                                      objc::nsString("NSApplicationDidChangeScreenParametersNotification"), nil);
+    center.addObserver(delegate_.get(), objc::sel("applicationDidChangeScreenParameters:"),
+                       "NSApplicationDidChangeScreenParametersNotification", nil);
     started_ = true;
     if (menuBar_) menuBar_->installAsMainMenu();
-    objc::send<void>(app, "finishLaunching");
+    app.finishLaunching();
     readMouseSettingsEarly();
   });
   // Watched before Open runs: a failure there shows an alert, and a request
@@ -192,7 +182,7 @@ void Application::Quit() {
   if (!started_) return;
   // An open alert or menu holds the loop in a loop of its own.
   endModalSessionsAndMenuTracking();
-  wakeEventLoop(native());
+  wakeEventLoop(ns::Application(native()));
 }
 
 int Application::WindowCount() const { return static_cast<int>(window_list::openWindows().size()); }

@@ -15,8 +15,10 @@ std::string classNameOf(id object) {
   return object == nil ? std::string{} : std::string{object_getClassName(object)};
 }
 
-id allocInit(const char* className) {
-  id allocated = send(classObject(className), "alloc");
+id allocInit(const char* className) { return allocInit(classNamed(className)); }
+
+id allocInit(Class cls) {
+  id allocated = send(cls, "alloc");
   return send(allocated, "init");
 }
 

@@ -121,5 +121,7 @@ std::string classNameOf(id object);
 
 // An instance allocated and initialised with `init`, owned by the caller (+1).
 id allocInit(const char* className);
+// The same for a class the program built itself.
+id allocInit(Class cls);
 
 }  // namespace objc

@@ -44,6 +44,7 @@ class Application : public Object {
   // What run does before its loop: the application follows its windows' key
   // and main states from then on, and activates.
   void finishLaunching() const { send<void, "finishLaunching">(); }
+  void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   void activateIgnoringOtherApps(bool ignore) const {
     send<void, "activateIgnoringOtherApps:">(objc::toBOOL(ignore));
   }

@@ -52,6 +52,14 @@ class UserDefaults : public Object {
   void removePersistentDomain(std::string_view name) const {
     send<void, "removePersistentDomainForName:">(keyOf(name));
   }
+  // Domains kept in memory only (the argument and registration domains).
+  Dictionary volatileDomain(std::string_view name) const {
+    return Dictionary(send<id, "volatileDomainForName:">(keyOf(name)));
+  }
+  void setVolatileDomain(id domain, std::string_view name) const {
+    send<void, "setVolatileDomain:forName:">(domain, keyOf(name));
+  }
+  void removeVolatileDomain(std::string_view name) const { send<void, "removeVolatileDomainForName:">(keyOf(name)); }
 
  private:
   static id keyOf(std::string_view key) { return String::make(key).get(); }
