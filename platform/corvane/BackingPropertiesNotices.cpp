@@ -7,6 +7,8 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 #include "macos/WindowDeallocation.h"
 
 #include <unordered_map>
@@ -21,31 +23,31 @@ std::unordered_map<id, double>& lastScales() {
 }
 
 double scaleOf(id window) {
-  const double scale = objc::send<double>(objc::send(window, "screen"), "backingScaleFactor");
+  const double scale = ns::Screen(ns::Window(window).screen()).backingScaleFactor();
   return scale > 0 ? scale : 1;
 }
 
 void windowChangedScreen(id, SEL, id notification) {
   runGuarded([notification] {
-    id window = objc::send(notification, "object");
+    id window = ns::Notification(notification).object();
     if (window == nil || !objc::isKindOf(window, "NSWindow")) return;
     const double scale = scaleOf(window);
     auto [entry, added] = lastScales().try_emplace(window, scale);
     if (added || entry->second == scale) return;
     entry->second = scale;
-    sendToViewTree(objc::send(window, "contentView"), "viewDidChangeBackingProperties");
+    sendToViewTree(ns::Window(window).contentView().get(), "viewDidChangeBackingProperties");
   });
 }
 
 // Windows are first seen when they update after a pass of the event loop.
 void windowUpdated(id, SEL, id notification) {
   runGuarded([notification] {
-    id window = objc::send(notification, "object");
+    id window = ns::Notification(notification).object();
     if (window != nil && !lastScales().contains(window)) lastScales().emplace(window, scaleOf(window));
   });
 }
 
-void windowClosing(id, SEL, id notification) { lastScales().erase(objc::send(notification, "object")); }
+void windowClosing(id, SEL, id notification) { lastScales().erase(ns::Notification(notification).object()); }
 
 void forgetWindow(id window) { lastScales().erase(window); }
 

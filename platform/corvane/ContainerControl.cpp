@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "KeyViewLoop.h"
+#include "objc/ns/View.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void ContainerControl::removeControl(Control& control) {
   if (found == controls_.end()) return;
   std::shared_ptr<Control> keep = *found;
   controls_.erase(found);
-  objc::send<void>(keep->native(), "removeFromSuperview");
+  ns::View(keep->native()).removeFromSuperview();
   keep->detachFromWindow();
   if (Window* window = parentWindow()) linkKeyViews(*window);
 }
@@ -67,7 +68,7 @@ void ContainerControl::leaveCurrentOwner() {
     window->forgetControl(*this);
   }
   setParent(nullptr);
-  objc::send<void>(native(), "removeFromSuperview");
+  ns::View(native()).removeFromSuperview();
   host_ = nullptr;
 }
 

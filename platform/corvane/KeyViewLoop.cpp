@@ -3,6 +3,7 @@
 #include "ContainerControl.h"
 #include "Control.h"
 #include "Window.h"
+#include "objc/ns/View.h"
 
 #include <algorithm>
 #include <map>
@@ -56,9 +57,9 @@ void linkKeyViews(const Window& window) {
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (order[i]->TabStop()) stops.push_back(i);
   }
-  id content = window.contentView();
+  const ns::View content(window.contentView());
   if (stops.empty()) {
-    objc::send<void, id>(content, "setNextKeyView:", nil);
+    content.setNextKeyView(ns::View());
     return;
   }
   // The first stop after position i, wrapping round.
@@ -69,10 +70,10 @@ void linkKeyViews(const Window& window) {
   // Views that are no stops first, so that the stops set each other's
   // previous key view last (Shift-Tab walks the stops backwards).
   for (std::size_t i = 0; i < order.size(); ++i) {
-    if (!order[i]->TabStop()) objc::send<void, id>(order[i]->focusView(), "setNextKeyView:", stopAfter(i));
+    if (!order[i]->TabStop()) ns::View(order[i]->focusView()).setNextKeyView(ns::View(stopAfter(i)));
   }
-  objc::send<void, id>(content, "setNextKeyView:", order[stops.front()]->focusView());
-  for (std::size_t i : stops) objc::send<void, id>(order[i]->focusView(), "setNextKeyView:", stopAfter(i));
+  content.setNextKeyView(ns::View(order[stops.front()]->focusView()));
+  for (std::size_t i : stops) ns::View(order[i]->focusView()).setNextKeyView(ns::View(stopAfter(i)));
 }
 
 }  // namespace crv

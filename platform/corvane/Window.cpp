@@ -18,6 +18,7 @@
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Color.h"
+#include "objc/ns/Screen.h"
 #include "objc/ns/Window.h"
 
 #include <algorithm>
@@ -120,10 +121,10 @@ Window::Window(const Options& options) : kind_(options.kind), content_(std::make
   window.setDelegate(controller_.get());
   const base::DoubleRect contentFrame({}, options.bounds.size.toType<double>());
   contentView_ = objc::Ref::adopt(native_views::makeContentView(content_.get(), contentFrame));
-  objc::send<void>(native_.get(), "setContentView:", contentView_.get());
-  objc::send<BOOL>(native_.get(), "makeFirstResponder:", contentView_.get());
+  window.setContentView(ns::View(contentView_.get()));
+  window.makeFirstResponder(contentView_.get());
   window.setTitle(options.title);
-  objc::send<void>(native_.get(), "setAcceptsMouseMovedEvents:", YES);
+  window.setAcceptsMouseMovedEvents(true);
   switch (kind_) {
     case Kind::Floating:
     case Kind::GlobalFloating:
@@ -220,30 +221,30 @@ void Window::moveKeepingPixels(const base::IntPoint& origin) {
 }
 
 int Window::MinimumWidth() const {
-  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMinSize").width);
+  return base::truncateTowardZero(ns::Window(native_.get()).contentMinSize().width);
 }
 int Window::MinimumHeight() const {
-  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMinSize").height);
+  return base::truncateTowardZero(ns::Window(native_.get()).contentMinSize().height);
 }
 int Window::MaximumWidth() const {
-  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMaxSize").width);
+  return base::truncateTowardZero(ns::Window(native_.get()).contentMaxSize().width);
 }
 int Window::MaximumHeight() const {
-  return base::truncateTowardZero(objc::send<objc::NSSize>(native_.get(), "contentMaxSize").height);
+  return base::truncateTowardZero(ns::Window(native_.get()).contentMaxSize().height);
 }
 void Window::setMinimumSize(double width, double height) {
-  const objc::NSSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
-  objc::send<void, objc::NSSize>(native_.get(), "setContentMinSize:", size);
+  const base::DoubleSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
+  ns::Window(native_.get()).setContentMinSize(size);
 }
 void Window::setMaximumSize(double width, double height) {
-  const objc::NSSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
-  objc::send<void, objc::NSSize>(native_.get(), "setContentMaxSize:", size);
+  const base::DoubleSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
+  ns::Window(native_.get()).setContentMaxSize(size);
 }
 
 double Window::BackingScaleFactor() const {
-  id screen = objc::send(native_.get(), "screen");
-  if (screen == nil || !objc::respondsTo(screen, "backingScaleFactor")) return 1;
-  const double scale = objc::send<double>(screen, "backingScaleFactor");
+  const ns::Screen screen(ns::Window(native_.get()).screen());
+  if (!screen || !screen.respondsTo("backingScaleFactor")) return 1;
+  const double scale = screen.backingScaleFactor();
   return scale > 0 ? scale : 1;
 }
 
@@ -344,8 +345,8 @@ bool Window::HasMinimizeButton() const {
 bool Window::HasMaximizeButton() const {
   return (ns::Window(native_.get()).styleMask() & ns::WindowStyleMaskResizable) != 0;
 }
-void Window::Minimize() { objc::send<void, id>(native_.get(), "miniaturize:", nil); }
-void Window::Maximize() { objc::send<void, id>(native_.get(), "zoom:", nil); }
+void Window::Minimize() { ns::Window(native_.get()).miniaturize(); }
+void Window::Maximize() { ns::Window(native_.get()).zoom(); }
 bool Window::IsFrontmost() const {
   auto open = window_list::openWindows();
   return !open.empty() && open.front() == this;
@@ -386,7 +387,7 @@ bool Window::HasMenuHandler(const std::string& itemName) const {
 // ---- Controls ---------------------------------------------------------------
 
 void Window::adopt(std::shared_ptr<Control> control) {
-  if (control->native() != nil) objc::send<void, id>(contentView(), "addSubview:", control->native());
+  if (control->native() != nil) ns::View(contentView()).addSubview(ns::View(control->native()));
   controls_.push_back(std::move(control));
   linkKeyViews(*this);
 }

@@ -3,6 +3,7 @@
 #include "Timer.h"
 #include "Window.h"
 #include "objc/Ref.h"
+#include "objc/ns/Application.h"
 
 #include <algorithm>
 
@@ -35,13 +36,11 @@ std::vector<Window*> openWindows() {
   }
   if (open.empty()) return open;
   objc::AutoreleasePool pool;
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id ordered = objc::send(app, "orderedWindows");
-  const unsigned long count = objc::send<unsigned long>(ordered, "count");
+  const ns::Array ordered = ns::Application::shared().orderedWindows();
+  const unsigned long count = ordered.count();
   auto rank = [&](Window* window) -> unsigned long {
     if (!window->Visible()) return count;
-    const unsigned long index =
-        objc::send<unsigned long, id>(ordered, "indexOfObjectIdenticalTo:", window->native());
+    const unsigned long index = ordered.indexOfObjectIdenticalTo(window->native());
     return index < count ? index : count;
   };
   std::stable_sort(open.begin(), open.end(), [&](Window* a, Window* b) { return rank(a) < rank(b); });

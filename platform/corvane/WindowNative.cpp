@@ -120,12 +120,9 @@ void WindowNative::registerClasses() {
 }
 
 id WindowNative::makeWindow(Window* window, const base::DoubleRect& contentFrame, objc::NSUInteger styleMask) {
-  id native = objc::send<id>(objc::send(reinterpret_cast<id>(windowClass()), "alloc"),
-                             "initWithContentRect:styleMask:backing:defer:", objc::toNative(contentFrame), styleMask,
-                             objc::NSUInteger{ns::BackingStoreBuffered}, NO);
-  objc::setIvarPointer(native, kWindowIvar, window);
   // The program object owns the window; closing must not free it.
-  ns::Window(native).setReleasedWhenClosed(false);
+  id native = ns::Window::make(contentFrame, styleMask, false, windowClass()).release();
+  objc::setIvarPointer(native, kWindowIvar, window);
   return native;
 }
 

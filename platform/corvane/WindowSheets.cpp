@@ -5,13 +5,14 @@
 #include "TopLevelGuard.h"
 #include "Window.h"
 #include "objc/Ref.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 
 namespace crv {
 namespace {
 
-constexpr int kNSWindowAbove = 0;
 
 }  // namespace
 
@@ -26,24 +27,25 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
   base::IntRect frame = Bounds();
   frame.origin = {place.x() + (place.width() - frame.width()) / 2, place.y()};
   setBounds(frame);
-  objc::send<void, id, int>(parent.native(), "addChildWindow:ordered:", native(), kNSWindowAbove);
+  ns::Window(parent.native()).addChildWindow(ns::Window(native()), ns::WindowAbove);
   Show();
 }
 
 void Window::ShowModalWithin(Window& parent) {
   auto self = shared_from_this();  // the sheet may be let go of while it runs
   ShowWithin(parent, -1);
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  const ns::Application app = ns::Application::shared();
   // The modal loop also ends when Escape aborts it in a sheet without a
   // cancel button; the sheet stays until it closes.
-  while (!closed_) objc::send<long, id>(app, "runModalForWindow:", native());
+  while (!closed_) app.runModalForWindow(native());
 }
 
 void Window::sheetClosed() {
   if (auto parent = sheetParent_.lock()) {
     if (parent->sheet_.lock().get() == this) parent->sheet_.reset();
-    objc::send<void, id>(parent->native(), "removeChildWindow:", native());
-    if (!parent->closed_ && parent->Visible()) objc::send<void, id>(parent->native(), "makeKeyAndOrderFront:", nil);
+    const ns::Window parentWindow(parent->native());
+    parentWindow.removeChildWindow(ns::Window(native()));
+    if (!parent->closed_ && parent->Visible()) parentWindow.makeKeyAndOrderFront();
   }
   sheetParent_.reset();
   // A window that goes takes its sheet with it.

@@ -55,6 +55,8 @@ class Application : public Object {
   void setMainMenu(id menu) const { send<void, "setMainMenu:">(menu); }
   id windowsMenu() const { return send<id, "windowsMenu">(); }
   Array windows() const { return Array(send<id, "windows">()); }
+  // The visible windows, frontmost first.
+  Array orderedWindows() const { return Array(send<id, "orderedWindows">()); }
   id keyWindow() const { return send<id, "keyWindow">(); }
   id mainWindow() const { return send<id, "mainWindow">(); }
   id modalWindow() const { return send<id, "modalWindow">(); }

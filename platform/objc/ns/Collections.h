@@ -26,6 +26,8 @@ class Array : public Object {
   NSUInteger count() const { return send<NSUInteger, "count">(); }
   id objectAt(NSUInteger index) const { return send<id, "objectAtIndex:">(index); }
   bool containsObject(id object) const { return send<BOOL, "containsObject:">(object) != NO; }
+  // The index of that very object; NSNotFound (above every index) when absent.
+  NSUInteger indexOfObjectIdenticalTo(id object) const { return send<NSUInteger, "indexOfObjectIdenticalTo:">(object); }
   // An unchanging copy, owned by the caller: it stays as it is while the
   // original changes.
   objc::Ref copy() const { return objc::Ref::adopt(send<id, "copy">()); }

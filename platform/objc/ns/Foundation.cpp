@@ -38,8 +38,9 @@ Array Array::withStrings(const std::vector<std::string>& texts) {
   return withObjects(strings);
 }
 
-objc::Ref Window::make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred) {
-  id allocated = sendToClass<"NSWindow", id, "alloc">();
+objc::Ref Window::make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred, Class cls) {
+  id allocated = cls == Nil ? sendToClass<"NSWindow", id, "alloc">()
+                            : objc::send<id>(reinterpret_cast<id>(cls), objc::selector<"alloc">());
   objc::Ref window = objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentRect:styleMask:backing:defer:">(),
                                                      objc::toNative(content), styleMask, NSUInteger{BackingStoreBuffered},
                                                      objc::toBOOL(deferred)));

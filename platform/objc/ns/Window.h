@@ -57,8 +57,9 @@ class Window : public Object {
  public:
   using Object::Object;
   // A new window with that content rectangle (native coordinates), owned by
-  // the caller: it is not released when it closes.
-  static objc::Ref make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred = false);
+  // the caller: it is not released when it closes. Of the class `cls` when
+  // given (an NSWindow subclass).
+  static objc::Ref make(const base::DoubleRect& content, NSUInteger styleMask, bool deferred = false, Class cls = Nil);
 
   // The frame in native bottom-left screen coordinates.
   base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }
@@ -82,6 +83,12 @@ class Window : public Object {
   base::DoublePoint convertBaseToScreen(const base::DoublePoint& point) const {
     return objc::fromNative(send<objc::NSPoint, "convertBaseToScreen:">(objc::toNative(point)));
   }
+
+  // The limits the user can resize the content to.
+  base::DoubleSize contentMinSize() const { return objc::fromNative(send<objc::NSSize, "contentMinSize">()); }
+  base::DoubleSize contentMaxSize() const { return objc::fromNative(send<objc::NSSize, "contentMaxSize">()); }
+  void setContentMinSize(const base::DoubleSize& size) const { send<void, "setContentMinSize:">(objc::toNative(size)); }
+  void setContentMaxSize(const base::DoubleSize& size) const { send<void, "setContentMaxSize:">(objc::toNative(size)); }
 
   double alphaValue() const { return send<double, "alphaValue">(); }
   void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }
@@ -124,6 +131,8 @@ class Window : public Object {
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
   void close() const { send<void, "close">(); }
+  void miniaturize() const { send<void, "miniaturize:">(id{nil}); }
+  void zoom() const { send<void, "zoom:">(id{nil}); }
   // Centres the window a little above the middle of its display.
   void center() const { send<void, "center">(); }
   // Into or out of full screen (the kit installs the method where the system
@@ -137,12 +146,21 @@ class Window : public Object {
   // The display the window is on (nil when on none).
   id screen() const { return send<id, "screen">(); }
   View contentView() const { return View(send<id, "contentView">()); }
+  void setContentView(View view) const { send<void, "setContentView:">(view.get()); }
+  // The view or other responder that has the keyboard (nil when none).
+  id firstResponder() const { return send<id, "firstResponder">(); }
+  // False when the current responder would not resign.
+  bool makeFirstResponder(id responder) const { return send<BOOL, "makeFirstResponder:">(responder) != NO; }
+  void setAcceptsMouseMovedEvents(bool accepts) const {
+    send<void, "setAcceptsMouseMovedEvents:">(objc::toBOOL(accepts));
+  }
   id delegate() const { return send<id, "delegate">(); }
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   Array childWindows() const { return Array(send<id, "childWindows">()); }
   void addChildWindow(Window child, WindowOrderingMode place) const {
     send<void, "addChildWindow:ordered:">(child.get(), place);
   }
+  void removeChildWindow(Window child) const { send<void, "removeChildWindow:">(child.get()); }
   NSInteger windowNumber() const { return send<NSInteger, "windowNumber">(); }
   // Lets the user drag the window by the mouse-down `event`.
   void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
