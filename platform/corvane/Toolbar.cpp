@@ -2,6 +2,9 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Toolbar.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 
@@ -15,12 +18,9 @@ const Toolbar* ownerOf(id delegate) {
 }
 
 id identifierArray(const std::vector<std::string>& identifiers) {
-  id array = objc::send(objc::classObject("NSMutableArray"), "arrayWithCapacity:",
-                        static_cast<unsigned long>(identifiers.size()));
-  for (const std::string& identifier : identifiers) {
-    objc::send<void>(array, "addObject:", objc::nsString(identifier));
-  }
-  return array;
+  const ns::MutableArray array = ns::MutableArray::make(identifiers.size());
+  for (const std::string& identifier : identifiers) array.add(ns::String::make(identifier).get());
+  return array.get();
 }
 
 // toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar: an autoreleased
@@ -29,12 +29,12 @@ id itemForIdentifier(id self, SEL, id, id identifier, BOOL) {
   const Toolbar* owner = ownerOf(self);
   const ToolbarItem* item = owner == nullptr ? nullptr : owner->item(objc::toString(identifier));
   if (item == nullptr) return nil;
-  id nativeItem = objc::send(objc::send(objc::classObject("NSToolbarItem"), "alloc"),
-                             "initWithItemIdentifier:", identifier);
-  objc::send<void>(nativeItem, "setLabel:", objc::nsString(item->label));
-  objc::send<void>(nativeItem, "setPaletteLabel:", objc::nsString(item->label));
-  if (!item->toolTip.empty()) objc::send<void>(nativeItem, "setToolTip:", objc::nsString(item->toolTip));
-  return objc::send(nativeItem, "autorelease");
+  objc::Ref owned = ns::ToolbarItem::make(identifier);
+  const ns::ToolbarItem nativeItem(owned.get());
+  nativeItem.setLabel(item->label);
+  nativeItem.setPaletteLabel(item->label);
+  if (!item->toolTip.empty()) nativeItem.setToolTip(item->toolTip);
+  return owned.autorelease();
 }
 
 id allowedIdentifiers(id self, SEL, id) {
@@ -73,8 +73,8 @@ Class toolbarDelegateClass() {
 Toolbar::Toolbar(std::string identifier) : identifier_{std::move(identifier)} {}
 
 Toolbar::~Toolbar() {
-  if (window_) objc::send<void>(window_.get(), "setToolbar:", id{nil});
-  if (toolbar_) objc::send<void>(toolbar_.get(), "setDelegate:", id{nil});
+  if (window_) ns::Window(window_.get()).setToolbar(nil);
+  if (toolbar_) ns::Toolbar(toolbar_.get()).setDelegate(nil);
   if (delegate_) objc::setIvarPointer(delegate_.get(), kOwnerIvar, nullptr);
 }
 
@@ -91,15 +91,14 @@ const ToolbarItem* Toolbar::item(const std::string& identifier) const {
 
 void Toolbar::attachTo(id nativeWindow) {
   if (!toolbar_) {
-    delegate_ = objc::Ref::adopt(objc::send(objc::send(toolbarDelegateClass(), "alloc"), "init"));
+    delegate_ = objc::Ref::adopt(objc::allocInit(toolbarDelegateClass()));
     objc::setIvarPointer(delegate_.get(), kOwnerIvar, this);
-    toolbar_ = objc::Ref::adopt(objc::send(objc::send(objc::classObject("NSToolbar"), "alloc"),
-                                           "initWithIdentifier:", objc::nsString(identifier_)));
-    objc::send<void>(toolbar_.get(), "setDelegate:", delegate_.get());
+    toolbar_ = ns::Toolbar::make(identifier_);
+    ns::Toolbar(toolbar_.get()).setDelegate(delegate_.get());
   }
-  if (window_ && window_.get() != nativeWindow) objc::send<void>(window_.get(), "setToolbar:", id{nil});
+  if (window_ && window_.get() != nativeWindow) ns::Window(window_.get()).setToolbar(nil);
   window_ = objc::Ref::retain(nativeWindow);
-  if (nativeWindow != nil) objc::send<void>(nativeWindow, "setToolbar:", toolbar_.get());
+  if (nativeWindow != nil) ns::Window(nativeWindow).setToolbar(toolbar_.get());
 }
 
 }  // namespace crv

@@ -156,6 +156,8 @@ class Window : public Object {
   }
   id delegate() const { return send<id, "delegate">(); }
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
+  // An NSToolbar; nil takes the window's away.
+  void setToolbar(id toolbar) const { send<void, "setToolbar:">(toolbar); }
   Array childWindows() const { return Array(send<id, "childWindows">()); }
   void addChildWindow(Window child, WindowOrderingMode place) const {
     send<void, "addChildWindow:ordered:">(child.get(), place);

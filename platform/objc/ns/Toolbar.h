@@ -1,0 +1,41 @@
+#pragma once
+// NSToolbar and NSToolbarItem: a window's toolbar and the items in it.
+
+#include "Object.h"
+#include "String.h"
+#include "objc/Ref.h"
+
+#include <string_view>
+
+namespace ns {
+
+class ToolbarItem : public Object {
+ public:
+  using Object::Object;
+  // A new item for `identifier` (an NSString), owned by the caller.
+  static objc::Ref make(id identifier) {
+    id allocated = sendToClass<"NSToolbarItem", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithItemIdentifier:">(), identifier));
+  }
+
+  void setLabel(std::string_view label) const { send<void, "setLabel:">(String::make(label).get()); }
+  // The label in the customisation palette.
+  void setPaletteLabel(std::string_view label) const { send<void, "setPaletteLabel:">(String::make(label).get()); }
+  void setToolTip(std::string_view text) const { send<void, "setToolTip:">(String::make(text).get()); }
+};
+
+class Toolbar : public Object {
+ public:
+  using Object::Object;
+  // A new toolbar, owned by the caller; toolbars of one identifier share
+  // their configuration.
+  static objc::Ref make(std::string_view identifier) {
+    id allocated = sendToClass<"NSToolbar", id, "alloc">();
+    return objc::Ref::adopt(
+        objc::send<id>(allocated, objc::selector<"initWithIdentifier:">(), String::make(identifier).get()));
+  }
+
+  void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
+};
+
+}  // namespace ns
