@@ -4,8 +4,14 @@
 #include "Exceptions.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/BezierPath.h"
 #include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Data.h"
 #include "objc/ns/Pasteboard.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/View.h"
 
 #include <algorithm>
 
@@ -24,15 +30,12 @@ bool hasType(id pasteboard, const std::string& type) {
 // A half-transparent grey tile of the dragged rectangle, shown under the
 // pointer while the drag lasts (+1).
 objc::Ref dragImage(const base::IntRect& place) {
-  const objc::NSSize size{double(std::max(place.width(), 1)), double(std::max(place.height(), 1))};
-  objc::Ref image = objc::Ref::adopt(
-      objc::send<id, objc::NSSize>(objc::send(objc::classObject("NSImage"), "alloc"), "initWithSize:", size));
-  objc::send<void>(image.get(), "lockFocus");
-  id grey = objc::send<id, double, double>(objc::classObject("NSColor"), "colorWithCalibratedWhite:alpha:", 0.5, 0.5);
-  objc::send<void>(grey, "set");
-  objc::send<void, objc::NSRect>(objc::classObject("NSBezierPath"), "fillRect:",
-                                 objc::makeRect(0, 0, size.width, size.height));
-  objc::send<void>(image.get(), "unlockFocus");
+  const base::DoubleSize size{double(std::max(place.width(), 1)), double(std::max(place.height(), 1))};
+  objc::Ref image = ns::Image::make(size);
+  ns::Image(image.get()).lockFocus();
+  ns::Color::calibratedWhite(0.5, 0.5).set();
+  ns::BezierPath::fillRect(base::DoubleRect({}, size));
+  ns::Image(image.get()).unlockFocus();
   return image;
 }
 
@@ -47,7 +50,7 @@ DragItem::DragItem(DrawnControl& source, int x, int y, int width, int height)
 }
 
 DragItem::DragItem(id draggingInfo) : draggingInfo_(draggingInfo) {
-  pasteboard_ = objc::Ref::retain(objc::send(draggingInfo, "draggingPasteboard"));
+  pasteboard_ = objc::Ref::retain(ns::DraggingInfo(draggingInfo).draggingPasteboard());
 }
 
 void DragItem::offer(const std::string& type) {
@@ -96,23 +99,20 @@ bool DragItem::RawDataAvailable(const std::string& kind) const { return hasType(
 
 std::string DragItem::RawData(const std::string& kind) const {
   objc::AutoreleasePool pool;
-  id data = ns::Pasteboard(pasteboard_.get()).data(kind);
-  if (data == nil) return {};
-  const auto* bytes = static_cast<const char*>(objc::send<const void*>(data, "bytes"));
-  return std::string(bytes, objc::send<unsigned long>(data, "length"));
+  const ns::Data data(ns::Pasteboard(pasteboard_.get()).data(kind));
+  if (!data) return {};
+  return data.text();
 }
 
 void DragItem::setRawData(const std::string& kind, const std::string& data) {
   offer(kind);
   objc::AutoreleasePool pool;
-  id bytes = objc::send<id, const void*, unsigned long>(objc::classObject("NSData"), "dataWithBytes:length:",
-                                                        data.data(), data.size());
-  ns::Pasteboard(pasteboard_.get()).setData(bytes, kind);
+  ns::Pasteboard(pasteboard_.get()).setData(ns::Data::withBytes(data).get(), kind);
 }
 
 DragItem::Action DragItem::DragAction() const {
   if (draggingInfo_ == nil) return Default;
-  const auto mask = objc::send<unsigned long>(draggingInfo_, "draggingSourceOperationMask");
+  const auto mask = ns::DraggingInfo(draggingInfo_).draggingSourceOperationMask();
   if (mask == kOperationCopy) return Copy;
   if (mask == kOperationMove) return Move;
   if (mask == kOperationLink) return Link;
@@ -124,16 +124,13 @@ bool DragItem::Drag() {
     throw UnsupportedOperationException("DragItem.Drag: a received drag cannot be dragged again");
   }
   id view = source_->native();
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id event = objc::send(app, "currentEvent");
+  id event = ns::Application::shared().currentEvent();
   if (view == nil || event == nil) return false;
   objc::Ref image = dragImage(place_);
   // The image's lower-left corner, in the source's (flipped) points.
-  const objc::NSPoint at{double(place_.x()), double(place_.y() + std::max(place_.height(), 1))};
+  const base::DoublePoint at{double(place_.x()), double(place_.y() + std::max(place_.height(), 1))};
   source_->beginDrag();
-  objc::send<void, id, objc::NSPoint, objc::NSSize, id, id, id, BOOL>(
-      view, "dragImage:at:offset:event:pasteboard:source:slideBack:", image.get(), at, objc::NSSize{}, event,
-      pasteboard_.get(), view, YES);
+  ns::View(view).dragImage(image.get(), at, event, pasteboard_.get(), true);
   return source_->endDrag();
 }
 

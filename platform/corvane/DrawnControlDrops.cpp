@@ -5,6 +5,8 @@
 #include "DrawnControl.h"
 #include "base/Text.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Pasteboard.h"
 #include "objc/ns/View.h"
 
 #include <algorithm>
@@ -39,9 +41,9 @@ void DrawnControl::registerDragType(const std::string& type) {
   if (std::find(dragTypes_.begin(), dragTypes_.end(), type) != dragTypes_.end()) return;
   dragTypes_.push_back(type);
   objc::AutoreleasePool pool;
-  id types = objc::send(objc::classObject("NSMutableArray"), "array");
-  for (const auto& t : dragTypes_) objc::send<void, id>(types, "addObject:", objc::nsString(t));
-  ns::View(native()).registerForDraggedTypes(types);
+  const ns::MutableArray types = ns::MutableArray::make();
+  for (const auto& t : dragTypes_) types.add(ns::String::make(t).get());
+  ns::View(native()).registerForDraggedTypes(types.get());
 }
 
 void DrawnControl::AcceptTextDrop() { registerDragType(kTextDragType); }
@@ -74,7 +76,7 @@ unsigned long DrawnControl::dragEntered(id draggingInfo) {
   dragAnswer_ = kOperationNone;
   if (!takesDrag(item)) return dragAnswer_;
   if (DragEnter && DragEnter(item, item.DragAction())) return dragAnswer_;  // refused
-  const auto offered = objc::send<unsigned long>(draggingInfo, "draggingSourceOperationMask");
+  const auto offered = ns::DraggingInfo(draggingInfo).draggingSourceOperationMask();
   dragAnswer_ = (offered & kOperationCopy) != 0 ? kOperationCopy : (offered != 0 ? offered : kOperationGeneric);
   return dragAnswer_;
 }

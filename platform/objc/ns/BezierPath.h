@@ -14,6 +14,10 @@ class BezierPath : public Object {
     return BezierPath(sendToClass<"NSBezierPath", id, "bezierPathWithRoundedRect:xRadius:yRadius:">(
         objc::toNative(rect), xRadius, yRadius));
   }
+  // Fills `rect` with the current colour.
+  static void fillRect(const base::DoubleRect& rect) {
+    sendToClass<"NSBezierPath", void, "fillRect:">(objc::toNative(rect));
+  }
   void fill() const { send<void, "fill">(); }
   void stroke() const { send<void, "stroke">(); }
 };

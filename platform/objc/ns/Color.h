@@ -47,6 +47,10 @@ class Color : public Object {
     return Color(
         sendToClass<"NSColor", id, "colorWithCalibratedRed:green:blue:alpha:">(c.red, c.green, c.blue, c.alpha));
   }
+  // A grey from 0 (black) to 1 (white); autoreleased.
+  static Color calibratedWhite(double white, double alpha) {
+    return Color(sendToClass<"NSColor", id, "colorWithCalibratedWhite:alpha:">(white, alpha));
+  }
   static Color deviceRGB(const RGBA& c) {
     return Color(sendToClass<"NSColor", id, "colorWithDeviceRed:green:blue:alpha:">(c.red, c.green, c.blue, c.alpha));
   }

@@ -49,6 +49,15 @@ class Pasteboard : public Object {
   void releaseGlobally() const { send<void, "releaseGlobally">(); }
 };
 
+// What a drop target is told of a drag in progress (NSDraggingInfo).
+class DraggingInfo : public Object {
+ public:
+  using Object::Object;
+  id draggingPasteboard() const { return send<id, "draggingPasteboard">(); }
+  // The operations the source allows (NSDragOperation bits).
+  NSUInteger draggingSourceOperationMask() const { return send<NSUInteger, "draggingSourceOperationMask">(); }
+};
+
 // The pasteboard types of what drags carry.
 inline constexpr const char* kTextPasteboardType = "NSStringPboardType";
 inline constexpr const char* kFilesPasteboardType = "NSFilenamesPboardType";

@@ -101,6 +101,13 @@ class View : public Object {
   void setNextKeyView(View next) const { send<void, "setNextKeyView:">(next.get()); }
   // The pasteboard types the view takes in drops (an NSArray of strings).
   void registerForDraggedTypes(id types) const { send<void, "registerForDraggedTypes:">(types); }
+  // Drags `image` from `at` (its lower-left corner, in the view's
+  // coordinates) with what `pasteboard` holds, the view its source; returns
+  // when the drag ends. `event` is the mouse event that started it.
+  void dragImage(id image, const base::DoublePoint& at, id event, id pasteboard, bool slideBack) const {
+    send<void, "dragImage:at:offset:event:pasteboard:source:slideBack:">(
+        image, objc::toNative(at), objc::NSSize{}, event, pasteboard, get(), objc::toBOOL(slideBack));
+  }
 
   // The animating proxy: setters sent to it animate inside an open grouping.
   View animator() const { return View(send<id, "animator">()); }
