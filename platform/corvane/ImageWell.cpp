@@ -6,6 +6,7 @@
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ns/Color.h"
+#include "objc/ns/GraphicsContext.h"
 #include "objc/ns/ImageView.h"
 #include "objc/ns/Resources.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr const char* kOriginalIvar = "crvOriginalImage";
 constexpr const char* kTintIvar = "crvTintColor";
-constexpr unsigned long kNSCompositeSourceAtop = 5;
 
 id heldObject(id view, const char* ivar) { return static_cast<id>(objc::ivarPointer(view, ivar)); }
 
@@ -22,9 +22,8 @@ id heldObject(id view, const char* ivar) { return static_cast<id>(objc::ivarPoin
 void holdObject(id view, const char* ivar, id object) {
   id old = heldObject(view, ivar);
   if (old == object) return;
-  if (object != nil) objc::send(object, "retain");
-  objc::setIvarPointer(view, ivar, object);
-  if (old != nil) objc::send<void>(old, "release");
+  const objc::Ref previous = objc::Ref::adopt(old);  // let go once the new one is held
+  objc::setIvarPointer(view, ivar, objc::Ref::retain(object).release());
 }
 
 // A copy of a template image painted in the tint where the image is opaque
@@ -38,18 +37,16 @@ id tintedCopy(id image, id tint) {
   ns::Image(image).drawOver({0, 0, size.width, size.height}, 1.0);
   ns::Color(tint).set();
   // The tint goes only where the image has drawn (source atop).
-  id context = objc::send(objc::classObject("NSGraphicsContext"), "currentContext");
-  objc::send<void, double, double, double, double, unsigned long>(context, "DPScompositerect:::::", 0.0, 0.0,
-                                                                  size.width, size.height, kNSCompositeSourceAtop);
+  ns::GraphicsContext::current().compositeRect({0, 0, size.width, size.height}, ns::CompositeSourceAtop);
   picture.unlockFocus();
-  return objc::send(copy.release(), "autorelease");
+  return copy.autorelease();
 }
 
 void showImage(id self) {
   id image = heldObject(self, kOriginalIvar);
   id tint = heldObject(self, kTintIvar);
   const bool isTemplate = image != nil && objc::respondsTo(image, "isTemplate") &&
-                          objc::send<BOOL>(image, objc::selector<"isTemplate">()) != NO;
+                          ns::Image(image).isTemplate();
   id shown = image != nil && tint != nil && isTemplate ? tintedCopy(image, tint) : image;
   objc::sendSuper<void, id>(self, objc::classNamed("NSImageView"), objc::sel("setImage:"), shown);
 }
@@ -129,7 +126,7 @@ void ImageWell::setImageScaling(Scaling scaling) {
 void ImageWell::setTint(std::optional<Color> tint) {
   tint_ = tint;
   objc::AutoreleasePool pool;
-  objc::send<void, id>(native(), objc::selector<"setContentTintColor:">(), tint ? nativeColor(*tint) : id{nil});
+  ns::ImageView(native()).setContentTintColor(tint ? nativeColor(*tint) : id{nil});
 }
 
 }  // namespace crv

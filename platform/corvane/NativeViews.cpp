@@ -7,6 +7,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
+#include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/View.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ namespace {
 
 constexpr const char* kTargetIvar = "crvTarget";
 constexpr const char* kControlIvar = "crvControl";
-constexpr unsigned long kCompositeCopy = 1;
-constexpr unsigned long kCompositeSourceOver = 2;
 
 ViewTarget* targetOf(id view) { return static_cast<ViewTarget*>(objc::ivarPointer(view, kTargetIvar)); }
 
@@ -63,10 +62,7 @@ void drawRect(id self, SEL, objc::NSRect) {
     const bool replace = target->viewReplacesBackground();
     if (drawPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over)) return;
     objc::Ref bitmap = buffer.nativeBitmap();
-    const unsigned long operation = replace ? kCompositeCopy : kCompositeSourceOver;
-    objc::send<BOOL, objc::NSRect, objc::NSRect, unsigned long, double, BOOL, id>(
-        bitmap.get(), "drawInRect:fromRect:operation:fraction:respectFlipped:hints:", objc::toNative(bounds),
-        objc::NSRect{}, operation, 1.0, YES, nil);
+    ns::BitmapImageRep(bitmap.get()).drawInRect(bounds, replace ? ns::CompositeCopy : ns::CompositeSourceOver, 1.0);
   });
   runGuarded([&] { target->viewPainted(); });
 }
@@ -218,15 +214,13 @@ Class canvasClass() {
 }
 
 id makeView(Class cls, ViewTarget* target, Control* control, const base::DoubleRect& frame) {
-  id view = objc::send<id>(objc::send(reinterpret_cast<id>(cls), "alloc"), "initWithFrame:", objc::toNative(frame));
+  id view = ns::View::make(frame, cls).release();
   objc::setIvarPointer(view, kTargetIvar, target);
   objc::setIvarPointer(view, kControlIvar, control);
   // One tracking rectangle larger than any view: the window clips it to the
   // visible part, so it follows every change of size.
   constexpr double kEverywhere = 1.0e7;
-  objc::send<objc::NSInteger, objc::NSRect, id, void*, BOOL>(
-      view, "addTrackingRect:owner:userData:assumeInside:",
-      objc::toNative(base::DoubleRect{0, 0, kEverywhere, kEverywhere}), view, nullptr, NO);
+  ns::View(view).addTrackingRect({0, 0, kEverywhere, kEverywhere}, view, false);
   return view;
 }
 

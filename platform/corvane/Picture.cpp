@@ -4,6 +4,9 @@
 #include "Graphics.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/BitmapImageRep.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Resources.h"
 
 #include <cairo.h>
 
@@ -75,21 +78,20 @@ std::unique_ptr<Picture> Picture::Open(const std::string& path) {
   }
   // Other formats through GNUstep's image reader, drawn into a new picture.
   objc::AutoreleasePool pool;
-  id rep = objc::send<id, id>(objc::classObject("NSBitmapImageRep"), "imageRepWithContentsOfFile:",
-                              objc::nsString(path));
-  if (rep == nil) throw IOException("Picture.Open: cannot read a picture from \"" + path + "\"");
-  const long w = objc::send<long>(rep, "pixelsWide"), h = objc::send<long>(rep, "pixelsHigh");
+  const ns::BitmapImageRep rep = ns::BitmapImageRep::withContentsOfFile(path);
+  if (!rep) throw IOException("Picture.Open: cannot read a picture from \"" + path + "\"");
+  const long w = rep.pixelsWide(), h = rep.pixelsHigh();
   auto picture = std::make_unique<Picture>(static_cast<int>(w), static_cast<int>(h));
   for (long y = 0; y < h; ++y) {
     for (long x = 0; x < w; ++x) {
-      id color = objc::send<id, long, long>(rep, "colorAtX:y:", x, y);
-      id rgb = objc::send<id, id>(color, "colorUsingColorSpaceName:", objc::nsString("NSCalibratedRGBColorSpace"));
-      auto channel = [&](const char* selector) {
-        return static_cast<std::uint8_t>(objc::send<double>(rgb, selector) * 255 + 0.5);
+      const ns::Color rgb = ns::Color(rep.colorAt(x, y)).usingColorSpaceName("NSCalibratedRGBColorSpace");
+      auto channel = [&](double (ns::Color::*component)() const) {
+        return static_cast<std::uint8_t>((rgb.*component)() * 255 + 0.5);
       };
       picture->graphics().setDrawingColor(
-          Color::rgb(channel("redComponent"), channel("greenComponent"), channel("blueComponent"),
-                     static_cast<std::uint8_t>(255 - channel("alphaComponent"))));
+          Color::rgb(channel(&ns::Color::redComponent), channel(&ns::Color::greenComponent),
+                     channel(&ns::Color::blueComponent),
+                     static_cast<std::uint8_t>(255 - channel(&ns::Color::alphaComponent))));
       picture->graphics().FillRectangle(double(x), double(y), 1, 1);
     }
   }
@@ -137,17 +139,9 @@ std::vector<std::uint8_t> Picture::rgba() const {
 objc::Ref Picture::nativeBitmap() const {
   cairo_surface_flush(surface_.get());
   objc::AutoreleasePool pool;
-  unsigned char** noPlanes = nullptr;
-  id rep = objc::send<id, unsigned char**, long, long, long, long, unsigned char, unsigned char, id, unsigned long,
-                      long, long>(
-      objc::send(objc::classObject("NSBitmapImageRep"), "alloc"),
-      "initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:isPlanar:"
-      "colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:",
-      noPlanes, long{pixelWidth_}, long{pixelHeight_}, 8L, 4L, YES, NO, objc::nsString("NSCalibratedRGBColorSpace"),
-      0UL, long{pixelWidth_} * 4, 32L);
-  objc::Ref owned = objc::Ref::adopt(rep);
+  objc::Ref owned = ns::BitmapImageRep::makeRGBA(pixelWidth_, pixelHeight_);
   // Premultiplied RGBA, as the bitmap's default format expects.
-  unsigned char* out = objc::send<unsigned char*>(rep, "bitmapData");
+  unsigned char* out = ns::BitmapImageRep(owned.get()).bitmapData();
   for (int y = 0; y < pixelHeight_; ++y) {
     for (int x = 0; x < pixelWidth_; ++x) {
       const std::uint32_t word = wordAt(surface_.get(), x, y);
@@ -163,12 +157,12 @@ objc::Ref Picture::nativeBitmap() const {
 objc::Ref Picture::nativeImage() const {
   objc::Ref rep = nativeBitmap();
   objc::AutoreleasePool pool;
-  id image = objc::send<id, objc::NSSize>(objc::send(objc::classObject("NSImage"), "alloc"), "initWithSize:",
-                                          objc::NSSize{double(width_), double(height_)});
+  const base::DoubleSize size{double(width_), double(height_)};
+  objc::Ref image = ns::Image::make(size);
   // The image measures in points; its one representation has the pixels.
-  objc::send<void, objc::NSSize>(rep.get(), "setSize:", objc::NSSize{double(width_), double(height_)});
-  objc::send<void, id>(image, "addRepresentation:", rep.get());
-  return objc::Ref::adopt(image);
+  ns::BitmapImageRep(rep.get()).setSize(size);
+  ns::Image(image.get()).addRepresentation(rep.get());
+  return image;
 }
 
 }  // namespace crv

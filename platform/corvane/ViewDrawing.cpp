@@ -2,30 +2,22 @@
 
 #include "Picture.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Runtime.h"
+#include "objc/ns/GraphicsContext.h"
 
 #include <cairo.h>
 
 namespace crv {
-namespace {
-
-// NSAffineTransformStruct, as the transform answers it.
-struct TransformStruct {
-  double m11, m12, m21, m22, tX, tY;
-};
-
-}  // namespace
 
 bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing) {
-  id context = objc::send(objc::classObject("NSGraphicsContext"), "currentContext");
-  if (context == nil || !objc::respondsTo(context, "currentGState")) return false;
-  id state = objc::send(context, "currentGState");
+  const ns::GraphicsContext context = ns::GraphicsContext::current();
+  if (!context || !context.respondsTo("currentGState")) return false;
+  id state = context.currentGState();
   if (!objc::isKindOf(state, "CairoGState")) return false;
   auto* cr = static_cast<cairo_t*>(objc::ivarPointer(state, "_ct"));
   if (cr == nullptr) return false;
   // The back end keeps the view's transformation apart from the cairo
   // context and applies it to each drawing operation, as here.
-  const auto ctm = objc::send<TransformStruct>(objc::send(context, "GSCurrentCTM"), "transformStruct");
+  const ns::AffineTransformStruct ctm = context.currentCTM().transformStruct();
   cairo_matrix_t toView;
   cairo_matrix_init(&toView, ctm.m11, ctm.m12, ctm.m21, ctm.m22, ctm.tX, ctm.tY);
   cairo_save(cr);

@@ -65,6 +65,10 @@ class Color : public Object {
     send<void, "getRed:green:blue:alpha:">(&c.red, &c.green, &c.blue, &c.alpha);
     return c;
   }
+  // One component of a colour in an RGB space.
+  double redComponent() const { return send<double, "redComponent">(); }
+  double greenComponent() const { return send<double, "greenComponent">(); }
+  double blueComponent() const { return send<double, "blueComponent">(); }
   double alphaComponent() const { return send<double, "alphaComponent">(); }
   // The colour with a system effect (1 pressed, 4 rollover); only where the
   // system has effects (check respondsTo first).

@@ -94,6 +94,8 @@ class Image : public Object {
   // A template image is a mask that its context tints.
   bool isTemplate() const { return send<BOOL, "isTemplate">() != NO; }
   void setTemplate(bool isTemplate) const { send<void, "setTemplate:">(objc::toBOOL(isTemplate)); }
+  // Adds a representation (an NSImageRep) the picture draws from.
+  void addRepresentation(id representation) const { send<void, "addRepresentation:">(representation); }
   // Drawing goes into the picture between these two.
   void lockFocus() const { send<void, "lockFocus">(); }
   void unlockFocus() const { send<void, "unlockFocus">(); }

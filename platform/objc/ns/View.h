@@ -101,6 +101,13 @@ class View : public Object {
   void setNextKeyView(View next) const { send<void, "setNextKeyView:">(next.get()); }
   // The pasteboard types the view takes in drops (an NSArray of strings).
   void registerForDraggedTypes(id types) const { send<void, "registerForDraggedTypes:">(types); }
+  // Sends mouseEntered: and mouseExited: to `owner` as the pointer crosses
+  // `rect`; answers the rectangle's tag.
+  NSInteger addTrackingRect(const base::DoubleRect& rect, id owner, bool assumeInside) const {
+    return send<NSInteger, "addTrackingRect:owner:userData:assumeInside:">(objc::toNative(rect), owner,
+                                                                           static_cast<void*>(nullptr),
+                                                                           objc::toBOOL(assumeInside));
+  }
   // Drags `image` from `at` (its lower-left corner, in the view's
   // coordinates) with what `pasteboard` holds, the view its source; returns
   // when the drag ends. `event` is the mouse event that started it.
