@@ -5,6 +5,7 @@
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Button.h"
+#include "objc/ns/Menu.h"
 
 namespace crv {
 namespace {
@@ -14,11 +15,9 @@ ns::PopUpButton buttonOf(const PopupMenu& popup) { return ns::PopUpButton(popup.
 // A new menu row (+1): a separator for "-", else a plain item. Rows are added
 // to the menu directly, since the button's own adding drops rows whose text
 // is already there.
-id makeRow(const std::string& text) {
-  if (text == "-") return objc::send(objc::send(objc::classObject("NSMenuItem"), "separatorItem"), "retain");
-  return objc::send<id, id, SEL, id>(objc::send(objc::classObject("NSMenuItem"), "alloc"),
-                                     "initWithTitle:action:keyEquivalent:", objc::nsString(text), nullptr,
-                                     objc::nsString(""));
+objc::Ref makeRow(const std::string& text) {
+  if (text == "-") return objc::Ref::retain(ns::MenuItem::separator().get());
+  return ns::MenuItem::make(ns::String::make(text).get(), nullptr, "");
 }
 
 }  // namespace
@@ -49,8 +48,8 @@ void PopupMenu::InsertRow(int index, const std::string& text, RowTag tag) {
                                std::to_string(RowCount()));
   }
   objc::AutoreleasePool pool;
-  objc::Ref row = objc::Ref::adopt(makeRow(text));
-  objc::send<void, id, long>(buttonOf(*this).menu(), "insertItem:atIndex:", row.get(), index);
+  const objc::Ref row = makeRow(text);
+  ns::Menu(buttonOf(*this).menu()).insert(ns::MenuItem(row.get()), index);
   tags_.insert(tags_.begin() + index, std::move(tag));
   // The selected row stays selected (or none stays none): no Change.
   const int selected = lastSelected_ < 0 ? -1 : lastSelected_ + (index <= lastSelected_ ? 1 : 0);
@@ -84,9 +83,9 @@ void PopupMenu::selectNatively(int index) {
 
 std::string PopupMenu::RowText(int index) const {
   checkRow(index, "RowText");
-  id item = buttonOf(*this).itemAtIndex(index);
-  if (objc::send<BOOL>(item, objc::selector<"isSeparatorItem">()) != NO) return "-";
-  return objc::toString(objc::send(item, "title"));
+  const ns::MenuItem item = buttonOf(*this).itemAt(index);
+  if (item.isSeparatorItem()) return "-";
+  return item.title();
 }
 
 RowTag PopupMenu::RowTagAt(int index) const {

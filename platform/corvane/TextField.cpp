@@ -6,7 +6,12 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
 #include "objc/ns/TextField.h"
+#include "objc/ns/TextStyle.h"
+#include "objc/ns/TextView.h"
+#include "objc/ns/Window.h"
 
 namespace crv {
 namespace {
@@ -22,16 +27,12 @@ void drawInterior(id self, SEL selector, objc::NSRect frame, id view) {
     if (hint == nil || ns::String(hint).length() == 0 || !cell.stringValue().empty()) return;
     if (view != nil && objc::isKindOf(view, "NSTextField") && ns::TextField(view).currentEditor() != nil) return;
     objc::AutoreleasePool pool;
-    id attributes = objc::send(objc::classObject("NSMutableDictionary"), "dictionary");
-    objc::send<void, id, id>(attributes, "setObject:forKey:", cell.font(), objc::nsString("NSFont"));
-    objc::send<void, id, id>(attributes, "setObject:forKey:",
-                             objc::send(objc::classObject("NSColor"), "disabledControlTextColor"),
-                             objc::nsString("NSColor"));
-    id text = objc::send(objc::send<id, id, id>(objc::send(objc::classObject("NSAttributedString"), "alloc"),
-                                                "initWithString:attributes:", hint, attributes),
-                         "autorelease");
+    const ns::MutableDictionary attributes = ns::MutableDictionary::make();
+    attributes.setObject(cell.font(), "NSFont");
+    attributes.setObject(ns::Color::disabledControlTextColor().get(), "NSColor");
+    const ns::AttributedString text(ns::AttributedString::make(hint, attributes.get()).autorelease());
     const auto place = cell.titleRectForBounds(objc::fromNative(frame));
-    objc::send<void, objc::NSRect>(text, "drawInRect:", objc::toNative(place));
+    text.drawInRect(place);
   });
 }
 
@@ -90,7 +91,7 @@ bool TextField::ReadOnly() const { return !fieldOf(*this).isEditable(); }
 void TextField::setReadOnly(bool readOnly) { fieldOf(*this).setEditable(!readOnly); }
 
 void TextField::SetFocus() {
-  if (Window* window = parentWindow()) objc::send<BOOL, id>(window->native(), "makeFirstResponder:", native());
+  if (Window* window = parentWindow()) ns::Window(window->native()).makeFirstResponder(native());
 }
 
 // While the field is edited the window's first responder is its field
@@ -98,9 +99,11 @@ void TextField::SetFocus() {
 bool TextField::HasFocus() const {
   Window* window = parentWindow();
   if (window == nullptr) return false;
-  id responder = objc::send(window->native(), "firstResponder");
-  if (responder == native()) return true;
-  return responder != nil && objc::respondsTo(responder, "delegate") && objc::send(responder, "delegate") == native();
+  // While the field edits, its window's field editor has the keyboard, with
+  // the field as its delegate.
+  const ns::TextView responder(ns::Window(window->native()).firstResponder());
+  if (responder.get() == native()) return true;
+  return responder && responder.respondsTo("delegate") && responder.delegate() == native();
 }
 
 void TextField::setEnabled(bool enabled) {

@@ -55,6 +55,8 @@ class AttributedString : public Object {
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithString:attributes:">(), text, attributes));
   }
   std::string string() const { return String(send<id, "string">()).text(); }
+  // Draws the text into `rect` of the current context.
+  void drawInRect(const base::DoubleRect& rect) const { send<void, "drawInRect:">(objc::toNative(rect)); }
   // In UTF-16 units, as ranges count.
   NSUInteger length() const { return send<NSUInteger, "length">(); }
 };

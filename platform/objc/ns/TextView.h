@@ -65,6 +65,7 @@ class TextView : public View {
   void setMinSize(const base::DoubleSize& size) const { send<void, "setMinSize:">(objc::toNative(size)); }
   void setMaxSize(const base::DoubleSize& size) const { send<void, "setMaxSize:">(objc::toNative(size)); }
   // The delegate is not retained.
+  id delegate() const { return send<id, "delegate">(); }
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   // Which checks run on the text (TextCheckingType bits).
   std::uint64_t enabledTextCheckingTypes() const { return send<std::uint64_t, "enabledTextCheckingTypes">(); }
