@@ -5,6 +5,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Number.h"
 #include "objc/ns/Thread.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ using Call = std::function<void()>;
 // The receiver's method on the main thread: takes the call back from the
 // pointer it travelled in, runs it and frees it.
 void runHandedCall(id, SEL, id boxed) {
-  std::unique_ptr<Call> call(static_cast<Call*>(objc::send<void*>(boxed, "pointerValue")));
+  std::unique_ptr<Call> call(static_cast<Call*>(ns::Value(boxed).pointerValue()));
   if (call && *call) runGuarded(*call);
 }
 
@@ -39,9 +40,8 @@ void callOnMainThread(std::function<void()> call) {
   static const id target = receiver();
   objc::AutoreleasePool pool;
   auto owned = std::make_unique<Call>(std::move(call));
-  id boxed = objc::send<id, void*>(objc::classObject("NSValue"), "valueWithPointer:", owned.get());
-  objc::send<void, SEL, id, signed char>(target, "performSelectorOnMainThread:withObject:waitUntilDone:",
-                                         objc::sel("runHandedCall:"), boxed, 0);
+  const ns::Value boxed = ns::Value::withPointer(owned.get());
+  ns::Object(target).performOnMainThread(objc::sel("runHandedCall:"), boxed.get(), false);
   owned.release();  // the main thread frees it after the call
 }
 

@@ -1,6 +1,6 @@
 #include "MouseSettings.h"
 
-#include "objc/Runtime.h"
+#include "objc/ns/Application.h"
 
 #include <dlfcn.h>
 
@@ -13,9 +13,9 @@ void readMouseSettingsEarly() {
   // by name like every other GNUstep entry point.
   using CurrentServer = id (*)();
   auto current = reinterpret_cast<CurrentServer>(dlsym(RTLD_DEFAULT, "GSCurrentServer"));
-  id server = current != nullptr ? current() : nil;
-  if (server == nil || !objc::respondsTo(server, "initializeMouse")) return;
-  objc::send<void>(server, objc::selector<"initializeMouse">());
+  const ns::DisplayServer server(current != nullptr ? current() : nil);
+  if (!server || !server.respondsTo("initializeMouse")) return;
+  server.initializeMouse();
   done = true;
 }
 

@@ -4,6 +4,7 @@
 #include "objc/Geometry.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Font.h"
+#include "objc/ns/View.h"
 
 namespace crv {
 namespace {
@@ -18,8 +19,7 @@ bool namesEqual(const std::string& a, const char* b) { return base::equals(a, b,
 }  // namespace
 
 objc::Ref makeNativeView(Class cls, const base::IntRect& bounds) {
-  return objc::Ref::adopt(
-      objc::send<id, objc::NSRect>(objc::send(cls, "alloc"), "initWithFrame:", objc::toNative(bounds.toType<double>())));
+  return ns::View::make(bounds.toType<double>(), cls);
 }
 
 objc::Ref makeNativeView(const char* className, const base::IntRect& bounds) {

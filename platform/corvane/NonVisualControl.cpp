@@ -23,7 +23,7 @@ std::unordered_map<id, std::vector<std::weak_ptr<NonVisualControl>>>& openContro
 
 void windowWillClose(id, SEL, id notification) {
   runGuarded([notification] {
-    auto found = openControls().find(objc::send(notification, "object"));
+    auto found = openControls().find(ns::Notification(notification).object());
     if (found == openControls().end()) return;
     std::vector<std::weak_ptr<NonVisualControl>> controls = std::move(found->second);
     openControls().erase(found);

@@ -4,6 +4,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/RunLoop.h"
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -15,7 +16,6 @@ namespace crv {
 namespace {
 
 // GNUstep's run-loop event type for "descriptor readable".
-constexpr int kRunLoopReadableDescriptor = 0;
 
 std::function<void()>& quitAction() {
   static std::function<void()> action;
@@ -64,11 +64,9 @@ void watchQuitSignals(std::function<void()> quit) {
                   .method("receivedEvent:type:extra:forMode:", &signalArrived)
                   .build();
   watcher = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
-  id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-    objc::send<void, void*, int, id, id>(loop, "addEvent:type:watcher:forMode:",
-                                         reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)),
-                                         kRunLoopReadableDescriptor, watcher.get(), objc::nsString(mode));
+  const ns::RunLoop loop = ns::RunLoop::current();
+  for (const char* mode : ns::commonLoopModes()) {
+    loop.addDescriptorWatch(fd, ns::DescriptorReadable, watcher.get(), mode);
   }
 }
 

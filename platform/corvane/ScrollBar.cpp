@@ -4,6 +4,7 @@
 #include "objc/Geometry.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Scroller.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ struct ScrollerCallbacks {
     bool taken = false;
     if (bar != nullptr) {
       runGuarded([&] {
-        const auto inWindow = objc::send<objc::NSPoint>(event, "locationInWindow");
-        const auto p = objc::send<objc::NSPoint, objc::NSPoint, id>(self, "convertPoint:fromView:", inWindow, nil);
+        const auto inWindow = ns::Event(event).locationInWindow();
+        const auto p = ns::View(self).convertPointFromView(inWindow, nil);
         taken = bar->nativeMouseDown(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
       });
     }
@@ -60,8 +61,7 @@ ScrollBar::ScrollBar(Window& window, const base::IntRect& bounds) : ScrollBar(wi
 ScrollBar::ScrollBar(Window& window, const base::IntRect& bounds, Class nativeClass) : Control(window) {
   attachView(makeNativeView(nativeClass, bounds), bounds);
   objc::setIvarPointer(native(), kScrollBarIvar, this);
-  objc::send<long, objc::NSRect, id, void*, BOOL>(native(), "addTrackingRect:owner:userData:assumeInside:",
-                                                            objc::makeRect(0, 0, 1.0e7, 1.0e7), native(), nullptr, NO);
+  ns::View(native()).addTrackingRect({0, 0, 1.0e7, 1.0e7}, native(), false);
   ns::Scroller(native()).setEnabled(true);
   routeNativeAction();
   showRange();

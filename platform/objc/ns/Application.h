@@ -94,6 +94,8 @@ class DisplayServer : public Object {
   using Object::Object;
   // Rings the display's bell.
   void beep() const { send<void, "beep">(); }
+  // Reads the user's mouse settings (double-click time and the like).
+  void initializeMouse() const { send<void, "initializeMouse">(); }
 };
 
 // NSAppearance: the look a window or the application has.

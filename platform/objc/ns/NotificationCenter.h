@@ -52,8 +52,7 @@ class NotificationCenter : public Object {
   // Posts from the main thread's run loop, whichever thread asks (a thread
   // that GNUstep did not start must be registered with it first).
   void postOnMainThread(Notification notification) const {
-    send<void, "performSelectorOnMainThread:withObject:waitUntilDone:">(objc::selector<"postNotification:">(),
-                                                                       notification.get(), NO);
+    performOnMainThread(objc::selector<"postNotification:">(), notification.get(), false);
   }
 };
 

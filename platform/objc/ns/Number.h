@@ -55,6 +55,9 @@ class Value : public Object {
   static Value withSize(const base::DoubleSize& size) {
     return Value(sendToClass<"NSValue", id, "valueWithSize:">(objc::toNative(size)));
   }
+  // A box for a pointer the receiver passes on as it is (autoreleased).
+  static Value withPointer(void* pointer) { return Value(sendToClass<"NSValue", id, "valueWithPointer:">(pointer)); }
+  void* pointerValue() const { return send<void*, "pointerValue">(); }
   base::DoubleRect rectValue() const { return objc::fromNative(send<objc::NSRect, "rectValue">()); }
   base::DoubleSize sizeValue() const { return objc::fromNative(send<objc::NSSize, "sizeValue">()); }
   base::DoublePoint pointValue() const { return objc::fromNative(send<objc::NSPoint, "pointValue">()); }

@@ -37,6 +37,11 @@ class Object {
   NSUInteger retainCount() const { return send<NSUInteger, "retainCount">(); }
   // The answer to a selector chosen at run time that takes no argument.
   id perform(SEL selector) const { return send<id, "performSelector:">(selector); }
+  // Sends `selector` with `argument` from the main thread's run loop; waits
+  // for it to run there when `wait` is set.
+  void performOnMainThread(SEL selector, id argument, bool wait) const {
+    send<void, "performSelectorOnMainThread:withObject:waitUntilDone:">(selector, argument, objc::toBOOL(wait));
+  }
 
  protected:
   // One message to the object, with the selector looked up once.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <cstdint>
 #include <vector>
 
 namespace ns {
@@ -36,6 +37,12 @@ class Timer : public Object {
   void invalidate() const { send<void, "invalidate">(); }
 };
 
+// GNUstep's run-loop event types for a file descriptor (RunLoopEventType).
+enum DescriptorEvent : int {
+  DescriptorReadable = 0,
+  DescriptorWritable = 1,
+};
+
 class RunLoop : public Object {
  public:
   using Object::Object;
@@ -50,6 +57,20 @@ class RunLoop : public Object {
   void addTimer(Timer timer) const {
     for (const char* mode : commonLoopModes()) addTimer(timer, mode);
   }
+
+  // GNUstep's watch of a file descriptor: while the loop runs in `mode` and
+  // the descriptor is ready, `watcher` receives
+  // receivedEvent:type:extra:forMode: with the descriptor as its data.
+  void addDescriptorWatch(int descriptor, DescriptorEvent event, id watcher, const char* mode) const {
+    send<void, "addEvent:type:watcher:forMode:">(dataOf(descriptor), int{event}, watcher, String::make(mode).get());
+  }
+  // Ends every watch of the descriptor for `event` in `mode`.
+  void removeDescriptorWatch(int descriptor, DescriptorEvent event, const char* mode) const {
+    send<void, "removeEvent:type:forMode:all:">(dataOf(descriptor), int{event}, String::make(mode).get(), YES);
+  }
+
+ private:
+  static void* dataOf(int descriptor) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)); }
 };
 
 // Sends `action` (one argument, nil) to `target` from the current loop after
