@@ -4,6 +4,7 @@
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
+#include "objc/ns/RunLoop.h"
 #include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 
@@ -192,18 +193,15 @@ void AnimationRunner::reportFailure(const char* where) {
 
 void AnimationRunner::ensureTicking() {
   if (timer_) return;
-  static objc::Ref ticker = objc::Ref::adopt(objc::send(objc::send(tickerClass(), "alloc"), "init"));
-  timer_ = objc::Ref::retain(objc::send(objc::classNamed("NSTimer"), "timerWithTimeInterval:target:selector:userInfo:repeats:",
-                                        kFrameInterval, ticker.get(), objc::sel("tick:"), static_cast<id>(nil), YES));
-  id loop = objc::send(objc::classNamed("NSRunLoop"), "currentRunLoop");
-  for (const char* mode : {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"}) {
-    objc::send<void>(loop, "addTimer:forMode:", timer_.get(), ns::String::make(mode).get());
-  }
+  static objc::Ref ticker = objc::Ref::adopt(objc::allocInit(tickerClass()));
+  const ns::Timer timer = ns::Timer::make(kFrameInterval, ticker.get(), objc::sel("tick:"), true);
+  timer_ = objc::Ref::retain(timer.get());
+  ns::RunLoop::current().addTimer(timer);
 }
 
 void AnimationRunner::stopTicking() {
   if (!timer_) return;
-  objc::send<void>(timer_.get(), "invalidate");
+  ns::Timer(timer_.get()).invalidate();
   timer_.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/RunLoop.h"
 
 #include <cstdint>
 #include <map>
@@ -12,10 +13,6 @@
 namespace macos {
 namespace {
 
-// GNUstep's run-loop event types for a descriptor (RunLoopEventType).
-constexpr int kReadableDescriptor = 0;
-constexpr int kWritableDescriptor = 1;
-constexpr const char* kModes[] = {"NSDefaultRunLoopMode", "NSModalPanelRunLoopMode", "NSEventTrackingRunLoopMode"};
 
 struct Registration {
   unsigned long generation;
@@ -28,11 +25,9 @@ std::map<std::pair<int, int>, Registration>& registrations() {
   return *table;
 }
 
-int eventType(DescriptorWatch::Readiness readiness) {
-  return readiness == DescriptorWatch::Readiness::Readable ? kReadableDescriptor : kWritableDescriptor;
+ns::DescriptorEvent eventType(DescriptorWatch::Readiness readiness) {
+  return readiness == DescriptorWatch::Readiness::Readable ? ns::DescriptorReadable : ns::DescriptorWritable;
 }
-
-void* dataOf(int descriptor) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(descriptor)); }
 
 void descriptorReady(id, SEL, void* data, int type, void*, id) {
   const int descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(data));
@@ -54,8 +49,6 @@ id watcher() {
   return shared.get();
 }
 
-id currentRunLoop() { return objc::send(objc::classObject("NSRunLoop"), "currentRunLoop"); }
-
 unsigned long nextGeneration() {
   static unsigned long generation = 0;
   return ++generation;
@@ -65,26 +58,22 @@ unsigned long nextGeneration() {
 
 DescriptorWatch::DescriptorWatch(int descriptor, Readiness readiness, std::function<void()> ready)
     : descriptor_(descriptor), readiness_(readiness), generation_(nextGeneration()) {
-  const int type = eventType(readiness);
+  const ns::DescriptorEvent type = eventType(readiness);
   registrations()[{descriptor, type}] = Registration{generation_, std::move(ready)};
   objc::AutoreleasePool pool;
-  for (const char* mode : kModes) {
-    objc::send<void, void*, int, id, id>(currentRunLoop(), "addEvent:type:watcher:forMode:", dataOf(descriptor), type,
-                                         watcher(), objc::nsString(mode));
+  for (const char* mode : ns::commonLoopModes()) {
+    ns::RunLoop::current().addDescriptorWatch(descriptor, type, watcher(), mode);
   }
 }
 
 DescriptorWatch::~DescriptorWatch() {
-  const int type = eventType(readiness_);
+  const ns::DescriptorEvent type = eventType(readiness_);
   const auto found = registrations().find({descriptor_, type});
   // A newer watch of the same descriptor took this one's place: leave it.
   if (found == registrations().end() || found->second.generation != generation_) return;
   registrations().erase(found);
   objc::AutoreleasePool pool;
-  for (const char* mode : kModes) {
-    objc::send<void, void*, int, id, BOOL>(currentRunLoop(), "removeEvent:type:forMode:all:", dataOf(descriptor_),
-                                                  type, objc::nsString(mode), 1);
-  }
+  for (const char* mode : ns::commonLoopModes()) ns::RunLoop::current().removeDescriptorWatch(descriptor_, type, mode);
 }
 
 }  // namespace macos

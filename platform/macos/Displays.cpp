@@ -9,6 +9,7 @@
 #include "macos/XDisplays.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <sys/stat.h>
@@ -94,9 +95,7 @@ DisplayLayout readLayout() {
 
 void postScreenParametersChanged() {
   objc::AutoreleasePool pool;
-  id center = objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter");
-  objc::send<void, id, id>(center, "postNotificationName:object:",
-                           objc::nsString("NSApplicationDidChangeScreenParametersNotification"), NSApp);
+  ns::NotificationCenter::defaultCenter().post("NSApplicationDidChangeScreenParametersNotification", NSApp);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "macos/NativeXWindow.h"
 
-#include "objc/Runtime.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Window.h"
 
 #include <cstdint>
 
@@ -15,16 +16,16 @@ id gnustepServer() { return GSCurrentServer(); }
 
 ::Display* gnustepXConnection() {
   id server = GSCurrentServer();
-  return server == nil ? nullptr : static_cast<::Display*>(objc::send<void*>(server, "serverDevice"));
+  return server == nil ? nullptr : static_cast<::Display*>(ns::DisplayServer(server).serverDevice());
 }
 
 NativeXWindow nativeXWindowOf(id nsWindow) {
   id server = GSCurrentServer();
   if (server == nil || nsWindow == nil) return {};
-  const long number = objc::send<long>(nsWindow, "windowNumber");
+  const long number = ns::Window(nsWindow).windowNumber();
   if (number <= 0) return {};
   ::Display* display = gnustepXConnection();
-  void* device = objc::send<void*, int>(server, "windowDevice:", static_cast<int>(number));
+  void* device = ns::DisplayServer(server).windowDevice(static_cast<int>(number));
   if (display == nullptr || device == nullptr) return {};
   // The X back end answers the window's id itself; some versions answer the
   // address of a variable holding it. X ids use at most 29 bits.

@@ -4,6 +4,7 @@
 #include "macos/DescriptorWatch.h"
 #include "macos/NativeXWindow.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ns/Application.h"
 #include "objc/Runtime.h"
 
 #include <fcntl.h>
@@ -43,10 +44,7 @@ void moveQueuedEvents() {
   char bytes[64];
   while (::read(wakePipe()->readEnd.get(), bytes, sizeof bytes) > 0) {
   }
-  if (id server = gnustepServer()) {
-    objc::send<void, void*, unsigned int, void*, id>(server, "receivedEvent:type:extra:forMode:", nullptr, 0u,
-                                                     nullptr, nil);
-  }
+  ns::DisplayServer(gnustepServer()).takeQueuedEvents();
 }
 
 // The source's answer before each wait: XPending sends what is buffered and

@@ -94,6 +94,16 @@ class DisplayServer : public Object {
   using Object::Object;
   // Rings the display's bell.
   void beep() const { send<void, "beep">(); }
+  // The X back end's connection (a Display*) and the device of a window by
+  // its number (the X window's id or, in some versions, its address).
+  void* serverDevice() const { return send<void*, "serverDevice">(); }
+  void* windowDevice(int windowNumber) const { return send<void*, "windowDevice:">(windowNumber); }
+  // Moves what the X connection holds into the event queue, as the server
+  // does when its connection is readable.
+  void takeQueuedEvents() const {
+    send<void, "receivedEvent:type:extra:forMode:">(static_cast<void*>(nullptr), 0u, static_cast<void*>(nullptr),
+                                                    id{nil});
+  }
   // Reads the user's mouse settings (double-click time and the like).
   void initializeMouse() const { send<void, "initializeMouse">(); }
 };
