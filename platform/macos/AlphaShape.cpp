@@ -3,6 +3,7 @@
 #include "macos/NativeXWindow.h"
 #include "macos/ShapeRuns.h"
 #include "objc/Geometry.h"
+#include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/Window.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
@@ -35,23 +36,23 @@ void applyAlphaShape(id nsWindow) {
   if (!view) return;
   const base::DoubleRect bounds = view.bounds();
   if (bounds.isEmpty()) return;
-  id rep = objc::send<id>(view.get(), "bitmapImageRepForCachingDisplayInRect:", objc::toNative(bounds));
-  if (rep == nil) return;
-  objc::send<void>(view.get(), "cacheDisplayInRect:toBitmapImageRep:", objc::toNative(bounds), rep);
+  const ns::BitmapImageRep rep(view.bitmapImageRepForCachingDisplayInRect(bounds));
+  if (!rep) return;
+  view.cacheDisplayInRect(bounds, rep.get());
 
-  if (objc::send<BOOL>(rep, "hasAlpha") == NO) {
+  if (!rep.hasAlpha()) {
     clearAlphaShape(nsWindow);
     return;
   }
-  const auto* data = static_cast<const std::uint8_t*>(objc::send<unsigned char*>(rep, "bitmapData"));
-  const long pixelsWide = objc::send<long>(rep, "pixelsWide");
-  const long pixelsHigh = objc::send<long>(rep, "pixelsHigh");
-  const long bytesPerRow = objc::send<long>(rep, "bytesPerRow");
-  const long bitsPerPixel = objc::send<long>(rep, "bitsPerPixel");
-  const long samples = objc::send<long>(rep, "samplesPerPixel");
-  const long bitsPerSample = objc::send<long>(rep, "bitsPerSample");
-  const bool planar = objc::send<BOOL>(rep, "isPlanar") != NO;
-  const unsigned long format = objc::send<unsigned long>(rep, "bitmapFormat");
+  const auto* data = static_cast<const std::uint8_t*>(rep.bitmapData());
+  const long pixelsWide = rep.pixelsWide();
+  const long pixelsHigh = rep.pixelsHigh();
+  const long bytesPerRow = rep.bytesPerRow();
+  const long bitsPerPixel = rep.bitsPerPixel();
+  const long samples = rep.samplesPerPixel();
+  const long bitsPerSample = rep.bitsPerSample();
+  const bool planar = rep.isPlanar();
+  const unsigned long format = rep.bitmapFormat();
   if (data == nullptr || planar || bitsPerSample != 8 || samples < 2 || bitsPerPixel != samples * 8) return;
   const int alphaOffset = (format & kAlphaFirstBitmapFormat) ? 0 : static_cast<int>(samples - 1);
   const std::vector<base::IntRect> runs = opaqueRuns(data, static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh),

@@ -211,10 +211,8 @@ void storeWindowScreen(id window, id screen) {
   id& slot = *reinterpret_cast<id*>(reinterpret_cast<char*>(window) + offset);
   if (slot == screen) return;
   // The window holds a retain on its screen, as GNUstep's own code does.
-  objc::send(screen, "retain");
-  id previous = slot;
-  slot = screen;
-  objc::send<void>(previous, "release");
+  const objc::Ref previous = objc::Ref::adopt(slot);  // let go once the new one is held
+  slot = objc::Ref::retain(screen).release();
 }
 
 std::uint32_t displayIdOfScreen(id screen) {

@@ -109,7 +109,7 @@ void followDisplay(id window) {
   // changed height, which moves the window on the X server. GNUstep's own
   // placement, where it has one, skips the comparison that setFrame: makes.
   if (native.respondsTo("_applyFrame:")) {
-    objc::send<void>(window, "_applyFrame:", objc::toNative(frame));
+    native.applyFrame(frame);
   } else {
     native.setFrame(frame, true);
   }

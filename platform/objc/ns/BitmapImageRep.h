@@ -34,6 +34,15 @@ class BitmapImageRep : public Object {
 
   NSInteger pixelsWide() const { return send<NSInteger, "pixelsWide">(); }
   NSInteger pixelsHigh() const { return send<NSInteger, "pixelsHigh">(); }
+  // How the pixels are laid out.
+  bool hasAlpha() const { return send<BOOL, "hasAlpha">() != NO; }
+  bool isPlanar() const { return send<BOOL, "isPlanar">() != NO; }
+  NSInteger bytesPerRow() const { return send<NSInteger, "bytesPerRow">(); }
+  NSInteger bitsPerPixel() const { return send<NSInteger, "bitsPerPixel">(); }
+  NSInteger samplesPerPixel() const { return send<NSInteger, "samplesPerPixel">(); }
+  NSInteger bitsPerSample() const { return send<NSInteger, "bitsPerSample">(); }
+  // NSBitmapFormat bits (alpha first, not premultiplied ...).
+  NSUInteger bitmapFormat() const { return send<NSUInteger, "bitmapFormat">(); }
   // The colour of one pixel (autoreleased), in the picture's colour space.
   id colorAt(NSInteger x, NSInteger y) const { return send<id, "colorAtX:y:">(x, y); }
   // The pixels, row after row from the top.

@@ -101,6 +101,14 @@ class View : public Object {
   void setNextKeyView(View next) const { send<void, "setNextKeyView:">(next.get()); }
   // The pasteboard types the view takes in drops (an NSArray of strings).
   void registerForDraggedTypes(id types) const { send<void, "registerForDraggedTypes:">(types); }
+  // A bitmap (autoreleased) to cache what the view draws in `rect`, and
+  // drawing it there.
+  id bitmapImageRepForCachingDisplayInRect(const base::DoubleRect& rect) const {
+    return send<id, "bitmapImageRepForCachingDisplayInRect:">(objc::toNative(rect));
+  }
+  void cacheDisplayInRect(const base::DoubleRect& rect, id bitmap) const {
+    send<void, "cacheDisplayInRect:toBitmapImageRep:">(objc::toNative(rect), bitmap);
+  }
   // Sends mouseEntered: and mouseExited: to `owner` as the pointer crosses
   // `rect`; answers the rectangle's tag.
   NSInteger addTrackingRect(const base::DoubleRect& rect, id owner, bool assumeInside) const {

@@ -75,6 +75,9 @@ class Window : public Object {
   base::DoubleRect frameRectForContentRect(const base::DoubleRect& content) const {
     return objc::fromNative(send<objc::NSRect, "frameRectForContentRect:">(objc::toNative(content)));
   }
+  // GNUstep's own placement of the frame on the window system, which skips
+  // setFrame:'s check for an unchanged frame; check respondsTo first.
+  void applyFrame(const base::DoubleRect& frame) const { send<void, "_applyFrame:">(objc::toNative(frame)); }
   // Moves the window so that its frame's top-left corner is at `point`.
   void setFrameTopLeftPoint(const base::DoublePoint& point) const {
     send<void, "setFrameTopLeftPoint:">(objc::toNative(point));
