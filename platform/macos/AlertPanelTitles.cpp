@@ -5,14 +5,13 @@
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/Resources.h"
 
 #include <utility>
 
 namespace macos {
 namespace {
-
-using objc::send;
 
 IMP originalSetTitleBar = nullptr;
 std::string& requestedTitle() {
@@ -43,7 +42,7 @@ std::string applicationName() {
     const std::string name = objc::toString(info.objectForKey(key));
     if (!name.empty()) return name;
   }
-  return objc::toString(send(send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));
+  return ns::ProcessInfo::current().processName();
 }
 
 AlertPanelTitle::AlertPanelTitle(std::string title) : previous_(std::exchange(requestedTitle(), std::move(title))) {}

@@ -123,11 +123,11 @@ bool alreadyShown(id menu, bool optionHeld) {
 // A menu that is up takes the width of what it shows now ("Close All" and
 // its shortcut where "Close" stood) and draws again.
 void fitIfShown(id menu) {
-  id view = objc::send(menu, "menuRepresentation");
-  if (view == nil || !ns::Window(objc::send(view, "window")).isVisible()) return;
-  objc::send<void, BOOL>(view, "setNeedsSizing:", YES);
-  objc::send<void>(menu, "sizeToFit");
-  ns::View(view).setNeedsDisplay(true);
+  const ns::MenuView view = ns::Menu(menu).menuRepresentation();
+  if (!view || !ns::Window(view.window()).isVisible()) return;
+  view.setNeedsSizing(true);
+  ns::Menu(menu).sizeToFit();
+  view.setNeedsDisplay(true);
 }
 
 void apply(id menu, bool optionHeld) {
@@ -185,7 +185,7 @@ void updateOpenMenus(id, SEL, id) {
     objc::guarded([] {
       bool asked = false, optionHeld = false;
       for (const auto& menu : menusWithAlternates()) {
-        if (!ns::Window(objc::send(menu.get(), "window")).isVisible()) continue;
+        if (!ns::Menu(menu.get()).window().isVisible()) continue;
         if (!asked) optionHeld = optionKeyHeld(), asked = true;
         apply(menu.get(), optionHeld);
       }

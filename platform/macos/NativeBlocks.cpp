@@ -56,7 +56,7 @@ Class blockClass() {
 }  // namespace
 
 objc::Ref makeCompletionBlock(std::function<void()> body) {
-  objc::Ref block = objc::Ref::adopt(objc::send(objc::send(blockClass(), "alloc"), "init"));
+  objc::Ref block = objc::Ref::adopt(objc::allocInit(blockClass()));
   objc::setIvarPointer(block.get(), kBodyIvar, new std::function<void()>(std::move(body)));
   reinterpret_cast<BlockLayout*>(block.get())->invoke = &invokeBody;
   return block;

@@ -1,6 +1,7 @@
 #include "NativeTimingFunction.h"
 
 #include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
 
 namespace macos {
@@ -13,9 +14,9 @@ constexpr const char* kCurveIvar = "curve";
 TimingCurve* curvePointer(id self) { return static_cast<TimingCurve*>(objc::ivarPointer(self, kCurveIvar)); }
 
 id makeFunction(Class cls, const TimingCurve& curve) {
-  id object = objc::send(objc::send(cls, "alloc"), "init");
-  objc::setIvarPointer(object, kCurveIvar, new TimingCurve(curve));
-  return objc::send(object, "autorelease");
+  objc::Ref object = objc::Ref::adopt(objc::allocInit(cls));
+  objc::setIvarPointer(object.get(), kCurveIvar, new TimingCurve(curve));
+  return object.autorelease();
 }
 
 id functionWithName(id self, SEL, id name) {

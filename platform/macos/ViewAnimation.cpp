@@ -40,7 +40,7 @@ ContextStack& contexts() {
 }
 
 objc::Ref newContextObject() {
-  return objc::Ref::adopt(objc::send(objc::send(objc::classNamed("NSAnimationContext"), "alloc"), "init"));
+  return objc::Ref::adopt(objc::allocInit("NSAnimationContext"));
 }
 
 void beginGrouping(id, SEL) {
@@ -145,13 +145,14 @@ void proxySetBounds(id self, SEL, objc::NSRect bounds) {
 void proxySetAlphaValue(id self, SEL, double alpha) {
   animateTo(self, AnimatedProperty::Alpha, PropertyValue{{}, alpha});
 }
-objc::NSRect proxyFrame(id self, SEL) { return objc::send<objc::NSRect>(proxyTarget(self), "frame"); }
-objc::NSRect proxyBounds(id self, SEL) { return objc::send<objc::NSRect>(proxyTarget(self), "bounds"); }
-double proxyAlphaValue(id self, SEL) { return objc::send<double>(proxyTarget(self), "alphaValue"); }
+// The target is a view or a window: both answer these three alike.
+objc::NSRect proxyFrame(id self, SEL) { return objc::toNative(ns::View(proxyTarget(self)).frame()); }
+objc::NSRect proxyBounds(id self, SEL) { return objc::toNative(ns::View(proxyTarget(self)).bounds()); }
+double proxyAlphaValue(id self, SEL) { return ns::View(proxyTarget(self)).alphaValue(); }
 id proxyForwardingTarget(id self, SEL, SEL) { return proxyTarget(self); }
 
 void proxyDealloc(id self, SEL) {
-  if (id target = proxyTarget(self)) objc::send<void>(target, "release");
+  objc::Ref::adopt(proxyTarget(self)).reset();  // the retain animator() took
   objc::setIvarPointer(self, kProxyTarget, nullptr);
   objc::sendSuper<void>(self, objc::classNamed("NSObject"), objc::sel("dealloc"));
 }
@@ -176,9 +177,9 @@ Class proxyClass() {
 }
 
 id animator(id self, SEL) {
-  id proxy = objc::send(objc::send(proxyClass(), "alloc"), "init");
-  objc::setIvarPointer(proxy, kProxyTarget, objc::send(self, "retain"));
-  return objc::send(proxy, "autorelease");
+  objc::Ref proxy = objc::Ref::adopt(objc::allocInit(proxyClass()));
+  objc::setIvarPointer(proxy.get(), kProxyTarget, objc::Ref::retain(self).release());
+  return proxy.autorelease();
 }
 
 template <typename Fn>

@@ -62,6 +62,8 @@ class MenuView : public View {
  public:
   using View::View;
   void sizeToFit() const { send<void, "sizeToFit">(); }
+  // Marks the rows to be measured again before the next sizing.
+  void setNeedsSizing(bool needed) const { send<void, "setNeedsSizing:">(objc::toBOOL(needed)); }
   // The row of the item at `index`, in the view's coordinates.
   base::DoubleRect rectOfItemAt(NSInteger index) const {
     return objc::fromNative(send<objc::NSRect, "rectOfItemAtIndex:">(index));
@@ -102,6 +104,8 @@ class Menu : public Object {
   void removeAt(NSInteger index) const { send<void, "removeItemAtIndex:">(index); }
   Menu supermenu() const { return Menu(send<id, "supermenu">()); }
   void update() const { send<void, "update">(); }
+  // Sizes the menu's window to its rows.
+  void sizeToFit() const { send<void, "sizeToFit">(); }
   void setAutoenablesItems(bool automatic) const { send<void, "setAutoenablesItems:">(objc::toBOOL(automatic)); }
   void performActionForItemAt(NSInteger index) const { send<void, "performActionForItemAtIndex:">(index); }
   // The item under the pointer while the menu is open (or last open); nil when none.
