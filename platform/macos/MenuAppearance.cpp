@@ -7,10 +7,12 @@
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
+#include "objc/ns/BezierPath.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Menu.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Number.h"
+#include "objc/ns/Theme.h"
 #include "objc/ns/UserDefaults.h"
 
 #include "objc/ns/Resources.h"
@@ -67,15 +69,12 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
   try {
     objc::guarded([&] {
       objc::AutoreleasePool pool;
-      id theme = send(objc::classObject("GSTheme"), "theme");
-      ns::Color(send(theme, "menuItemBackgroundColor")).set();
-      send<void, objc::NSRect>(objc::classObject("NSBezierPath"), "fillRect:", frame);
+      ns::Theme::current().menuItemBackgroundColor().set();
+      ns::BezierPath::fillRect(objc::fromNative(frame));
       ns::Color::calibratedRGB({1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0}).set();  // dark grey
       const double y = frame.origin.y + static_cast<long>(frame.size.height / 2) + 0.5;
       const double inset = 4;
-      send<void, objc::NSPoint, objc::NSPoint>(objc::classObject("NSBezierPath"), "strokeLineFromPoint:toPoint:",
-                                               objc::NSPoint{frame.origin.x + inset, y},
-                                               objc::NSPoint{frame.origin.x + frame.size.width - inset, y});
+      ns::BezierPath::strokeLine({frame.origin.x + inset, y}, {frame.origin.x + frame.size.width - inset, y});
     });
   } catch (...) {
     std::fprintf(stderr, "menu appearance: cannot draw a separator\n");
@@ -131,8 +130,8 @@ void preloadMenuStateImages() {
   preloaded = true;
   objc::AutoreleasePool pool;
   // Another theme brings pictures of its own.
-  id theme = send(objc::classObject("GSTheme"), "theme");
-  if (theme == nil || objc::toString(send(theme, "name")) != "GNUstep") return;
+  const ns::Theme theme = ns::Theme::current();
+  if (!theme || theme.name() != "GNUstep") return;
   const auto folders = imageFolders();
   for (const StateImage& image : kStateImages) {
     if (const auto file = stateImageFile(image, folders)) {

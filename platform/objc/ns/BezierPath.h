@@ -18,6 +18,10 @@ class BezierPath : public Object {
   static void fillRect(const base::DoubleRect& rect) {
     sendToClass<"NSBezierPath", void, "fillRect:">(objc::toNative(rect));
   }
+  // Strokes a line in the current colour.
+  static void strokeLine(const base::DoublePoint& from, const base::DoublePoint& to) {
+    sendToClass<"NSBezierPath", void, "strokeLineFromPoint:toPoint:">(objc::toNative(from), objc::toNative(to));
+  }
   void fill() const { send<void, "fill">(); }
   void stroke() const { send<void, "stroke">(); }
 };
