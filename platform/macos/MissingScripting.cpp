@@ -3,6 +3,8 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Number.h"
 
 #include <cstdint>
 #include <string>
@@ -58,14 +60,11 @@ id scriptSource(id self, SEL) {
 id scriptExecuteAndReturnError(id, SEL, id* errorInfo) {
   if (errorInfo != nullptr) {
     const char* message = "AppleScript is not available on this system, so the script was not run.";
-    id info = send<id, unsigned long>(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 3UL);
-    send<void, id, id>(info, "setObject:forKey:", objc::nsString(message), objc::nsString(kNSAppleScriptErrorMessage));
-    send<void, id, id>(info, "setObject:forKey:", objc::nsString("AppleScript is not available."),
-                       objc::nsString(kNSAppleScriptErrorBriefMessage));
-    send<void, id, id>(info, "setObject:forKey:",
-                       send<id, long>(objc::classObject("NSNumber"), "numberWithLong:", kScriptingUnavailableErrorNumber),
-                       objc::nsString(kNSAppleScriptErrorNumber));
-    *errorInfo = info;
+    const ns::MutableDictionary info = ns::MutableDictionary::make(3);
+    info.setObject(ns::String::make(message).get(), kNSAppleScriptErrorMessage);
+    info.setObject(ns::String::make("AppleScript is not available.").get(), kNSAppleScriptErrorBriefMessage);
+    info.setObject(ns::Number::withInteger(kScriptingUnavailableErrorNumber).get(), kNSAppleScriptErrorNumber);
+    *errorInfo = info.get();
   }
   return nil;
 }
@@ -78,9 +77,9 @@ void scriptDealloc(id self, SEL selector) {
 // NSAppleEventDescriptor
 
 id newDescriptor(id cls, Descriptor state) {
-  id object = send(send(cls, "alloc"), "init");
-  descriptors()[object] = std::move(state);
-  return send(object, "autorelease");
+  objc::Ref object = objc::Ref::adopt(objc::allocInit(reinterpret_cast<Class>(cls)));
+  descriptors()[object.get()] = std::move(state);
+  return object.autorelease();
 }
 
 Descriptor* stateOf(id self) {
