@@ -14,6 +14,10 @@ namespace macos {
 namespace {
 
 
+// The common loop modes, in an array of constants: a watch may end while
+// static objects are destroyed at exit.
+constexpr const char* kModes[] = {ns::kDefaultRunLoopMode, ns::kModalPanelRunLoopMode, ns::kEventTrackingRunLoopMode};
+
 struct Registration {
   unsigned long generation;
   std::function<void()> ready;
@@ -59,21 +63,21 @@ unsigned long nextGeneration() {
 DescriptorWatch::DescriptorWatch(int descriptor, Readiness readiness, std::function<void()> ready)
     : descriptor_(descriptor), readiness_(readiness), generation_(nextGeneration()) {
   const ns::DescriptorEvent type = eventType(readiness);
-  registrations()[{descriptor, type}] = Registration{generation_, std::move(ready)};
+  registrations()[{descriptor, static_cast<int>(type)}] = Registration{generation_, std::move(ready)};
   objc::AutoreleasePool pool;
-  for (const char* mode : ns::commonLoopModes()) {
+  for (const char* mode : kModes) {
     ns::RunLoop::current().addDescriptorWatch(descriptor, type, watcher(), mode);
   }
 }
 
 DescriptorWatch::~DescriptorWatch() {
   const ns::DescriptorEvent type = eventType(readiness_);
-  const auto found = registrations().find({descriptor_, type});
+  const auto found = registrations().find({descriptor_, static_cast<int>(type)});
   // A newer watch of the same descriptor took this one's place: leave it.
   if (found == registrations().end() || found->second.generation != generation_) return;
   registrations().erase(found);
   objc::AutoreleasePool pool;
-  for (const char* mode : ns::commonLoopModes()) ns::RunLoop::current().removeDescriptorWatch(descriptor_, type, mode);
+  for (const char* mode : kModes) ns::RunLoop::current().removeDescriptorWatch(descriptor_, type, mode);
 }
 
 }  // namespace macos

@@ -37,8 +37,9 @@ class Timer : public Object {
   void invalidate() const { send<void, "invalidate">(); }
 };
 
-// GNUstep's run-loop event types for a file descriptor (RunLoopEventType).
-enum DescriptorEvent : int {
+// GNUstep's run-loop event types for a file descriptor (RunLoopEventType,
+// an unsigned int there).
+enum DescriptorEvent : unsigned int {
   DescriptorReadable = 0,
   DescriptorWritable = 1,
 };
@@ -62,11 +63,13 @@ class RunLoop : public Object {
   // the descriptor is ready, `watcher` receives
   // receivedEvent:type:extra:forMode: with the descriptor as its data.
   void addDescriptorWatch(int descriptor, DescriptorEvent event, id watcher, const char* mode) const {
-    send<void, "addEvent:type:watcher:forMode:">(dataOf(descriptor), int{event}, watcher, String::make(mode).get());
+    send<void, "addEvent:type:watcher:forMode:">(dataOf(descriptor), static_cast<unsigned int>(event), watcher,
+                                                 String::make(mode).get());
   }
   // Ends every watch of the descriptor for `event` in `mode`.
   void removeDescriptorWatch(int descriptor, DescriptorEvent event, const char* mode) const {
-    send<void, "removeEvent:type:forMode:all:">(dataOf(descriptor), int{event}, String::make(mode).get(), YES);
+    send<void, "removeEvent:type:forMode:all:">(dataOf(descriptor), static_cast<unsigned int>(event),
+                                                String::make(mode).get(), YES);
   }
 
  private:
