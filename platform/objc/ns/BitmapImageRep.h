@@ -29,7 +29,7 @@ class BitmapImageRep : public Object {
         objc::selector<"initWithBitmapDataPlanes:pixelsWide:pixelsHigh:bitsPerSample:samplesPerPixel:hasAlpha:"
                        "isPlanar:colorSpaceName:bitmapFormat:bytesPerRow:bitsPerPixel:">(),
         noPlanes, width, height, NSInteger{8}, NSInteger{4}, BOOL{YES}, BOOL{NO},
-        String::make("NSCalibratedRGBColorSpace").get(), NSUInteger{0}, width * 4, NSInteger{32}));
+        String::make("NSCalibratedRGBColorSpace").get(), 0u, width * 4, NSInteger{32}));
   }
 
   NSInteger pixelsWide() const { return send<NSInteger, "pixelsWide">(); }
@@ -41,8 +41,9 @@ class BitmapImageRep : public Object {
   NSInteger bitsPerPixel() const { return send<NSInteger, "bitsPerPixel">(); }
   NSInteger samplesPerPixel() const { return send<NSInteger, "samplesPerPixel">(); }
   NSInteger bitsPerSample() const { return send<NSInteger, "bitsPerSample">(); }
-  // NSBitmapFormat bits (alpha first, not premultiplied ...).
-  NSUInteger bitmapFormat() const { return send<NSUInteger, "bitmapFormat">(); }
+  // NSBitmapFormat bits (alpha first, not premultiplied ...), an unsigned
+  // int in GNUstep.
+  unsigned int bitmapFormat() const { return send<unsigned int, "bitmapFormat">(); }
   // The colour of one pixel (autoreleased), in the picture's colour space.
   id colorAt(NSInteger x, NSInteger y) const { return send<id, "colorAtX:y:">(x, y); }
   // The pixels, row after row from the top.
