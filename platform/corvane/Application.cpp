@@ -123,7 +123,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
       app = ns::Application::shared();
     }
-    macos::preloadMenuStateImages();
+    macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());

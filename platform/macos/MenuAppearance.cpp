@@ -81,16 +81,18 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
   }
 }
 
-// The pictures NSMenuItem asks for, by the names GNUstep's built-in theme
-// maps them to, and the files this GNUstep ships them as. GNUstep finds the
-// files only after trying every image type it reads (about 200 through
-// ImageMagick) in every resource folder, once per name.
-struct StateImage {
+// The pictures menus ask for (an item's check mark and mixed state, the arrow
+// of an item that opens a submenu), by the names GNUstep's built-in theme maps
+// them to, and the files this GNUstep ships them as. GNUstep finds the files
+// only after trying every image type it reads (about 200 through ImageMagick)
+// in every resource folder, once per name.
+struct MenuImage {
   const char* name;
   const char* file;
 };
-constexpr StateImage kStateImages[] = {{"GSMenuSelected", "common_2DCheckMark.tiff"},
-                                       {"GSMenuMixed", "common_2DDash.tiff"}};
+constexpr MenuImage kMenuImages[] = {{"GSMenuSelected", "common_2DCheckMark.tiff"},
+                                     {"GSMenuMixed", "common_2DDash.tiff"},
+                                     {"GSMenuArrow", "common_3DArrowRight.tiff"}};
 
 // Where GNUstep looks for a named picture, in its order: the application's
 // resources, then the Images folder of each domain's Library.
@@ -110,7 +112,7 @@ bool holdsPictureNamed(const std::filesystem::path& folder, const std::string& n
 
 // The file GNUstep would settle on, or none where a picture of the very name
 // exists (GNUstep then finds that one itself).
-std::optional<std::filesystem::path> stateImageFile(const StateImage& image,
+std::optional<std::filesystem::path> menuImageFile(const MenuImage& image,
                                                     const std::vector<std::filesystem::path>& folders) {
   for (const auto& folder : folders) {
     if (holdsPictureNamed(folder, image.name)) return std::nullopt;
@@ -124,7 +126,7 @@ std::optional<std::filesystem::path> stateImageFile(const StateImage& image,
 
 }  // namespace
 
-void preloadMenuStateImages() {
+void preloadMenuImages() {
   static bool preloaded = false;
   if (preloaded) return;
   preloaded = true;
@@ -133,8 +135,8 @@ void preloadMenuStateImages() {
   const ns::Theme theme = ns::Theme::current();
   if (!theme || theme.name() != "GNUstep") return;
   const auto folders = imageFolders();
-  for (const StateImage& image : kStateImages) {
-    if (const auto file = stateImageFile(image, folders)) {
+  for (const MenuImage& image : kMenuImages) {
+    if (const auto file = menuImageFile(image, folders)) {
       const objc::Ref picture = ns::Image::referencingFile(file->string());
       ns::Image(picture.get()).setName(image.name);
     }

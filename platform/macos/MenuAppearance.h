@@ -8,10 +8,11 @@ namespace macos {
 // Hooks NSMenuItemCell; safe to call more than once.
 void installMenuAppearance();
 
-// Registers the check-mark and mixed-state pictures GNUstep gives every new
-// menu item under the names it asks for, from the files its built-in theme
-// would find, so that the first menu item does not search for them (tens of
-// milliseconds each). Call it once the native application exists.
-void preloadMenuStateImages();
+// Registers the pictures GNUstep gives every new menu item (check mark, mixed
+// state) and draws beside an item that opens a submenu (arrow) under the names
+// it asks for, from the files its built-in theme would find, so that the
+// first menu does not search for them (tens of milliseconds each). Call it
+// once the native application exists.
+void preloadMenuImages();
 
 }  // namespace macos

@@ -1,16 +1,19 @@
 // Menus as a desktop user reads them: separators are thin lines on the
 // menu's background, shortcuts name the desktop's keys, and menu items carry
-// GNUstep's own check-mark pictures, found at once.
+// GNUstep's own check-mark and submenu-arrow pictures, found at once.
 #include <gtest/gtest.h>
 
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
+#include "objc/ClassBuilder.h"
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace macos {
@@ -116,31 +119,66 @@ std::string tiffOf(id image) {
 }
 }  // namespace
 
+// Counts GNUstep's searches of the resource folders while it lives.
+class ResourceSearches {
+ public:
+  ResourceSearches() {
+    count_ = 0;
+    original_ = objc::replaceMethodKeepingTypes(objc::classNamed("NSBundle"), kSelector, &counting);
+  }
+  ~ResourceSearches() { objc::replaceMethodKeepingTypes(objc::classNamed("NSBundle"), kSelector, originalSearch()); }
+  ResourceSearches(const ResourceSearches&) = delete;
+  ResourceSearches& operator=(const ResourceSearches&) = delete;
+  int count() const { return count_; }
+
+ private:
+  static constexpr const char* kSelector = "pathForResource:ofType:inDirectory:";
+  using Search = id (*)(id, SEL, id, id, id);
+  static Search originalSearch() { return objc::functionCast<Search>(original_); }
+  static id counting(id self, SEL cmd, id name, id type, id directory) {
+    ++count_;
+    return originalSearch()(self, cmd, name, type, directory);
+  }
+  static inline int count_ = 0;
+  static inline IMP original_ = nullptr;
+};
+
 // The pictures GNUstep finds by searching are read and then forgotten, so
-// that the names are free again; preloaded, the names give the same pictures
-// and a new menu item carries them.
-TEST_F(menu_appearance, menu_items_carry_the_state_pictures_gnustep_finds_itself) {
+// that the names are free again; preloaded, the names give the same pictures,
+// and a new menu item and a menu with a submenu take them without a search.
+TEST_F(menu_appearance, menus_carry_the_pictures_gnustep_finds_itself_without_a_search) {
   objc::AutoreleasePool pool;
   struct Picture {
     const char* requested;
     std::string found;
   };
-  Picture pictures[] = {{"NSMenuCheckmark", {}}, {"NSMenuMixedState", {}}};
+  Picture pictures[] = {{"NSMenuCheckmark", {}}, {"NSMenuMixedState", {}}, {"NSMenuArrow", {}}};
   for (Picture& picture : pictures) {
     id found = imageNamed(picture.requested);
     ASSERT_NE(found, nil) << picture.requested;
     picture.found = tiffOf(found);
     send<BOOL, id>(found, "setName:", nil);
   }
-  preloadMenuStateImages();
-  objc::Ref item = objc::Ref::adopt(send<id, id, SEL, id>(send(objc::classObject("NSMenuItem"), "alloc"),
-                                                         "initWithTitle:action:keyEquivalent:",
-                                                         objc::nsString("Show"), nullptr, objc::nsString("")));
-  id states[] = {send(item.get(), "onStateImage"), send(item.get(), "mixedStateImage")};
-  for (int index = 0; index < 2; ++index) {
-    ASSERT_NE(states[index], nil) << pictures[index].requested;
-    EXPECT_EQ(states[index], imageNamed(pictures[index].requested));
-    EXPECT_EQ(tiffOf(states[index]), pictures[index].found) << pictures[index].requested;
+  preloadMenuImages();
+
+  const ResourceSearches searches;
+  objc::Ref menu = objc::Ref::adopt(
+      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString("View")));
+  id item = send<id, id, SEL, id>(menu.get(), "addItemWithTitle:action:keyEquivalent:", objc::nsString("Show"),
+                                  nullptr, objc::nsString(""));
+  objc::Ref submenu = objc::Ref::adopt(
+      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString("Sizes")));
+  id opener = send<id, id, SEL, id>(menu.get(), "addItemWithTitle:action:keyEquivalent:", objc::nsString("Sizes"),
+                                    nullptr, objc::nsString(""));
+  send<void, id>(opener, "setSubmenu:", submenu.get());
+  send<void>(send(menu.get(), "menuRepresentation"), "sizeToFit");
+  EXPECT_EQ(searches.count(), 0) << "a picture was searched for";
+
+  id shown[] = {send(item, "onStateImage"), send(item, "mixedStateImage"), imageNamed("NSMenuArrow")};
+  for (std::size_t index = 0; index < std::size(pictures); ++index) {
+    ASSERT_NE(shown[index], nil) << pictures[index].requested;
+    EXPECT_EQ(shown[index], imageNamed(pictures[index].requested));
+    EXPECT_EQ(tiffOf(shown[index]), pictures[index].found) << pictures[index].requested;
   }
 }
 
