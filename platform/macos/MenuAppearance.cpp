@@ -6,7 +6,6 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
-#include "objc/Strings.h"
 #include "objc/ns/BezierPath.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Menu.h"
@@ -26,7 +25,6 @@
 namespace macos {
 namespace {
 
-using objc::send;
 
 // A separator item's height in points: a thin gap, as on the home platform.
 constexpr double kSeparatorHeight = 9;
@@ -40,14 +38,12 @@ IMP originalDrawWithFrame = nullptr;
 id keyEquivalentString(id self, SEL) {
   try {
     return objc::guarded([&]() -> id {
-      id item = send(self, "menuItem");
-      id key = send(item, "keyEquivalent");
-      if (key == nil || send<unsigned long>(key, "length") == 0) return key;
-      if (send<unsigned short, unsigned long>(key, "characterAtIndex:", 0UL) >= kFirstFunctionKey) return nil;
-      const std::string text = shortcutDisplayText(objc::toString(key),
-                                                   send<unsigned long>(item, "keyEquivalentModifierMask"),
-                                                   modifierWords());
-      return objc::nsString(text);
+      const ns::MenuItem item = ns::MenuItemCell(self).menuItem();
+      const ns::String key = item.keyEquivalentString();
+      if (key.length() == 0) return key.get();
+      if (key.characterAt(0) >= kFirstFunctionKey) return nil;
+      const std::string text = shortcutDisplayText(key.text(), item.keyEquivalentModifierMask(), modifierWords());
+      return ns::String::make(text).get();
     });
   } catch (...) {
     return nil;  // the item shows no shortcut; the shortcut still works
@@ -58,7 +54,7 @@ id keyEquivalentString(id self, SEL) {
 void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
   bool separator = false;
   try {
-    separator = objc::guarded([&] { return ns::MenuItem(send(self, "menuItem")).isSeparatorItem(); });
+    separator = objc::guarded([&] { return ns::MenuItemCell(self).menuItem().isSeparatorItem(); });
   } catch (...) {
     separator = false;
   }

@@ -9,7 +9,9 @@
 #include "objc/ns/Control.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Color.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Resources.h"
+#include "objc/ns/Window.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -17,7 +19,6 @@
 namespace macos {
 namespace {
 
-using objc::send;
 
 id linkColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.41, 0.85, 1.0}).get(); }
 // A faint line that reads on light and dark backgrounds alike.
@@ -53,15 +54,14 @@ void deallocForgettingTemplate(id self, SEL selector) {
 // program only ever represents files. GNUstep names a fresh window's file
 // "Window", so only an absolute path counts as a represented file.
 id representedURL(id self, SEL) {
-  id path = send(self, "representedFilename");
-  if (path == nil || send<BOOL>(path, "isAbsolutePath") == NO) return nil;
-  return ns::URL::fileURL(ns::String(path).text()).get();
+  const ns::String path = ns::Window(self).representedFilename();
+  if (!path || !path.isAbsolutePath()) return nil;
+  return ns::URL::fileURL(path.text()).get();
 }
 
 void setRepresentedURL(id self, SEL, id url) {
-  id path = url != nil && send<BOOL>(url, "isFileURL") ? send(url, "path") : nil;
-  if (path == nil) path = send(objc::classObject("NSString"), "string");
-  send<void, id>(self, "setRepresentedFilename:", path);
+  const ns::URL file(url);
+  ns::Window(self).setRepresentedFilename(ns::String::make(file && file.isFileURL() ? file.path() : ""));
 }
 
 // GNUstep's switch starts disabled (it keeps a flag of its own that nothing
@@ -104,11 +104,11 @@ void setWindowAppearance(id self, SEL, id appearance) {
 
 id effectiveWindowAppearance(id self, SEL selector) {
   if (id own = windowAppearance(self, selector)) return own;
-  id app = send(objc::classObject("NSApplication"), "sharedApplication");
-  if (app != nil && objc::respondsTo(app, "appearance")) {
-    if (id shared = send(app, "appearance")) return shared;
+  const ns::Application app = ns::Application::shared();
+  if (app && app.respondsTo("appearance")) {
+    if (id shared = app.appearance()) return shared;
   }
-  return send(objc::classObject("NSAppearance"), "currentAppearance");
+  return ns::Appearance::current().get();
 }
 
 void forgetWindowAppearance(id window) { windowAppearances().erase(window); }

@@ -2,11 +2,12 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
+#include "objc/ns/String.h"
 
 namespace macos {
 namespace {
 
-id debugDescription(id self, SEL) { return objc::send(self, "description"); }
+id debugDescription(id self, SEL) { return ns::String::make(ns::Object(self).description()).get(); }
 
 }  // namespace
 

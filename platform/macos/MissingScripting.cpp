@@ -5,6 +5,7 @@
 #include "objc/Strings.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Number.h"
+#include "objc/ns/String.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,6 @@ namespace macos {
 namespace {
 
 using objc::Ref;
-using objc::send;
 
 constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
   return static_cast<std::uint32_t>(code[0]) << 24 | static_cast<std::uint32_t>(code[1]) << 16 |
@@ -48,7 +48,7 @@ std::unordered_map<id, Descriptor>& descriptors() {
 // NSAppleScript
 
 id scriptInitWithSource(id self, SEL, id source) {
-  scriptSources()[self] = Ref::adopt(send(source, "copy"));
+  scriptSources()[self] = ns::String(source).copy();
   return self;
 }
 

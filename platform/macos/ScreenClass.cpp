@@ -249,7 +249,7 @@ void rebuildScreenObjects(const DisplayLayout& layout) {
       }
     }
     if (!screen) {
-      screen = objc::Ref::adopt(objc::send(reinterpret_cast<id>(screenClass()), "alloc"));
+      screen = objc::Ref::adopt(objc::alloc(screenClass()));
       objc::setIvarPointer(screen.get(), kRecordIvar, std::make_unique<ScreenRecord>(wanted).release());
     }
     next.push_back(std::move(screen));

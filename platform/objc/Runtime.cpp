@@ -17,9 +17,8 @@ std::string classNameOf(id object) {
 
 id allocInit(const char* className) { return allocInit(classNamed(className)); }
 
-id allocInit(Class cls) {
-  id allocated = send(cls, "alloc");
-  return send(allocated, "init");
-}
+id allocInit(Class cls) { return send(alloc(cls), "init"); }
+
+id alloc(Class cls) { return send(cls, "alloc"); }
 
 }  // namespace objc

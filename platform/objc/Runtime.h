@@ -123,5 +123,8 @@ std::string classNameOf(id object);
 id allocInit(const char* className);
 // The same for a class the program built itself.
 id allocInit(Class cls);
+// An instance of a class the program built itself, allocated but not
+// initialised (for one that sets itself up without init), owned by the caller.
+id alloc(Class cls);
 
 }  // namespace objc

@@ -45,6 +45,9 @@ class Application : public Object {
   // and main states from then on, and activates.
   void finishLaunching() const { send<void, "finishLaunching">(); }
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
+  // The application's NSAppearance, nil when it has none of its own. Only
+  // where the system has it: check respondsTo first.
+  id appearance() const { return send<id, "appearance">(); }
   void activateIgnoringOtherApps(bool ignore) const {
     send<void, "activateIgnoringOtherApps:">(objc::toBOOL(ignore));
   }
@@ -118,6 +121,8 @@ class Appearance : public Object {
     return Appearance(sendToClass<"NSAppearance", id, "appearanceNamed:">(String::make(name).get()));
   }
   std::string name() const { return String(send<id, "name">()).text(); }
+  // The appearance drawing uses now.
+  static Appearance current() { return Appearance(sendToClass<"NSAppearance", id, "currentAppearance">()); }
 };
 
 class Event : public Object {

@@ -37,7 +37,8 @@ class MenuItem : public Object {
   std::string title() const { return String(send<id, "title">()).text(); }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
   void setTitle(id title) const { send<void, "setTitle:">(title); }
-  std::string keyEquivalent() const { return String(send<id, "keyEquivalent">()).text(); }
+  std::string keyEquivalent() const { return keyEquivalentString().text(); }
+  String keyEquivalentString() const { return String(send<id, "keyEquivalent">()); }
   void setKeyEquivalent(std::string_view key) const { send<void, "setKeyEquivalent:">(String::make(key).get()); }
   NSUInteger keyEquivalentModifierMask() const { return send<NSUInteger, "keyEquivalentModifierMask">(); }
   void setKeyEquivalentModifierMask(NSUInteger mask) const { send<void, "setKeyEquivalentModifierMask:">(mask); }
@@ -55,6 +56,13 @@ class MenuItem : public Object {
   Menu submenu() const;
   void setSubmenu(Menu submenu) const;
   Menu menu() const;
+};
+
+// NSMenuItemCell: draws one item of a menu.
+class MenuItemCell : public Object {
+ public:
+  using Object::Object;
+  MenuItem menuItem() const { return MenuItem(send<id, "menuItem">()); }
 };
 
 // GNUstep's NSMenuView: the view that draws a menu's rows.

@@ -59,6 +59,7 @@ class URL : public Object {
   }
   std::string absoluteString() const { return String(send<id, "absoluteString">()).text(); }
   std::string path() const { return String(send<id, "path">()).text(); }
+  bool isFileURL() const { return send<BOOL, "isFileURL">() != NO; }
 };
 
 class Image : public Object {

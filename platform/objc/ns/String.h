@@ -2,6 +2,7 @@
 // NSString: text in and out (UTF-8).
 
 #include "Object.h"
+#include "objc/Ref.h"
 
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ class String : public Object {
 
   std::string text() const;
   NSUInteger length() const { return send<NSUInteger, "length">(); }
+  // The UTF-16 unit at `index` (below length()).
+  unsigned short characterAt(NSUInteger index) const { return send<unsigned short, "characterAtIndex:">(index); }
+  bool isAbsolutePath() const { return send<BOOL, "isAbsolutePath">() != NO; }
+  // An immutable copy, owned by the caller.
+  objc::Ref copy() const { return objc::Ref::adopt(send<id, "copy">()); }
   // The text read as a strings file ("key" = "value";): a dictionary,
   // autoreleased.
   id propertyListFromStringsFileFormat() const { return send<id, "propertyListFromStringsFileFormat">(); }

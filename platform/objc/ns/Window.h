@@ -145,6 +145,9 @@ class Window : public Object {
   std::string title() const { return String(send<id, "title">()).text(); }
   // The file the window shows (an NSURL), nil when none.
   id representedURL() const { return send<id, "representedURL">(); }
+  // GNUstep's own record of the file shown: a path, or "Window" for none.
+  String representedFilename() const { return String(send<id, "representedFilename">()); }
+  void setRepresentedFilename(String path) const { send<void, "setRepresentedFilename:">(path.get()); }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
   // The display the window is on (nil when on none).
   id screen() const { return send<id, "screen">(); }
