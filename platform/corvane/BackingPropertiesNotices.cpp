@@ -62,7 +62,7 @@ void startBackingPropertiesNotices() {
                             .method("windowUpdated:", &windowUpdated)
                             .method("windowClosing:", &windowClosing)
                             .build();
-  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(observerClass))));
+  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(observerClass)));
   observer.observe(objc::sel("windowChangedScreen:"), "NSWindowDidChangeScreenNotification");
   observer.observe(objc::sel("windowUpdated:"), "NSWindowDidUpdateNotification");
   observer.observe(objc::sel("windowClosing:"), "NSWindowWillCloseNotification");

@@ -34,7 +34,7 @@ bool isTarget(id object) { return object != nil && objc::isKindOf(object, "CRVCo
 }  // namespace
 
 objc::Ref ControlTarget::make(Control& control) {
-  objc::Ref target = objc::Ref::adopt(objc::allocInit(class_getName(targetClass())));
+  objc::Ref target = objc::Ref::adopt(objc::allocInit(targetClass()));
   objc::setIvarPointer(target.get(), kControlIvar, &control);
   return target;
 }

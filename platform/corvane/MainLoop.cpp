@@ -49,7 +49,7 @@ class NativePump {
   id target() {
     if (!target_) {
       Class cls = objc::ClassBuilder("CRVSchedulerTarget", "NSObject").method("fire:", &fireMethod).build();
-      target_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+      target_ = objc::Ref::adopt(objc::allocInit(cls));
     }
     return target_.get();
   }

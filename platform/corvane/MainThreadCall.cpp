@@ -28,7 +28,7 @@ id receiver() {
     Class cls = objc::ClassBuilder("CRVMainThreadCall", "NSObject")
                     .method("runHandedCall:", &runHandedCall)
                     .build();
-    return objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    return objc::Ref::adopt(objc::allocInit(cls));
   }();
   return instance.get();
 }

@@ -81,7 +81,7 @@ id menuTarget() {
                     .method("menuAction:", &menuAction)
                     .method("validateMenuItem:", &validateMenuItem)
                     .build();
-    return objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    return objc::Ref::adopt(objc::allocInit(cls));
   }();
   return target.get();
 }

@@ -44,7 +44,7 @@ class Sweeper {
     if (timer_) return;
     if (!target_) {
       Class cls = objc::ClassBuilder("CRVModalSweeper", "NSObject").method("sweep:", &sweepMethod).build();
-      target_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+      target_ = objc::Ref::adopt(objc::allocInit(cls));
     }
     objc::AutoreleasePool pool;
     const ns::Timer timer = ns::Timer::make(kSweepSeconds, target_.get(), objc::sel("sweep:"), true);

@@ -52,7 +52,7 @@ void closeWithWindow(id nativeWindow, std::weak_ptr<NonVisualControl> control) {
     Class cls = objc::ClassBuilder("CRVNonVisualControlCloser", "NSObject")
                     .method("windowWillClose:", &windowWillClose)
                     .build();
-    observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+    observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(cls)));
     macos::forgetWindowsWhenDeallocated(&forgetWindow);
   }
   auto [entry, added] = openControls().try_emplace(nativeWindow);

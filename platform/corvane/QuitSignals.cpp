@@ -63,7 +63,7 @@ void watchQuitSignals(std::function<void()> quit) {
   Class cls = objc::ClassBuilder("CRVQuitSignalWatcher", "NSObject")
                   .method("receivedEvent:type:extra:forMode:", &signalArrived)
                   .build();
-  watcher = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+  watcher = objc::Ref::adopt(objc::allocInit(cls));
   const ns::RunLoop loop = ns::RunLoop::current();
   for (const char* mode : ns::commonLoopModes()) {
     loop.addDescriptorWatch(fd, ns::DescriptorReadable, watcher.get(), mode);

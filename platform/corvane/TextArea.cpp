@@ -57,7 +57,7 @@ TextArea::TextArea(Window& window, const base::IntRect& bounds) : Control(window
   textView.setMaxSize({1.0e7, 1.0e7});
   textView.textContainer().setWidthTracksTextView(true);
   scroller.setDocumentView(textView);
-  delegate_ = objc::Ref::adopt(objc::allocInit(class_getName(textViewDelegateClass())));
+  delegate_ = objc::Ref::adopt(objc::allocInit(textViewDelegateClass()));
   objc::setIvarPointer(delegate_.get(), kOwner, this);
   textView.setDelegate(delegate_.get());
   attachView(std::move(scrollView), bounds);

@@ -127,7 +127,7 @@ id WindowNative::makeWindow(Window* window, const base::DoubleRect& contentFrame
 }
 
 id WindowNative::makeController(Window* window) {
-  id controller = objc::allocInit(class_getName(controllerClass()));
+  id controller = objc::allocInit(controllerClass());
   objc::setIvarPointer(controller, kWindowIvar, window);
   return controller;
 }

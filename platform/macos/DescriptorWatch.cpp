@@ -48,7 +48,7 @@ id watcher() {
     Class cls = objc::ClassBuilder("CRVDescriptorWatcher", "NSObject")
                     .method("receivedEvent:type:extra:forMode:", &descriptorReady)
                     .build();
-    shared = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    shared = objc::Ref::adopt(objc::allocInit(cls));
   }
   return shared.get();
 }

@@ -46,7 +46,7 @@ void writeUserDefaultsPromptly() {
                   .method("defaultsChanged:", &changedMethod)
                   .method("writeChangedDefaults:", &writeMethod)
                   .build();
-  watcher = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+  watcher = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(cls)));
   watcher.observe(objc::sel("defaultsChanged:"), kChanged);
 }
 

@@ -54,7 +54,7 @@ void installWindowOcclusion() {
   Class observerClass = objc::ClassBuilder("SKWindowOcclusionObserver", "NSObject")
                             .method("windowClosing:", &windowClosing)
                             .build();
-  observer = objc::Ref::adopt(objc::allocInit(class_getName(observerClass)));
+  observer = objc::Ref::adopt(objc::allocInit(observerClass));
   objc::AutoreleasePool pool;
   ns::NotificationCenter::defaultCenter().addObserver(observer.get(), objc::sel("windowClosing:"),
                                                       "NSWindowWillCloseNotification", nil);

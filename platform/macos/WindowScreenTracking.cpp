@@ -132,7 +132,7 @@ void startWindowScreenTracking() {
                             .method("windowClosing:", &windowClosing)
                             .method("screensChanged:", &screensChanged)
                             .build();
-  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(class_getName(observerClass))));
+  observer = ns::CenterObserver(objc::Ref::adopt(objc::allocInit(observerClass)));
   // A move is GNUstep's to announce: it compares the window's screen before
   // and after, and -screen keeps the one it compares against up to date.
   observer.observe(objc::sel("windowChangedScreen:"), "NSWindowDidChangeScreenNotification");

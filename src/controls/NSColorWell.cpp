@@ -67,7 +67,7 @@ void NSColorWell::open() {
   canvasView.addSubview(well);
   well.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewHeightSizable);
   Class delegateClass = Forwarding::actionClass("TKColorWellDelegate", "NSObject");
-  myDelegate = objc::Ref::adopt(objc::allocInit(class_getName(delegateClass)));
+  myDelegate = objc::Ref::adopt(objc::allocInit(delegateClass));
   Forwarding::map()->registerObject(myDelegate.handle(), std::static_pointer_cast<NSColorWell>(shared_from_this()));
   well.setAction(objc::sel("action:"));
   well.setTarget(myDelegate.get());

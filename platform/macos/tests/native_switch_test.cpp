@@ -26,7 +26,7 @@ TEST(native_switch, a_new_switch_is_enabled_and_sends_its_action_when_clicked) {
   EXPECT_EQ(toggle.frame(), base::DoubleRect(0, 0, 40, 20));
 
   Class target = objc::ClassBuilder("SkelbySwitchTarget", "NSObject").method("switched:", &switched).build();
-  const objc::Ref receiver = objc::Ref::adopt(objc::allocInit(class_getName(target)));
+  const objc::Ref receiver = objc::Ref::adopt(objc::allocInit(target));
   toggle.setTarget(receiver.get());
   toggle.setAction(objc::sel("switched:"));
   objc::send<void>(toggle.get(), "mouseDown:", id{nil});

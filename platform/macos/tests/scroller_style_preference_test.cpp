@@ -35,7 +35,7 @@ class scroller_style_preference : public ::testing::Test {
     Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
                     .method("announced:", &announced)
                     .build();
-    observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    observer_ = objc::Ref::adopt(objc::allocInit(cls));
     send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),
                                 objc::sel("announced:"),
                                 objc::nsString("NSPreferredScrollerStyleDidChangeNotification"), nil);

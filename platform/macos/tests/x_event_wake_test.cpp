@@ -45,7 +45,7 @@ id timerTarget() {
     Class cls = objc::ClassBuilder("XEventWakeTestTarget", "NSObject")
                     .method("expose:", &exposeAndReadBack)
                     .build();
-    return objc::Ref::adopt(objc::allocInit(class_getName(cls)));
+    return objc::Ref::adopt(objc::allocInit(cls));
   }();
   return target.get();
 }

@@ -6,8 +6,8 @@
 #include "String.h"
 
 #include <array>
-#include <string>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ns {

@@ -148,7 +148,7 @@ class StandInScreens {
     Class cls = objc::ClassBuilder("BridgeTestStandInScreen", "NSObject")
                     .method("deviceDescription", &standInDescription)
                     .build();
-    screens_.push_back(objc::Ref::adopt(objc::allocInit(class_getName(cls))));
+    screens_.push_back(objc::Ref::adopt(objc::allocInit(cls)));
     standInDisplays()[screens_.back().get()] = display;
     return screens_.back().get();
   }
