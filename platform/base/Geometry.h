@@ -32,6 +32,13 @@ constexpr I truncateTowardZero(F value) {
   return static_cast<I>(value);
 }
 
+// A width or height as whole units: truncated the same way, never below zero.
+template <std::integral I = int, std::floating_point F>
+constexpr I wholeExtent(F extent) {
+  const I whole = truncateTowardZero<I>(extent);
+  return whole > 0 ? whole : 0;
+}
+
 namespace detail {
 // Every value of From is exactly a value of To (int to double, float to double).
 template <typename From, typename To>

@@ -116,12 +116,12 @@ void Control::setTop(double top) {
 }
 void Control::setWidth(double width) {
   base::IntRect r = Bounds();
-  r.size.width = std::max(base::truncateTowardZero<int>(width), 0);
+  r.size.width = base::wholeExtent(width);
   setBounds(r);
 }
 void Control::setHeight(double height) {
   base::IntRect r = Bounds();
-  r.size.height = std::max(base::truncateTowardZero<int>(height), 0);
+  r.size.height = base::wholeExtent(height);
   setBounds(r);
 }
 

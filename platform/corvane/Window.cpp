@@ -48,6 +48,11 @@ bool canBecomeMain(Window::Kind kind) {
   }
 }
 
+// A size limit as whole points, never below zero.
+base::DoubleSize wholeSize(double width, double height) {
+  return base::IntSize{base::wholeExtent(width), base::wholeExtent(height)}.toType<double>();
+}
+
 objc::NSUInteger styleFor(const Window::Options& o) {
   if (isBorderless(o.kind)) return ns::WindowStyleMaskBorderless;
   objc::NSUInteger style = ns::WindowStyleMaskTitled;
@@ -195,12 +200,12 @@ void Window::setTop(double top) {
 }
 void Window::setWidth(double width) {
   base::IntRect r = Bounds();
-  r.size.width = std::max(base::truncateTowardZero(width), 0);
+  r.size.width = base::wholeExtent(width);
   setBounds(r);
 }
 void Window::setHeight(double height) {
   base::IntRect r = Bounds();
-  r.size.height = std::max(base::truncateTowardZero(height), 0);
+  r.size.height = base::wholeExtent(height);
   setBounds(r);
 }
 
@@ -233,12 +238,10 @@ int Window::MaximumHeight() const {
   return base::truncateTowardZero(ns::Window(native_.get()).contentMaxSize().height);
 }
 void Window::setMinimumSize(double width, double height) {
-  const base::DoubleSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
-  ns::Window(native_.get()).setContentMinSize(size);
+  ns::Window(native_.get()).setContentMinSize(wholeSize(width, height));
 }
 void Window::setMaximumSize(double width, double height) {
-  const base::DoubleSize size{double(std::max(base::truncateTowardZero(width), 0)), double(std::max(base::truncateTowardZero(height), 0))};
-  ns::Window(native_.get()).setContentMaxSize(size);
+  ns::Window(native_.get()).setContentMaxSize(wholeSize(width, height));
 }
 
 double Window::BackingScaleFactor() const {

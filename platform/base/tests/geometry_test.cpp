@@ -34,6 +34,10 @@ TEST(base_geometry, truncation_drops_the_fraction_towards_zero_and_saturates) {
   };
   for (const Case& c : cases) EXPECT_EQ(truncateTowardZero(c.value), c.expected) << c.value;
   EXPECT_EQ(truncateTowardZero<long long>(1e18), 1'000'000'000'000'000'000LL);
+  // A width or height stops at zero.
+  for (const double negative : {-0.5, -2.9, -kInf}) EXPECT_EQ(wholeExtent(negative), 0) << negative;
+  EXPECT_EQ(wholeExtent(2.9), 2);
+  EXPECT_EQ(wholeExtent(kInf), kMax);
 }
 
 TEST(base_geometry, a_rectangle_truncates_each_field_on_its_own) {
