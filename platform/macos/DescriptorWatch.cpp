@@ -13,11 +13,6 @@
 namespace macos {
 namespace {
 
-
-// The common loop modes, in an array of constants: a watch may end while
-// static objects are destroyed at exit.
-constexpr const char* kModes[] = {ns::kDefaultRunLoopMode, ns::kModalPanelRunLoopMode, ns::kEventTrackingRunLoopMode};
-
 struct Registration {
   unsigned long generation;
   std::function<void()> ready;
@@ -65,7 +60,7 @@ DescriptorWatch::DescriptorWatch(int descriptor, Readiness readiness, std::funct
   const ns::DescriptorEvent type = eventType(readiness);
   registrations()[{descriptor, static_cast<int>(type)}] = Registration{generation_, std::move(ready)};
   objc::AutoreleasePool pool;
-  for (const char* mode : kModes) {
+  for (const char* mode : ns::commonLoopModes()) {
     ns::RunLoop::current().addDescriptorWatch(descriptor, type, watcher(), mode);
   }
 }
@@ -77,7 +72,7 @@ DescriptorWatch::~DescriptorWatch() {
   if (found == registrations().end() || found->second.generation != generation_) return;
   registrations().erase(found);
   objc::AutoreleasePool pool;
-  for (const char* mode : kModes) ns::RunLoop::current().removeDescriptorWatch(descriptor_, type, mode);
+  for (const char* mode : ns::commonLoopModes()) ns::RunLoop::current().removeDescriptorWatch(descriptor_, type, mode);
 }
 
 }  // namespace macos

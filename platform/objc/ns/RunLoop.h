@@ -18,7 +18,8 @@ inline constexpr const char* kDefaultRunLoopMode = "NSDefaultRunLoopMode";
 inline constexpr const char* kModalPanelRunLoopMode = "NSModalPanelRunLoopMode";
 inline constexpr const char* kEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
 // A constant, never destroyed: objects that end at exit still arm and
-// disarm timers after every static made later than they are is gone.
+// disarm timers and end descriptor watches after every static made later
+// than they are is gone.
 inline const std::array<const char*, 3>& commonLoopModes() {
   static constexpr std::array<const char*, 3> modes{kDefaultRunLoopMode, kModalPanelRunLoopMode,
                                                     kEventTrackingRunLoopMode};
