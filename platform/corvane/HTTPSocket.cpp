@@ -2,6 +2,7 @@
 
 #include "CurlDriver.h"
 #include "Exceptions.h"
+#include "MainLoop.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,8 +27,14 @@ struct HTTPSocket::Transfer {
   curl_off_t lastReported = -1;
   char errorText[CURL_ERROR_SIZE] = {};
   std::vector<std::function<void(HTTPSocket&)>> pending;
+  // The idle limit: the scheduler's time of the last byte that arrived, and
+  // the timer that looks at it.
+  std::int64_t idleLimitMs = 0;
+  std::int64_t lastActivityMs = 0;
+  Scheduler::Id idleTimer = 0;
 
   ~Transfer() {
+    if (idleTimer != 0) mainScheduler().cancel(idleTimer);
     if (out != nullptr) std::fclose(out);
     if (easy != nullptr) {
       curlDriver().remove(easy);
@@ -60,8 +67,28 @@ struct HTTPSocket::Transfer {
     });
   }
 
+  void noteActivity() { lastActivityMs = mainScheduler().clock().nowMs(); }
+
+  // Checks the idle limit when it may have passed; the request fails once
+  // nothing arrived for the whole limit.
+  void armIdleTimer(std::int64_t delayMs) {
+    idleTimer = mainScheduler().schedule(delayMs, 0, [this] {
+      idleTimer = 0;
+      if (easy == nullptr) return;
+      const std::int64_t idle = mainScheduler().clock().nowMs() - lastActivityMs;
+      if (idle < idleLimitMs) return armIdleTimer(idleLimitMs - idle);
+      curlDriver().remove(easy);
+      curlDriver().curl().easyCleanup(easy);
+      easy = nullptr;
+      std::snprintf(errorText, sizeof errorText, "Nothing arrived from the server for %lld ms.",
+                    static_cast<long long>(idleLimitMs));
+      finish(CURLE_OPERATION_TIMEDOUT);
+    });
+  }
+
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto& t = *static_cast<Transfer*>(self);
+    t.noteActivity();
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
@@ -76,6 +103,7 @@ struct HTTPSocket::Transfer {
 
   static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto& t = *static_cast<Transfer*>(self);
+    t.noteActivity();
     t.queueHeaders();
     const std::size_t length = size * count;
     if (t.out != nullptr) return std::fwrite(data, 1, length, t.out);
@@ -94,8 +122,10 @@ struct HTTPSocket::Transfer {
     return 0;
   }
 
-  // libcurl has finished the request with `result`.
+  // libcurl has finished the request with `result` (or the idle limit ended it).
   void finish(CURLcode result) {
+    if (idleTimer != 0) mainScheduler().cancel(idleTimer);
+    idleTimer = 0;
     if (out != nullptr && std::fclose(out) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
     out = nullptr;
     if (result != CURLE_OK) {
@@ -203,6 +233,12 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
   curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
   curl.easySetopt(easy, CURLOPT_XFERINFODATA, &t);
+  if (IdleTimeout.count() > 0) {
+    t.idleLimitMs = IdleTimeout.count();
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.idleLimitMs));
+    t.noteActivity();
+    t.armIdleTimer(t.idleLimitMs);
+  }
   driver->add(easy, &t, &finishTransfer);
 }
 

@@ -8,8 +8,11 @@
 // Server certificates are always verified, host name included, against the
 // system's certificate authorities; setTrustedCertificates names another set
 // of authorities in their place (tests trust a throw-away authority this way).
-// Redirections are followed, to HTTPS addresses only.
+// Redirections are followed, to HTTPS addresses only. No request header is
+// added: in particular no compressed encoding is asked for, so a body arrives
+// as the server has it and "Content-Length" is its size.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +43,11 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
   std::function<void(const std::string& url, std::int64_t status, const std::filesystem::path& file)> FileReceived;
   // More of the body arrived: bytes so far, and the announced total (0 when unknown).
   std::function<void(std::int64_t received, std::int64_t total)> ReceiveProgress;
+
+  // A request fails with libcurl's time-out error when nothing of its response
+  // (connection, headers or body) arrives for this long; 0, the default,
+  // sets no limit. Read when a request is sent.
+  std::chrono::milliseconds IdleTimeout{0};
 
   // Sends "HEAD" or "GET" to the address; with a file, the body is written
   // into it (created or truncated). A request still running is disconnected first.

@@ -15,6 +15,15 @@ CryptoLibrary::CryptoLibrary() : library_(soname()) {
   library_.bind(digest, "EVP_Digest");
   library_.bind(hmac, "HMAC");
   library_.bind(encodeBlock, "EVP_EncodeBlock");
+  library_.bind(macFetch, "EVP_MAC_fetch");
+  library_.bind(macFree, "EVP_MAC_free");
+  library_.bind(macContextNew, "EVP_MAC_CTX_new");
+  library_.bind(macContextFree, "EVP_MAC_CTX_free");
+  library_.bind(macInit, "EVP_MAC_init");
+  library_.bind(macUpdate, "EVP_MAC_update");
+  library_.bind(macFinal, "EVP_MAC_final");
+  library_.bind(paramUtf8String, "OSSL_PARAM_construct_utf8_string");
+  library_.bind(paramEnd, "OSSL_PARAM_construct_end");
   library_.bind(d2iPublicKey, "d2i_PUBKEY");
   library_.bind(keyBaseId, "EVP_PKEY_get_base_id");
   library_.bind(keyBits, "EVP_PKEY_get_bits");

@@ -6,9 +6,11 @@
 
 #include "base/SharedLibrary.h"
 
+#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -28,6 +30,17 @@ class CryptoLibrary {
   decltype(&::EVP_Digest) digest;
   decltype(&::HMAC) hmac;
   decltype(&::EVP_EncodeBlock) encodeBlock;
+
+  // Message authentication codes fed in pieces (a file's HMAC read in chunks).
+  decltype(&::EVP_MAC_fetch) macFetch;
+  decltype(&::EVP_MAC_free) macFree;
+  decltype(&::EVP_MAC_CTX_new) macContextNew;
+  decltype(&::EVP_MAC_CTX_free) macContextFree;
+  decltype(&::EVP_MAC_init) macInit;
+  decltype(&::EVP_MAC_update) macUpdate;
+  decltype(&::EVP_MAC_final) macFinal;
+  decltype(&::OSSL_PARAM_construct_utf8_string) paramUtf8String;
+  decltype(&::OSSL_PARAM_construct_end) paramEnd;
 
   // Public keys and signature checks.
   decltype(&::d2i_PUBKEY) d2iPublicKey;

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <strings.h>
+
 #include <stdexcept>
 
 namespace skelby::test {
@@ -17,6 +19,7 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     {
       std::lock_guard lock(mutex_);
       ++requests_[request.method + " " + request.path];
+      requestHeaders_[request.path].assign(request.headers.begin(), request.headers.end());
       const auto found = resources_.find(request.path);
       if (found == resources_.end()) {
         response.status = 404;
@@ -78,6 +81,16 @@ int HttpsTestServer::requests(const std::string& method, const std::string& path
   std::lock_guard lock(mutex_);
   const auto found = requests_.find(method + " " + path);
   return found == requests_.end() ? 0 : found->second;
+}
+
+std::optional<std::string> HttpsTestServer::requestHeader(const std::string& path, const std::string& name) const {
+  std::lock_guard lock(mutex_);
+  const auto found = requestHeaders_.find(path);
+  if (found == requestHeaders_.end()) return std::nullopt;
+  for (const auto& [key, value] : found->second) {
+    if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
+  }
+  return std::nullopt;
 }
 
 bool HttpsTestServer::isHolding() const {

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class SSLServer;
@@ -44,6 +46,9 @@ class HttpsTestServer {
 
   // How many requests of that method reached the path.
   int requests(const std::string& method, const std::string& path) const;
+  // The value of a header of the last request that reached the path (name
+  // compared without letter case); none when it had no such header.
+  std::optional<std::string> requestHeader(const std::string& path, const std::string& name) const;
   // Whether a held response is waiting to be let go.
   bool isHolding() const;
   void releaseHeld();
@@ -56,6 +61,7 @@ class HttpsTestServer {
   std::condition_variable changed_;
   std::map<std::string, Resource> resources_;
   std::map<std::string, int> requests_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> requestHeaders_;
   int held_ = 0;
   bool released_ = false;
 };

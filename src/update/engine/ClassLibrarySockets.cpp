@@ -46,6 +46,7 @@ class ClassLibrarySocket : public HttpSocket, public std::enable_shared_from_thi
         handler(received, total);
       }
     };
+    socket_->IdleTimeout = idleTimeout;
     socket_->SendRequest(method, url, file);
   }
 

@@ -11,6 +11,7 @@
 #include "HttpSocket.h"
 #include "base/Result.h"
 #include "kit/DateFormatting.h"
+#include "services/LoopTimer.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +47,8 @@ struct EngineServices {
   std::function<std::shared_ptr<UpdateWindow>(YsUpdateEngineV9& engine)> makeWindow;
   HttpSocketFactory sockets;
   std::shared_ptr<FileSyncStorage> files;
+  // Timers on the main loop (the download's progress, the deferred quit).
+  services::TimerFactory makeTimer;
 };
 
 // The program's services. Its running build date is the executable file's

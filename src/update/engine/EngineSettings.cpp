@@ -1,5 +1,6 @@
 #include "EngineSettings.h"
 
+#include "PackageFingerprint.h"
 #include "base/FileURL.h"
 #include "base/Text.h"
 #include "kit/Formatting.h"
@@ -103,6 +104,12 @@ std::optional<std::filesystem::path> EngineSettings::lastDownloadedFile(std::str
 void EngineSettings::setLastDownloadedFile(const std::optional<std::filesystem::path>& file) {
   store_.setValue(settingsKeys::kLastDownloadedFile,
                   file ? std::optional<StoredValue>(base::fileURLText(*file)) : std::nullopt);
+}
+
+std::string EngineSettings::packageFingerprintKey() const {
+  const std::optional<std::string> key = textOf(store_.value(settingsKeys::kPackageFingerprintKey));
+  if (!key || key->empty() || key->size() > kMaximumFingerprintKeyLength) return std::string(kPackageFingerprintKey);
+  return *key;
 }
 
 void EngineSettings::discard(std::string_view operation, const char* key, const StoredValue& value,

@@ -17,6 +17,7 @@
 namespace update {
 
 inline constexpr const char* kSettingsKey = "YsUpdateEngineV9";
+inline constexpr std::size_t kMaximumFingerprintKeyLength = 1024;
 
 namespace settingsKeys {
 inline constexpr const char* kUpdateAvailable = "updateAvailable";
@@ -26,6 +27,8 @@ inline constexpr const char* kLastUpdateCheck = "lastUpdateCheck";
 inline constexpr const char* kIgnoreUpdateID = "ignoreUpdateID";
 // Without the "re" of the property's name.
 inline constexpr const char* kShowPrereleases = "showPreleases";
+// The key text of the packages' fingerprints, when the publisher changed it.
+inline constexpr const char* kPackageFingerprintKey = "packageFingerprintKey";
 }  // namespace settingsKeys
 
 // A stored value, as far as the engine tells types apart.
@@ -93,6 +96,10 @@ class EngineSettings {
   // reads as none, like an absent one.
   std::optional<std::filesystem::path> lastDownloadedFile(std::string_view operation);
   void setLastDownloadedFile(const std::optional<std::filesystem::path>& file);
+
+  // The key text of the packages' fingerprints: the stored text of 1 to
+  // kMaximumFingerprintKeyLength bytes; the format's marker text otherwise.
+  std::string packageFingerprintKey() const;
 
   // Removes a stored value whose form the engine cannot use, and says why in the log.
   void discard(std::string_view operation, const char* key, const StoredValue& value, std::string_view expected);

@@ -7,6 +7,7 @@
 
 #include "UpdateEngineTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,9 @@ class HttpSocket {
   // the handler, so a handler may let go of the socket and clear `events`.
 
   Events events;
+  // The request fails (error event) when nothing of the response arrives for
+  // this long; 0 leaves it to the socket. Read by send.
+  std::chrono::milliseconds idleTimeout{0};
 };
 
 // Makes the socket of one new request.

@@ -7,6 +7,7 @@
 #include "kit/AppInfo.h"
 #include "kit/ErrorMessageBox.h"
 #include "kit/Trash.h"
+#include "services/MainLoopTimer.h"
 #include "services/tkNotificationCenter.h"
 
 #include <sys/stat.h>
@@ -56,6 +57,7 @@ EngineServices systemEngineServices() {
   };
   system.sockets = classLibrarySockets();
   system.files = std::make_shared<KitFileStorage>();
+  system.makeTimer = services::mainLoopTimers();
   return system;
 }
 

@@ -4,8 +4,9 @@
 //       signs the feed with the private RSA key and writes the signed feed
 //   skelby-publisher public-key KEY.pem
 //       prints the public key as the application's bundle resource holds it
-//   skelby-publisher fingerprint PACKAGE
-//       prints the package's fingerprint, the release's "h"
+//   skelby-publisher fingerprint PACKAGE [KEY-TEXT]
+//       prints the package's fingerprint, the release's "h" (keyed with the
+//       engine's default fingerprint key, or the one given)
 //
 // The private key stays with the publisher: nothing here stores or prints it.
 #include "FeedSigning.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: skelby-publisher sign KEY.pem FEED.json SIGNED.ysuf\n"
     "       skelby-publisher public-key KEY.pem\n"
-    "       skelby-publisher fingerprint PACKAGE\n";
+    "       skelby-publisher fingerprint PACKAGE [KEY-TEXT]\n";
 
 update::Bytes readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,8 +53,11 @@ int main(int argc, char** argv) {
       writeFile(argv[4], update::publisher::signedPayload(readKey(argv[2]), readFile(argv[3])));
     } else if (command == "public-key" && argc == 3) {
       std::printf("%s\n", readKey(argv[2]).publicKeyHex().c_str());
-    } else if (command == "fingerprint" && argc == 3) {
-      std::printf("%s\n", update::packageFingerprint(readFile(argv[2])).c_str());
+    } else if (command == "fingerprint" && (argc == 3 || argc == 4)) {
+      const base::Result<std::string> fingerprint =
+          update::createFileHASH(argv[2], argc == 4 ? std::string_view(argv[3]) : update::kPackageFingerprintKey);
+      if (!fingerprint) throw std::runtime_error(fingerprint.error().text());
+      std::printf("%s\n", fingerprint->c_str());
     } else {
       std::fputs(kUsage, stderr);
       return 2;

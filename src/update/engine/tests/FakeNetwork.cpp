@@ -1,6 +1,7 @@
 #include "FakeNetwork.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace update::test {
 
@@ -13,7 +14,13 @@ void FakeSocket::send(const std::string& requestMethod, const std::string& reque
 
 void FakeSocket::headers(std::int64_t status, const HttpHeaders& list) {
   const auto keep = shared_from_this();
-  if (auto handler = events.headersReceived) handler(url, status, list);
+  if (auto handler = events.headersReceived) handler(finalUrl.empty() ? url : finalUrl, status, list);
+}
+
+void FakeSocket::diskFile(std::int64_t status, const std::string& body) {
+  const auto keep = shared_from_this();
+  std::ofstream(*target, std::ios::binary) << body;
+  if (auto handler = events.fileReceived) handler(finalUrl.empty() ? url : finalUrl, status, *target);
 }
 
 void FakeSocket::progress(std::int64_t received, std::int64_t total) {

@@ -26,6 +26,8 @@ class FakeSocket : public HttpSocket, public std::enable_shared_from_this<FakeSo
 
   // Deliveries, as the program's sockets make them.
   void headers(std::int64_t status, const HttpHeaders& headers = {});
+  // Writes the body into the request's file on disk, then reports it.
+  void diskFile(std::int64_t status, const std::string& body);
   void progress(std::int64_t received, std::int64_t total);
   void content(std::int64_t status, const std::string& body);
   // Writes the body into the request's file, then reports it.
@@ -36,6 +38,8 @@ class FakeSocket : public HttpSocket, public std::enable_shared_from_this<FakeSo
   std::string url;
   std::optional<std::filesystem::path> target;
   bool disconnected = false;
+  // The address the response reports (after redirections); the request's when empty.
+  std::string finalUrl;
 
  private:
   MemoryFiles* files_;

@@ -1,0 +1,39 @@
+#include "DownloadTexts.h"
+
+#include "kit/Formatting.h"
+
+namespace update {
+
+std::optional<std::string> downloadSubtitle(const DownloadCounters& counters, std::chrono::milliseconds period) {
+  const std::int64_t delta = static_cast<std::int64_t>(counters.current - counters.last);
+  if (delta <= 0 || period.count() <= 0) return std::nullopt;
+  const double rate = static_cast<double>(delta) / (static_cast<double>(period.count()) / 1000.0);
+  const std::string received = Pelkit::formatBytes(counters.current);
+  const std::string speed = Pelkit::formatBytes(static_cast<std::uint64_t>(rate)) + "ps.";
+  if (counters.total < counters.current || counters.total == 0) return received + " at " + speed;
+  const double remaining = static_cast<double>(counters.total - counters.current) / rate;
+  return received + " of " + Pelkit::formatBytes(counters.total) + " at " + speed + " " +
+         Pelkit::formatTimeDuration(remaining, Pelkit::kDurationWords) + " remaining...";
+}
+
+std::optional<double> downloadPercent(std::int64_t received, std::int64_t total) {
+  if (total <= 0 || received < 0) return std::nullopt;
+  const double percent = static_cast<double>(received) / static_cast<double>(total) * 100.0;
+  return percent > 100.0 ? 100.0 : percent;
+}
+
+std::string downloadingTitle(const std::string& version) { return "Downloading version \"" + version + "\"..."; }
+
+std::string availableTitle(const std::string& version) { return version + " is now available for this Mac."; }
+
+std::string availableSubtitle(std::int64_t packageSize, const std::string& currentVersion) {
+  const std::string current = "Current version is " + currentVersion + ".";
+  if (packageSize > 0) return Pelkit::formatBytes(static_cast<std::uint64_t>(packageSize)) + " download. " + current;
+  return current;
+}
+
+std::string downloadedTitle(const std::string& version) { return "Downloaded version " + version; }
+
+std::string downloadedSubtitle() { return "Click \"Update\" when ready to install."; }
+
+}  // namespace update

@@ -1,0 +1,131 @@
+#include "PackageDownload.h"
+
+#include "base/Text.h"
+
+#include <charconv>
+
+namespace update {
+namespace {
+
+constexpr char q = '"';
+
+// A header's value as a byte count; none when it is not one.
+std::optional<std::int64_t> byteCount(std::string_view text) {
+  text = base::trimWhitespace(text);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
+    : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
+
+PackageDownload::~PackageDownload() {
+  if (socket_) {
+    socket_->events = {};
+    socket_->disconnect();
+  }
+}
+
+void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination) {
+  if (socket_) stop(false);
+  release_ = release;
+  destination_ = destination;
+  panel_.showDownloadLayout(downloadingTitle(release.version), kCalculatingTimeRemaining);
+  counters_.last = 0;
+  timer_->start(hooks_.progressPeriod, services::TimerRuns::Repeatedly);
+  isDownloading_ = true;
+  hooks_.log(std::string("YsUpdateEngineV9.downloadRemoteArchive downloading ") + q + release.url + q + " to " + q +
+             destination.string() + q + ".");
+
+  socket_ = hooks_.sockets();
+  socket_->idleTimeout = hooks_.idleTimeout;
+  socket_->events.headersReceived = [this](const std::string& url, std::int64_t status, const HttpHeaders& headers) {
+    headersReceived(url, status, headers);
+  };
+  socket_->events.progress = [this](std::int64_t received, std::int64_t total) { progressed(received, total); };
+  socket_->events.error = [this](std::int64_t number, const std::string& reason) { failed(number, reason); };
+  socket_->events.fileReceived = [this](const std::string& url, std::int64_t, const std::filesystem::path& file) {
+    finished(url, file);
+  };
+  socket_->send("GET", release.url, destination);
+}
+
+void PackageDownload::headersReceived(const std::string& url, std::int64_t status, const HttpHeaders& headers) {
+  hooks_.log("YsUpdateEngineV9.downloader.HeadersReceived Status: " + std::to_string(status));
+  if (status == 200 && !base::equals(url, release_.url, base::CaseSensitivity::Insensitive)) {
+    hooks_.log(std::string("YsUpdateEngineV9.downloader.HeadersReceived redirected to ") + q + url + q + ".");
+  }
+  for (const auto& [name, value] : headers) hooks_.log(name + "\t" + value);
+  if (status != 200) {
+    // The body of an error page is no package: the transfer stops here.
+    stop(true);
+    panel_.displayError("Error accessing URL: " + std::to_string(status), url);
+    return;
+  }
+  for (const auto& [name, value] : headers) {
+    if (!base::equals(name, "Content-Length", base::CaseSensitivity::Insensitive)) continue;
+    if (byteCount(value) != release_.size) return refuseSize(url);
+    panel_.setDownloadProgress(0.0);
+  }
+}
+
+void PackageDownload::refuseSize(const std::string& url) {
+  stop(true);
+  panel_.displayError("The file size doesn't match",
+                      "Please contact Tarnwick as there may be a configuration error: " + url);
+}
+
+void PackageDownload::progressed(std::int64_t received, std::int64_t total) {
+  // A body longer than the release's package is not the package, announced or not.
+  if (received > release_.size) return refuseSize(release_.url);
+  if (const std::optional<double> percent = downloadPercent(received, total)) panel_.setDownloadProgress(percent);
+  counters_.current = static_cast<std::uint64_t>(received);
+  counters_.total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
+}
+
+void PackageDownload::progressCalculatorAction() {
+  if (!isDownloading_) return;
+  const std::optional<std::string> subtitle = downloadSubtitle(counters_, hooks_.progressPeriod);
+  if (!subtitle) return;
+  panel_.setSubtitle(*subtitle);
+  counters_.last = counters_.current;
+}
+
+void PackageDownload::failed(std::int64_t number, const std::string& reason) {
+  stop(true);
+  panel_.displayError("Unable to download new version", std::to_string(number) + " " + reason);
+}
+
+void PackageDownload::finished(const std::string& url, const std::filesystem::path& file) {
+  stop(false);
+  if (fileReceived) fileReceived(url, file);
+}
+
+void PackageDownload::cancel() {
+  hooks_.log("Cancelling the download...");
+  const bool running = isDownloading_;
+  stop(running);
+  panel_.showAvailableLayout(availableTitle(release_.version),
+                             availableSubtitle(release_.size, hooks_.currentVersion ? hooks_.currentVersion() : ""));
+}
+
+void PackageDownload::stop(bool removeFile) {
+  timer_->stop();
+  isDownloading_ = false;
+  if (socket_) {
+    // Let go of the socket after its event has returned: it keeps itself alive meanwhile.
+    socket_->events = {};
+    socket_->disconnect();
+    socket_.reset();
+  }
+  if (removeFile && !destination_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(destination_, ignored);
+  }
+}
+
+}  // namespace update

@@ -1,0 +1,83 @@
+#include "PackageValidation.h"
+
+#include "PackageFingerprint.h"
+#include "base/Text.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace update {
+namespace {
+
+constexpr char q = '"';
+
+std::string quoted(const std::string& text) { return q + text + q; }
+
+// A text member, or "" when absent or of another type.
+std::string textMember(const feed::Json& release, std::string_view key) {
+  const feed::Json* value = feed::member(release, key);
+  return value != nullptr ? feed::textOf(*value).value_or("") : "";
+}
+
+}  // namespace
+
+ReleasePackage releasePackage(const feed::Json& release) {
+  ReleasePackage package;
+  if (const feed::Json* size = feed::member(release, "c")) package.size = feed::integerOf(*size).value_or(0);
+  package.url = textMember(release, "u");
+  package.fingerprint = textMember(release, "h");
+  package.version = textMember(release, "v");
+  package.buildDate = textMember(release, "b");
+  return package;
+}
+
+PackageProbe realPackageProbe(std::string key) {
+  PackageProbe probe;
+  probe.identity = [](const std::filesystem::path& file) -> std::optional<FileIdentity> {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{file, status.st_dev, status.st_ino, static_cast<std::int64_t>(status.st_size),
+                        status.st_mtim, status.st_ctim};
+  };
+  probe.readable = [](const std::filesystem::path& file) { return ::access(file.c_str(), R_OK) == 0; };
+  probe.fingerprint = [key = std::move(key)](const std::filesystem::path& file) { return createFileHASH(file, key); };
+  return probe;
+}
+
+std::optional<std::string> validateDownloadedFile(const std::optional<std::filesystem::path>& file,
+                                                  const ReleasePackage& release, const PackageProbe& probe) {
+  if (!file || file->empty()) return "Downloaded file is invalid";
+  const std::optional<FileIdentity> identity = probe.identity(*file);
+  if (!identity) return quoted(file->string()) + " doesn't exist.";
+  const std::string name = file->filename().string();
+  if (!probe.readable(*file)) {
+    return "Unable to read the contents of " + quoted(name) + " as the permissions prevent us from doing so.";
+  }
+  if (identity->size == 0) return quoted(name) + " is empty.";
+  if (identity->size != release.size) return quoted(name) + " is not the same file size as we were expecting.";
+  const base::Result<std::string> fingerprint = probe.fingerprint(*file);
+  if (!fingerprint) return "Unable to validate the contents of " + quoted(name) + ". " + fingerprint.error().text();
+  if (!base::equals(*fingerprint, release.fingerprint, base::CaseSensitivity::Insensitive)) {
+    return quoted(name) + " does not match the contents that we were expecting.";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> VerifiedPackageMemo::validate(const std::optional<std::filesystem::path>& file,
+                                                         const ReleasePackage& release, const std::string& key,
+                                                         const PackageProbe& probe) {
+  const std::optional<FileIdentity> before = file ? probe.identity(*file) : std::nullopt;
+  if (before && verified_ && verified_->identity == *before && verified_->size == release.size &&
+      verified_->fingerprint == release.fingerprint && verified_->key == key) {
+    return std::nullopt;
+  }
+  verified_.reset();
+  std::optional<std::string> error = validateDownloadedFile(file, release, probe);
+  // Remembered only when the file did not change while it was read.
+  if (!error && before && probe.identity(*file) == before) {
+    verified_ = Verified{*before, release.size, release.fingerprint, key};
+  }
+  return error;
+}
+
+}  // namespace update

@@ -1,0 +1,133 @@
+#include "SystemPackagePlatform.h"
+
+#include "corvane/Application.h"
+#include "corvane/Keyboard.h"
+#include "corvane/MessageDialog.h"
+#include "corvane/SaveFileDialog.h"
+#include "kit/AppInfo.h"
+#include "kit/ChildProcess.h"
+#include "kit/DesktopOpener.h"
+#include "kit/ExtendedAttributes.h"
+#include "kit/FileUtilities.h"
+
+#include <gio/gio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace update {
+namespace {
+
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct TextFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+struct ErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+template <typename T>
+using GOwned = std::unique_ptr<T, ObjectUnref>;
+
+bridge::Bytes bytesOf(const std::string& text) { return bridge::Bytes(text.begin(), text.end()); }
+
+crv::MessageDialog::Result showDialog(crv::MessageDialog& dialog, const std::function<crv::Window*()>& parent) {
+  crv::Window* window = parent ? parent() : nullptr;
+  return window != nullptr ? dialog.ShowModalWithin(*window) : dialog.ShowModal();
+}
+
+}  // namespace
+
+base::Result<void> markDownloadedFile(const std::filesystem::path& file, const std::string& originURL,
+                                      const std::string& creator) {
+  for (const auto& [name, value] : {std::pair{kOriginURLAttribute, originURL}, std::pair{kCreatorAttribute, creator}}) {
+    if (value.empty()) continue;
+    if (!Pelkit::xattrSet(file.string(), name, bytesOf(value))) {
+      const int error = errno;
+      return base::Error(std::string("The attribute ") + name + " cannot be set: " + std::strerror(error));
+    }
+  }
+  return {};
+}
+
+std::string contentTypeOf(const std::filesystem::path& file) {
+  const GOwned<GFile> handle(g_file_new_for_path(file.c_str()));
+  GError* failure = nullptr;
+  const GOwned<GFileInfo> info(g_file_query_info(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                 G_FILE_QUERY_INFO_NONE, nullptr, &failure));
+  const std::unique_ptr<GError, ErrorFree> error(failure);
+  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
+  if (type == nullptr) return "application/octet-stream";
+  const std::unique_ptr<gchar, TextFree> mime(g_content_type_get_mime_type(type));
+  return mime ? std::string(mime.get()) : std::string(type);
+}
+
+std::string contentTypeDescription(const std::string& mimeType) {
+  const std::unique_ptr<gchar, TextFree> type(g_content_type_from_mime_type(mimeType.c_str()));
+  if (!type) return mimeType;
+  const std::unique_ptr<gchar, TextFree> description(g_content_type_get_description(type.get()));
+  return description ? std::string(description.get()) : mimeType;
+}
+
+base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
+  const std::string mime = contentTypeOf(file);
+  const std::unique_ptr<gchar, TextFree> type(g_content_type_from_mime_type(mime.c_str()));
+  const GOwned<GAppInfo> handler(type ? g_app_info_get_default_for_type(type.get(), FALSE) : nullptr);
+  if (!handler) {
+    return base::Error("The desktop has no program that opens a " + contentTypeDescription(mime) + " (" + mime + ").");
+  }
+  // The desktop's own opener starts the handler; the path is one argument.
+  if (!Pelkit::runAndCapture("gio", {"open", file.string()})) {
+    return base::Error(std::string("The desktop's opener could not open it with ") +
+                       g_app_info_get_display_name(handler.get()) + ".");
+  }
+  return {};
+}
+
+PackagePlatform systemPackagePlatform(EngineServices& services, std::function<crv::Window*()> sheetParent) {
+  PackagePlatform platform;
+  platform.optionKeyDown = [] { return crv::Keyboard::AsyncOptionKey(); };
+  platform.chooseSaveFile = [sheetParent](const std::string& name, const std::string& extension) {
+    crv::SaveFileDialog dialog;
+    dialog.SuggestedFileName = name;
+    dialog.Filter = extension;
+    crv::Window* window = sheetParent ? sheetParent() : nullptr;
+    return window != nullptr ? dialog.ShowModalWithin(*window) : dialog.ShowModal();
+  };
+  platform.confirm = [sheetParent](const std::string& message, const std::string& explanation,
+                                   const std::string& action) {
+    crv::MessageDialog dialog;
+    dialog.Message = message;
+    dialog.Explanation = explanation;
+    dialog.IconKind = crv::MessageDialog::Icon::Caution;
+    dialog.ActionButton = {action, true};
+    dialog.CancelButton.Visible = true;
+    return showDialog(dialog, sheetParent) == crv::MessageDialog::Result::Action;
+  };
+  platform.inform = [sheetParent](const std::string& message, const std::string& explanation) {
+    crv::MessageDialog dialog;
+    dialog.Message = message;
+    dialog.Explanation = explanation;
+    showDialog(dialog, sheetParent);
+  };
+  platform.msgBoxError = services.msgBoxError;
+  platform.openWebPage = [](const std::string& url) { Pelkit::openWebPage(url, "YsUpdateEngineV9.optionsButton.Change"); };
+  platform.reveal = [](const std::filesystem::path& item) { Pelkit::showInFinder(item); };
+  platform.moveToTrash = services.moveToTrash;
+  platform.quarantine = [](const std::filesystem::path& file, const std::string& origin) {
+    return markDownloadedFile(file, origin, Pelkit::infoBundleIdentifier());
+  };
+  platform.typeOf = &contentTypeOf;
+  platform.typeDescription = &contentTypeDescription;
+  platform.openWithDefaultHandler = &update::openWithDefaultHandler;
+  platform.quit = [](int) {
+    if (crv::Application* app = crv::Application::current()) app->Quit();
+  };
+  platform.appName = [] { return Pelkit::infoLocalizedAppName(); };
+  return platform;
+}
+
+}  // namespace update

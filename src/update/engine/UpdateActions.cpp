@@ -1,0 +1,335 @@
+#include "UpdateActions.h"
+
+#include "PackageName.h"
+#include "base/Text.h"
+#include "kit/FileNames.h"
+
+#include <cstdlib>
+
+namespace update {
+namespace {
+
+constexpr char q = '"';
+constexpr const char* kLocation = "YsUpdateEngineV9.optionsButton.Change";
+
+std::string quoted(const std::string& text) { return q + text + q; }
+
+bool isThere(const std::filesystem::path& item) {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(item, ignored));
+}
+
+std::string homeShortPath(const std::filesystem::path& file) {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? Pelkit::shortpath(file.string(), home) : file.string();
+}
+
+// Moves a file, across file systems too (copied, then the original removed).
+base::Result<void> moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return {};
+  if (error != std::errc::cross_device_link) return base::Error(error.message());
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(to, ignored);
+    return base::Error(error.message());
+  }
+  std::filesystem::remove(from, error);
+  return {};
+}
+
+}  // namespace
+
+bool isInstallerPackageType(std::string_view mimeType) {
+  for (const std::string_view type : kInstallerPackageTypes) {
+    if (base::equals(mimeType, type, base::CaseSensitivity::Insensitive)) return true;
+  }
+  return false;
+}
+
+bool isSecureWebAddress(std::string_view url) {
+  if (!base::startsWith(url, "https://", base::CaseSensitivity::Insensitive)) return false;
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  }
+  const std::string_view rest = url.substr(8);
+  const std::size_t end = rest.find_first_of("/?#");
+  const std::string_view authority = rest.substr(0, end);
+  const std::string_view host = authority.substr(authority.rfind('@') == std::string_view::npos ? 0 : authority.rfind('@') + 1);
+  return !host.empty() && host.front() != ':';
+}
+
+OptionsAction optionsActionOf(std::string_view tag) {
+  using base::CaseSensitivity;
+  if (base::equals(tag, "now", CaseSensitivity::Insensitive)) return OptionsAction::installNow;
+  if (base::equals(tag, "download", CaseSensitivity::Insensitive) ||
+      base::equals(tag, "moveUpdateFile", CaseSensitivity::Insensitive)) {
+    return OptionsAction::downloadOrSave;
+  }
+  if (base::equals(tag, "ignore", CaseSensitivity::Insensitive)) return OptionsAction::ignore;
+  if (base::equals(tag, "prefs", CaseSensitivity::Insensitive)) return OptionsAction::preferences;
+  return OptionsAction::none;
+}
+
+UpdateNowRoad updateNowRoad(std::int64_t packageSize, bool haveDownloaded, bool haveCacheFolder) {
+  if (packageSize == 0) return UpdateNowRoad::openWebPage;
+  if (haveDownloaded) return UpdateNowRoad::installDownloaded;
+  return haveCacheFolder ? UpdateNowRoad::downloadToCache : UpdateNowRoad::downloadToChosenFile;
+}
+
+std::string ignoreExplanation(const std::string& menuCaption, const std::string& appName) {
+  return std::string("You will no longer be notified about this update, ") + "\n" +
+         "this update will still appear when selecting " + q + menuCaption + q + " from the " + appName + " menu.";
+}
+
+std::string manualInstallExplanation(const std::string& appName, const std::string& typeDescription,
+                                     const std::string& fileName) {
+  return "This version of " + appName + " doesn't know how to install this " + quoted(typeDescription) +
+         ", so please perfom a manual update." + "\n" + "1. Quit " + quoted(appName) + "." + "\n" +
+         "2. Double click the file " + quoted(fileName) + ".";
+}
+
+bool liesInside(const std::filesystem::path& item, const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path inner = std::filesystem::weakly_canonical(std::filesystem::absolute(item), error);
+  if (error) return false;
+  const std::filesystem::path outer = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
+  if (error || outer.empty()) return false;
+  const auto [end, rest] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  // Everything of the folder's path matched, and something of the item's is left.
+  return end == outer.end() && rest != inner.end() && !rest->empty();
+}
+
+UpdateActions::UpdateActions(Hooks hooks, UpdateActionsWindow& window)
+    : hooks_(std::move(hooks)), window_(window), download_(hooks_.download, window) {
+  if (!hooks_.probe) hooks_.probe = [](std::string key) { return realPackageProbe(std::move(key)); };
+  download_.fileReceived = [this](const std::string& url, const std::filesystem::path& file) {
+    downloaderFileReceived(url, file);
+  };
+  safeQuit_ = hooks_.download.makeTimer([this] { hooks_.platform.quit(0); });
+}
+
+std::optional<ReleasePackage> UpdateActions::release() const {
+  const std::optional<feed::Json>& current = window_.currentRelease();
+  if (!current) return std::nullopt;
+  return releasePackage(*current);
+}
+
+void UpdateActions::setDownloadedFile(const std::optional<std::filesystem::path>& file) {
+  mdownloadedFile = file;
+  hooks_.settings->setLastDownloadedFile(file);
+}
+
+std::optional<std::string> UpdateActions::validate(const std::optional<std::filesystem::path>& file,
+                                                   const ReleasePackage& release, bool fromMemory) {
+  const std::string key = hooks_.settings->packageFingerprintKey();
+  const PackageProbe probe = hooks_.probe(key);
+  if (fromMemory) return memo_.validate(file, release, key, probe);
+  return validateDownloadedFile(file, release, probe);
+}
+
+bool UpdateActions::haveAlreadyDownloadThisFile() {
+  const std::optional<ReleasePackage> current = release();
+  const std::optional<std::filesystem::path> stored =
+      hooks_.settings->lastDownloadedFile("YsUpdateEngineV9.haveAlreadyDownloadThisFile");
+  if (!stored) {
+    hooks_.log("YsUpdateEngineV9.haveAlreadyDownloadThisFile no path");
+    return false;
+  }
+  if (!current) return false;
+  if (const std::optional<std::string> error = validate(stored, *current, true)) {
+    hooks_.log("YsUpdateEngineV9.haveAlreadyDownloadThisFile " + *error);
+    return false;
+  }
+  mdownloadedFile = stored;
+  return true;
+}
+
+void UpdateActions::downloaderFileReceived(const std::string& url, const std::filesystem::path& file) {
+  hooks_.log("File download finished, checking...");
+  const std::optional<ReleasePackage> current = release();
+  const std::optional<std::string> error =
+      current ? validate(file, *current, true) : std::optional<std::string>("Downloaded file is invalid");
+  if (error) {
+    window_.displayError("Unable to validate the downloaded file", *error);
+    (void)hooks_.platform.moveToTrash(file);
+    return;
+  }
+  hooks_.log("Storing a reference to the download file");
+  setDownloadedFile(file);
+  hooks_.log("Appending Quarantine");
+  if (const base::Result<void> marked = hooks_.platform.quarantine(file, url); !marked) {
+    hooks_.platform.msgBoxError("Failed to Add Quarantine to " + quoted(file.filename().string()),
+                                marked.error().text(), "YsUpdateEngineV9.downloader.FileReceived");
+  }
+  window_.showDownloadedLayout(downloadedTitle(current->version), downloadedSubtitle());
+}
+
+void UpdateActions::optionsButton_Change(std::string_view tag) {
+  const OptionsAction action = optionsActionOf(tag);
+  if (action == OptionsAction::none) return;
+  if (action == OptionsAction::preferences) return window_.showPreferences();
+  const std::optional<ReleasePackage> current = release();
+  if (!current) {
+    hooks_.log("YsUpdateEngineV9.optionsButton.Change there is no release to act on.");
+    return;
+  }
+  switch (action) {
+    case OptionsAction::installNow: return updateNow(*current);
+    case OptionsAction::downloadOrSave: return downloadOrSave(*current);
+    case OptionsAction::ignore: return ignore(*current);
+    default: return;
+  }
+}
+
+void UpdateActions::updateNow(const ReleasePackage& current) {
+  const bool haveDownloaded = current.size != 0 && haveAlreadyDownloadThisFile();
+  const std::optional<base::Result<std::filesystem::path>> folder =
+      hooks_.downloadFolder(FolderCreation::CreateWhenMissing);
+  switch (updateNowRoad(current.size, haveDownloaded, folder.has_value())) {
+    case UpdateNowRoad::openWebPage:
+      // The address comes from the feed: only a secure web page is opened.
+      if (!isSecureWebAddress(current.url)) {
+        hooks_.platform.msgBoxError("Unable to open the release's web page",
+                                    quoted(current.url) + " is not a secure web address.", kLocation);
+        return;
+      }
+      hooks_.platform.openWebPage(current.url);
+      return;
+    case UpdateNowRoad::installDownloaded: return performUpdate(*mdownloadedFile);
+    case UpdateNowRoad::downloadToChosenFile: return downloadOrSave(current);
+    case UpdateNowRoad::downloadToCache: break;
+  }
+  const base::Result<std::string> name = packageFileName(current.url);
+  if (!name) return window_.displayError("Unable to download new version", name.error().text());
+  if (!*folder) return window_.displayError("Unable to download new version", folder->error().text());
+  const std::filesystem::path destination = **folder / *name;
+  std::error_code ignored;
+  std::filesystem::remove(destination, ignored);
+  startDownload(current, destination);
+}
+
+void UpdateActions::startDownload(const ReleasePackage& current, const std::filesystem::path& destination) {
+  if (current.url.empty()) return window_.displayError("Unable to download new version", "The release names no file.");
+  download_.start(current, destination);
+}
+
+void UpdateActions::downloadOrSave(const ReleasePackage& current) {
+  const base::Result<std::string> name = packageFileName(current.url);
+  if (!name) return window_.displayError("Unable to download new version", name.error().text());
+  const std::optional<std::filesystem::path> chosen =
+      hooks_.platform.chooseSaveFile(*name, Pelkit::nameExtension(*name));
+  if (!chosen) return;
+  if (!haveAlreadyDownloadThisFile()) return startDownload(current, *chosen);
+
+  hooks_.log("YsUpdateEngineV9.optionsButton.Change moving file to " + chosen->string());
+  if (const base::Result<void> moved = moveFile(*mdownloadedFile, *chosen); !moved) {
+    hooks_.platform.msgBoxError("Unable to save the update to " + quoted(chosen->filename().string()),
+                                moved.error().text(), kLocation);
+    return;
+  }
+  memo_.forget();
+  setDownloadedFile(*chosen);
+  hooks_.platform.reveal(*chosen);
+}
+
+void UpdateActions::ignore(const ReleasePackage& current) {
+  if (base::equals(hooks_.settings->ignoreUpdateID(), current.fingerprint, base::CaseSensitivity::Insensitive)) {
+    hooks_.setUpdateAvailable(current.buildDate);
+    hooks_.settings->setIgnoreUpdateID("");
+    window_.rebuildOptionsButton();
+    return;
+  }
+  const bool confirmed =
+      hooks_.platform.confirm("Are you sure you want to ignore this version?",
+                              ignoreExplanation(hooks_.menuCaptionCheckForUpdates, hooks_.platform.appName()), "Ignore");
+  if (!confirmed) return;
+  hooks_.settings->setIgnoreUpdateID(current.fingerprint);
+  hooks_.setUpdateAvailable("");
+}
+
+void UpdateActions::buttonUpdateAction_Action(std::string_view caption) {
+  if (base::equals(caption, hooks_.captionCancel, base::CaseSensitivity::Insensitive)) return download_.cancel();
+  if (!base::equals(caption, hooks_.captionUpdate, base::CaseSensitivity::Insensitive)) return;
+  if (!mdownloadedFile) return;
+  if (hooks_.platform.optionKeyDown()) return hooks_.platform.reveal(*mdownloadedFile);
+  const std::string type = hooks_.platform.typeOf(*mdownloadedFile);
+  if (isInstallerPackageType(type)) return performUpdate(*mdownloadedFile);
+  const std::string appName = hooks_.platform.appName();
+  hooks_.platform.inform("Please manually install this update.",
+                         manualInstallExplanation(appName, hooks_.platform.typeDescription(type),
+                                                  mdownloadedFile->filename().string()));
+  hooks_.platform.reveal(*mdownloadedFile);
+}
+
+base::Result<std::filesystem::path> UpdateActions::inDownloadFolder(const std::filesystem::path& package) {
+  const std::optional<base::Result<std::filesystem::path>> folder =
+      hooks_.downloadFolder(FolderCreation::CreateWhenMissing);
+  if (!folder) return base::Error("There is no folder for downloaded updates.");
+  if (!*folder) return folder->error();
+  if (package.parent_path().lexically_normal() == folder->value().lexically_normal()) return package;
+  // A package saved elsewhere could change after its check: the installer
+  // gets a copy in the folder that only this user can write to.
+  const std::filesystem::path copy = **folder / package.filename();
+  std::error_code error;
+  std::filesystem::copy_file(package, copy, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return base::Error("The package cannot be copied to the download folder: " + error.message());
+  return copy;
+}
+
+void UpdateActions::performUpdate(const std::filesystem::path& package) {
+  hooks_.log("YsUpdateEngineV9.performUpdate " + homeShortPath(package));
+  const std::optional<ReleasePackage> current = release();
+  if (!current) return;
+  const base::Result<std::filesystem::path> handed = inDownloadFolder(package);
+  if (!handed) return window_.displayError("Unable to validate the downloaded file", handed.error().text());
+  // Checked again right before the hand-off, never from memory.
+  if (const std::optional<std::string> error = validate(*handed, *current, false)) {
+    return window_.displayError("Unable to validate the downloaded file", *error);
+  }
+  if (const base::Result<void> opened = hooks_.platform.openWithDefaultHandler(*handed); !opened) {
+    hooks_.platform.msgBoxError("Unable to launch the update file " + quoted(handed->filename().string()) + ".",
+                                opened.error().text() +
+                                    "\nThe desktop has prevented us from automatically launching this update file, "
+                                    "please manually double click it to open it.",
+                                "YsUpdateEngineV9.performUpdate");
+    hooks_.platform.reveal(*handed);
+    return;
+  }
+  window_.hideWindow();
+  safeQuit_->start(std::chrono::milliseconds(100), services::TimerRuns::Once);
+}
+
+bool UpdateActions::ownsItem(const std::filesystem::path& item) const {
+  if (const std::optional<base::Result<std::filesystem::path>> folder =
+          hooks_.downloadFolder(FolderCreation::ExistingOnly);
+      folder && *folder) {
+    if (liesInside(item, **folder)) return true;
+  }
+  const std::optional<std::filesystem::path> caches = hooks_.applicationCacheFolder();
+  return caches && liesInside(item, *caches);
+}
+
+void UpdateActions::prefsResetCache_Action() {
+  const std::optional<base::Result<std::filesystem::path>> folder =
+      hooks_.downloadFolder(FolderCreation::ExistingOnly);
+  if (hooks_.platform.optionKeyDown() && folder && *folder) return hooks_.platform.reveal(**folder);
+
+  (void)haveAlreadyDownloadThisFile();
+  if (mdownloadedFile) {
+    // A package the user saved to a place of their own stays there.
+    if (isThere(*mdownloadedFile) && ownsItem(*mdownloadedFile)) (void)hooks_.platform.moveToTrash(*mdownloadedFile);
+    memo_.forget();
+    setDownloadedFile(std::nullopt);
+  }
+  window_.forgetFeed();
+  if (const std::optional<std::filesystem::path> feedFile = window_.cachedFeedFile();
+      feedFile && isThere(*feedFile) && ownsItem(*feedFile)) {
+    (void)hooks_.platform.moveToTrash(*feedFile);
+  }
+  if (folder && *folder && isThere(**folder)) (void)hooks_.platform.moveToTrash(**folder);
+}
+
+}  // namespace update

@@ -1,0 +1,163 @@
+#pragma once
+// What the user can do with the release the last check chose, beside the
+// check itself: the options pull-down's actions (install now, download or
+// save the package, open the release's page, ignore the release or stop
+// ignoring it, preferences), the update panel's button (Cancel, Update), the
+// verification of a downloaded package, its quarantine marks, the reuse of a
+// package downloaded earlier, the hand-off to the desktop's package installer
+// and Reset Cache. Pure: the window and the desktop come in from outside.
+
+#include "DownloadTexts.h"
+#include "EngineSettings.h"
+#include "FeedFields.h"
+#include "PackageDownload.h"
+#include "PackageValidation.h"
+#include "PrivateFolder.h"
+#include "services/LoopTimer.h"
+
+#include <filesystem>
+#include <functional>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace update {
+
+// The MIME types of the packages that the desktop installs (shared-mime-info
+// names); a downloaded package of another type is left to the user.
+inline constexpr std::array<std::string_view, 3> kInstallerPackageTypes = {
+    "application/vnd.debian.binary-package", "application/x-deb", "application/x-debian-package"};
+bool isInstallerPackageType(std::string_view mimeType);
+
+// Whether the release's page may be opened: an "https" address with a host,
+// without blanks or control characters.
+bool isSecureWebAddress(std::string_view url);
+
+// What a pull-down row's tag asks for (letter case ignored).
+enum class OptionsAction { none, installNow, downloadOrSave, ignore, preferences };
+OptionsAction optionsActionOf(std::string_view tag);
+
+// Update Now's road for a release.
+enum class UpdateNowRoad { openWebPage, installDownloaded, downloadToCache, downloadToChosenFile };
+UpdateNowRoad updateNowRoad(std::int64_t packageSize, bool haveDownloaded, bool haveCacheFolder);
+
+// The explanation of the box that asks before a release is ignored.
+std::string ignoreExplanation(const std::string& menuCaption, const std::string& appName);
+// The manual-install box's explanation for a package of another type.
+std::string manualInstallExplanation(const std::string& appName, const std::string& typeDescription,
+                                     const std::string& fileName);
+
+// Whether `item` lies inside `folder` (both made absolute and normal, no "..").
+bool liesInside(const std::filesystem::path& item, const std::filesystem::path& folder);
+
+// What the actions need of the update window beyond the update panel.
+class UpdateActionsWindow : public DownloadPanel {
+ public:
+  // The release the last check chose.
+  virtual const std::optional<feed::Json>& currentRelease() const = 0;
+  virtual void rebuildOptionsButton() = 0;
+  virtual void showPreferences() = 0;
+  virtual void hideWindow() = 0;
+  // The feed text kept in memory and the "Data last updated" value both emptied.
+  virtual void forgetFeed() = 0;
+  // The synchroniser's cached feed file, when it has one.
+  virtual std::optional<std::filesystem::path> cachedFeedFile() const = 0;
+};
+
+// The desktop's side, on this system's services in the program.
+struct PackagePlatform {
+  std::function<bool()> optionKeyDown;
+  // The save dialog as a sheet: a suggested name and its extension as the
+  // filter; none when cancelled.
+  std::function<std::optional<std::filesystem::path>(const std::string& name, const std::string& extension)> chooseSaveFile;
+  // A message box as a sheet with an action button and Cancel; true for the action.
+  std::function<bool(const std::string& message, const std::string& explanation, const std::string& action)> confirm;
+  // A message box as a sheet with its standard button only.
+  std::function<void(const std::string& message, const std::string& explanation)> inform;
+  std::function<void(const std::string& message, const std::string& reason, const std::string& location)> msgBoxError;
+  std::function<void(const std::string& url)> openWebPage;
+  std::function<void(const std::filesystem::path& item)> reveal;
+  std::function<base::Result<std::filesystem::path>(const std::filesystem::path& item)> moveToTrash;
+  // Marks a downloaded file with where it came from and who fetched it.
+  std::function<base::Result<void>(const std::filesystem::path& file, const std::string& originURL)> quarantine;
+  // The file's MIME type from its content and name, and a type's description.
+  std::function<std::string(const std::filesystem::path& file)> typeOf;
+  std::function<std::string(const std::string& mimeType)> typeDescription;
+  // Opens the package with the desktop's default handler for its type and
+  // brings the handler's window forward where the desktop allows.
+  std::function<base::Result<void>(const std::filesystem::path& package)> openWithDefaultHandler;
+  std::function<void(int exitCode)> quit;
+  std::function<std::string()> appName;
+};
+
+class UpdateActions {
+ public:
+  struct Hooks {
+    EngineSettings* settings = nullptr;
+    std::function<void(const std::string& message)> log;
+    // Remembers (or, for a blank value, forgets) the pending release's build date.
+    std::function<void(const std::string& value)> setUpdateAvailable;
+    // The engine's download folder: none when there is no such place; an
+    // error when it cannot be made or is not private.
+    std::function<std::optional<base::Result<std::filesystem::path>>(FolderCreation)> downloadFolder;
+    // The application's own folder in the user's Caches folder (the cached feed's).
+    std::function<std::optional<std::filesystem::path>()> applicationCacheFolder;
+    std::string captionUpdate = "Update";
+    std::string captionCancel = "Cancel";
+    std::string menuCaptionCheckForUpdates = "Check for Updates...";
+    PackageDownload::Hooks download;
+    PackagePlatform platform;
+    // How the packages are examined; the real file system when not given.
+    std::function<PackageProbe(std::string key)> probe;
+  };
+
+  UpdateActions(Hooks hooks, UpdateActionsWindow& window);
+  UpdateActions(const UpdateActions&) = delete;
+  UpdateActions& operator=(const UpdateActions&) = delete;
+
+  // The pull-down's change event, with the chosen row's tag.
+  void optionsButton_Change(std::string_view tag);
+  // The update panel's button, with its caption.
+  void buttonUpdateAction_Action(std::string_view caption);
+  // Reset Cache on the preferences panel.
+  void prefsResetCache_Action();
+
+  // Whether the package stored as "lastDownloadedFile" is genuine for the
+  // current release (then it becomes downloadedFile). Hashes the package only
+  // when it changed since it was last found genuine.
+  bool haveAlreadyDownloadThisFile();
+  // Verifies the package again from the private download folder and hands it
+  // to the desktop's installer; on success the window hides and the program
+  // quits 100 ms later, on failure it stays with the error shown.
+  void performUpdate(const std::filesystem::path& package);
+
+  bool isDownloading() const { return download_.isDownloading(); }
+  PackageDownload& download() { return download_; }
+  const std::optional<std::filesystem::path>& downloadedFile() const { return mdownloadedFile; }
+  // Sets the package and stores it as "lastDownloadedFile" (none removes it).
+  void setDownloadedFile(const std::optional<std::filesystem::path>& file);
+
+ private:
+  void downloaderFileReceived(const std::string& url, const std::filesystem::path& file);
+  void updateNow(const ReleasePackage& release);
+  void downloadOrSave(const ReleasePackage& release);
+  void ignore(const ReleasePackage& release);
+  void startDownload(const ReleasePackage& release, const std::filesystem::path& destination);
+  bool ownsItem(const std::filesystem::path& item) const;
+  std::optional<std::string> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
+                                      bool fromMemory);
+  // The package as a file of the private download folder (copied there when it lies elsewhere).
+  base::Result<std::filesystem::path> inDownloadFolder(const std::filesystem::path& package);
+  std::optional<ReleasePackage> release() const;
+
+  Hooks hooks_;
+  UpdateActionsWindow& window_;
+  PackageDownload download_;
+  VerifiedPackageMemo memo_;
+  std::optional<std::filesystem::path> mdownloadedFile;
+  std::unique_ptr<services::LoopTimer> safeQuit_;
+};
+
+}  // namespace update

@@ -1,0 +1,192 @@
+#include "FakeLoop.h"
+#include "FakeNetwork.h"
+#include "RecordingPanel.h"
+#include "update/engine/PackageDownload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace update;
+using namespace std::chrono_literals;
+using update::test::FakeNetwork;
+using update::test::FakeSocket;
+using update::test::RecordingPanel;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr const char* kUrl = "https://downloads.example.com/skelby/Skelby-2.0.deb";
+
+class package_download : public ::testing::Test {
+ protected:
+  package_download() {
+    std::filesystem::create_directories(folder);
+    release.size = 1000;
+    release.url = kUrl;
+    release.version = "2.0";
+    release.fingerprint = "h";
+  }
+
+  PackageDownload::Hooks hooks() {
+    PackageDownload::Hooks made;
+    made.sockets = network.factory();
+    made.makeTimer = loop.timerFactory();
+    made.log = [this](const std::string& line) { log.push_back(line); };
+    made.currentVersion = [] { return "1.0 (100)"; };
+    return made;
+  }
+
+  // Starts the download, with the partial file the socket would have made.
+  FakeSocket& start() {
+    download.start(release, destination);
+    std::ofstream(destination) << "partial";
+    return network.last();
+  }
+
+  bool partialFileRemains() const { return std::filesystem::exists(destination); }
+
+  void expectEnded() {
+    EXPECT_FALSE(download.isDownloading());
+    EXPECT_FALSE(download.progressTimerRunning());
+    EXPECT_TRUE(network.last().disconnected);
+  }
+
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("package_download_" + std::to_string(::getpid()) + "_" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path destination = folder / "Skelby-2.0.deb";
+  FakeNetwork network;
+  services::test::FakeLoop loop;
+  RecordingPanel panel;
+  std::vector<std::string> log;
+  ReleasePackage release;
+  PackageDownload download{hooks(), panel};
+};
+
+}  // namespace
+
+TEST_F(package_download, starts_a_plain_get_into_the_file_with_the_idle_limit_and_the_download_layout) {
+  FakeSocket& socket = start();
+  EXPECT_EQ(socket.method, "GET");
+  EXPECT_EQ(socket.url, kUrl);
+  EXPECT_EQ(socket.target, destination);
+  EXPECT_EQ(socket.idleTimeout, 60s);
+  EXPECT_TRUE(download.isDownloading());
+  EXPECT_TRUE(download.progressTimerRunning());
+  EXPECT_THAT(panel.calls,
+              ElementsAre("download layout: Downloading version \"2.0\"... | Calculating time remaining..."));
+  EXPECT_THAT(log, ElementsAre(std::string("YsUpdateEngineV9.downloadRemoteArchive downloading \"") + kUrl + "\" to \"" +
+                               destination.string() + "\"."));
+}
+
+TEST_F(package_download, logs_the_status_a_redirection_and_every_header_in_order) {
+  FakeSocket& socket = start();
+  socket.finalUrl = "https://mirror.example.com/Skelby-2.0.deb";
+  socket.headers(200, {{"content-length", "1000"}, {"Server", "test"}});
+  EXPECT_THAT(log, ElementsAre(::testing::_, "YsUpdateEngineV9.downloader.HeadersReceived Status: 200",
+                               "YsUpdateEngineV9.downloader.HeadersReceived redirected to "
+                               "\"https://mirror.example.com/Skelby-2.0.deb\".",
+                               "content-length\t1000", "Server\ttest"));
+  // A Content-Length equal to the package's size makes the bar determinate.
+  EXPECT_EQ(panel.calls.back(), "bar 0");
+  EXPECT_TRUE(download.isDownloading());
+}
+
+TEST_F(package_download, a_refused_response_stops_the_transfer_and_leaves_no_partial_file) {
+  struct Case {
+    const char* name;
+    std::int64_t status;
+    HttpHeaders headers;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"not found", 404, {{"Content-Length", "9"}}, "error: Error accessing URL: 404 | "},
+      {"size differs", 200, {{"Content-Length", "999"}}, "error: The file size doesn't match | "},
+      {"size not a number", 200, {{"Content-Length", "1e3"}}, "error: The file size doesn't match | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.calls.clear();
+    start().headers(c.status, c.headers);
+    ASSERT_FALSE(panel.calls.empty());
+    EXPECT_EQ(panel.calls.back().rfind(c.error, 0), 0u) << panel.calls.back();
+    expectEnded();
+    EXPECT_FALSE(partialFileRemains());
+  }
+  EXPECT_EQ(panel.calls.back(), std::string("error: The file size doesn't match | Please contact Tarnwick as there may "
+                                            "be a configuration error: ") + kUrl);
+}
+
+TEST_F(package_download, a_body_longer_than_the_package_is_cut_without_a_content_length) {
+  FakeSocket& socket = start();
+  socket.headers(200, {});
+  socket.progress(600, 0);
+  EXPECT_TRUE(download.isDownloading());
+  socket.progress(1001, 0);
+  expectEnded();
+  EXPECT_FALSE(partialFileRemains());
+  EXPECT_EQ(panel.calls.back().rfind("error: The file size doesn't match", 0), 0u);
+}
+
+TEST_F(package_download, a_connection_failure_ends_the_download_with_its_number_and_reason) {
+  start().error(28, "Nothing arrived from the server for 60000 ms.");
+  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | 28 Nothing arrived from the server for 60000 ms.");
+  expectEnded();
+  EXPECT_FALSE(partialFileRemains());
+}
+
+TEST_F(package_download, cancel_offers_the_release_again_and_ends_the_transfer) {
+  start().progress(10, 1000);
+  download.cancel();
+  expectEnded();
+  EXPECT_FALSE(partialFileRemains());
+  EXPECT_EQ(panel.calls.back(),
+            "available layout: 2.0 is now available for this Mac. | 1 KB download. Current version is 1.0 (100).");
+  EXPECT_EQ(log.back(), "Cancelling the download...");
+  // Ticks after the end change nothing.
+  const std::size_t calls = panel.calls.size();
+  loop.advance(3s);
+  EXPECT_EQ(panel.calls.size(), calls);
+}
+
+TEST_F(package_download, the_timer_writes_rate_and_time_left_once_a_second_from_the_bytes_since_the_last_tick) {
+  FakeSocket& socket = start();
+  socket.headers(200, {{"Content-Length", "1000"}});
+  socket.progress(250, 1000);
+  EXPECT_EQ(panel.calls.back(), "bar 25");
+  loop.advance(1000ms);
+  EXPECT_EQ(panel.calls.back(), "subtitle: 250 bytes of 1 KB at 250 bytesps. 3 seconds remaining...");
+  // No new bytes: the subtitle stays, and the next tick counts from the last computation.
+  loop.advance(1000ms);
+  EXPECT_EQ(panel.calls.back(), "subtitle: 250 bytes of 1 KB at 250 bytesps. 3 seconds remaining...");
+  socket.progress(750, 1000);
+  loop.advance(1000ms);
+  EXPECT_EQ(panel.calls.back(), "subtitle: 750 bytes of 1 KB at 500 bytesps. less than a second remaining...");
+  EXPECT_EQ(download.counters().last, 750u);
+}
+
+TEST_F(package_download, the_finished_file_goes_to_verification_with_the_final_address) {
+  std::vector<std::string> received;
+  download.fileReceived = [&](const std::string& url, const std::filesystem::path& file) {
+    received.push_back(url + " " + file.string());
+  };
+  FakeSocket& socket = start();
+  socket.headers(200, {{"Content-Length", "1000"}});
+  socket.diskFile(200, std::string(1000, 'x'));
+  EXPECT_THAT(received, ElementsAre(std::string(kUrl) + " " + destination.string()));
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_FALSE(download.progressTimerRunning());
+  EXPECT_TRUE(partialFileRemains());
+}
+
+TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
+  FakeSocket& first = start();
+  first.progress(400, 1000);
+  loop.advance(1000ms);
+  download.cancel();
+  start();
+  EXPECT_EQ(download.counters().last, 0u);
+  EXPECT_EQ(download.counters().current, 400u);
+}
