@@ -5,24 +5,22 @@
 #include "NotificationCounter.h"
 #include "RunLoop.h"
 #include "macos/Displays.h"
-#include "objc/Geometry.h"
+#include "macos/NativeXWindow.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <vector>
 
 namespace macos {
 namespace {
 
 using namespace std::chrono_literals;
-using objc::send;
-
-constexpr unsigned long kBorderless = 0, kBuffered = 2;
 
 enum class Mover { program, xServer };
 
@@ -36,13 +34,13 @@ struct Case {
   Move start;
   std::vector<Move> moves;
   int notices;
-  unsigned long endScreen;
+  objc::NSUInteger endScreen;
 };
 
 class window_screen_change_base : public skelby::test::DisplayLayoutTest {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     DisplayLayoutTest::SetUp();
     x_ = XOpenDisplay(nullptr);
     ASSERT_NE(x_, nullptr);
@@ -52,28 +50,33 @@ class window_screen_change_base : public skelby::test::DisplayLayoutTest {
     if (x_ != nullptr) XCloseDisplay(x_);
   }
 
-  objc::NSRect nativeFrame(const Move& m) const { return objc::makeRect(m.left, rootHeight_ - m.top - kSize, kSize, kSize); }
+  base::DoubleRect nativeFrame(const Move& m) const {
+    return base::DoubleRect(m.left, rootHeight_ - m.top - kSize, kSize, kSize);
+  }
 
   objc::Ref openWindow(const Move& at) {
-    objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
-        send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:", nativeFrame(at),
-        kBorderless, kBuffered, NO));
-    send<void, BOOL>(window.get(), "setReleasedWhenClosed:", NO);
-    send<void, id>(window.get(), "orderFront:", nil);
+    objc::Ref window = ns::Window::make(nativeFrame(at), ns::WindowStyleMaskBorderless);
+    ns::Window(window.get()).orderFront();
     skelby::test::runLoopFor(200ms);
     return window;
   }
 
-  void move(id window, Mover mover, const Move& to) {
+  void move(ns::Window window, Mover mover, const Move& to) {
     if (mover == Mover::program) {
-      send<void, objc::NSRect, BOOL>(window, "setFrame:display:", nativeFrame(to), YES);
+      window.setFrame(nativeFrame(to), /*display=*/true);
     } else {
-      const auto xWindow = reinterpret_cast<std::uintptr_t>(send<void*>(window, "windowRef"));
-      ASSERT_NE(xWindow, 0u);
-      XMoveWindow(x_, static_cast<::Window>(xWindow), to.left, to.top);
+      const NativeXWindow native = nativeXWindowOf(window.get());
+      ASSERT_NE(native.window, 0u);
+      XMoveWindow(x_, native.window, to.left, to.top);
       XSync(x_, False);
     }
     skelby::test::runLoopFor(150ms);
+  }
+
+  // The window ended on the display of that index, and is closed.
+  static void expectOnDisplayThenClose(ns::Window window, objc::NSUInteger display) {
+    EXPECT_EQ(window.screen(), ns::Screen::screens().objectAt(display));
+    window.close();
   }
 
   static constexpr int kSize = 60;
@@ -86,14 +89,12 @@ class window_screen_change : public window_screen_change_base, public ::testing:
 
 TEST_P(window_screen_change, notices_follow_display_crossings_only) {
   const Case& c = GetParam();
-  objc::Ref window = openWindow(c.start);
+  const objc::Ref owner = openWindow(c.start);
+  const ns::Window window(owner.get());
   skelby::test::NotificationCounter notices("NSWindowDidChangeScreenNotification", window.get());
-  for (const Move& m : c.moves) move(window.get(), c.mover, m);
+  for (const Move& m : c.moves) move(window, c.mover, m);
   EXPECT_EQ(notices.count(), c.notices);
-  id screens = send(objc::classObject("NSScreen"), "screens");
-  id endScreen = send<id, unsigned long>(screens, "objectAtIndex:", c.endScreen);
-  EXPECT_EQ(send(window.get(), "screen"), endScreen);
-  send<void>(window.get(), "close");
+  expectOnDisplayThenClose(window, c.endScreen);
 }
 
 // Display 1 is 1920 points wide at the left; display 2 lies to its right.
@@ -125,7 +126,7 @@ struct LayoutCase {
   const char* layout;
   Move start, end;
   int notices;
-  unsigned long endScreen;
+  objc::NSUInteger endScreen;
 };
 
 class window_follows_display : public window_screen_change_base,
@@ -133,17 +134,15 @@ class window_follows_display : public window_screen_change_base,
 
 TEST_P(window_follows_display, windows_keep_their_place_on_their_display_when_the_layout_changes) {
   const LayoutCase& c = GetParam();
-  objc::Ref window = openWindow(c.start);
+  const objc::Ref owner = openWindow(c.start);
+  const ns::Window window(owner.get());
   skelby::test::NotificationCounter notices("NSWindowDidChangeScreenNotification", window.get());
   skelby::test::writeDisplayLayout(c.layout);
   ASSERT_TRUE(refreshDisplays());
   skelby::test::runLoopFor(200ms);
-  EXPECT_EQ(send<objc::NSRect>(window.get(), "frame"), nativeFrame(c.end));
+  EXPECT_EQ(window.frame(), nativeFrame(c.end));
   EXPECT_EQ(notices.count(), c.notices);
-  id screens = send(objc::classObject("NSScreen"), "screens");
-  id endScreen = send<id, unsigned long>(screens, "objectAtIndex:", c.endScreen);
-  EXPECT_EQ(send(window.get(), "screen"), endScreen);
-  send<void>(window.get(), "close");
+  expectOnDisplayThenClose(window, c.endScreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

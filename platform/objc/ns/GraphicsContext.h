@@ -31,6 +31,10 @@ class GraphicsContext : public Object {
   void compositeRect(const base::DoubleRect& rect, CompositingOperation operation) const {
     send<void, "DPScompositerect:::::">(rect.x(), rect.y(), rect.width(), rect.height(), NSUInteger{operation});
   }
+  // How later fills combine with what is drawn already.
+  void setCompositingOperation(CompositingOperation operation) const {
+    send<void, "setCompositingOperation:">(NSUInteger{operation});
+  }
 };
 
 }  // namespace ns

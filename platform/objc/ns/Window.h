@@ -134,6 +134,8 @@ class Window : public Object {
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }
   void close() const { send<void, "close">(); }
+  // Draws the whole window now.
+  void display() const { send<void, "display">(); }
   void miniaturize() const { send<void, "miniaturize:">(id{nil}); }
   void zoom() const { send<void, "zoom:">(id{nil}); }
   // Centres the window a little above the middle of its display.
