@@ -1,0 +1,84 @@
+#include "IsolatedSettings.h"
+#include "RunLoop.h"
+#include "kit/ExtendedAttributes.h"
+#include "update/engine/SystemPackagePlatform.h"
+#include "update/engine/UpdateActions.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace update;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path writeFile(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+// The start of a Debian package (an "ar" archive whose first member is
+// "debian-binary"), which is what the shared MIME database looks for.
+std::string debianPackageBytes() {
+  return std::string("!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n") +
+         std::string(200, '\0');
+}
+
+std::string dataHome() { return std::getenv("XDG_DATA_HOME"); }
+std::string configHome() { return std::getenv("XDG_CONFIG_HOME"); }
+
+}  // namespace
+
+TEST(package_platform, marks_a_download_with_its_origin_and_the_program) {
+  const fs::path file = writeFile(skelby::test::testRoot() / "Skelby-2.0.deb", "package");
+  ASSERT_TRUE(markDownloadedFile(file, "https://example.com/Skelby-2.0.deb", "com.tarnwick.skelby").ok());
+  const auto origin = Pelkit::xattrGet(file.string(), kOriginURLAttribute);
+  const auto creator = Pelkit::xattrGet(file.string(), kCreatorAttribute);
+  ASSERT_TRUE(origin && creator);
+  EXPECT_EQ(std::string(origin->begin(), origin->end()), "https://example.com/Skelby-2.0.deb");
+  EXPECT_EQ(std::string(creator->begin(), creator->end()), "com.tarnwick.skelby");
+
+  const base::Result<void> refused = markDownloadedFile(skelby::test::testRoot() / "gone.deb", "https://x/y", "z");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text(), "The attribute user.xdg.origin.url cannot be set: No such file or directory");
+}
+
+TEST(package_platform, a_debian_package_is_an_installer_package_by_its_content) {
+  const fs::path package = writeFile(skelby::test::testRoot() / "Skelby-2.0.deb", debianPackageBytes());
+  EXPECT_TRUE(isInstallerPackageType(contentTypeOf(package))) << contentTypeOf(package);
+  const fs::path notes = writeFile(skelby::test::testRoot() / "notes.txt", "plain words\n");
+  EXPECT_EQ(contentTypeOf(notes), "text/plain");
+  EXPECT_FALSE(isInstallerPackageType(contentTypeOf(notes)));
+  EXPECT_FALSE(contentTypeDescription("application/vnd.debian.binary-package").empty());
+}
+
+// The desktop's handler for Debian packages is a stand-in registered in the
+// test's own data folder, which writes down the file it was given.
+TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type) {
+  const fs::path record = skelby::test::testRoot() / "handed-over";
+  const fs::path handler = writeFile(skelby::test::testRoot() / "bin" / "stand-in-installer",
+                                     "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".part'\nmv '" +
+                                         record.string() + ".part' '" + record.string() + "'\n");
+  fs::permissions(handler, fs::perms::owner_all);
+  writeFile(fs::path(dataHome()) / "applications" / "skelby-stand-in-installer.desktop",
+            "[Desktop Entry]\nType=Application\nName=Stand-in Installer\nExec=" + handler.string() +
+                " %f\nMimeType=application/vnd.debian.binary-package;\n");
+  writeFile(fs::path(configHome()) / "mimeapps.list",
+            "[Default Applications]\napplication/vnd.debian.binary-package=skelby-stand-in-installer.desktop\n");
+
+  const fs::path package = writeFile(skelby::test::testRoot() / "with space's" / "Skelby-2.0.deb", debianPackageBytes());
+  const base::Result<void> opened = openWithDefaultHandler(package);
+  ASSERT_TRUE(opened.ok()) << opened.error().text();
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return fs::exists(record); }, std::chrono::seconds(20)));
+  EXPECT_EQ(readFile(record), package.string());
+}
