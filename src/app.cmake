@@ -28,3 +28,17 @@ foreach(resource ${skelby_resource_files})
 endforeach()
 add_custom_target(skelby_resources ALL DEPENDS ${skelby_copied_resources})
 add_dependencies(Skelby skelby_resources)
+
+# The Debian package of the application, built only when asked for
+# (`cmake --build build --target skelby_deb`) or by the tests that serve it.
+if(SKELBY_DEB)
+  add_custom_command(OUTPUT ${SKELBY_DEB}
+    COMMAND ${CMAKE_COMMAND} -DBUNDLE=${SKELBY_BUNDLE_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
+            -DSTAGE=${CMAKE_BINARY_DIR}/packages/stage -DOUTPUT=${SKELBY_DEB} -DVERSION=${PROJECT_VERSION}
+            -DIDENTIFIER=${SKELBY_BUNDLE_IDENTIFIER} -DARCHITECTURE=${SKELBY_DEB_ARCHITECTURE}
+            -P ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake
+    DEPENDS $<TARGET_FILE:Skelby> ${skelby_copied_resources} ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake
+            ${CMAKE_SOURCE_DIR}/bundle/Packaging/skelby.desktop.in ${CMAKE_SOURCE_DIR}/bundle/Packaging/skelby.png
+    COMMENT "Building the Debian package ${SKELBY_DEB}")
+  add_custom_target(skelby_deb DEPENDS ${SKELBY_DEB})
+endif()
