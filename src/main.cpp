@@ -6,6 +6,7 @@
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "calibration/CalibrationSheets.h"
+#include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
 #include "update/engine/YsUpdateEngineV9.h"
@@ -85,6 +86,16 @@ int main() {
   app.version = versionData();
   app.registerMenuHandlers();
   app.setPreferencesPresenter([] { preferences::preferencesWindow::instance()->Show(); });
+  using mailinglist::joinMailingListWindow;
+  app.setMailingListInvitation({
+      [](std::int64_t interval) { joinMailingListWindow::showOnLaunchNumber = interval; },
+      [] { return joinMailingListWindow::shouldShow(); },
+      [] { joinMailingListWindow::instance()->Show(); },
+      [] {
+        joinMailingListWindow::instance()->setDontAskAgainVisible(false);
+        joinMailingListWindow::instance()->Show();
+      },
+  });
   // The preferences window's Custom tile and calibrate button open the sizing sheets.
   preferences::screenTemplateButton::customSizeEditorOpener() = calibration::showCustomSizeEditor;
   preferences::preferencesWindow::screenCalibrationOpener() = [](crv::Window& parent,

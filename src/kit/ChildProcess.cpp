@@ -6,6 +6,7 @@
 #include "objc/ns/Thread.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,17 +43,37 @@ int launchDetached(const std::string& program, const std::vector<std::string>& a
   return launchWatched(program, arguments, nullptr);
 }
 
-int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
-                  std::function<void(int waitStatus)> ended) {
-  const ReportingChild child = spawnReporting(program, arguments);
-  if (child.error != 0) return child.error;
-  // The program may run for as long as it likes (a browser opened in the
-  // foreground, say): a thread of its own waits for it.
+namespace {
+
+// Waits for the started program on a thread of its own, as it may run for as
+// long as it likes (a browser opened in the foreground, say).
+void awaitInBackground(const ReportingChild& child, std::function<void(int waitStatus)> ended) {
   ns::Thread::becomeMultiThreaded();
   std::thread([child, ended = std::move(ended)]() mutable {
     const int status = awaitReportedStatus(child);
     if (ended && status >= 0) crv::callOnMainThread([ended = std::move(ended), status] { ended(status); });
   }).detach();
+}
+
+}  // namespace
+
+int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
+                    std::function<void(int waitStatus)> ended) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
+  base::Descriptor ours(ends[0]), theirs(ends[1]);
+  const ReportingChild child = spawnReporting(program, arguments, -1, theirs.get());
+  if (child.error != 0) return child.error;
+  channel.reset(ours.release());
+  awaitInBackground(child, std::move(ended));
+  return 0;
+}
+
+int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
+                  std::function<void(int waitStatus)> ended) {
+  const ReportingChild child = spawnReporting(program, arguments);
+  if (child.error != 0) return child.error;
+  awaitInBackground(child, std::move(ended));
   return 0;
 }
 

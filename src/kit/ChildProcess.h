@@ -2,6 +2,8 @@
 // Other programs run without a shell: each argument reaches the program as
 // one argument, whatever characters it holds.
 
+#include "base/Descriptor.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,5 +24,16 @@ int launchDetached(const std::string& program, const std::vector<std::string>& a
 // program's wait status (as waitpid gives it) once the program has ended.
 int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
                   std::function<void(int waitStatus)> ended);
+
+// The descriptor number at which a started program finds the channel it
+// was given.
+inline constexpr int kChildChannelFd = 3;
+
+// The same, with a stream socket between the two programs: the started one
+// finds its end at descriptor 3 (kChildChannelFd); `channel` gets this
+// end. Closing it is how the started program learns that its starter has
+// gone, also when the starter is killed.
+int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
+                    std::function<void(int waitStatus)> ended);
 
 }  // namespace Pelkit

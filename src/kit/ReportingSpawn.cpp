@@ -83,11 +83,24 @@ struct Start {
   char* const* argv;
   int input;
   int output;
+  int channel;     // -1: none
   int startError;  // write end: errno when the program could not run
   int status;      // write end: the program's wait status
 };
 
-[[noreturn]] void runProgram(const Start& start) {
+// The channel at its agreed number, open across exec (dup2 to the same
+// number would keep close-on-exec).
+bool passChannel(int channel) {
+  if (channel < 0) return true;
+  if (channel == kChildChannelFd) return ::fcntl(channel, F_SETFD, 0) == 0;
+  return ::dup2(channel, kChildChannelFd) >= 0;
+}
+
+[[noreturn]] void runProgram(Start start) {
+  // The start-error pipe must outlive the channel taking its number.
+  if (start.channel >= 0 && start.startError == kChildChannelFd) {
+    start.startError = ::fcntl(start.startError, F_DUPFD_CLOEXEC, kChildChannelFd + 1);
+  }
   // Handlers and blocked signals are the program's own business.
   for (int sig = 1; sig < NSIG; ++sig) {
     struct sigaction current {};
@@ -96,7 +109,8 @@ struct Start {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0)) {
+  if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0) &&
+      passChannel(start.channel)) {
     ::execve(start.file, start.argv, environ);
   }
   const int error = errno;
@@ -120,7 +134,8 @@ struct Start {
 
 }  // namespace
 
-ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd) {
+ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
+                              int channelFd) {
   const std::optional<std::string> file = resolve(program);
   if (!file) return {ENOENT};
   const base::Descriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -131,7 +146,8 @@ ReportingChild spawnReporting(const std::string& program, const std::vector<std:
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const Start start{file->c_str(), argv.data(), devNull.get(), outputFd, startError.write.get(), status.write.get()};
+  const Start start{file->c_str(), argv.data(),           devNull.get(),       outputFd,
+                    channelFd,   startError.write.get(), status.write.get()};
 
   const pid_t watcher = ::fork();
   if (watcher < 0) return {errno};

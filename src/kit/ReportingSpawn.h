@@ -7,6 +7,8 @@
 // runs under a small watcher process of ours, which waits for it and writes
 // its status down a pipe; GNUstep may collect the watcher, the status stays.
 
+#include "ChildProcess.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -21,10 +23,12 @@ struct ReportingChild {
 };
 
 // Runs `program` (looked up on PATH when it has no "/") with `arguments`,
-// standard input from /dev/null and standard output to `outputFd` (the
-// program's own when -1), in the program's environment.
+// standard input from /dev/null, standard output to `outputFd` (the
+// program's own when -1) and `channelFd`, when given, as its descriptor
+// kChildChannelFd, in the program's environment, with the default signal
+// mask and dispositions.
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments,
-                              int outputFd = -1);
+                              int outputFd = -1, int channelFd = -1);
 
 // Reads the status from `child` (blocking until the program ends), closes
 // the pipe and collects the watcher. -1 when the status cannot be read.

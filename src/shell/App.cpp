@@ -39,6 +39,7 @@ constexpr const char* kPublisherPlaceholder = "<publisher>";
 constexpr const char* kUpdateFeedURL = "https://www.tarnwick.example/skelby/skelby1x.ysuf";
 constexpr const char* kFeedbackSubjectSuffix = " Feedback";
 constexpr const char* kFeedbackBody = "Please enter your message below:";
+constexpr std::int64_t kMailingListLaunchInterval = 3;
 
 constexpr const char* kEvents[] = {"Open", "EnableMenuItems", "UnhandledException", "CancelClose",
                                    "Deactivate", "HandleAppleEvent", "AppearanceChanged"};
@@ -81,6 +82,7 @@ void App::registerMenuHandlers() {
   AddMenuHandler("EditPreferences", [this] { return EditPreferences(); });
   AddMenuHandler("helpFollowTarnwickonTwitter", [this] { return helpFollowTarnwickonTwitter(); });
   AddMenuHandler("HelpLikeTarnwickonFacebook", [this] { return HelpLikeTarnwickonFacebook(); });
+  AddMenuHandler("helpjointheTarnwickMailingList", [this] { return helpjointheTarnwickMailingList(); });
 }
 
 void App::installMenuBar() {
@@ -138,6 +140,12 @@ void App::OpenEvent() {
   updates.updateFileURLDefault = kUpdateFeedURL;
   updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
   updates.checkAtLaunch();
+
+  // Last: the mailing-list invitation, when its launch rule says so.
+  if (mmailingList.shouldShow) {
+    mmailingList.setShowOnLaunchNumber(kMailingListLaunchInterval);
+    if (mmailingList.shouldShow()) mmailingList.show();
+  }
 }
 
 void App::EnableMenuItemsEvent() {
@@ -180,6 +188,11 @@ void App::showPreferences() const {
 
 bool App::EditPreferences() {
   showPreferences();
+  return true;
+}
+
+bool App::helpjointheTarnwickMailingList() {
+  if (mmailingList.showWithoutDontAskAgain) mmailingList.showWithoutDontAskAgain();
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "corvane/Application.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,16 @@ class App : public crv::Application {
   void setPreferencesPresenter(std::function<void()> show) { mpreferencesPresenter = std::move(show); }
   void showPreferences() const;
 
+  // The mailing-list sign-up window stands above the shell too: start-up
+  // gives the application its launch rule and the ways of showing it.
+  struct MailingListInvitation {
+    std::function<void(std::int64_t interval)> setShowOnLaunchNumber;
+    std::function<bool()> shouldShow;  // counts the launch
+    std::function<void()> show;
+    std::function<void()> showWithoutDontAskAgain;  // the page's "Don't Ask Me Again" hidden
+  };
+  void setMailingListInvitation(MailingListInvitation invitation) { mmailingList = std::move(invitation); }
+
   // Whether App implements the event of that name.
   bool IsEventImplemented(const std::string& eventName) const;
 
@@ -36,6 +47,9 @@ class App : public crv::Application {
   bool helpFollowTarnwickonTwitter();
   bool HelpLikeTarnwickonFacebook();
   bool EditPreferences();
+  // Shows the sign-up window without its "Don't Ask Me Again" button; counts
+  // no launch and stores nothing.
+  bool helpjointheTarnwickMailingList();
 
   // Registers the Help and Edit menu handlers under their item names, so that the
   // class library calls them when the user chooses those items. Call it
@@ -57,6 +71,7 @@ class App : public crv::Application {
 
   std::weak_ptr<notchWindow> mcurrentNotch;
   std::function<void()> mpreferencesPresenter;
+  MailingListInvitation mmailingList;
 };
 
 namespace shell {

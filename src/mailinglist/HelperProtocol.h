@@ -1,0 +1,67 @@
+#pragma once
+// The messages between the sign-up window and its web-view helper program,
+// over one stream socket. A message is a header line "<kind> <id> <length>\n"
+// followed by <length> bytes of payload; ids pair a navigation request with
+// its answer (0 elsewhere).
+//
+// To the helper:    load (base address, a line end, the page), answer (id;
+//                   "load" or "cancel"), script (the script), edit (copy,
+//                   cut, paste, selectAll, clear), focus ("1" or "0"), quit.
+// From the helper:  ready, navigate (id; the address), finished (the
+//                   address), error (code, a blank, the message), escape,
+//                   failed (why the web view could not start).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mailinglist::protocol {
+
+// No payload is larger: the page and its scripts are a few kilobytes.
+inline constexpr std::size_t kMaximumPayload = 1 << 20;
+inline constexpr std::size_t kMaximumKindLength = 16;
+
+struct Message {
+  std::string kind;
+  std::uint64_t id = 0;
+  std::string payload;
+  bool operator==(const Message&) const = default;
+};
+
+std::string encode(const Message& message);
+
+// Collects the bytes as they arrive and hands out whole messages. A header
+// that is not well formed, or a payload above the limit, breaks the stream:
+// nothing more is read from it.
+class MessageReader {
+ public:
+  void append(std::string_view bytes);
+  // The next whole message; none while it has not all arrived.
+  std::optional<Message> next();
+  bool broken() const { return broken_; }
+
+ private:
+  std::string buffer_;
+  bool broken_ = false;
+};
+
+// A load's payload and its two parts.
+std::string loadPayload(std::string_view baseAddress, std::string_view page);
+struct LoadRequest {
+  std::string baseAddress;
+  std::string page;
+};
+std::optional<LoadRequest> parseLoadPayload(std::string_view payload);
+
+// An error's payload and its parts.
+std::string errorPayload(std::int64_t code, std::string_view message);
+struct LoadError {
+  std::int64_t code = 0;
+  std::string message;
+};
+LoadError parseErrorPayload(std::string_view payload);
+
+}  // namespace mailinglist::protocol

@@ -1,0 +1,150 @@
+#include "HelperWebView.h"
+
+#include "corvane/DescriptorWatch.h"
+#include "kit/ChildProcess.h"
+#include "shell/ShellDefaults.h"
+#include "base/Text.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace mailinglist {
+namespace {
+
+std::string besideExecutable(const char* name) {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return name;
+  return (executable.parent_path() / name).string();
+}
+
+const char* editName(EditCommand command) {
+  switch (command) {
+    case EditCommand::Clear: return "clear";
+    case EditCommand::Copy: return "copy";
+    case EditCommand::Cut: return "cut";
+    case EditCommand::Paste: return "paste";
+    case EditCommand::SelectAll: return "selectAll";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string& HelperWebView::programPath() {
+  static std::string path = besideExecutable("SkelbyWebView");
+  return path;
+}
+
+HelperWebView::HelperWebView(Events events, std::function<void(const std::string&)> failed)
+    : events_(std::move(events)), failed_(std::move(failed)) {}
+
+HelperWebView::~HelperWebView() {
+  *alive_ = false;
+  watch_.reset();
+  if (channel_.get() >= 0) send({"quit", 0, ""});
+}
+
+bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem) {
+  if (placement.xWindow == 0) {
+    problem = "the window has no X window to show the page in";
+    return false;
+  }
+  std::vector<std::string> arguments = {
+      "--channel",    std::to_string(Pelkit::kChildChannelFd),
+      "--parent",     std::to_string(placement.xWindow),
+      "--x",          std::to_string(placement.area.x()),
+      "--y",          std::to_string(placement.area.y()),
+      "--width",      std::to_string(placement.area.width()),
+      "--height",     std::to_string(placement.area.height()),
+      "--background", base::hexText(placement.background, base::LetterCase::Upper, 6)};
+  const std::string authority = shell::defaults::stringFor(kTestAuthorityKey);
+  if (!authority.empty()) {
+    arguments.insert(arguments.end(), {"--test-authority", authority, "--trust", addresses.service.text(), "--trust",
+                                       addresses.maker.text()});
+  }
+  const int error = Pelkit::launchConnected(programPath(), arguments, channel_, nullptr);
+  if (error != 0) {
+    problem = "the web view helper " + programPath() + " cannot start: " + std::strerror(error);
+    return false;
+  }
+  watch_ = std::make_unique<crv::DescriptorWatch>(channel_.get(), crv::DescriptorWatch::Readiness::Readable,
+                                                  [this] { readable(); });
+  return true;
+}
+
+void HelperWebView::send(const protocol::Message& message) {
+  if (channel_.get() < 0) return;
+  const std::string bytes = protocol::encode(message);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    // A helper that has gone must not take the program with it (SIGPIPE).
+    const ssize_t written = ::send(channel_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+void HelperWebView::readable() {
+  std::array<char, 16384> buffer{};
+  const ssize_t count = ::read(channel_.get(), buffer.data(), buffer.size());
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count <= 0) {
+    watch_.reset();  // the callback may destroy its own watch
+    channel_.close();
+    ended_ = true;
+    fail("the web view helper ended");
+    return;
+  }
+  reader_.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+  const std::weak_ptr<bool> alive = alive_;
+  while (auto message = reader_.next()) {
+    handle(*message);
+    if (alive.expired()) return;  // a handler closed the window
+  }
+  if (reader_.broken()) fail("the web view helper sent a message that is not well formed");
+}
+
+void HelperWebView::handle(const protocol::Message& message) {
+  if (message.kind == "ready") {
+    ready_ = true;
+  } else if (message.kind == "navigate") {
+    const bool cancel = events_.cancelLoad ? events_.cancelLoad(message.payload) : false;
+    send({"answer", message.id, cancel ? "cancel" : "load"});
+  } else if (message.kind == "finished") {
+    if (events_.documentComplete) events_.documentComplete(message.payload);
+  } else if (message.kind == "error") {
+    const protocol::LoadError error = protocol::parseErrorPayload(message.payload);
+    if (events_.error) events_.error(error.code, error.message);
+  } else if (message.kind == "escape") {
+    if (events_.escapePressed) events_.escapePressed();
+  } else if (message.kind == "failed") {
+    fail(message.payload);
+  }
+}
+
+void HelperWebView::fail(const std::string& reason) {
+  if (ready_ && !ended_) return;
+  if (!failed_) return;
+  auto failed = std::move(failed_);
+  failed_ = nullptr;
+  failed(reason);
+}
+
+void HelperWebView::loadPage(const std::string& page, const std::string& baseAddress) {
+  send({"load", 0, protocol::loadPayload(baseAddress, page)});
+}
+
+void HelperWebView::runScript(const std::string& script) { send({"script", 0, script}); }
+
+void HelperWebView::edit(EditCommand command) { send({"edit", 0, editName(command)}); }
+
+void HelperWebView::setActive(bool active) { send({"focus", 0, active ? "1" : "0"}); }
+
+}  // namespace mailinglist

@@ -1,0 +1,67 @@
+#pragma once
+// The web view of the sign-up window, run by the helper program SkelbyWebView
+// (beside the application's executable): the helper shows the page inside
+// the window's X window and the two speak over a socket (HelperProtocol.h).
+// Everything here runs on the main thread; the helper's messages arrive from
+// the main loop.
+
+#include "HelperProtocol.h"
+#include "SignUpRules.h"
+#include "WebView.h"
+
+#include "base/Descriptor.h"
+#include "base/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace crv {
+class DescriptorWatch;
+}
+
+namespace mailinglist {
+
+struct HelperPlacement {
+  unsigned long xWindow = 0;  // the window to show the page in
+  base::IntRect area;         // where, in that X window's pixels
+  unsigned background = 0xECECEC;
+};
+
+class HelperWebView : public WebView {
+ public:
+  // `failed` is told once why the helper cannot show the page: it could not
+  // start, it reported a failure, or it ended before it was ready.
+  HelperWebView(Events events, std::function<void(const std::string& reason)> failed);
+  ~HelperWebView() override;  // the helper quits
+
+  // Starts the helper; false with the reason when it cannot start.
+  bool start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem);
+
+  void loadPage(const std::string& page, const std::string& baseAddress) override;
+  void runScript(const std::string& script) override;
+  void edit(EditCommand command) override;
+  void setActive(bool active) override;
+
+  bool ready() const { return ready_; }
+
+  // The helper program: beside the running executable unless set.
+  static std::string& programPath();
+
+ private:
+  void send(const protocol::Message& message);
+  void readable();
+  void handle(const protocol::Message& message);
+  void fail(const std::string& reason);
+
+  Events events_;
+  std::function<void(const std::string&)> failed_;
+  base::Descriptor channel_;
+  std::unique_ptr<crv::DescriptorWatch> watch_;
+  protocol::MessageReader reader_;
+  bool ready_ = false;
+  bool ended_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace mailinglist

@@ -1,0 +1,27 @@
+#pragma once
+// The helper's command line, as the sign-up window writes it:
+//   --channel FD --parent XID --x X --y Y --width W --height H
+//   --background RRGGBB [--test-authority FILE --trust ORIGIN ...]
+
+#include <string>
+#include <vector>
+
+namespace mailinglist {
+
+struct TrustedHost {
+  std::string host;
+  int port = 443;
+};
+
+struct HelperOptions {
+  int channel = -1;
+  unsigned long parent = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  double background[3] = {1, 1, 1};
+  std::string testAuthority;
+  std::vector<TrustedHost> trustedHosts;
+};
+
+bool parseHelperOptions(int argc, char** argv, HelperOptions& options, std::string& problem);
+
+}  // namespace mailinglist

@@ -1,0 +1,267 @@
+// The sign-up window's web view, in a program of its own so that the web
+// engine's toolkit keeps its own main loop and X connection. It embeds its
+// view in the window's X window and speaks to the window over the socket it
+// was given (mailinglist/HelperProtocol.h). It ends when told to, when the
+// socket closes (the window or the program went) or when its view goes.
+#include "HelperOptions.h"
+#include "mailinglist/HelperProtocol.h"
+#include "TestAuthority.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <webkit2/webkit2.h>
+#include <X11/Xlib.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace protocol = mailinglist::protocol;
+
+struct Helper {
+  mailinglist::HelperOptions options;
+  GtkWidget* plug = nullptr;
+  WebKitWebView* view = nullptr;
+  protocol::MessageReader reader;
+  std::map<std::uint64_t, WebKitPolicyDecision*> pending;  // one reference each
+  std::map<std::uint64_t, bool> pendingNewWindow;
+  std::uint64_t nextId = 1;
+  bool quitting = false;
+};
+
+void send(const Helper& helper, const protocol::Message& message) {
+  const std::string bytes = protocol::encode(message);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::send(helper.options.channel, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the window has gone; the read side ends us
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+void quit(Helper& helper) {
+  if (helper.quitting) return;
+  helper.quitting = true;
+  gtk_main_quit();
+}
+
+// XEmbed's own messages, which an embedder sends a plug: the view then
+// knows whether its window is active and whether it has the keyboard.
+void sendXEmbed(Helper& helper, long message, long detail) {
+  GdkWindow* window = gtk_widget_get_window(helper.plug);
+  if (window == nullptr) return;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(window);
+  event.xclient.message_type = XInternAtom(display, "_XEMBED", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = message;
+  event.xclient.data.l[2] = detail;
+  XSendEvent(display, GDK_WINDOW_XID(window), False, NoEventMask, &event);
+  XFlush(display);
+}
+
+constexpr long kWindowActivate = 1, kWindowDeactivate = 2, kFocusIn = 4, kFocusOut = 5, kFocusCurrent = 0;
+
+void setActive(Helper& helper, bool active) {
+  if (active) {
+    sendXEmbed(helper, kWindowActivate, 0);
+    sendXEmbed(helper, kFocusIn, kFocusCurrent);
+  } else {
+    sendXEmbed(helper, kFocusOut, 0);
+    sendXEmbed(helper, kWindowDeactivate, 0);
+  }
+}
+
+void edit(Helper& helper, const std::string& command) {
+  const char* name = command == "copy"        ? WEBKIT_EDITING_COMMAND_COPY
+                     : command == "cut"       ? WEBKIT_EDITING_COMMAND_CUT
+                     : command == "paste"     ? WEBKIT_EDITING_COMMAND_PASTE
+                     : command == "selectAll" ? WEBKIT_EDITING_COMMAND_SELECT_ALL
+                     : command == "clear"     ? "Delete"
+                                              : nullptr;
+  if (name != nullptr) webkit_web_view_execute_editing_command(helper.view, name);
+}
+
+void answer(Helper& helper, std::uint64_t id, bool load) {
+  const auto found = helper.pending.find(id);
+  if (found == helper.pending.end()) return;
+  WebKitPolicyDecision* decision = found->second;
+  const bool newWindow = helper.pendingNewWindow[id];
+  helper.pending.erase(found);
+  helper.pendingNewWindow.erase(id);
+  if (load && newWindow) {
+    // There is no other window: the page opens in this view.
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    webkit_web_view_load_request(helper.view, webkit_navigation_action_get_request(action));
+    webkit_policy_decision_ignore(decision);
+  } else if (load) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  g_object_unref(decision);
+}
+
+void handle(Helper& helper, const protocol::Message& message) {
+  if (message.kind == "load") {
+    if (const auto request = protocol::parseLoadPayload(message.payload)) {
+      webkit_web_view_load_html(helper.view, request->page.c_str(), request->baseAddress.c_str());
+    }
+  } else if (message.kind == "answer") {
+    answer(helper, message.id, message.payload == "load");
+  } else if (message.kind == "script") {
+    webkit_web_view_evaluate_javascript(helper.view, message.payload.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+  } else if (message.kind == "edit") {
+    edit(helper, message.payload);
+  } else if (message.kind == "focus") {
+    setActive(helper, message.payload == "1");
+  } else if (message.kind == "quit") {
+    quit(helper);
+  }
+}
+
+gboolean channelReadable(gint fd, GIOCondition, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  char buffer[16384];
+  const ssize_t count = ::read(fd, buffer, sizeof buffer);
+  if (count < 0 && errno == EINTR) return G_SOURCE_CONTINUE;
+  if (count <= 0) {
+    quit(helper);
+    return G_SOURCE_REMOVE;
+  }
+  helper.reader.append(std::string_view(buffer, static_cast<std::size_t>(count)));
+  while (auto message = helper.reader.next()) handle(helper, *message);
+  if (helper.reader.broken()) {
+    std::fprintf(stderr, "skelby-webview: the window sent a message that is not well formed\n");
+    quit(helper);
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::uint64_t id = helper.nextId++;
+  helper.pending[id] = WEBKIT_POLICY_DECISION(g_object_ref(decision));
+  helper.pendingNewWindow[id] = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  send(helper, {"navigate", id, uri != nullptr ? uri : ""});
+  return TRUE;
+}
+
+void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  send(*static_cast<Helper*>(data), {"finished", 0, uri != nullptr ? uri : ""});
+}
+
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
+  // Navigations the window cancelled are no failures.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
+    return FALSE;
+  }
+  send(*static_cast<Helper*>(data), {"error", 0, protocol::errorPayload(error->code, error->message)});
+  return FALSE;
+}
+
+gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  send(*static_cast<Helper*>(data), {"escape", 0, ""});
+  return TRUE;
+}
+
+gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
+  // A click in the view gives it the keyboard, as a click in any text field
+  // of the window would.
+  Helper& helper = *static_cast<Helper*>(data);
+  if (GdkWindow* window = gtk_widget_get_window(helper.plug)) {
+    XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+    setActive(helper, true);
+  }
+  return FALSE;
+}
+
+void plugGone(GtkWidget*, gpointer data) { quit(*static_cast<Helper*>(data)); }
+
+WebKitWebView* makeView(Helper& helper) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  for (const mailinglist::TrustedHost& host : helper.options.trustedHosts) {
+    if (GTlsCertificate* certificate = mailinglist::certificateVouchedFor(helper.options.testAuthority, host)) {
+      webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.host.c_str());
+      g_object_unref(certificate);
+    }
+  }
+  WebKitSettings* settings = webkit_settings_new();
+  // The page is ours, but the pages it leads to are not: no file reaches them.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "web-context", context, nullptr));
+  g_object_unref(settings);
+  GdkRGBA background{helper.options.background[0], helper.options.background[1], helper.options.background[2], 1.0};
+  webkit_web_view_set_background_color(view, &background);
+  return view;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Helper helper;
+  std::string problem;
+  if (!mailinglist::parseHelperOptions(argc, argv, helper.options, problem)) {
+    std::fprintf(stderr, "skelby-webview: %s\n", problem.c_str());
+    return 2;
+  }
+  if (!gtk_init_check(nullptr, nullptr)) {
+    send(helper, {"failed", 0, "the web view cannot reach the display"});
+    return 1;
+  }
+  helper.view = makeView(helper);
+  helper.plug = gtk_plug_new(static_cast<Window>(helper.options.parent));
+  gtk_window_set_default_size(GTK_WINDOW(helper.plug), helper.options.width, helper.options.height);
+  gtk_container_add(GTK_CONTAINER(helper.plug), GTK_WIDGET(helper.view));
+  g_signal_connect(helper.view, "decide-policy", G_CALLBACK(decidePolicy), &helper);
+  g_signal_connect(helper.view, "load-changed", G_CALLBACK(loadChanged), &helper);
+  g_signal_connect(helper.view, "load-failed", G_CALLBACK(loadFailed), &helper);
+  g_signal_connect(helper.plug, "key-press-event", G_CALLBACK(keyPressed), &helper);
+  g_signal_connect(helper.view, "button-press-event", G_CALLBACK(buttonPressed), &helper);
+  g_signal_connect(helper.plug, "destroy", G_CALLBACK(plugGone), &helper);
+  gtk_widget_show_all(helper.plug);
+  // No embedder maps a plug in a foreign window: it maps itself, where the
+  // window asked for it.
+  GdkWindow* window = gtk_widget_get_window(helper.plug);
+  gdk_window_move_resize(window, helper.options.x, helper.options.y, helper.options.width, helper.options.height);
+  gdk_window_show(window);
+
+  g_unix_fd_add(helper.options.channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), channelReadable,
+                &helper);
+  send(helper, {"ready", 0, ""});
+  gtk_main();
+  for (auto& [id, decision] : helper.pending) {
+    webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
+  }
+  return 0;
+}

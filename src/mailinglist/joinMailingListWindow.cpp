@@ -1,0 +1,288 @@
+#include "joinMailingListWindow.h"
+
+#include "HelperWebView.h"
+#include "SignUpPage.h"
+
+#include "bridge/macOSThemeColors.h"
+#include "corvane/Label.h"
+#include "corvane/PushButton.h"
+#include "corvane/SystemLog.h"
+#include "corvane/Timer.h"
+#include "kit/DesktopOpener.h"
+#include "kit/LaunchSetup.h"
+#include "kit/WindowUtilities.h"
+#include "macos/NativeXWindow.h"
+#include "objc/Runtime.h"
+#include "objc/ns/Window.h"
+#include "services/NSWindowCloseAnimation.h"
+#include "services/TKWallpaperConcealer.h"
+#include "shell/MainMenuBar.h"
+#include "shell/ShellDefaults.h"
+
+#include <cmath>
+
+namespace mailinglist {
+
+namespace {
+
+constexpr char kEscape = 27;
+constexpr const char* kLocation = "joinMailingListWindow.HTMLViewer1";
+
+std::weak_ptr<joinMailingListWindow> theWindow;
+
+crv::Window::Options windowOptions() {
+  crv::Window::Options options;
+  options.kind = crv::Window::Kind::Document;
+  options.title = "Join the Tarnwick Mailing List";
+  options.bounds = base::IntRect{0, 0, joinMailingListWindow::kWidth, joinMailingListWindow::kHeight};
+  options.resizeable = true;
+  options.minimumWidth = joinMailingListWindow::kWidth;
+  options.minimumHeight = joinMailingListWindow::kHeight;
+  options.maximumWidth = options.maximumHeight = 32000;
+  return options;
+}
+
+// Where the content's top-left corner lies in the window's X window.
+base::IntPoint contentOffset(id nativeWindow) {
+  const ns::Window window(nativeWindow);
+  const base::DoubleRect frame = window.frame();
+  const base::DoubleRect content = window.contentRectForFrameRect(frame);
+  const double top = (frame.y() + frame.height()) - (content.y() + content.height());
+  return {static_cast<int>(std::lround(content.x() - frame.x())), static_cast<int>(std::lround(top))};
+}
+
+std::unique_ptr<WebView> helperWebView(joinMailingListWindow& window, WebView::Events events,
+                                       std::function<void(const std::string&)> failed, std::string& problem) {
+  HelperPlacement placement;
+  placement.xWindow = macos::nativeXWindowOf(window.native()).window;
+  const base::IntPoint offset = contentOffset(window.native());
+  placement.area = base::IntRect{offset.x, offset.y, joinMailingListWindow::kWidth, joinMailingListWindow::kHeight};
+  const crv::Color background = window.BackgroundColor();
+  placement.background = (unsigned{background.red} << 16) | (unsigned{background.green} << 8) | background.blue;
+  auto view = std::make_unique<HelperWebView>(std::move(events), std::move(failed));
+  if (!view->start(placement, window.addresses(), problem)) return nullptr;
+  return view;
+}
+
+}  // namespace
+
+// The choices of the page where no web view can show it.
+struct joinMailingListWindow::PlainButtons {
+  std::shared_ptr<crv::Label> heading;
+  std::shared_ptr<crv::Label> text;
+  std::shared_ptr<crv::PushButton> dontAskAgain;
+  std::shared_ptr<crv::PushButton> later;
+  std::shared_ptr<crv::PushButton> signUp;
+};
+
+std::int64_t joinMailingListWindow::showOnLaunchNumber = 3;
+
+std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::integerFor(kLaunchCountKey); }
+
+bool joinMailingListWindow::hasInteracted() { return shell::defaults::boolFor(kHasInteractedKey); }
+
+void joinMailingListWindow::setHasInteracted(bool answered) { shell::defaults::setBool(kHasInteractedKey, answered); }
+
+bool joinMailingListWindow::shouldShow() {
+  const LaunchDecision decision = decideLaunch(hasInteracted(), launchCount(), showOnLaunchNumber);
+  if (decision.launchCount) shell::defaults::setInteger(kLaunchCountKey, *decision.launchCount);
+  return decision.show;
+}
+
+joinMailingListWindow::WebViewMaker& joinMailingListWindow::webViewMaker() {
+  static WebViewMaker maker = helperWebView;
+  return maker;
+}
+
+std::shared_ptr<joinMailingListWindow> joinMailingListWindow::openInstance() {
+  auto window = theWindow.lock();
+  return window && !window->IsClosed() ? window : nullptr;
+}
+
+std::shared_ptr<joinMailingListWindow> joinMailingListWindow::instance() {
+  if (auto window = openInstance()) return window;
+  auto window = std::make_shared<joinMailingListWindow>();
+  theWindow = window;
+  crv::keepOpenWindow(window);
+  window->open();
+  return window;
+}
+
+joinMailingListWindow::joinMailingListWindow()
+    : crv::Window(windowOptions()),
+      addresses_(signUpAddresses(shell::defaults::stringFor(kServiceOriginKey),
+                                 shell::defaults::stringFor(kMakerOriginKey))) {
+  setMenuBar(shell::MainMenuBar());
+  closeAnimation_ = crv::placeNonVisual<services::NSWindowCloseAnimation>(*this);
+  safeClose_ = std::make_unique<crv::Timer>();
+  safeClose_->setPeriod(1);
+  safeClose_->Action = [this] { safeClose_Action(); };
+  concealer_ = services::TKWallpaperConcealer::place(*this);
+
+  Opening = [this] { Event_Open(); };
+  Paint = [this](crv::Graphics& g) { Event_Paint(g); };
+  CancelClose = [this](CloseCause cause) { return Event_CancelClose(cause); };
+  KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
+  Closing = [this] { webView_.reset(); };
+  Activated = [this] {
+    if (webView_) webView_->setActive(true);
+  };
+  Deactivated = [this] {
+    if (webView_) webView_->setActive(false);
+  };
+  AddMenuHandler("FileClose", [this] { return _FileClose_Action(); });
+  AddMenuHandler("EditClear", [this] { return editAction(EditCommand::Clear); });
+  AddMenuHandler("EditCopy", [this] { return editAction(EditCommand::Copy); });
+  AddMenuHandler("EditCut", [this] { return editAction(EditCommand::Cut); });
+  AddMenuHandler("EditPaste", [this] { return editAction(EditCommand::Paste); });
+  AddMenuHandler("EditSelectAll", [this] { return editAction(EditCommand::SelectAll); });
+}
+
+joinMailingListWindow::~joinMailingListWindow() = default;
+
+void joinMailingListWindow::Show() {
+  ns::Window(native()).center();
+  crv::Window::Show();
+}
+
+void joinMailingListWindow::setDontAskAgainVisible(bool visible) {
+  mdontAskAgainVisible = visible;
+  mSetDontAskAgainVisibility(visible);
+}
+
+void joinMailingListWindow::Event_Open() {
+  HTMLViewer1_Open();
+  const ns::Window window(native());
+  if (Pelkit::animationUse() && objc::respondsTo(native(), "setAnimationBehavior:")) {
+    window.setAnimationBehavior(ns::WindowAnimationBehaviorDocumentWindow);
+  }
+  if (Pelkit::supportsTabbing() && objc::respondsTo(native(), "setTabbingMode:")) {
+    window.setTabbingMode(ns::WindowTabbingModeDisallowed);
+  }
+}
+
+void joinMailingListWindow::Event_Paint(crv::Graphics& g) {
+  if (macOSThemeColors::needsUpdating()) macOSThemeColors::updateColors();
+  if (Pelkit::pinstripesShouldDraw()) Pelkit::pinstripesForContentDraw(*this, g, 0);
+}
+
+bool joinMailingListWindow::Event_CancelClose(CloseCause cause) {
+  if (cause == CloseCause::ApplicationQuitting) return false;
+  if (!closeAnimation_->shouldAnimate()) return false;
+  closeAnimation_->animate();
+  return true;
+}
+
+bool joinMailingListWindow::Event_KeyDown(const std::string& key) {
+  if (key.size() != 1 || key[0] != kEscape) return false;
+  Close();
+  return true;
+}
+
+bool joinMailingListWindow::_FileClose_Action() {
+  Close();
+  return true;
+}
+
+bool joinMailingListWindow::editAction(EditCommand command) {
+  if (!webView_) return false;
+  webView_->edit(command);
+  return true;
+}
+
+void joinMailingListWindow::startWebView() {
+  WebView::Events events;
+  const std::weak_ptr<crv::Window> self = weak_from_this();
+  events.cancelLoad = [this](const std::string& address) { return HTMLViewer1_CancelLoad(address); };
+  events.documentComplete = [this](const std::string& address) { HTMLViewer1_DocumentComplete(address); };
+  events.error = [this](std::int64_t code, const std::string& message) { HTMLViewer1_Error(code, message); };
+  events.escapePressed = [this] { Close(); };
+  std::string problem;
+  webView_ = webViewMaker()(*this, std::move(events),
+                            [this, self](const std::string& reason) {
+                              if (!self.expired()) showPlainButtons(reason);
+                            },
+                            problem);
+  if (!webView_) showPlainButtons(problem);
+}
+
+void joinMailingListWindow::HTMLViewer1_Open() {
+  currentPage_ = editedSignUpPage(signUpPageText(), addresses_, Pelkit::operatingSystemIsAtLeastVersion(10, 12, 0));
+  startWebView();
+  if (webView_) webView_->loadPage(currentPage_, addresses_.pageURL());
+}
+
+bool joinMailingListWindow::HTMLViewer1_CancelLoad(const std::string& address) {
+  const Navigation navigation = classifyNavigation(address, addresses_);
+  switch (navigation) {
+    case Navigation::DontAskAgain:
+      setHasInteracted(true);
+      safeClose_->setRunMode(crv::Timer::Mode::Single);
+      break;
+    case Navigation::Later:
+    case Navigation::Close:
+      safeClose_->setRunMode(crv::Timer::Mode::Single);
+      break;
+    case Navigation::Confirmation:
+      setHasInteracted(true);
+      break;
+    case Navigation::LoadInside:
+      break;
+    case Navigation::OpenInBrowser:
+      Pelkit::openWebPage(address, kLocation);
+      break;
+    case Navigation::Refuse:
+      crv::systemDebugLog(std::string(kLocation) + " refused to go to an address that is no secure web page");
+      break;
+  }
+  return cancelsLoad(navigation);
+}
+
+void joinMailingListWindow::HTMLViewer1_Error(std::int64_t code, const std::string& message) {
+  crv::systemDebugLog("joinMailingListWindow.HTMLViewer1.Error " + std::to_string(code) + " \"" + message + "\".");
+}
+
+void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& address) {
+  if (isPageAddress(address, addresses_) && !mdontAskAgainVisible) mSetDontAskAgainVisibility(false);
+}
+
+void joinMailingListWindow::mSetDontAskAgainVisibility(bool visible) {
+  if (webView_) webView_->runScript(dontAskAgainScript(visible));
+  if (plainButtons_) plainButtons_->dontAskAgain->setVisible(visible);
+}
+
+void joinMailingListWindow::safeClose_Action() { Close(); }
+
+void joinMailingListWindow::showPlainButtons(const std::string& reason) {
+  crv::systemDebugLog("joinMailingListWindow: no web view (" + reason + "); the choices show as plain buttons");
+  webView_.reset();
+  if (plainButtons_) return;
+  plainButtons_ = std::make_unique<PlainButtons>();
+  PlainButtons& buttons = *plainButtons_;
+  buttons.heading = add<crv::Label>(base::IntRect{20, 20, 460, 20}, "Join the Tarnwick mailing list");
+  buttons.heading->setBold(true);
+  buttons.heading->setFontSize(15);
+  buttons.text = add<crv::Label>(base::IntRect{20, 50, 460, 40},
+                                 "Subscribe to our mailing list, and be informed of new Mac applications, updates and "
+                                 "promotions, right in your mailbox.");
+  buttons.text->setMultiline(true);
+  constexpr int kButtonTop = kHeight - 20 - 21;
+  buttons.dontAskAgain = add<crv::PushButton>(base::IntRect{20, kButtonTop, 150, 21}, "Don't Ask Me Again");
+  buttons.dontAskAgain->Action = [this] { HTMLViewer1_CancelLoad(kDontAskAgainMarker); };
+  buttons.dontAskAgain->setVisible(mdontAskAgainVisible);
+  buttons.later = add<crv::PushButton>(base::IntRect{300, kButtonTop, 80, 21}, "Later");
+  buttons.later->Action = [this] { HTMLViewer1_CancelLoad(kLaterMarker); };
+  buttons.signUp = add<crv::PushButton>(base::IntRect{390, kButtonTop, 90, 21}, "Sign-Up");
+  // Without a web view the service's own sign-up page opens in the browser.
+  buttons.signUp->Action = [this] { Pelkit::openWebPage(addresses_.formAction(), kLocation); };
+  buttons.signUp->setDefault(true);
+  for (const auto& control : {std::static_pointer_cast<crv::Control>(buttons.heading),
+                              std::static_pointer_cast<crv::Control>(buttons.text),
+                              std::static_pointer_cast<crv::Control>(buttons.dontAskAgain),
+                              std::static_pointer_cast<crv::Control>(buttons.later),
+                              std::static_pointer_cast<crv::Control>(buttons.signUp)}) {
+    control->open();  // made after the window opened its controls
+  }
+}
+
+}  // namespace mailinglist

@@ -1,0 +1,103 @@
+#pragma once
+// The mailing-list sign-up window: the sign-up page in a web view, shown by
+// itself every third launch until the user has answered, and at any time
+// from the Help menu. One at a time. Where no web view can run, the same
+// choices stand on plain buttons.
+
+#include "SignUpRules.h"
+#include "WebView.h"
+
+#include "corvane/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace crv {
+class Label;
+class PushButton;
+class Timer;
+}  // namespace crv
+namespace services {
+class NSWindowCloseAnimation;
+class TKWallpaperConcealer;
+}  // namespace services
+
+namespace mailinglist {
+
+class joinMailingListWindow : public crv::Window {
+ public:
+  static constexpr int kWidth = 500;
+  static constexpr int kHeight = 226;
+
+  // The invitation's launch interval.
+  static std::int64_t showOnLaunchNumber;
+  // Counts this launch and answers whether the invitation shows.
+  static bool shouldShow();
+  static std::int64_t launchCount();
+  static bool hasInteracted();
+  static void setHasInteracted(bool answered);
+
+  // The open window, or a new one (opened, hidden, its page loading).
+  static std::shared_ptr<joinMailingListWindow> instance();
+  static std::shared_ptr<joinMailingListWindow> openInstance();
+
+  // Makes the window's web view; tests hand the window a fake. `failed`
+  // is for a view that finds out later that it cannot show the page. By
+  // default the helper program's view, none when it cannot start (`problem`).
+  using WebViewMaker = std::function<std::unique_ptr<WebView>(
+      joinMailingListWindow& window, WebView::Events events, std::function<void(const std::string&)> failed,
+      std::string& problem)>;
+  static WebViewMaker& webViewMaker();
+
+  joinMailingListWindow();
+  ~joinMailingListWindow() override;
+
+  // Centres the window on its screen, then shows it in front.
+  void Show();
+
+  bool dontAskAgainVisible() const { return mdontAskAgainVisible; }
+  void setDontAskAgainVisible(bool visible);
+
+  const SignUpAddresses& addresses() const { return addresses_; }
+  std::string signupConfirmURL() const { return addresses_.confirmationURL(); }
+  const std::string& currentPage() const { return currentPage_; }
+
+  // The web view; none once the window shows its choices as plain buttons.
+  WebView* HTMLViewer1() const { return webView_.get(); }
+  bool showsPlainButtons() const { return plainButtons_ != nullptr; }
+  crv::Timer& safeClose() const { return *safeClose_; }
+  services::NSWindowCloseAnimation& closeAnimation() const { return *closeAnimation_; }
+
+  // The web view's events.
+  void HTMLViewer1_Open();
+  bool HTMLViewer1_CancelLoad(const std::string& address);
+  void HTMLViewer1_Error(std::int64_t code, const std::string& message);
+  void HTMLViewer1_DocumentComplete(const std::string& address);
+  void mSetDontAskAgainVisibility(bool visible);
+  void safeClose_Action();
+
+ private:
+  struct PlainButtons;
+  void Event_Open();
+  void Event_Paint(crv::Graphics& g);
+  bool Event_CancelClose(CloseCause cause);
+  bool Event_KeyDown(const std::string& key);
+  bool _FileClose_Action();
+  bool editAction(EditCommand command);
+  void startWebView();
+  void showPlainButtons(const std::string& reason);
+
+  std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
+  std::shared_ptr<services::TKWallpaperConcealer> concealer_;
+  std::unique_ptr<crv::Timer> safeClose_;
+  std::unique_ptr<WebView> webView_;
+  std::unique_ptr<PlainButtons> plainButtons_;
+  SignUpAddresses addresses_;
+  std::string currentPage_;
+  bool mdontAskAgainVisible = true;
+  bool pageRequested_ = false;
+};
+
+}  // namespace mailinglist

@@ -1,0 +1,230 @@
+// The sign-up window in a started application, with a fake web view: the
+// page it loads, what the page's addresses do, the hidden button, closing,
+// the Edit menu, the Help road and the plain buttons where no web view runs.
+#include "DisplayLayoutFixture.h"
+#include "RunLoop.h"
+#include "mailinglist/joinMailingListWindow.h"
+#include "mailinglist/SignUpPage.h"
+#include "corvane/PushButton.h"
+#include "corvane/Timer.h"
+#include "shell/App.h"
+#include "shell/MainMenuBar.h"
+#include "shell/notchWindow.h"
+#include "shell/ShellDefaults.h"
+#include "objc/ns/Window.h"
+
+#include <gtest/gtest.h>
+
+using mailinglist::joinMailingListWindow;
+using mailinglist::WebView;
+
+namespace {
+
+struct FakeWebView : WebView {
+  struct Record {
+    std::string page, base;
+    std::vector<std::string> scripts;
+    std::vector<mailinglist::EditCommand> edits;
+    bool active = false;
+    bool alive = true;
+  };
+  FakeWebView(Events e, std::shared_ptr<Record> r) : events(std::move(e)), record(std::move(r)) {}
+  ~FakeWebView() override { record->alive = false; }
+  void loadPage(const std::string& page, const std::string& base) override {
+    record->page = page;
+    record->base = base;
+  }
+  void runScript(const std::string& script) override { record->scripts.push_back(script); }
+  void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
+  void setActive(bool active) override { record->active = active; }
+  Events events;
+  std::shared_ptr<Record> record;
+};
+
+class sign_up_window : public skelby::test::DisplayLayoutTest {
+ protected:
+  void SetUp() override {
+    DisplayLayoutTest::SetUp();
+    shell::defaults::standard().setBool(true, "animationDisabledForThisApplication");
+    shell::defaults::setInteger("showPrefsOnLaunch", 1);
+    shell::defaults::setString(mailinglist::kServiceOriginKey, "https://127.0.0.1:8443");
+    shell::defaults::setString(mailinglist::kMakerOriginKey, "https://127.0.0.1:9443");
+    joinMailingListWindow::webViewMaker() = [this](joinMailingListWindow&, WebView::Events events,
+                                                   std::function<void(const std::string&)> failed,
+                                                   std::string& problem) -> std::unique_ptr<WebView> {
+      failView_ = std::move(failed);
+      if (!startProblem_.empty()) {
+        problem = startProblem_;
+        return nullptr;
+      }
+      auto view = std::make_unique<FakeWebView>(std::move(events), record_);
+      view_ = view.get();
+      return view;
+    };
+  }
+
+  void startApp() {
+    FileTypeGroup1::declareFileTypes();
+    app_ = std::make_unique<::App>();
+    app_->registerMenuHandlers();
+    app_->setMailingListInvitation({
+        [](std::int64_t interval) { joinMailingListWindow::showOnLaunchNumber = interval; },
+        [] { return joinMailingListWindow::shouldShow(); },
+        [] { joinMailingListWindow::instance()->Show(); },
+        [] {
+          joinMailingListWindow::instance()->setDontAskAgainVisible(false);
+          joinMailingListWindow::instance()->Show();
+        },
+    });
+    app_->Open = [this, open = std::move(app_->Open)] {
+      app_->installMenuBar();
+      open();
+    };
+    app_->start();
+  }
+
+  void TearDown() override {
+    if (auto window = joinMailingListWindow::openInstance()) window->Close();
+    if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
+  }
+
+  std::shared_ptr<FakeWebView::Record> record_ = std::make_shared<FakeWebView::Record>();
+  FakeWebView* view_ = nullptr;
+  std::function<void(const std::string&)> failView_;
+  std::string startProblem_;
+  std::unique_ptr<::App> app_;
+};
+
+TEST_F(sign_up_window, the_third_launch_shows_the_window_with_the_edited_page) {
+  shell::defaults::setInteger(mailinglist::kLaunchCountKey, 2);
+  startApp();
+  const auto window = joinMailingListWindow::openInstance();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->Title(), "Join the Tarnwick Mailing List");
+  EXPECT_EQ(window->Width(), 500);
+  EXPECT_EQ(window->Height(), 226);
+  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 3);
+  EXPECT_EQ(record_->base, "https://127.0.0.1:9443/skelby/mailinglist.html");
+  EXPECT_EQ(record_->page, window->currentPage());
+  EXPECT_NE(record_->page.find("action=\"https://127.0.0.1:8443/signups/subscribe/"), std::string::npos);
+}
+
+TEST_F(sign_up_window, other_launches_show_nothing_and_an_answer_stops_the_count) {
+  shell::defaults::setInteger(mailinglist::kLaunchCountKey, 3);
+  startApp();
+  EXPECT_FALSE(joinMailingListWindow::openInstance());
+  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 4);
+
+  shell::defaults::setInteger(mailinglist::kLaunchCountKey, 5);
+  joinMailingListWindow::setHasInteracted(true);
+  EXPECT_FALSE(joinMailingListWindow::shouldShow());
+  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 5);
+}
+
+TEST_F(sign_up_window, the_pages_addresses_close_store_or_load) {
+  startApp();
+  struct Case {
+    std::string address;
+    bool cancels, closes, answers;
+  } cases[] = {
+      {"https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05", false, false, false},
+      {"file:///etc/passwd", true, false, false},
+      {"HTTPS://LATER.SIGNUP-MARKER.INVALID/", true, true, false},
+      {mailinglist::kCloseMarker, true, true, false},
+      {"https://127.0.0.1:9443/signupComplete.html", false, false, true},
+      {mailinglist::kDontAskAgainMarker, true, true, true},
+  };
+  for (const Case& c : cases) {
+    shell::defaults::setBool(mailinglist::kHasInteractedKey, false);
+    const auto window = joinMailingListWindow::instance();
+    window->Show();
+    EXPECT_EQ(view_->events.cancelLoad(c.address), c.cancels) << c.address;
+    // The window never closes inside the view's question.
+    EXPECT_FALSE(window->IsClosed()) << c.address;
+    EXPECT_EQ(window->safeClose().Enabled(), c.closes) << c.address;
+    if (c.closes) {
+      EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->IsClosed(); })) << c.address;
+      EXPECT_FALSE(record_->alive) << "the web view goes with the window";
+    }
+    EXPECT_EQ(joinMailingListWindow::hasInteracted(), c.answers) << c.address;
+    if (!window->IsClosed()) window->Close();
+    record_->alive = true;
+  }
+}
+
+TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_there) {
+  startApp();
+  ASSERT_TRUE(app_->HandleMenuName("HelpJointheTarnwickMailingList"));
+  const auto window = joinMailingListWindow::openInstance();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_FALSE(window->dontAskAgainVisible());
+  const std::string hide = mailinglist::dontAskAgainScript(false);
+  EXPECT_EQ(record_->scripts, std::vector<std::string>{hide});
+  // The page finishes loading afterwards: the button is hidden again.
+  view_->events.documentComplete("https://127.0.0.1:9443/skelby/mailinglist.html");
+  EXPECT_EQ(record_->scripts, (std::vector<std::string>{hide, hide}));
+  view_->events.documentComplete("https://127.0.0.1:9443/signupComplete.html");
+  EXPECT_EQ(record_->scripts.size(), 2u);
+  // Nothing counted, nothing stored.
+  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 1);
+  EXPECT_FALSE(joinMailingListWindow::hasInteracted());
+}
+
+TEST_F(sign_up_window, escape_file_close_and_the_views_escape_close_it) {
+  startApp();
+  for (int way = 0; way < 3; ++way) {
+    const auto window = joinMailingListWindow::instance();
+    window->Show();
+    if (way == 0) {
+      ASSERT_TRUE(window->KeyDown(std::string(1, char{27})));
+    } else if (way == 1) {
+      ASSERT_TRUE(window->HandleMenuName("FileClose"));
+    } else {
+      view_->events.escapePressed();
+    }
+    EXPECT_TRUE(window->IsClosed()) << way;
+  }
+}
+
+TEST_F(sign_up_window, the_edit_menu_reaches_the_web_view) {
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  window->Show();
+  for (const char* item : {"EditCopy", "EditCut", "EditPaste", "EditSelectAll", "EditClear"}) {
+    EXPECT_TRUE(window->HandleMenuName(item)) << item;
+  }
+  using mailinglist::EditCommand;
+  EXPECT_EQ(record_->edits, (std::vector<EditCommand>{EditCommand::Copy, EditCommand::Cut, EditCommand::Paste,
+                                                      EditCommand::SelectAll, EditCommand::Clear}));
+}
+
+TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
+  startProblem_ = "no display for the web view";
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  window->Show();
+  ASSERT_TRUE(window->showsPlainButtons());
+  EXPECT_EQ(window->HTMLViewer1(), nullptr);
+  crv::PushButton* dontAsk = nullptr;
+  for (const auto& control : window->Controls()) {
+    auto* button = dynamic_cast<crv::PushButton*>(control.get());
+    if (button != nullptr && button->Caption() == "Don't Ask Me Again") dontAsk = button;
+  }
+  ASSERT_NE(dontAsk, nullptr);
+  dontAsk->Push();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->IsClosed(); }));
+  EXPECT_TRUE(joinMailingListWindow::hasInteracted());
+}
+
+TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  ASSERT_TRUE(window->HTMLViewer1());
+  failView_("the web view helper ended");
+  EXPECT_TRUE(window->showsPlainButtons());
+  EXPECT_FALSE(record_->alive);
+}
+
+}  // namespace
