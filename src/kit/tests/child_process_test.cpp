@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -51,6 +54,43 @@ TEST(child_process, output_arguments_and_starting_failures) {
   EXPECT_EQ(Pelkit::runAndCapture("/bin/sh", {"-c", "echo partial; exit 1"}), std::nullopt);
   EXPECT_EQ(Pelkit::launchWatched("no-such-program-here", {}, nullptr), ENOENT);
   EXPECT_EQ(Pelkit::launchDetached("/", {}), EACCES);
+}
+
+// Reads from the channel until `expected` bytes came or it closed.
+std::string readChannel(int fd, std::size_t expected) {
+  std::string text;
+  char buffer[256];
+  while (text.size() < expected) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
+TEST(child_process, a_connected_program_talks_over_its_channel_and_starts_with_no_blocked_signals) {
+  // The program blocks its quit signals; what it starts must not inherit that.
+  sigset_t quit;
+  sigemptyset(&quit);
+  sigaddset(&quit, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  base::Descriptor channel;
+  int endStatus = -1;
+  ASSERT_EQ(Pelkit::launchConnected("/bin/sh",
+                                    {"-c", "grep SigBlk /proc/self/status >&3; read line <&3; printf \"got %s\" \"$line\" >&3"},
+                                    channel, [&](int status) { endStatus = status; }),
+            0);
+  EXPECT_EQ(readChannel(channel.get(), 25), "SigBlk:\t0000000000000000\n");
+  ASSERT_EQ(::write(channel.get(), "hello\n", 6), 6);
+  EXPECT_EQ(readChannel(channel.get(), 9), "got hello");
+  channel.close();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return endStatus >= 0; }));
+  EXPECT_TRUE(WIFEXITED(endStatus));
+  pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+
+  base::Descriptor none;
+  EXPECT_EQ(Pelkit::launchConnected("no-such-program-here", {}, none, nullptr), ENOENT);
+  EXPECT_EQ(none.get(), -1);
 }
 
 }  // namespace
