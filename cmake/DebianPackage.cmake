@@ -5,10 +5,12 @@
 # The bundle goes to /usr/lib/skelby (its executable without debug information),
 # with a launcher in /usr/bin, a desktop entry and the icon.
 
-# What the program needs at run time; libcurl and libcrypto are loaded on first use.
+# What the program needs at run time; libcurl and libcrypto are loaded on first use,
+# WebKitGTK runs in the sign-up window's helper.
 set(depends
   "libgnustep-gui0.29, gnustep-back0.29-cairo, libgnustep-base1.28, libobjc4, libdconf1, libdw1, libcairo2,"
-  " libx11-6, libxext6, libxrandr2, libglib2.0-0, libglib2.0-bin, shared-mime-info, libcurl4, libssl3, xdg-utils")
+  " libx11-6, libxext6, libxrandr2, libglib2.0-0, libglib2.0-bin, shared-mime-info, libcurl4, libssl3, xdg-utils,"
+  " libwebkit2gtk-4.1-0, libgtk-3-0")
 string(CONCAT depends ${depends})
 
 file(REMOVE_RECURSE ${STAGE})
