@@ -94,6 +94,23 @@ id applicationMenuTitle() {
   return title;
 }
 
+// The responder that would take a standard Edit item's action now (the
+// field editor of the focused text field ...), and whether it takes it in
+// its present state. It is asked with an item of its own that sends the
+// action, since validation looks at the item's action.
+SEL textActionSelector(std::string_view action) { return objc::sel(std::string(action).c_str()); }
+
+bool textActionAvailable(std::string_view action) {
+  static std::unordered_map<std::string, objc::Ref> probes;
+  const SEL selector = textActionSelector(action);
+  const ns::Application app = ns::Application::shared();
+  const ns::ItemValidator target(app.targetForAction(selector));
+  if (!target || target.get() == app.get()) return false;
+  objc::Ref& probe = probes[std::string(action)];
+  if (!probe) probe = ns::MenuItem::make(objc::nsString(std::string(action)), selector, "");
+  return target.validates(ns::MenuItem(probe.get()));
+}
+
 // Takes a native item out of whichever native menu holds it.
 void detachNative(id nativeItem) {
   const ns::MenuItem item(nativeItem);
@@ -287,6 +304,9 @@ bool MenuItem::choose() {
     app->Quit();
     return true;
   }
+  if (const auto action = standardTextAction(name_); action && textActionAvailable(*action)) {
+    return ns::Application::shared().sendAction(textActionSelector(*action), nil, native());
+  }
   return false;
 }
 
@@ -312,6 +332,9 @@ void MenuItem::updateEnabling() {
     if (item->IsSeparator()) continue;
     bool handled = item->somethingHandles();
     if (!handled && window && !item->name_.empty()) handled = window->HasMenuHandler(item->name_);
+    if (!handled) {
+      if (const auto action = standardTextAction(item->name_)) handled = textActionAvailable(*action);
+    }
     item->setEnabled(item->autoEnabled_ && handled);
   }
   if (Application* app = Application::current()) app->raiseEnableMenuItems();

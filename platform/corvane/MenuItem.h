@@ -4,10 +4,12 @@
 // their Name; handlers registered by name match it without regard to case.
 //
 // Choosing an item runs, in order, until one answers true: the item's Action,
-// the front window's handler for its name, the application's handler.
+// the front window's handler for its name, the application's handler; the
+// standard Edit items (MenuNames.h) then act on the text with the focus.
 // Enabling: in each pass the application's EnableMenuItems and the front
 // window's run first; items start the pass enabled when AutoEnabled and
-// something handles them, disabled otherwise; then each item's EnableMenu runs.
+// something handles them (for an Edit item, the focused text as it stands),
+// disabled otherwise; then each item's EnableMenu runs.
 
 #include "objc/Ref.h"
 

@@ -2,6 +2,8 @@
 
 #include "base/Text.h"
 
+#include <utility>
+
 namespace crv {
 
 std::string menuNameKey(std::string_view name) {
@@ -10,6 +12,18 @@ std::string menuNameKey(std::string_view name) {
 
 bool menuNamesMatch(std::string_view a, std::string_view b) {
   return base::equals(a, b, base::CaseSensitivity::Insensitive);
+}
+
+std::optional<std::string_view> standardTextAction(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> kActions[] = {
+      {"EditUndo", "undo:"},   {"EditRedo", "redo:"},     {"EditCut", "cut:"},
+      {"EditCopy", "copy:"},   {"EditPaste", "paste:"},   {"EditClear", "delete:"},
+      {"EditSelectAll", "selectAll:"},
+  };
+  for (const auto& [itemName, action] : kActions) {
+    if (menuNamesMatch(itemName, name)) return action;
+  }
+  return std::nullopt;
 }
 
 std::string displayCaption(std::string_view caption) {

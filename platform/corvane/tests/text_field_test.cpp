@@ -3,8 +3,10 @@
 // field is empty; focus moves where the program puts it.
 #include "ControlWindow.h"
 
+#include "corvane/MenuItem.h"
 #include "corvane/TextField.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -106,6 +108,77 @@ TEST_F(TextFieldTest, focus_goes_where_the_program_puts_it) {
   skelby::test::typeText("z");
   ASSERT_TRUE(eventually([&] { return second->Text() == "z"; }));
   EXPECT_EQ(first->Text(), "");
+}
+
+// The standard Edit items, with no handler of the program's, act on the
+// field with the focus and are enabled as its text allows.
+class EditMenuTest : public TextFieldTest {
+ protected:
+  void SetUp() override {
+    TextFieldTest::SetUp();
+    auto edit = crv::MenuItem::create("&Edit", "EditMenu");
+    bar->AddMenu(edit);
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+      edit->AddMenu(crv::MenuItem::create(name, name));
+    }
+    application.setMenuBar(bar);
+  }
+
+  // The names of the Edit items that one enabling pass leaves enabled.
+  std::vector<std::string> enabledItems() {
+    bar->updateEnabling();
+    std::vector<std::string> names;
+    const auto edit = bar->Child("EditMenu");
+    for (int i = 0; i < edit->Count(); ++i) {
+      if (edit->Item(i)->Enabled()) names.push_back(edit->Item(i)->Name());
+    }
+    return names;
+  }
+
+  bool choose(const char* name) { return bar->Child(name)->choose(); }
+
+  std::shared_ptr<crv::MenuItem> bar = crv::MenuItem::create("", "MainMenuBar");
+};
+
+TEST_F(EditMenuTest, copy_and_paste_reach_the_focused_field_and_follow_its_selection) {
+  auto from = window->add<crv::TextField>(base::IntRect{20, 20, 200, 24}, "4.5");
+  auto to = window->add<crv::TextField>(base::IntRect{20, 60, 200, 24});
+  show();
+  EXPECT_FALSE(choose("EditCopy")) << "no field has the focus: nothing takes it";
+
+  from->SetFocus();
+  ASSERT_TRUE(eventually([&] { return from->HasFocus(); }));
+  ASSERT_TRUE(choose("EditSelectAll"));
+  const auto selected = enabledItems();
+  for (const char* name : {"EditCut", "EditCopy", "EditClear", "EditSelectAll"}) {
+    EXPECT_NE(std::find(selected.begin(), selected.end(), name), selected.end()) << name << " with a selection";
+  }
+  ASSERT_TRUE(choose("EditCopy"));
+
+  to->SetFocus();
+  ASSERT_TRUE(eventually([&] { return to->HasFocus(); }));
+  const auto empty = enabledItems();
+  EXPECT_EQ(std::find(empty.begin(), empty.end(), "EditCopy"), empty.end()) << "nothing selected to copy";
+  EXPECT_NE(std::find(empty.begin(), empty.end(), "EditPaste"), empty.end()) << "text to paste";
+  ASSERT_TRUE(choose("EditPaste"));
+  EXPECT_TRUE(eventually([&] { return to->Text() == "4.5"; })) << to->Text();
+
+  ASSERT_TRUE(choose("EditSelectAll"));
+  ASSERT_TRUE(choose("EditCut"));
+  EXPECT_TRUE(eventually([&] { return to->Text().empty(); })) << to->Text();
+}
+
+TEST_F(EditMenuTest, a_read_only_field_gives_copy_but_neither_cut_nor_paste) {
+  auto fixed = window->add<crv::TextField>(base::IntRect{20, 20, 200, 24}, "fixed");
+  fixed->setReadOnly(true);
+  show();
+  fixed->SetFocus();
+  ASSERT_TRUE(eventually([&] { return fixed->HasFocus(); }));
+  ASSERT_TRUE(choose("EditSelectAll"));
+  const auto enabled = enabledItems();
+  EXPECT_NE(std::find(enabled.begin(), enabled.end(), "EditCopy"), enabled.end());
+  EXPECT_EQ(std::find(enabled.begin(), enabled.end(), "EditCut"), enabled.end());
+  EXPECT_EQ(std::find(enabled.begin(), enabled.end(), "EditPaste"), enabled.end());
 }
 
 }  // namespace

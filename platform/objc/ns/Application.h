@@ -54,6 +54,15 @@ class Application : public Object {
   bool isActive() const { return send<BOOL, "isActive">() != NO; }
   void deactivate() const { send<void, "deactivate">(); }
   id currentEvent() const { return send<id, "currentEvent">(); }
+  // The first object of the responder chain (the key window's first
+  // responder and up, then the main window's, the application, its
+  // delegate) that answers `action`; nil when none does.
+  id targetForAction(SEL action) const { return send<id, "targetForAction:">(action); }
+  // Sends `action` to `to`, or along the responder chain when `to` is nil;
+  // false when nothing took it.
+  bool sendAction(SEL action, id to, id from) const {
+    return send<BOOL, "sendAction:to:from:">(action, to, from) != NO;
+  }
   id mainMenu() const { return send<id, "mainMenu">(); }
   void setMainMenu(id menu) const { send<void, "setMainMenu:">(menu); }
   id windowsMenu() const { return send<id, "windowsMenu">(); }

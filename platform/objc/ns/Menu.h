@@ -58,6 +58,19 @@ class MenuItem : public Object {
   Menu menu() const;
 };
 
+// An action's target asked whether a menu item that sends it may be chosen
+// now (NSMenuValidation, else NSUserInterfaceValidations). A target that
+// answers neither takes every item.
+class ItemValidator : public Object {
+ public:
+  using Object::Object;
+  bool validates(MenuItem item) const {
+    if (respondsTo("validateMenuItem:")) return send<BOOL, "validateMenuItem:">(item.get()) != NO;
+    if (respondsTo("validateUserInterfaceItem:")) return send<BOOL, "validateUserInterfaceItem:">(item.get()) != NO;
+    return true;
+  }
+};
+
 // NSMenuItemCell: draws one item of a menu.
 class MenuItemCell : public Object {
  public:

@@ -200,3 +200,27 @@ TEST_F(sizing_sheets_on_desktop, ok_in_the_custom_size_editor_stores_the_width_w
 }
 
 }  // namespace
+
+TEST_F(sizing_sheets_on_desktop, the_edit_keys_select_copy_cut_and_paste_in_the_editors_fields) {
+  openTheEditorAndTypeAWiderNotch();  // the width field holds "50"
+  ASSERT_FALSE(HasFailure());
+
+  // Select all, copy, and type over the selection.
+  test::pressKeys("ctrl+a");
+  test::pressKeys("ctrl+c");
+  test::typeText("40");
+  expectNotchComesTo(*app_, fitted(kMainFrame, kMainRatio, kMainRatio, 40), "the typing replaced the selection");
+
+  // The copied "50" pasted over the whole text.
+  test::pressKeys("ctrl+a");
+  test::pressKeys("ctrl+v");
+  expectNotchComesTo(*app_, kWider, "the copied width pasted");
+
+  // Cut the "0" of "50", type "4" after the "5" and paste the "0" in front: "054".
+  test::pressKeys("shift+Left");
+  test::pressKeys("ctrl+x");
+  test::typeText("4");
+  test::pressKeys("Home");
+  test::pressKeys("ctrl+v");
+  expectNotchComesTo(*app_, fitted(kMainFrame, kMainRatio, kMainRatio, 54), "the cut digit pasted");
+}
