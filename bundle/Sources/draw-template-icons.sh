@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the gallery tiles' five template images (black on transparent, at
-# twice their 128 x 80 point size) into bundle/Resources. Run it again after
+# twice their 128 x 80 point size) and the options button's picture into
+# bundle/Resources. Run it again after
 # changing a drawing; the PNG files are kept in the repository.
 set -euo pipefail
 cd "$(dirname "$0")/../Resources"
@@ -36,3 +37,12 @@ name=laptopcomputerNotchedTemplate draw \
   -draw "roundrectangle 52,16 204,118 8,8" \
   -strokewidth 0 -fill black -draw "roundrectangle 24,126 232,140 5,5" \
   -draw "roundrectangle 108,16 148,30 5,5"
+
+# The options button's action picture, a gear (black on transparent, at twice
+# its 18 point size), under the name AppKit gives the system's action image,
+# which GNUstep does not have: the name finds it in the bundle.
+convert -size 36x36 xc:none -stroke black -strokewidth 6 \
+  -draw "line 18,2 18,34" -draw "line 2,18 34,18" -draw "line 6.7,6.7 29.3,29.3" -draw "line 29.3,6.7 6.7,29.3" \
+  -stroke none -fill black -draw "circle 18,18 18,6" \
+  \( -size 36x36 xc:none -fill black -draw "circle 18,18 18,13" \) -compose DstOut -composite \
+  -define png:color-type=6 PNG32:NSActionTemplate.png

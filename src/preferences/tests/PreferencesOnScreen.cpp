@@ -3,6 +3,8 @@
 #include "IsolatedSettings.h"
 #include "XInput.h"
 
+#include <algorithm>
+
 namespace skelby::launch {
 
 std::optional<test::WindowInfo> PreferencesWindowTest::preferencesWindow() {
@@ -44,6 +46,24 @@ bool PreferencesWindowTest::previewDrawn(const test::ScreenImage& image, const t
   const int left = w.left + (w.width - 200) / 2;
   return image.count(left + 20, w.top + 2, 20, 20, &isBlackish) == 400 &&
          image.count(left + 160, w.top + 2, 20, 20, &isBlackish) == 400 && !isBlackish(image.at(left, w.top + 28));
+}
+
+std::optional<PreferencesWindowTest::ContentPoint> PreferencesWindowTest::optionsButtonPicture(
+    const test::ScreenImage& image, const test::WindowInfo& w) {
+  // Right of the 200 points of the preview, left of the switch.
+  constexpr int kLeft = 410, kRight = 548, kBottom = 30;
+  int minX = kRight, maxX = -1, minY = kBottom, maxY = -1, inked = 0;
+  for (int y = 0; y < kBottom; ++y) {
+    for (int x = kLeft; x < kRight; ++x) {
+      const test::Pixel p = image.at(w.left + x, w.top + y);
+      if (p.red > 110 || p.green > 110 || p.blue > 110) continue;
+      ++inked;
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+  }
+  const int width = maxX - minX + 1, height = maxY - minY + 1;
+  if (inked < 40 || width < 10 || width > 24 || height < 10 || height > 24) return std::nullopt;
+  return ContentPoint{(minX + maxX) / 2, (minY + maxY) / 2};
 }
 
 void PreferencesWindowTest::clickIn(const test::WindowInfo& w, int x, int y) { test::clickAt(w.left + x, w.top + y); }

@@ -45,6 +45,13 @@ class PreferencesWindowTest : public LaunchTest {
   // The preview: black on either side of the title across the 200 points
   // at the top centre, its bottom corners rounded.
   static bool previewDrawn(const test::ScreenImage& image, const test::WindowInfo& w);
+  // The options button as a user finds it: its picture, a dark shape about
+  // as high as the title bar's controls, between the preview and the
+  // switch. Answers the picture's centre in the window's content.
+  struct ContentPoint {
+    int x, y;
+  };
+  static std::optional<ContentPoint> optionsButtonPicture(const test::ScreenImage& image, const test::WindowInfo& w);
   static void clickIn(const test::WindowInfo& w, int x, int y);
   static void clickTile(const test::WindowInfo& w, int index);
   // The setting as the defaults tool prints it; none when it is not stored.
