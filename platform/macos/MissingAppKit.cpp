@@ -2,6 +2,7 @@
 
 #include "macos/AlternateMenuItems.h"
 #include "macos/LayerBackedViews.h"
+#include "macos/MenuEscape.h"
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
 
@@ -125,6 +126,7 @@ void installMissingAppKit() {
   installed = true;
 
   installAlternateMenuItems();
+  installMenuEscape();
   installScrollerStylePreference();
   installLayerBackedViews();
   enableNewSwitches();

@@ -82,6 +82,8 @@ class MenuItemCell : public Object {
 class MenuView : public View {
  public:
   using View::View;
+  // The menu whose rows it draws.
+  Menu menu() const;
   void sizeToFit() const { send<void, "sizeToFit">(); }
   // Marks the rows to be measured again before the next sizing.
   void setNeedsSizing(bool needed) const { send<void, "setNeedsSizing:">(objc::toBOOL(needed)); }
@@ -92,6 +94,12 @@ class MenuView : public View {
   // Tracks the mouse from the press `event` until a row is chosen or the
   // menu is left.
   void mouseDown(id event) const { send<void, "mouseDown:">(event); }
+  // The row drawn as under the pointer, which the end of tracking chooses;
+  // -1 for none.
+  NSInteger highlightedItemIndex() const { return send<NSInteger, "highlightedItemIndex">(); }
+  void setHighlightedItemIndex(NSInteger index) const { send<void, "setHighlightedItemIndex:">(index); }
+  // Closes the submenu opened from one of the rows, and the submenus below it.
+  void detachSubmenu() const { send<void, "detachSubmenu">(); }
 };
 
 class Menu : public Object {
@@ -140,6 +148,8 @@ class Menu : public Object {
   // GNUstep's own: the view that draws the menu, the window it is shown in,
   // and showing it as a context menu under the pointer.
   MenuView menuRepresentation() const { return MenuView(send<id, "menuRepresentation">()); }
+  // The submenu open beside this menu; nil when none is.
+  Menu attachedMenu() const { return Menu(send<id, "attachedMenu">()); }
   Window window() const { return Window(send<id, "window">()); }
   void displayTransient() const { send<void, "displayTransient">(); }
   void closeTransient() const { send<void, "closeTransient">(); }
@@ -148,5 +158,6 @@ class Menu : public Object {
 inline Menu MenuItem::submenu() const { return Menu(send<id, "submenu">()); }
 inline void MenuItem::setSubmenu(Menu submenu) const { send<void, "setSubmenu:">(submenu.get()); }
 inline Menu MenuItem::menu() const { return Menu(send<id, "menu">()); }
+inline Menu MenuView::menu() const { return Menu(send<id, "menu">()); }
 
 }  // namespace ns

@@ -42,6 +42,29 @@ class preferences_on_desktop : public launch::PreferencesWindowTest {
     return knob.red + 40 < track.red;
   }
 
+  // Clicks the options button where its picture is and waits for the menu,
+  // which opens below it.
+  test::WindowInfo openOptionsMenu(const test::WindowInfo& w) {
+    std::optional<ContentPoint> button;
+    EXPECT_TRUE(waitUntil([&] { return (button = optionsButtonPicture(grab(w), w)).has_value(); }))
+        << "the options button shows its picture";
+    if (!button) return {};
+    clickIn(w, button->x, button->y);
+    std::optional<test::WindowInfo> menu;
+    EXPECT_TRUE(waitUntil([&] { return (menu = optionsMenu(w)).has_value(); })) << "the options menu opens";
+    return menu.value_or(test::WindowInfo{});
+  }
+
+  static std::optional<test::WindowInfo> optionsMenu(const test::WindowInfo& w) {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
+          window.height < 200) {
+        return window;
+      }
+    }
+    return std::nullopt;
+  }
+
   // A tile's icon: strokes inside its image area.
   static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const launch::TilePlace& t) {
     return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
@@ -121,21 +144,29 @@ TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_hi
   ASSERT_FALSE(HasFailure());
 
   // The menu opens below the button; its last row is the lock.
-  clickIn(w, 532, 14);
-  test::WindowInfo menu;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
-          window.height < 200) {
-        menu = window;
-        return true;
-      }
-    }
-    return false;
-  })) << "the options menu opens";
+  const test::WindowInfo menu = openOptionsMenu(w);
+  ASSERT_FALSE(HasFailure());
   test::clickAt(menu.left + menu.width / 2, menu.top + menu.height - 10);
   EXPECT_TRUE(notchAppearsExactly(*app, kLockedToMenuBar, top)) << app->errorOutput();
   expectNotchExactlyAt(top, kLockedToMenuBar);
+}
+
+TEST_F(preferences_on_desktop, escape_closes_the_open_options_menu_and_nothing_else) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+
+  openOptionsMenu(w);
+  ASSERT_FALSE(HasFailure());
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] { return !optionsMenu(w); })) << "Escape closes the menu";
+
+  // The window heard no Escape: it stays and takes the next click.
+  clickTile(w, launch::kFourteenInchTile);
+  EXPECT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched")) << app->errorOutput();
+  EXPECT_TRUE(preferencesWindow()) << "the window stays open";
+  EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "the menu chose nothing";
 }
 
 TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_window_back) {
