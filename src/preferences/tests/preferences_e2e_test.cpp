@@ -5,6 +5,7 @@
 // menu bar; a double-click on the notch brings the closed window back.
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
+#include "HeldKeys.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchGeometry.h"
@@ -167,6 +168,33 @@ TEST_F(preferences_on_desktop, escape_closes_the_open_options_menu_and_nothing_e
   EXPECT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched")) << app->errorOutput();
   EXPECT_TRUE(preferencesWindow()) << "the window stays open";
   EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "the menu chose nothing";
+}
+
+// Window managers take Alt with a button press for moving windows, so the
+// Option-click reaches the program as the README says: the button pressed
+// first, Alt held when it is released.
+TEST_F(preferences_on_desktop, alt_held_as_the_options_button_is_released_switches_the_window_dark_and_back) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+  std::optional<ContentPoint> button;
+  ASSERT_TRUE(waitUntil([&] { return (button = optionsButtonPicture(grab(w), w)).has_value(); }));
+  const auto optionClick = [&] {
+    test::pointerTo(w.left + button->x, w.top + button->y);
+    test::buttonDown();
+    test::HeldKeys option("alt");
+    test::buttonUp();
+  };
+  // The window's background, below the gallery.
+  const auto background = [&] { return grab(w).at(w.left + 300, w.top + 352); };
+
+  optionClick();
+  EXPECT_TRUE(waitUntil([&] { return background().red < 80; })) << "dark; " << app->errorOutput();
+  EXPECT_FALSE(optionsMenu(w)) << "no menu";
+  optionClick();
+  EXPECT_TRUE(waitUntil([&] { return background().red > 200; })) << "light again";
+  EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "no setting written";
 }
 
 TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_window_back) {
