@@ -6,7 +6,12 @@
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
 
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ExceptionGuard.h"
+#include "objc/Ref.h"
+#include "objc/ns/Alert.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/Control.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Color.h"
@@ -14,6 +19,7 @@
 #include "objc/ns/Resources.h"
 #include "objc/ns/Window.h"
 
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -114,6 +120,46 @@ id effectiveWindowAppearance(id self, SEL selector) {
 
 void forgetWindowAppearance(id window) { windowAppearances().erase(window); }
 
+IMP originalShowHelp = nullptr;
+
+// The help GNUstep's showHelp: opens: the bundle's resource named by
+// "GSHelpContentsFile", else one named after the process, as .rtfd or .rtf.
+bool bundleHasHelpFile() {
+  const ns::Bundle bundle = ns::Bundle::main();
+  id named = bundle.objectForInfoDictionaryKey("GSHelpContentsFile");
+  const std::string name = named != nil ? ns::String(named).text() : ns::ProcessInfo::current().processName();
+  if (name.find('.') != std::string::npos) return !bundle.pathForResource(name, "").empty();
+  return !bundle.pathForResource(name, "rtfd").empty() || !bundle.pathForResource(name, "rtf").empty();
+}
+
+std::string applicationName() {
+  for (const char* key : {"CFBundleName", "ApplicationName"}) {
+    if (id name = ns::Bundle::main().objectForInfoDictionaryKey(key)) return ns::String(name).text();
+  }
+  return ns::ProcessInfo::current().processName();
+}
+
+// Without a help file GNUstep's showHelp: only rings the bell, which most
+// desktops keep silent, so the Help item seemed to do nothing: the user is
+// told that there is no help, as the home platform does.
+void showHelpOrSayWhyNot(id self, SEL selector, id sender) {
+  objc::runGuarded("application help: showing the help or why there is none", [&] {
+    objc::guarded([&] {
+      objc::AutoreleasePool pool;
+      if (bundleHasHelpFile()) {
+        if (originalShowHelp == nullptr) return;
+        objc::functionCast<void (*)(id, SEL, id)>(originalShowHelp)(self, selector, sender);
+        return;
+      }
+      const objc::Ref owned = ns::Alert::make();
+      const ns::Alert alert(owned.get());
+      alert.setMessageText(std::string(kNoHelpMessage) + applicationName() + ".");
+      alert.addButton("OK");
+      alert.runModal();
+    });
+  });
+}
+
 void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
   if (id cls = objc::classObject(className)) objc::addMethodIfMissing(object_getClass(cls), selector, function);
 }
@@ -127,6 +173,7 @@ void installMissingAppKit() {
 
   installAlternateMenuItems();
   installMenuEscape();
+  originalShowHelp = objc::addOrReplaceMethod(objc::classNamed("NSApplication"), "showHelp:", &showHelpOrSayWhyNot);
   installScrollerStylePreference();
   installLayerBackedViews();
   enableNewSwitches();

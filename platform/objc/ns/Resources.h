@@ -41,6 +41,13 @@ class Bundle : public Object {
   id objectForInfoDictionaryKey(std::string_view key) const {
     return send<id, "objectForInfoDictionaryKey:">(String::make(key).get());
   }
+  // The path of the resource `name` of `type` (empty: the name as given);
+  // empty when the bundle has none.
+  std::string pathForResource(std::string_view name, std::string_view type) const {
+    return String(send<id, "pathForResource:ofType:">(String::make(name).get(),
+                                                      type.empty() ? id{nil} : String::make(type).get()))
+        .text();
+  }
 };
 
 class URL : public Object {
