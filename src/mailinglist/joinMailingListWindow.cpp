@@ -19,7 +19,7 @@
 #include "shell/MainMenuBar.h"
 #include "shell/ShellDefaults.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace mailinglist {
 
@@ -42,20 +42,26 @@ crv::Window::Options windowOptions() {
   return options;
 }
 
-// Where the content's top-left corner lies in the window's X window.
-base::IntPoint contentOffset(id nativeWindow) {
-  const ns::Window window(nativeWindow);
-  const base::DoubleRect frame = window.frame();
-  const base::DoubleRect content = window.contentRectForFrameRect(frame);
-  const double top = (frame.y() + frame.height()) - (content.y() + content.height());
-  return {static_cast<int>(std::lround(content.x() - frame.x())), static_cast<int>(std::lround(top))};
+// Where the content's top-left corner lies in the window's X window: the
+// X window holds the content alone where a window manager frames it, and a
+// title bar above it, with even borders, where the toolkit draws its own.
+base::IntPoint contentOffset(const macos::NativeXWindow& x, int contentWidth, int contentHeight) {
+  ::Window root = 0;
+  int left = 0, top = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (x.display == nullptr || !XGetGeometry(x.display, x.window, &root, &left, &top, &width, &height, &border, &depth)) {
+    return {0, 0};
+  }
+  const int side = std::max(0, (static_cast<int>(width) - contentWidth) / 2);
+  return {side, std::max(0, static_cast<int>(height) - contentHeight - side)};
 }
 
 std::unique_ptr<WebView> helperWebView(joinMailingListWindow& window, WebView::Events events,
                                        std::function<void(const std::string&)> failed, std::string& problem) {
   HelperPlacement placement;
-  placement.xWindow = macos::nativeXWindowOf(window.native()).window;
-  const base::IntPoint offset = contentOffset(window.native());
+  const macos::NativeXWindow x = macos::nativeXWindowOf(window.native());
+  placement.xWindow = x.window;
+  const base::IntPoint offset = contentOffset(x, window.Width(), window.Height());
   placement.area = base::IntRect{offset.x, offset.y, joinMailingListWindow::kWidth, joinMailingListWindow::kHeight};
   const crv::Color background = window.BackgroundColor();
   placement.background = (unsigned{background.red} << 16) | (unsigned{background.green} << 8) | background.blue;

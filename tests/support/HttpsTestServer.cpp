@@ -14,12 +14,13 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
   // One request per connection: an idle connection kept by the client would
   // hold the server's stop for its read time-out.
   server_->set_keep_alive_max_count(1);
-  server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+  const auto answer = [this](const httplib::Request& request, httplib::Response& response) {
     Resource resource;
     {
       std::lock_guard lock(mutex_);
       ++requests_[request.method + " " + request.path];
       requestHeaders_[request.path].assign(request.headers.begin(), request.headers.end());
+      if (request.method == "POST") postedBodies_[request.path] = request.body;
       const auto found = resources_.find(request.path);
       if (found == resources_.end()) {
         response.status = 404;
@@ -35,7 +36,7 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     }
     if (resource.lastModified) response.set_header("Last-Modified", *resource.lastModified);
     if (resource.delivery == Delivery::Whole) {
-      response.set_content(resource.body, "application/octet-stream");
+      response.set_content(resource.body, resource.contentType);
       return;
     }
     const std::string body = resource.body;
@@ -55,7 +56,9 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
                                     sink.write(body.data() + offset, body.size() - offset);
                                     return true;
                                   });
-  });
+  };
+  server_->Get(R"(/.*)", answer);
+  server_->Post(R"(/.*)", answer);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the test server cannot listen on 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -91,6 +94,13 @@ std::optional<std::string> HttpsTestServer::requestHeader(const std::string& pat
     if (strcasecmp(key.c_str(), name.c_str()) == 0) return value;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> HttpsTestServer::postedBody(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = postedBodies_.find(path);
+  if (found == postedBodies_.end()) return std::nullopt;
+  return found->second;
 }
 
 bool HttpsTestServer::isHolding() const {

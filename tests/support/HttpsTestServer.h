@@ -3,7 +3,8 @@
 // what the test puts under a path: a status, a body, a "Last-Modified" header
 // or none, and a way to deliver it (whole, cut off halfway through the body,
 // or held back until the test lets it go). HEAD is answered from the same
-// resource, without its body.
+// resource, without its body; a POST gets the same answer and its body is
+// kept for the test.
 
 #include "TestCertificates.h"
 
@@ -33,6 +34,7 @@ class HttpsTestServer {
     std::optional<std::string> lastModified;
     Delivery delivery = Delivery::Whole;
     std::optional<std::string> redirectTo;  // answers with 302 and this Location
+    std::string contentType = "application/octet-stream";
   };
 
   explicit HttpsTestServer(const ServerIdentity& identity);
@@ -49,6 +51,8 @@ class HttpsTestServer {
   // The value of a header of the last request that reached the path (name
   // compared without letter case); none when it had no such header.
   std::optional<std::string> requestHeader(const std::string& path, const std::string& name) const;
+  // The body of the last POST that reached the path; none before one came.
+  std::optional<std::string> postedBody(const std::string& path) const;
   // Whether a held response is waiting to be let go.
   bool isHolding() const;
   void releaseHeld();
@@ -61,6 +65,7 @@ class HttpsTestServer {
   std::condition_variable changed_;
   std::map<std::string, Resource> resources_;
   std::map<std::string, int> requests_;
+  std::map<std::string, std::string> postedBodies_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> requestHeaders_;
   int held_ = 0;
   bool released_ = false;
