@@ -63,7 +63,7 @@ std::string bundleCopyright() {
 void showAboutPanel() {
   objc::guarded([] {
     objc::AutoreleasePool pool;
-    const ns::MutableDictionary options = ns::MutableDictionary::make(2);
+    const ns::MutableDictionary options = ns::MutableDictionary::make(3);
     options.setObject(objc::nsString(bundleCopyright()), "Copyright");
     const crv::Application* application = crv::Application::current();
     const crv::VersionInfo version = application != nullptr ? application->version : crv::VersionInfo{};
@@ -71,7 +71,17 @@ void showAboutPanel() {
         aboutVersionText(version.versionText, version.majorVersion, version.minorVersion, version.bugVersion);
     options.setObject(objc::nsString(infoArchitecture(ArchitectureName::Display) + " Version " + versionText),
                       "ApplicationVersion");
-    ns::Application(native::sharedApplication()).orderFrontStandardAboutPanel(options.get());
+    // GNUstep's panel names the authors, "Unknown" when it is told none: the
+    // publisher is the author here.
+    if (const std::string publisher = infoPublisherName(); !publisher.empty()) {
+      options.setObject(ns::Array::withObjects({objc::nsString(publisher)}).get(), "Authors");
+    }
+    const ns::Application shared(native::sharedApplication());
+    shared.orderFrontStandardAboutPanel(options.get());
+    // The panel takes the keys, so that it closes with the window keys.
+    for (id window : shared.windows()) {
+      if (ns::Window(window).isKindOf("GSInfoPanel")) ns::Window(window).makeKeyAndOrderFront();
+    }
   });
 }
 

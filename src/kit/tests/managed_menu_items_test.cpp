@@ -8,6 +8,9 @@
 #include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Control.h"
+#include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,32 @@ TEST_F(RunningApplication, about_shows_the_about_panel) {
   const int before = visibleWindows();
   EXPECT_FALSE(menus().about->choose());
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return visibleWindows() > before; }));
+}
+
+// The panel tells the bundle's copyright and publisher, names no unknown
+// author, and takes the keys.
+TEST_F(RunningApplication, the_about_panel_tells_the_copyright_and_publisher_and_takes_the_keys) {
+  EXPECT_FALSE(menus().about->choose());
+  ns::Window panel;
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
+    for (id window : ns::Application::shared().windows()) {
+      if (ns::Window(window).isKindOf("GSInfoPanel") && ns::Window(window).isVisible()) panel = ns::Window(window);
+    }
+    return static_cast<bool>(panel);
+  }));
+  std::string texts;
+  std::vector<ns::View> pending{panel.contentView()};
+  while (!pending.empty()) {
+    const ns::View view = pending.back();
+    pending.pop_back();
+    if (view.isKindOf("NSTextField")) texts += ns::Control(view.get()).stringValue() + "\n";
+    for (id subview : view.subviews()) pending.push_back(ns::View(subview));
+  }
+  EXPECT_NE(texts.find("Copyright \u00a9 "), std::string::npos) << texts;
+  EXPECT_NE(texts.find(Pelkit::infoPublisherName()), std::string::npos) << texts;
+  EXPECT_EQ(texts.find("Unknown"), std::string::npos) << texts;
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return panel.isKeyWindow(); }));
+  panel.close();
 }
 
 }  // namespace
