@@ -1,5 +1,6 @@
 #include "SystemPackagePlatform.h"
 
+#include "HandlerActivation.h"
 #include "corvane/Application.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MessageDialog.h"
@@ -122,7 +123,17 @@ PackagePlatform systemPackagePlatform(EngineServices& services, std::function<cr
   };
   platform.typeOf = &contentTypeOf;
   platform.typeDescription = &contentTypeDescription;
-  platform.openWithDefaultHandler = &update::openWithDefaultHandler;
+  // The desktop's windows are noted before the hand-off, so that the
+  // handler's window can be told apart afterwards.
+  auto activation = std::make_shared<std::unique_ptr<HandlerActivation>>();
+  platform.openWithDefaultHandler = [activation](const std::filesystem::path& package) {
+    *activation = std::make_unique<HandlerActivation>();
+    return update::openWithDefaultHandler(package);
+  };
+  platform.bringHandlerForward = [activation](std::function<void()> done) {
+    if (!*activation) return done();
+    (*activation)->activateNewWindow(std::chrono::seconds(3), std::move(done));
+  };
   platform.quit = [](int) {
     if (crv::Application* app = crv::Application::current()) app->Quit();
   };

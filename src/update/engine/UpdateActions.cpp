@@ -299,7 +299,10 @@ void UpdateActions::performUpdate(const std::filesystem::path& package) {
     return;
   }
   window_.hideWindow();
-  safeQuit_->start(std::chrono::milliseconds(100), services::TimerRuns::Once);
+  // The quit waits until this handler and the event that called it have returned.
+  const auto quitSoon = [this] { safeQuit_->start(std::chrono::milliseconds(100), services::TimerRuns::Once); };
+  if (hooks_.platform.bringHandlerForward) return hooks_.platform.bringHandlerForward(quitSoon);
+  quitSoon();
 }
 
 bool UpdateActions::ownsItem(const std::filesystem::path& item) const {

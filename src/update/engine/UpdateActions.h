@@ -88,6 +88,9 @@ struct PackagePlatform {
   // Opens the package with the desktop's default handler for its type and
   // brings the handler's window forward where the desktop allows.
   std::function<base::Result<void>(const std::filesystem::path& package)> openWithDefaultHandler;
+  // After a hand-off: brings the handler's window forward where the desktop
+  // allows, then runs `done` (at once when not given).
+  std::function<void(std::function<void()> done)> bringHandlerForward;
   std::function<void(int exitCode)> quit;
   std::function<std::string()> appName;
 };
