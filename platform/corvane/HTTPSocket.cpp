@@ -25,6 +25,8 @@ struct HTTPSocket::Transfer {
   Headers headers;
   bool headersQueued = false;
   curl_off_t lastReported = -1;
+  std::int64_t maxBodyBytes = 0;  // 0: any size
+  std::int64_t bodyBytes = 0;
   char errorText[CURL_ERROR_SIZE] = {};
   std::vector<std::function<void(HTTPSocket&)>> pending;
   // The idle limit: the scheduler's time of the last byte that arrived, and
@@ -106,6 +108,11 @@ struct HTTPSocket::Transfer {
     t.noteActivity();
     t.queueHeaders();
     const std::size_t length = size * count;
+    t.bodyBytes += static_cast<std::int64_t>(length);
+    if (t.maxBodyBytes > 0 && t.bodyBytes > t.maxBodyBytes) {
+      t.sizeRefused = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
     if (t.out != nullptr) return std::fwrite(data, 1, length, t.out);
     t.body.append(data, length);
     return length;
@@ -122,10 +129,18 @@ struct HTTPSocket::Transfer {
     return 0;
   }
 
+  // The body outgrew maxBodyBytes: libcurl ends the request as a failed write.
+  bool sizeRefused = false;
+
   // libcurl has finished the request with `result` (or the idle limit ended it).
   void finish(CURLcode result) {
     if (idleTimer != 0) mainScheduler().cancel(idleTimer);
     idleTimer = 0;
+    if (sizeRefused) result = CURLE_FILESIZE_EXCEEDED;
+    if (result == CURLE_FILESIZE_EXCEEDED) {
+      std::snprintf(errorText, sizeof errorText, "The response is larger than %lld bytes",
+                    static_cast<long long>(maxBodyBytes));
+    }
     if (out != nullptr && std::fclose(out) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
     out = nullptr;
     if (result != CURLE_OK) {
@@ -238,6 +253,11 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
     curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.idleLimitMs));
     t.noteActivity();
     t.armIdleTimer(t.idleLimitMs);
+  }
+  if (TotalTimeout.count() > 0) curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TotalTimeout.count()));
+  if (MaxBodyBytes > 0) {
+    t.maxBodyBytes = MaxBodyBytes;
+    curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodyBytes));
   }
   driver->add(easy, &t, &finishTransfer);
 }

@@ -48,6 +48,13 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
   // (connection, headers or body) arrives for this long; 0, the default,
   // sets no limit. Read when a request is sent.
   std::chrono::milliseconds IdleTimeout{0};
+  // A request fails with libcurl's time-out error when it runs longer than
+  // this in all; 0 sets no limit. Read when a request is sent.
+  std::chrono::milliseconds TotalTimeout{0};
+  // A body larger than this fails the request with libcurl's error 63
+  // (CURLE_FILESIZE_EXCEEDED): before any of it is written when the response
+  // announces its length, else as soon as it grows past it. 0: any size.
+  std::int64_t MaxBodyBytes = 0;
 
   // Sends "HEAD" or "GET" to the address; with a file, the body is written
   // into it (created or truncated). A request still running is disconnected first.

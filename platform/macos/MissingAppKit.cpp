@@ -17,6 +17,7 @@
 #include "objc/ns/Color.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Resources.h"
+#include "objc/ns/TextStyle.h"
 #include "objc/ns/Window.h"
 
 #include <string>
@@ -30,6 +31,14 @@ namespace {
 id linkColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.41, 0.85, 1.0}).get(); }
 // A faint line that reads on light and dark backgrounds alike.
 id separatorColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.0, 0.0, 0.1}).get(); }
+// The grey behind pages, which release notes strike their rules with.
+id underPageBackgroundColor(id, SEL) { return ns::Color::calibratedWhite(0.6, 1.0).get(); }
+// GNUstep's system font comes in a regular and a bold face only: weights
+// from semibold up take the bold one.
+id systemFontOfSizeWeight(id, SEL, double size, double weight) {
+  constexpr double kSemiboldWeight = 0.3;  // NSFontWeightSemibold
+  return weight >= kSemiboldWeight ? ns::Font::boldSystem(size).get() : ns::Font::system(size).get();
+}
 // The home platform's selection colour, a blue; GNUstep's default theme
 // answers black, which shows nothing over black (the notch's pressed tint).
 id alternateSelectedControlColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.39, 0.88, 1.0}).get(); }
@@ -160,7 +169,8 @@ void showHelpOrSayWhyNot(id self, SEL selector, id sender) {
   });
 }
 
-void addClassMethodIfMissing(const char* className, const char* selector, id (*function)(id, SEL)) {
+template <typename Fn>
+void addClassMethodIfMissing(const char* className, const char* selector, Fn* function) {
   if (id cls = objc::classObject(className)) objc::addMethodIfMissing(object_getClass(cls), selector, function);
 }
 
@@ -179,6 +189,8 @@ void installMissingAppKit() {
   enableNewSwitches();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
+  addClassMethodIfMissing("NSColor", "underPageBackgroundColor", underPageBackgroundColor);
+  addClassMethodIfMissing("NSFont", "systemFontOfSize:weight:", systemFontOfSizeWeight);
   objc::addOrReplaceMethod(object_getClass(objc::classObject("NSColor")), "alternateSelectedControlColor",
                            &alternateSelectedControlColor);
 

@@ -1,6 +1,7 @@
 #pragma once
 // AppKit selectors the program sends without asking first and GNUstep lacks:
-// NSColor's linkColor and separatorColor (and the home platform's selection
+// NSColor's linkColor, separatorColor and underPageBackgroundColor, NSFont's
+// weighted system font (and the home platform's selection
 // colour where GNUstep's differs), NSImage's template flag and
 // NSWindow's represented URL and appearance; menus that show alternate items only while
 // Option is held; the scroll bar style the user prefers; views that want a

@@ -30,6 +30,8 @@ class Color : public Object {
   static Color selectedTextBackgroundColor() {
     return Color(sendToClass<"NSColor", id, "selectedTextBackgroundColor">());
   }
+  static Color textColor() { return Color(sendToClass<"NSColor", id, "textColor">()); }
+  static Color underPageBackgroundColor() { return Color(sendToClass<"NSColor", id, "underPageBackgroundColor">()); }
   static Color labelColor() { return Color(sendToClass<"NSColor", id, "labelColor">()); }
   static Color secondaryLabelColor() { return Color(sendToClass<"NSColor", id, "secondaryLabelColor">()); }
   static Color systemRedColor() { return Color(sendToClass<"NSColor", id, "systemRedColor">()); }

@@ -1,6 +1,7 @@
 #pragma once
-// NSFont, NSParagraphStyle and NSAttributedString: the faces texts are set
-// in, how their lines are aligned, and texts carrying both.
+// NSFont, NSParagraphStyle, NSTextTab and NSAttributedString: the faces
+// texts are set in, how their lines are aligned and indented, and texts
+// carrying both.
 
 #include "Object.h"
 #include "String.h"
@@ -32,6 +33,7 @@ class Font : public Object {
   static double systemFontSize() { return sendToClass<"NSFont", double, "systemFontSize">(); }
   static double smallSystemFontSize() { return sendToClass<"NSFont", double, "smallSystemFontSize">(); }
   std::string fontName() const { return String(send<id, "fontName">()).text(); }
+  double pointSize() const { return send<double, "pointSize">(); }
 };
 
 class ParagraphStyle : public Object {
@@ -44,6 +46,31 @@ class ParagraphStyle : public Object {
   }
   // An NSTextAlignment value.
   void setAlignment(NSInteger alignment) const { send<void, "setAlignment:">(alignment); }
+  // An array of NSTextTab; replaces the style's tab stops.
+  void setTabStops(id tabStops) const { send<void, "setTabStops:">(tabStops); }
+  void setFirstLineHeadIndent(double indent) const { send<void, "setFirstLineHeadIndent:">(indent); }
+  void setHeadIndent(double indent) const { send<void, "setHeadIndent:">(indent); }
+  double paragraphSpacing() const { return send<double, "paragraphSpacing">(); }
+  double firstLineHeadIndent() const { return send<double, "firstLineHeadIndent">(); }
+  double headIndent() const { return send<double, "headIndent">(); }
+  // An NSArray of NSTextTab.
+  id tabStops() const { return send<id, "tabStops">(); }
+  void setParagraphSpacing(double spacing) const { send<void, "setParagraphSpacing:">(spacing); }
+};
+
+// NSTextAlignment values that mean the same on every platform.
+inline constexpr NSInteger kTextAlignmentLeft = 0;
+
+class TextTab : public Object {
+ public:
+  using Object::Object;
+  // A tab stop at `location` points with that alignment, owned by the caller.
+  static objc::Ref make(NSInteger alignment, double location) {
+    id allocated = sendToClass<"NSTextTab", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithTextAlignment:location:options:">(),
+                                           alignment, location, id{nil}));
+  }
+  double location() const { return send<double, "location">(); }
 };
 
 class AttributedString : public Object {
@@ -73,6 +100,12 @@ class MutableAttributedString : public AttributedString {
   }
   void removeAttribute(std::string_view name, objc::NSRange range) const {
     send<void, "removeAttribute:range:">(String::make(name).get(), range);
+  }
+  void appendAttributedString(id text) const { send<void, "appendAttributedString:">(text); }
+  void deleteCharacters(objc::NSRange range) const { send<void, "deleteCharactersInRange:">(range); }
+  // The attributes at a character index (an NSDictionary).
+  id attributesAtIndex(NSUInteger index) const {
+    return send<id, "attributesAtIndex:effectiveRange:">(index, static_cast<objc::NSRange*>(nullptr));
   }
 };
 

@@ -54,6 +54,11 @@ class TextView : public View {
   TextContainer textContainer() const { return TextContainer(send<id, "textContainer">()); }
   std::string string() const { return String(send<id, "string">()).text(); }
   void setString(std::string_view text) const { send<void, "setString:">(String::make(text).get()); }
+  // The space between the view's edges and its text: across and down.
+  void setTextContainerInset(const base::DoubleSize& inset) const {
+    send<void, "setTextContainerInset:">(objc::toNative(inset));
+  }
+  base::DoubleSize textContainerInset() const { return objc::fromNative(send<objc::NSSize, "textContainerInset">()); }
   bool isEditable() const { return send<BOOL, "isEditable">() != NO; }
   void setEditable(bool editable) const { send<void, "setEditable:">(objc::toBOOL(editable)); }
   void setVerticallyResizable(bool resizable) const {

@@ -49,7 +49,9 @@ class RecordingUpdateWindow : public update::UpdateWindow {
   void setProgressTitle(const std::string&) override {}
   void updateProgress() override {}
   void displayError(const std::string&, const std::string&) override {}
-  void processUpdateData() override {}
+  void showNoUpdates(const std::string&) override {}
+  void showUpdate(const update::UpdatePresentation&) override {}
+  void closeSoon() override {}
   void hide() override { calls.push_back("hide"); }
   void showWhenReady() override { calls.push_back("showWhenReady"); }
 

@@ -47,6 +47,8 @@ class ClassLibrarySocket : public HttpSocket, public std::enable_shared_from_thi
       }
     };
     socket_->IdleTimeout = idleTimeout;
+    socket_->TotalTimeout = totalTimeout;
+    socket_->MaxBodyBytes = maxBodyBytes;
     socket_->SendRequest(method, url, file);
   }
 

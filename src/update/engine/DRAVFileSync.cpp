@@ -17,7 +17,9 @@ std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes
 }  // namespace
 
 DRAVFileSync::DRAVFileSync(HttpSocketFactory sockets, std::shared_ptr<FileSyncStorage> files)
-    : DRAVLight(std::move(sockets)), files_(std::move(files)) {}
+    : DRAVLight(std::move(sockets)), files_(std::move(files)) {
+  limits = kFeedTransferLimits;
+}
 
 std::string DRAVFileSync::localFileLastDate() const {
   if (!localFile || !files_->exists(*localFile)) return {};

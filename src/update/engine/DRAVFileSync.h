@@ -6,6 +6,7 @@
 // writes the remote file into a fresh folder beside the copy; when the owner
 // accepts it (`validateFile`), it replaces the copy in one step and the new
 // date is written. Every outcome ends in `complete`, failures included.
+// Its requests are bounded by kFeedTransferLimits unless told otherwise.
 // Pure: no platform here.
 
 #include "DRAVLight.h"
@@ -20,6 +21,12 @@
 namespace update {
 
 inline constexpr const char* kRemoteModDateAttribute = "com.tarnwick.remoteModDate";
+
+// A feed is a small text: a server that stops sending, takes longer than a
+// minute, or sends more than this is not waited for nor stored. The same
+// size bounds the cached copy when it is read.
+inline constexpr std::int64_t kFeedMaxBytes = 4 * 1024 * 1024;
+inline constexpr TransferLimits kFeedTransferLimits{std::chrono::seconds(30), std::chrono::seconds(60), kFeedMaxBytes};
 
 class DRAVFileSync : public DRAVLight {
  public:

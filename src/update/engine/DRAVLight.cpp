@@ -64,6 +64,9 @@ void DRAVLight::createNewSocket(const std::string& command, const std::optional<
   };
   socketAttributes[key] = Request{socket, RequestAttributes{command, file}};
   if (connectionChanged) connectionChanged();
+  socket->idleTimeout = limits.stall;
+  socket->totalTimeout = limits.total;
+  socket->maxBodyBytes = limits.maxBodyBytes;
   // A request into a file is always a GET, whatever it was asked as.
   socket->send(file ? "GET" : command, URL, file);
 }

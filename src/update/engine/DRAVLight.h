@@ -38,6 +38,8 @@ class DRAVLight {
 
   // The address of every request, read when a request starts.
   std::string URL;
+  // The bounds of every request, read when a request starts (none by default).
+  TransferLimits limits;
   // Free for the owner; never read here.
   std::any Tag;
   // The RSA public key for validateSignedData: the bytes of its hexadecimal text.

@@ -45,6 +45,11 @@ struct EngineServices {
   std::function<void(const std::string&, const std::string&, const std::string&)> msgBoxError;
   // A new, hidden update window; none while the program has no window to give.
   std::function<std::shared_ptr<UpdateWindow>(YsUpdateEngineV9& engine)> makeWindow;
+  // The program's own architecture, short name ("x86_64", with "*t" when
+  // it runs translated), for the retry of a check that found nothing.
+  std::function<std::string()> programArchitecture;
+  // The running program's "<version> (<build>)" for the update panel.
+  std::function<std::string()> programVersionText;
   HttpSocketFactory sockets;
   std::shared_ptr<FileSyncStorage> files;
   // Timers on the main loop (the download's progress, the deferred quit).

@@ -1,5 +1,5 @@
 #pragma once
-// The file services the feed synchroniser needs: existence, the remote date
+// The file services the feed synchroniser needs: existence, reading, the remote date
 // kept in an extended attribute, a fresh folder beside the local copy, the
 // atomic replacement and immediate deletion. The program's come from the
 // kit; tests may put failures in. Pure: no platform here.
@@ -7,6 +7,7 @@
 #include "UpdateEngineTypes.h"
 #include "base/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,9 @@ class FileSyncStorage {
   virtual ~FileSyncStorage() = default;
 
   virtual bool exists(const std::filesystem::path& item) const = 0;
+  // The file's bytes; an error when it cannot be read or holds more than
+  // `maxBytes` (then nothing of it is read).
+  virtual base::Result<Bytes> read(const std::filesystem::path& item, std::int64_t maxBytes) const = 0;
   // The attribute's bytes; none when it is absent, empty or unreadable.
   virtual std::optional<Bytes> attribute(const std::filesystem::path& item, std::string_view name) const = 0;
   virtual bool setAttribute(const std::filesystem::path& item, std::string_view name, const Bytes& value) = 0;

@@ -22,6 +22,15 @@ namespace update {
 // Header names and values in the order the response gave them.
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// Bounds of one request, each off at zero: the longest time without
+// receiving anything, the longest time in all, and the largest body. A
+// request past one ends with an error event.
+struct TransferLimits {
+  std::chrono::milliseconds stall{0};
+  std::chrono::milliseconds total{0};
+  std::int64_t maxBodyBytes = 0;
+};
+
 class HttpSocket {
  public:
   struct Events {
@@ -55,6 +64,10 @@ class HttpSocket {
   // The request fails (error event) when nothing of the response arrives for
   // this long; 0 leaves it to the socket. Read by send.
   std::chrono::milliseconds idleTimeout{0};
+  // The request fails when it runs longer than this in all; 0: no limit.
+  std::chrono::milliseconds totalTimeout{0};
+  // A body larger than this fails the request and is not kept; 0: any size.
+  std::int64_t maxBodyBytes = 0;
 };
 
 // Makes the socket of one new request.

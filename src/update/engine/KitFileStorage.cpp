@@ -3,11 +3,32 @@
 #include "kit/AtomicSave.h"
 #include "kit/ExtendedAttributes.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
 namespace update {
 
 bool KitFileStorage::exists(const std::filesystem::path& item) const {
   std::error_code ignored;
   return std::filesystem::exists(item, ignored);
+}
+
+base::Result<Bytes> KitFileStorage::read(const std::filesystem::path& item, std::int64_t maxBytes) const {
+  std::ifstream in(item, std::ios::binary);
+  if (!in) return base::Error(std::to_string(errno) + " " + std::strerror(errno));
+  Bytes content;
+  char chunk[65536];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    content.insert(content.end(), chunk, chunk + in.gcount());
+    if (static_cast<std::int64_t>(content.size()) > maxBytes) {
+      return base::Error("The file is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+  }
+  if (in.bad()) return base::Error(std::to_string(errno) + " " + std::strerror(errno));
+  return content;
 }
 
 std::optional<Bytes> KitFileStorage::attribute(const std::filesystem::path& item, std::string_view name) const {

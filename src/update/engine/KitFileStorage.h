@@ -9,6 +9,7 @@ namespace update {
 class KitFileStorage : public FileSyncStorage {
  public:
   bool exists(const std::filesystem::path& item) const override;
+  base::Result<Bytes> read(const std::filesystem::path& item, std::int64_t maxBytes) const override;
   std::optional<Bytes> attribute(const std::filesystem::path& item, std::string_view name) const override;
   bool setAttribute(const std::filesystem::path& item, std::string_view name, const Bytes& value) override;
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;

@@ -55,6 +55,8 @@ EngineServices systemEngineServices() {
   system.msgBoxError = [](const std::string& message, const std::string& reason, const std::string& location) {
     Pelkit::msgBoxError(message, reason, location);
   };
+  system.programArchitecture = [] { return Pelkit::infoArchitecture(Pelkit::ArchitectureName::Short); };
+  system.programVersionText = [] { return Pelkit::infoVersionString(); };
   system.sockets = classLibrarySockets();
   system.files = std::make_shared<KitFileStorage>();
   system.makeTimer = services::mainLoopTimers();

@@ -12,22 +12,12 @@ CheckWindow::CheckWindow(YsUpdateEngineV9& engine) : UpdateWindow(engine) {
   systemCPUArchitecture = "x86_64";
   appBundleIdentifier = "com.tarnwick.skelby";
   updateFileURL = engine.updateFileURLDefault;
-  fileSync().validateFile = [](const std::filesystem::path&) { return true; };
-  fileSync().Error = [this](std::int64_t number, const std::string& message) {
-    displayError("Unable to check for new version", std::to_string(number) + " " + message);
-  };
-  fileSync().complete = [this] {
+  // Counts the synchronisations that ended, then handles the end as the
+  // engine does.
+  fileSync().complete = [this, engineComplete = fileSync().complete] {
     ++completions;
     calls.push_back("complete");
-    if (!fileSync().localFile || !std::filesystem::exists(*fileSync().localFile)) {
-      displayError("Failed to receive update data", "Local file doesn't exist");
-      return;
-    }
-    std::ifstream in(*fileSync().localFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    updateData = text.str();
-    processUpdateData();
+    engineComplete();
   };
 }
 
@@ -36,10 +26,12 @@ void CheckWindow::updateProgress() { calls.push_back("updateProgress"); }
 void CheckWindow::displayError(const std::string& title, const std::string& message) {
   calls.push_back("displayError " + title + "; " + message);
 }
-void CheckWindow::processUpdateData() {
-  calls.push_back("processUpdateData");
-  currentUpdate = findMatchingRecord();
+void CheckWindow::showNoUpdates(const std::string& title) { calls.push_back("showNoUpdates " + title); }
+void CheckWindow::showUpdate(const UpdatePresentation& update) {
+  calls.push_back("showUpdate " + update.title + "; " + update.subTitle);
+  shownNotes = update.notes;
 }
+void CheckWindow::closeSoon() { calls.push_back("closeSoon"); }
 void CheckWindow::hide() { calls.push_back("hide"); }
 void CheckWindow::showWhenReady() { calls.push_back("showWhenReady"); }
 
@@ -84,6 +76,8 @@ EngineServices EngineWorld::services() {
     windows.push_back(std::make_shared<CheckWindow>(engine));
     return windows.back();
   };
+  s.programArchitecture = [this] { return programArchitecture; };
+  s.programVersionText = [] { return std::string("1.0 (100)"); };
   s.sockets = sockets;
   s.files = files;
   return s;

@@ -2,9 +2,7 @@
 // An engine on services a test controls: a clock that moves only when told,
 // settings in memory, the bus, the debug log, the Trash and the error box
 // written down, folders in the test's own folder, and a stand-in update
-// window that does what the real one does with a check's result (reads the
-// cached feed on `complete` and asks for the release) while writing down
-// every call the engine makes of it.
+// window that writes down every call the engine makes of it.
 
 #include "MemorySettings.h"
 #include "update/engine/UpdateWindow.h"
@@ -24,12 +22,15 @@ class CheckWindow : public UpdateWindow {
   void setProgressTitle(const std::string& title) override;
   void updateProgress() override;
   void displayError(const std::string& title, const std::string& message) override;
-  void processUpdateData() override;
+  void showNoUpdates(const std::string& title) override;
+  void showUpdate(const UpdatePresentation& update) override;
+  void closeSoon() override;
   void hide() override;
   void showWhenReady() override;
 
   std::vector<std::string> calls;
   int completions = 0;
+  std::string shownNotes;  // the notes of the latest update panel
 };
 
 struct EngineWorld {
@@ -50,6 +51,7 @@ struct EngineWorld {
   std::vector<std::string> messageBoxes;
   bool cachesFail = false;
   bool windowsAvailable = true;
+  std::string programArchitecture = "x86_64";
   std::vector<std::shared_ptr<CheckWindow>> windows;  // every window made, kept alive here
   HttpSocketFactory sockets;
   std::shared_ptr<FileSyncStorage> files;

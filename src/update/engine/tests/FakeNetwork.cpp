@@ -55,6 +55,15 @@ bool MemoryFiles::exists(const std::filesystem::path& item) const {
   return entries.contains(item) || std::find(folders.begin(), folders.end(), item) != folders.end();
 }
 
+base::Result<Bytes> MemoryFiles::read(const std::filesystem::path& item, std::int64_t maxBytes) const {
+  const auto entry = entries.find(item);
+  if (entry == entries.end()) return base::Error("2 No such file or directory");
+  if (static_cast<std::int64_t>(entry->second.content.size()) > maxBytes) {
+    return base::Error("The file is larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  return Bytes(entry->second.content.begin(), entry->second.content.end());
+}
+
 std::optional<Bytes> MemoryFiles::attribute(const std::filesystem::path& item, std::string_view name) const {
   const auto entry = entries.find(item);
   if (entry == entries.end()) return std::nullopt;

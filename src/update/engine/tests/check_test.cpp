@@ -73,7 +73,7 @@ TEST_F(check, a_signed_feed_from_the_server_offers_its_newer_release) {
   ASSERT_TRUE(window->currentUpdate);
   EXPECT_EQ((*window->currentUpdate)["v"], "1.2");
   EXPECT_EQ(window->calls.front(), "progressTitle Checking for updates...");
-  EXPECT_EQ(window->calls.back(), "processUpdateData");
+  EXPECT_TRUE(window->calls.back().starts_with("showUpdate 1.2 is available for this Mac.; ")) << window->calls.back();
   const auto log = test::messagesOf(ys);
   EXPECT_NE(std::find(log.begin(), log.end(), "Item 1 available"), log.end());
 }

@@ -62,8 +62,8 @@ TEST_F(engine, the_first_launch_checks_silently_and_remembers_when) {
   EXPECT_EQ(window->mode, updateOperationModeValue::silent);
   EXPECT_EQ(window->calls, (Lines{"hide", "progressTitle Checking for updates...", "updateProgress"}));
   EXPECT_EQ(ys.lastUpdateCheck(), world.now);
-  EXPECT_EQ(messagesOf(ys),
-            Lines{"checkAtLaunch no last check date found in the settings, run the check."});
+  EXPECT_EQ(messagesOf(ys), (Lines{"checkAtLaunch no last check date found in the settings, run the check.",
+                                   "fileSync.updatingLocalContent", "fileSync.connectionChanged isConnected: YES"}));
 }
 
 TEST_F(engine, the_schedule_decides_whether_a_window_checks_and_whether_the_time_is_kept) {
@@ -105,7 +105,8 @@ TEST_F(engine, a_pending_release_newer_than_the_build_is_checked_again_whatever_
   EXPECT_EQ(window->mode, updateOperationModeValue::interactive);
   EXPECT_EQ(window->calls.front(), "hide");
   EXPECT_EQ(ys.lastUpdateCheck(), std::nullopt);
-  EXPECT_EQ(messagesOf(ys), Lines{"checkAtLaunch this updateAvailable message is still valid."});
+  EXPECT_EQ(messagesOf(ys), (Lines{"checkAtLaunch this updateAvailable message is still valid.",
+                                   "fileSync.updatingLocalContent", "fileSync.connectionChanged isConnected: YES"}));
 }
 
 TEST_F(engine, a_pending_release_is_only_announced_when_the_window_may_not_show_it) {
@@ -273,7 +274,7 @@ TEST_F(engine, run_processes_feed_text_at_hand_without_fetching) {
   window->updateData = "[00]{}";
   window->run();
   EXPECT_EQ(network.sockets.size(), requests);
-  EXPECT_EQ(window->calls[2], "processUpdateData");
+  EXPECT_TRUE(window->calls[2].starts_with("displayError Failed to validate update data; ")) << window->calls[2];
   const Lines log = messagesOf(ys);
   EXPECT_NE(std::find(log.begin(), log.end(), "run processing passed update data."), log.end());
 }
