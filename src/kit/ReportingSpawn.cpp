@@ -3,6 +3,7 @@
 #include "base/Descriptor.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +112,8 @@ bool passChannel(int channel) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0) &&
       passChannel(start.channel)) {
+    // Nothing else of ours reaches the program.
+    ::close_range(start.channel >= 0 ? kChildChannelFd + 1 : STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execve(start.file, start.argv, environ);
   }
   const int error = errno;
@@ -122,7 +125,11 @@ bool passChannel(int channel) {
   ::signal(SIGCHLD, SIG_DFL);  // the watcher collects its program itself
   const pid_t program = ::fork();
   if (program == 0) runProgram(start);
-  ::close(start.startError);
+  // The watcher keeps only its status pipe: a descriptor it held would keep
+  // the program's channel, or any other pipe of ours, open for as long as
+  // the program runs.
+  if (start.status > STDERR_FILENO + 1) ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(start.status) - 1, 0);
+  ::close_range(static_cast<unsigned>(start.status) + 1, ~0U, 0);
   int status = -1;
   if (program > 0) {
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {

@@ -88,6 +88,16 @@ TEST(child_process, a_connected_program_talks_over_its_channel_and_starts_with_n
   EXPECT_TRUE(WIFEXITED(endStatus));
   pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 
+  // Closing our end is all it takes for the program to see the end of its
+  // channel: no process of ours holds a copy (the starter killed closes it too).
+  base::Descriptor second;
+  int secondStatus = -1;
+  ASSERT_EQ(Pelkit::launchConnected("/bin/sh", {"-c", "cat <&3 >/dev/null"}, second,
+                                    [&](int status) { secondStatus = status; }),
+            0);
+  second.close();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return secondStatus >= 0; }));
+
   base::Descriptor none;
   EXPECT_EQ(Pelkit::launchConnected("no-such-program-here", {}, none, nullptr), ENOENT);
   EXPECT_EQ(none.get(), -1);
