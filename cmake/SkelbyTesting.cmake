@@ -10,6 +10,9 @@
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
 # property list, so that the main bundle answers as the application's does.
+# COST orders a first run, slowest kind first (X tests on a desktop, then bare,
+# then unit tests), so that no long test starts last; later runs of the same
+# build folder go by the times CTest measured (Testing/Temporary/CTestCostData.txt).
 include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
@@ -25,22 +28,24 @@ function(skelby_test)
   endif()
   if(T_X11)
     set(labels x11)
-    set(props LABELS x11 TIMEOUT 120 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
+    set(props LABELS x11 TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
   else()
-    set(props LABELS unit TIMEOUT 60 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
+    set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props})
   if(T_X11 AND T_DESKTOPS)
+    set(cost_wm 30)
+    set(cost_compositor 40)
     foreach(desktop wm compositor)
       gtest_discover_tests(${T_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
         TEST_SUFFIX "@${desktop}"
-        PROPERTIES LABELS x11-${desktop} TIMEOUT 180
+        PROPERTIES LABELS x11-${desktop} TIMEOUT 180 COST ${cost_${desktop}}
                    ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop}
                    ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
     endforeach()

@@ -2,13 +2,26 @@
 set(SKELBY_RESOURCE_DIR ${SKELBY_BUNDLE_DIR}/Resources)
 configure_file(${CMAKE_SOURCE_DIR}/bundle/Info-gnustep.plist.in ${SKELBY_RESOURCE_DIR}/Info-gnustep.plist @ONLY)
 
-# The build's time, written again at every build of the application.
+# The build's time, written again whenever the program is built from something
+# new: the stamp depends on main.cpp and every library the program links, so
+# a build with nothing changed neither compiles the stamp nor links again.
 set(build_stamp ${CMAKE_BINARY_DIR}/generated/BuildStamp.cpp)
-add_custom_target(skelby_build_stamp
-  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${build_stamp} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildStamp.cmake
-  BYPRODUCTS ${build_stamp})
 add_executable(Skelby ${CMAKE_SOURCE_DIR}/src/main.cpp ${build_stamp})
-add_dependencies(Skelby skelby_build_stamp)
+include(LinkClosure)
+function(skelby_build_stamp_rule)
+  skelby_link_closure(Skelby libraries)
+  set(library_files)
+  foreach(library ${libraries})
+    list(APPEND library_files $<TARGET_FILE:${library}>)
+  endforeach()
+  add_custom_command(OUTPUT ${build_stamp}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${build_stamp} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildStamp.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/BuildStamp.h
+            ${CMAKE_SOURCE_DIR}/cmake/WriteBuildStamp.cmake ${library_files}
+    COMMENT "")
+endfunction()
+# Once every library of this folder is declared.
+cmake_language(DEFER CALL skelby_build_stamp_rule)
 # main.cpp and the stamp include "BuildStamp.h", beside main.cpp.
 target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace Pelkit {
 namespace {
@@ -91,12 +92,19 @@ std::string functionOf(Dwarf_Die* die) {
 }
 
 // A source file as the debug information names it, made absolute from the
-// folder it was compiled in.
+// folder it was compiled in. The compiler cache may have compiled the unit in
+// another checkout of this machine, laid out as this one (it hashes paths
+// relative to the checkout): a file of that checkout's is this one's.
 std::string sourceFile(const char* name, const char* compileFolder) {
   if (name == nullptr) return {};
-  const std::filesystem::path file(name);
-  if (file.is_absolute() || compileFolder == nullptr) return file.string();
-  return (std::filesystem::path(compileFolder) / file).string();
+  std::filesystem::path file(name);
+  if (compileFolder == nullptr) return file.string();
+  if (!file.is_absolute()) file = std::filesystem::path(compileFolder) / file;
+  const std::filesystem::path inFolder = file.lexically_relative(compileFolder);
+  if (inFolder.empty()) return file.string();
+  const std::filesystem::path here = (std::filesystem::path(SKELBY_BUILD_ROOT) / inFolder).lexically_normal();
+  std::error_code missing;
+  return std::filesystem::exists(here, missing) ? here.string() : file.string();
 }
 
 const char* compileFolderOf(Dwarf_Die* compileUnit) {

@@ -1,10 +1,14 @@
 #include "IsolatedSettings.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
@@ -39,7 +43,9 @@ void prepareFolder(const std::filesystem::path& root) {
   setenv(kRootVariable, root.c_str(), 1);
 }
 
+// Kept when asked (SKELBY_KEEP_TEST_FILES) or when a test of the process failed.
 bool keepTestFiles() { return std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr; }
+bool testFailed = false;
 
 // Whether process `pid` runs with `temporary` as its temporary folder.
 bool usesTemporaryFolder(pid_t pid, const std::string& temporary) {
@@ -52,16 +58,41 @@ bool usesTemporaryFolder(pid_t pid, const std::string& temporary) {
   return false;
 }
 
-// The services GNUstep started for this test outlive it otherwise: each
-// registered its port under the private temporary folder, named by its
-// process id.
-void stopServicesStartedHere(const std::filesystem::path& root) {
-  const auto temporary = root / "tmp";
+// The processes, other than this one, that inherited `temporary` from the
+// test: the services GNUstep started on demand (the pasteboard and
+// notification servers, which outlive the test otherwise), and programs the
+// test launched. A service still starting has no port to find it by yet.
+std::vector<pid_t> processesStartedHere(const std::string& temporary) {
+  std::vector<pid_t> found;
   std::error_code error;
-  for (const auto& port : std::filesystem::directory_iterator(temporary / "NSMessagePort" / "ports", error)) {
-    const std::string name = port.path().filename().string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
-    if (pid > 0 && pid != getpid() && usesTemporaryFolder(pid, temporary.string())) kill(pid, SIGTERM);
+    if (pid != getpid() && usesTemporaryFolder(pid, temporary)) found.push_back(pid);
+  }
+  return found;
+}
+
+// Gone, or ended and waiting for its parent to collect it.
+bool ended(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' || text[close + 2] == 'X';
+}
+
+// Asks them to end, then ends those that did not in time: a service busy
+// starting up does not act on the request.
+void stopProcessesStartedHere(const std::filesystem::path& root) {
+  const std::vector<pid_t> processes = processesStartedHere((root / "tmp").string());
+  for (const pid_t pid : processes) kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (const pid_t pid : processes) {
+    while (!ended(pid) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended(pid)) kill(pid, SIGKILL);
   }
 }
 
@@ -72,10 +103,15 @@ std::string& rootToRemoveAtExit() {
   return root;
 }
 
+// The process that made the folder: a child forked from it without a new
+// program runs the same exit handlers, and leaves the folder to its parent.
+pid_t rootOwner = 0;
+
 void removeRootAtExit() {
-  if (rootToRemoveAtExit().empty()) return;
-  stopServicesStartedHere(rootToRemoveAtExit());
-  if (keepTestFiles()) return;
+  if (rootToRemoveAtExit().empty() || getpid() != rootOwner) return;
+  stopProcessesStartedHere(rootToRemoveAtExit());
+  if (testFailed) std::fprintf(stderr, "test files kept in %s\n", rootToRemoveAtExit().c_str());
+  if (keepTestFiles() || testFailed) return;
   std::error_code ignored;
   std::filesystem::remove_all(rootToRemoveAtExit(), ignored);
 }
@@ -103,6 +139,7 @@ IsolatedSettings::IsolatedSettings() {
   currentRoot = &root_;
   if (rootToRemoveAtExit().empty()) {
     rootToRemoveAtExit() = root_.string();
+    rootOwner = getpid();
     std::atexit(&removeRootAtExit);
   }
 }
@@ -110,10 +147,12 @@ IsolatedSettings::IsolatedSettings() {
 IsolatedSettings::~IsolatedSettings() {
   currentRoot = nullptr;
   // The exit handler removes it, after GNUstep let go of its services.
-  if (keepTestFiles() || rootToRemoveAtExit() == root_.string()) return;
+  if (keepTestFiles() || testFailed || rootToRemoveAtExit() == root_.string()) return;
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
+
+void keepFilesOfFailedTest() { testFailed = true; }
 
 const std::filesystem::path& testRoot() {
   if (currentRoot == nullptr) throw std::logic_error("no isolated test settings in this process");

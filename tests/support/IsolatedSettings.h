@@ -1,6 +1,8 @@
 #pragma once
 // Gives a test process a private home: its own GNUstep settings store, user
-// folders and temporary folder, removed again when the process ends.
+// folders and temporary folder, removed again when the process ends, once
+// every process that inherited the temporary folder (GNUstep's services,
+// launched programs) has ended.
 //
 // GNUstep reads its configuration from the environment the process started
 // with, so the folder is made first and the process starts again inside it:
@@ -30,6 +32,10 @@ class IsolatedSettings {
  private:
   std::filesystem::path root_;
 };
+
+// Keeps the folder when the process ends, and says where it is: a failed
+// test's logs and files help to find out why.
+void keepFilesOfFailedTest();
 
 // The isolated root of this test process.
 const std::filesystem::path& testRoot();

@@ -1,0 +1,87 @@
+// A test process ends the processes it started, those GNUstep started for it
+// included, and removes its folder; a failed test keeps its folder and says
+// where. The test program that ends is the probe (cleanup_probe.cpp).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct ProbeRun {
+  int status = -1;
+  std::string output;
+  pid_t service = 0;
+  std::filesystem::path root;
+};
+
+ProbeRun runProbe(bool failing) {
+  const auto report = std::filesystem::temp_directory_path() / "probe-report.txt";
+  std::filesystem::remove(report);
+  std::string command = "SKELBY_CLEANUP_PROBE_REPORT='" + report.string() + "' ";
+  if (failing) command += "SKELBY_CLEANUP_PROBE_FAIL=1 ";
+  command += std::string(SKELBY_CLEANUP_PROBE) + " 2>&1";
+  ProbeRun run;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) run.output.append(buffer.data(), got);
+  const int status = pclose(pipe.release());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream file(report);
+  std::string root;
+  file >> run.service;
+  std::getline(file >> std::ws, root);
+  run.root = root;
+  return run;
+}
+
+// Gone, or ended and not yet collected by its new parent.
+bool ended(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), {});
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+bool endsSoon(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ended(pid)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(test_cleanup, a_passing_test_ends_what_it_started_and_removes_its_folder) {
+  const ProbeRun run = runProbe(false);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_GT(run.service, 0) << run.output;
+  EXPECT_TRUE(endsSoon(run.service)) << "a service that ignores SIGTERM outlived the test";
+  if (!ended(run.service)) kill(run.service, SIGKILL);
+  EXPECT_FALSE(std::filesystem::exists(run.root)) << run.root;
+  EXPECT_EQ(run.output.find("test files kept"), std::string::npos) << run.output;
+}
+
+TEST(test_cleanup, a_failed_test_keeps_its_folder_and_says_where) {
+  const ProbeRun run = runProbe(true);
+  EXPECT_EQ(run.status, 1) << run.output;
+  ASSERT_GT(run.service, 0) << run.output;
+  EXPECT_TRUE(endsSoon(run.service)) << "a service that ignores SIGTERM outlived the test";
+  if (!ended(run.service)) kill(run.service, SIGKILL);
+  EXPECT_TRUE(std::filesystem::is_directory(run.root)) << run.root;
+  EXPECT_NE(run.output.find("test files kept in " + run.root.string() + "\n"), std::string::npos) << run.output;
+}
+
+}  // namespace
