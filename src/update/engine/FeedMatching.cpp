@@ -18,6 +18,18 @@ constexpr std::int64_t kFeedFormat = 9;
 
 struct TooDeep {};
 
+// The reader's message without the feed's own bytes: its "last read" excerpt
+// (which may hold anything, broken UTF-8 included) goes, and any other byte
+// outside printable ASCII shows as "?".
+std::string readerMessage(const Json::exception& error) {
+  std::string message = error.what();
+  if (const std::size_t excerpt = message.find("; last read:"); excerpt != std::string::npos) message.resize(excerpt);
+  for (char& c : message) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  }
+  return std::to_string(error.id) + " " + message;
+}
+
 FeedMatch failed(FeedMatch match, std::string title, std::string message) {
   match.error = FeedError{std::move(title), std::move(message)};
   return match;
@@ -69,7 +81,7 @@ FeedMatch findMatchingRecord(std::string_view updateData, const FeedMatchInputs&
   } catch (const Json::exception& error) {
     // Syntax errors, and numbers out of range ("1e999"), which the reader
     // raises as another kind of error.
-    return failed(std::move(match), "Failed to process update Data", std::to_string(error.id) + " " + error.what());
+    return failed(std::move(match), "Failed to process update Data", readerMessage(error));
   } catch (const TooDeep&) {
     return failed(std::move(match), "Failed to process update Data",
                   "0 the data nests deeper than " + std::to_string(kDeepestNesting) + " levels");

@@ -74,6 +74,7 @@ EngineServices EngineWorld::services() {
   s.makeWindow = [this](YsUpdateEngineV9& engine) -> std::shared_ptr<UpdateWindow> {
     if (!windowsAvailable) return nullptr;
     windows.push_back(std::make_shared<CheckWindow>(engine));
+    if (feedLimits) windows.back()->fileSync().limits = *feedLimits;
     return windows.back();
   };
   s.programArchitecture = [this] { return programArchitecture; };

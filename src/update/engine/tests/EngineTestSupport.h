@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct EngineWorld {
   bool cachesFail = false;
   bool windowsAvailable = true;
   std::string programArchitecture = "x86_64";
+  // The bounds of the feed's transfers in new windows, shortened by tests.
+  std::optional<TransferLimits> feedLimits;
   std::vector<std::shared_ptr<CheckWindow>> windows;  // every window made, kept alive here
   HttpSocketFactory sockets;
   std::shared_ptr<FileSyncStorage> files;

@@ -143,3 +143,49 @@ TEST_F(check, without_any_copy_a_failed_first_check_says_the_file_is_missing) {
   EXPECT_TRUE(shows(*window, "displayError Unable to check for new version; 500 " + server.url(kFeedPath)));
   EXPECT_EQ(window->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
 }
+
+// A download that fails its signature, or carries none, never takes the place
+// of the good copy: the failure is shown, and the good copy with its date is
+// what the check goes on with.
+TEST_F(check, a_refused_download_keeps_the_good_copy_and_its_date) {
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  ASSERT_TRUE(checkNow()->currentUpdate);
+  const std::string good = cachedFeed();
+  Bytes tampered = test::signedFeed(feed);
+  tampered[tampered.size() - 3] ^= 1;
+  for (const std::string& served : {text(tampered), feed}) {
+    server.serve(kFeedPath, {200, served, "Tue, 07 May 2024 10:00:00 GMT"});
+    const auto window = checkNow();
+    EXPECT_TRUE(std::any_of(window->calls.begin(), window->calls.end(), [](const std::string& call) {
+      return call.starts_with("displayError Failed to validate update data; ");
+    }));
+    EXPECT_EQ(cachedFeed(), good);
+    EXPECT_EQ(window->fileSync().localFileLastDate(), "Mon, 06 May 2024 10:00:00 GMT");
+    EXPECT_FALSE(shows(*window, "showNoUpdates No updates available at this time"));
+    EXPECT_TRUE(window->currentUpdate) << "the good copy still offers its release";
+  }
+}
+
+// A server that stops sending, or sends too much, ends the check with an
+// error; nothing of it is kept, and the error is the check's outcome.
+TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
+  world.feedLimits = TransferLimits{std::chrono::milliseconds(300), std::chrono::seconds(20), kFeedMaxBytes};
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
+                           skelby::test::HttpsTestServer::Delivery::HoldUntilReleased});
+  {
+    const auto stalled = checkNow();
+    EXPECT_TRUE(std::any_of(stalled->calls.begin(), stalled->calls.end(), [](const std::string& call) {
+      return call.starts_with("displayError Unable to check for new version; 28 ");
+    }));
+    EXPECT_EQ(stalled->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
+    server.releaseHeld();
+  }  // the next check runs in a window of its own
+
+  server.serve(kFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
+                           "Mon, 06 May 2024 10:00:00 GMT"});
+  const auto oversized = checkNow();
+  EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; 63 The response is larger than " +
+                                    std::to_string(kFeedMaxBytes) + " bytes"));
+  EXPECT_FALSE(std::filesystem::exists(world.caches / "skelby1x.ysuf"));
+  for (const auto& entry : std::filesystem::directory_iterator(world.caches)) ADD_FAILURE() << entry.path();
+}

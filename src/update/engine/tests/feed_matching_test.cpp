@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -223,6 +225,17 @@ TEST(feed_matching, a_failed_signature_or_syntax_stops_before_the_document) {
   ASSERT_TRUE(syntax.error);
   EXPECT_EQ(syntax.error->title, "Failed to process update Data");
   EXPECT_TRUE(syntax.error->message.starts_with("101 ")) << syntax.error->message;
+
+  // The message tells where the reader stopped, never the feed's own bytes.
+  for (const char* broken : {"{\"bundleIdentifier\": \"\xff\xfe\"}", "{\"a\": \"\x01secret\"}", "{\"a\": tru\xc3"}) {
+    const FeedMatch garbled = findMatchingRecord(broken, runningBuild());
+    ASSERT_TRUE(garbled.error);
+    const std::string& message = garbled.error->message;
+    EXPECT_TRUE(message.starts_with("101 ")) << message;
+    EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+    EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char c) { return c >= 0x20 && c <= 0x7E; })) << message;
+  }
 
   const FeedMatch tooLarge = findMatchingRecord(R"({"bundleIdentifier":"com.tarnwick.skelby","f":1e999})", runningBuild());
   ASSERT_TRUE(tooLarge.error) << "a number out of range is a reader's error, not an exception";
