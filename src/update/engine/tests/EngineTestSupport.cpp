@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "services/MainLoopTimer.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +83,7 @@ EngineServices EngineWorld::services() {
   s.programVersionText = [] { return std::string("1.0 (100)"); };
   s.sockets = sockets;
   s.files = files;
+  s.makeTimer = services::mainLoopTimers();
   return s;
 }
 

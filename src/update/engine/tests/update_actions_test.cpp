@@ -95,6 +95,10 @@ class update_actions : public ::testing::Test {
       return {};
     };
     platform.quit = [this](int code) { record("quit " + std::to_string(code)); };
+    platform.bringHandlerForward = [this](std::function<void()> done) {
+      record("bring forward");
+      forwarded = std::move(done);
+    };
     platform.appName = [] { return std::string("Skelby"); };
     made.probe = [this](std::string key) {
       PackageProbe probe = realPackageProbe(std::move(key));
@@ -147,6 +151,7 @@ class update_actions : public ::testing::Test {
   std::string packageType = "application/vnd.debian.binary-package";
   std::optional<fs::path> saveChoice;
   int hashes = 0;
+  std::function<void()> forwarded;  // ends the bring-forward when called
   UpdateActions actions{hooks(), panel};
 };
 
@@ -250,9 +255,15 @@ TEST_F(update_actions, update_hands_the_package_over_hides_and_quits_100_ms_late
   downloadAnswered(kPackage);
   panel.calls.clear();
   actions.buttonUpdateAction_Action("UPDATE");
-  EXPECT_THAT(panel.calls, ElementsAre("open: " + (downloads / "Skelby-2.0.deb").string() + " holding " + kPackage, "hide"));
+  EXPECT_THAT(panel.calls, ElementsAre("open: " + (downloads / "Skelby-2.0.deb").string() + " holding " + kPackage,
+                                       "hide", "bring forward"));
+  // The quit waits for the handler's window to be brought forward.
+  loop.advance(1s);
+  EXPECT_EQ(panel.calls.size(), 3u);
+  ASSERT_TRUE(forwarded);
+  forwarded();
   loop.advance(99ms);
-  EXPECT_EQ(panel.calls.size(), 2u);
+  EXPECT_EQ(panel.calls.size(), 3u);
   loop.advance(1ms);
   EXPECT_EQ(panel.calls.back(), "quit 0");
 }
@@ -303,8 +314,8 @@ TEST_F(update_actions, a_package_saved_elsewhere_is_installed_from_a_copy_in_the
   const fs::path saved = writeFile(root / "Documents" / "Skelby-2.0.deb", kPackage);
   settings.setLastDownloadedFile(saved);
   actions.optionsButton_Change("now");
-  EXPECT_THAT(panel.calls,
-              ElementsAre("open: " + (downloads / "Skelby-2.0.deb").string() + " holding " + kPackage, "hide"));
+  EXPECT_THAT(panel.calls, ElementsAre("open: " + (downloads / "Skelby-2.0.deb").string() + " holding " + kPackage,
+                                       "hide", "bring forward"));
   EXPECT_TRUE(fs::exists(saved));
 }
 
