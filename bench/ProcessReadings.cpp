@@ -44,7 +44,7 @@ double cpuSeconds(pid_t pid) {
 
 Memory memory(pid_t pid) {
   const std::string rollup = launch::readTextFile(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");
-  return {statusField(rollup, "Rss"), statusField(rollup, "Pss")};
+  return {statusField(rollup, "Rss"), statusField(rollup, "Pss"), statusField(rollup, "Anonymous")};
 }
 
 RoundTripCounter::RoundTripCounter(std::filesystem::path file) : file_(std::move(file)) {

@@ -16,10 +16,12 @@ namespace skelby::bench {
 // CPU time of every live thread of `pid` (the scheduler's own account), in
 // seconds.
 double cpuSeconds(pid_t pid);
-// Resident and proportional set sizes, in KiB.
+// Resident and proportional set sizes, and the anonymous part of the
+// resident one (the program's own heap and stacks), in KiB.
 struct Memory {
   long residentKiB = 0;
   long proportionalKiB = 0;
+  long anonymousKiB = 0;
 };
 Memory memory(pid_t pid);
 

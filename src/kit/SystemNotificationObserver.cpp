@@ -3,16 +3,16 @@
 #include "ErrorMessageBox.h"
 #include "NotificationQueue.h"
 
+#include "corvane/MainThreadCall.h"
 #include "corvane/SystemLog.h"
-#include "corvane/Timer.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/NotificationCenter.h"
 
+#include <atomic>
 #include <exception>
-#include <memory>
 #include <vector>
 
 namespace Pelkit {
@@ -23,7 +23,8 @@ struct ObserverState {
   objc::Ref observer;  // kept for the life of the process
   NotificationQueue<objc::Ref> received;
   NotificationDispatchTable<NSNotificationCenterReceivedMessage> dispatch;
-  std::unique_ptr<crv::Timer> deliveryTimer;
+  // A delivery is asked of the main loop and has not begun yet.
+  std::atomic<bool> deliveryAsked{false};
 };
 
 ObserverState& state() {
@@ -31,10 +32,29 @@ ObserverState& state() {
   return *instance;
 }
 
-// receivedMessage: runs on the posting thread: keep a retain and queue it.
+void deliverAsked() {
+  // Cleared first: a notification that arrives while this delivery runs asks
+  // for the next one.
+  state().deliveryAsked = false;
+  NSNotificationObserverCheckMessages();
+}
+
+// receivedMessage: runs on the posting thread: keep a retain, queue it and
+// ask the main loop for one delivery, unless one is asked already. Nothing
+// runs on the main thread while no notification arrives.
 void receivedMessage(id, SEL, id notification) {
   try {
-    if (notification != nil) state().received.push(objc::Ref::retain(notification));
+    if (notification == nil) return;
+    ObserverState& s = state();
+    s.received.push(objc::Ref::retain(notification));
+    if (!s.deliveryAsked.exchange(true)) {
+      try {
+        crv::callOnMainThread(&deliverAsked);
+      } catch (...) {
+        s.deliveryAsked = false;  // the next arrival asks again
+        throw;
+      }
+    }
   } catch (...) {
     crv::systemDebugLog("Pelkit.NSNotificationObserverReceivedMessage could not queue a notification");
   }
@@ -66,15 +86,6 @@ void NSNotificationCenterAddObserver(objc::Handle center, const std::string& nam
     });
   }
   s.dispatch.add(name, std::move(handler));
-  // Every subscription leaves one delivery timer, started afresh. The timer
-  // object itself is kept: a handler may subscribe from inside its firing.
-  if (!s.deliveryTimer) {
-    s.deliveryTimer = std::make_unique<crv::Timer>();
-    s.deliveryTimer->Action = [] { NSNotificationObserverCheckMessages(); };
-    s.deliveryTimer->setPeriod(kNotificationDeliveryPeriodMs);
-  }
-  s.deliveryTimer->setRunMode(crv::Timer::Mode::Off);
-  s.deliveryTimer->setRunMode(crv::Timer::Mode::Multiple);
 }
 
 void NSNotificationObserverCheckMessages() {

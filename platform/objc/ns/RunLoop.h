@@ -59,6 +59,10 @@ class RunLoop : public Object {
   void addTimer(Timer timer) const {
     for (const char* mode : commonLoopModes()) addTimer(timer, mode);
   }
+  // The date (an NSDate) until which the loop would wait in `mode`: the next
+  // timer's, after firing those already due; nil when the mode has nothing
+  // to wait for.
+  id limitDate(const char* mode) const { return send<id, "limitDateForMode:">(String::make(mode).get()); }
 
   // GNUstep's watch of a file descriptor: while the loop runs in `mode` and
   // the descriptor is ready, `watcher` receives

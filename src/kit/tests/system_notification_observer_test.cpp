@@ -4,6 +4,8 @@
 #include "corvane/Application.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,26 @@ TEST(system_notification_observer, delivers_later_on_the_main_thread_in_subscrip
   EXPECT_FALSE(offMainThread);
   skelby::test::runLoopFor(std::chrono::milliseconds(700));
   EXPECT_EQ(calls.size(), 2u) << "one registration with the center per name";
+}
+
+// Subscribed, with a notification delivered and none arriving, the observer
+// leaves nothing for the main loop to wake up for: no timer is due.
+TEST(system_notification_observer, nothing_waits_in_the_loop_while_no_notification_arrives) {
+  crv::Application application;
+  application.start();
+  const char* kName = "KitTestQuietNotification";
+  int delivered = 0;
+  Pelkit::NSNotificationCenterAddObserver(objc::handleOf(defaultCenter()), kName,
+                                          [&](const std::string&, objc::Handle) { ++delivered; });
+  post(kName);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return delivered == 1; }));
+  const double now = ns::Date::fromNow(0).timeIntervalSince1970();
+  for (const char* mode : ns::commonLoopModes()) {
+    const id until = ns::RunLoop::current().limitDate(mode);
+    if (until != nil) {
+      EXPECT_GT(ns::Date(until).timeIntervalSince1970() - now, 3600) << mode;
+    }
+  }
 }
 
 // A registration that the center refuses leaves nothing recorded: the next
