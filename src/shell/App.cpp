@@ -15,11 +15,13 @@
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
 #include "kit/DesktopOpener.h"
+#include "kit/FreedMemory.h"
 #include "kit/HardReset.h"
 #include "kit/LaunchSetup.h"
 #include "kit/ManagedMenuItems.h"
 #include "kit/WindowUtilities.h"
 #include "bridge/macOSThemeColors.h"
+#include "macos/QuietRunLoop.h"
 #include "services/TKWindowRestoration.h"
 #include "services/tkNotificationCenter.h"
 #include "notchWindow.h"
@@ -140,6 +142,11 @@ void App::OpenEvent() {
   updates.updateFileURLDefault = kUpdateFeedURL;
   updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
   updates.checkAtLaunch();
+
+  // Nothing wakes the program while nothing changes; what the launch built
+  // and drew for a while is given back once it is over.
+  macos::quietenPeriodicTimers();
+  Pelkit::returnFreedMemorySoon();
 
   // Last: the mailing-list invitation, when its launch rule says so.
   if (mmailingList.shouldShow) {

@@ -36,6 +36,9 @@ class Timer : public Object {
         seconds, target, action, id{nil}, objc::toBOOL(repeats)));
   }
   void invalidate() const { send<void, "invalidate">(); }
+  bool isValid() const { return send<BOOL, "isValid">() != NO; }
+  // Seconds between firings of a repeating timer.
+  double timeInterval() const { return send<double, "timeInterval">(); }
 };
 
 // GNUstep's run-loop event types for a file descriptor (RunLoopEventType,
