@@ -2,6 +2,7 @@
 #include "kit/SystemNotificationObserver.h"
 
 #include "corvane/Application.h"
+#include "macos/QuietRunLoop.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Process.h"
@@ -54,10 +55,12 @@ TEST(system_notification_observer, delivers_later_on_the_main_thread_in_subscrip
 }
 
 // Subscribed, with a notification delivered and none arriving, the observer
-// leaves nothing for the main loop to wake up for: no timer is due.
+// leaves nothing for the main loop to wake up for: no timer is due (GNUstep's
+// own periodic ones ended as the program ends them).
 TEST(system_notification_observer, nothing_waits_in_the_loop_while_no_notification_arrives) {
   crv::Application application;
   application.start();
+  macos::quietenPeriodicTimers();
   const char* kName = "KitTestQuietNotification";
   int delivered = 0;
   Pelkit::NSNotificationCenterAddObserver(objc::handleOf(defaultCenter()), kName,
