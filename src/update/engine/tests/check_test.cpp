@@ -180,6 +180,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
     EXPECT_EQ(stalled->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
     server.releaseHeld();
   }  // the next check runs in a window of its own
+  world.feedLimits.reset();  // the program's own limits: no idle time-out on a busy machine
 
   server.serve(kFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
                            "Mon, 06 May 2024 10:00:00 GMT"});
