@@ -28,4 +28,6 @@ void* SharedLibrary::address(const char* name) const {
   return address;
 }
 
+void* nextDefinitionAddress(const char* name) noexcept { return dlsym(RTLD_NEXT, name); }
+
 }  // namespace base

@@ -45,4 +45,16 @@ class SharedLibrary {
   std::unique_ptr<void, Close> handle_;
 };
 
+// The definition of `name` that comes after this program's own in the
+// loader's search order (RTLD_NEXT), for a function the program interposes
+// and then calls on to; null where nothing further defines it. Never throws:
+// the interposers ask for it while a throw is under way.
+void* nextDefinitionAddress(const char* name) noexcept;
+
+template <typename Function>
+Function nextDefinition(const char* name) noexcept {
+  static_assert(std::is_function_v<std::remove_pointer_t<Function>>, "look up a pointer to a function");
+  return reinterpret_cast<Function>(nextDefinitionAddress(name));
+}
+
 }  // namespace base

@@ -3,12 +3,12 @@
 #include "Ref.h"
 #include "Strings.h"
 
+#include "base/SharedLibrary.h"
+
 #include <cxxabi.h>
-#include <dlfcn.h>
 #include <unwind.h>
 
 #include <atomic>
-#include <cstring>
 
 namespace objc {
 namespace {
@@ -113,14 +113,7 @@ std::string currentExceptionText() {
 extern "C" [[noreturn]] void objc_exception_throw(id object) {
   objc::lastRaised = objc::Ref::retain(object);
   if (const objc::RaiseObserver observer = objc::raiseObserver.load()) observer(object);
-  using Raise = void (*)(id);
-  static const Raise runtimeRaise = [] {
-    Raise found = nullptr;
-    void* symbol = dlsym(RTLD_NEXT, "objc_exception_throw");
-    static_assert(sizeof found == sizeof symbol);
-    std::memcpy(&found, &symbol, sizeof found);
-    return found;
-  }();
+  static const auto runtimeRaise = base::nextDefinition<void (*)(id)>("objc_exception_throw");
   runtimeRaise(object);
   __builtin_unreachable();
 }

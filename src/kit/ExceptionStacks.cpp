@@ -3,14 +3,13 @@
 #include "CrashReportText.h"
 #include "StackSymbols.h"
 
+#include "base/SharedLibrary.h"
 #include "objc/ExceptionGuard.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <span>
 
@@ -113,14 +112,7 @@ std::vector<std::string> thrownStack(const std::exception_ptr& error) {
 // declares this function.)
 extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
   Pelkit::recordThrow(object);
-  using Throw = void (*)(void*, void*, void (*)(void*));
-  static const Throw runtimeThrow = [] {
-    Throw found = nullptr;
-    void* symbol = dlsym(RTLD_NEXT, "__cxa_throw");
-    static_assert(sizeof found == sizeof symbol);
-    std::memcpy(&found, &symbol, sizeof found);
-    return found;
-  }();
+  static const auto runtimeThrow = base::nextDefinition<void (*)(void*, void*, void (*)(void*))>("__cxa_throw");
   runtimeThrow(object, type, destroy);
   __builtin_unreachable();
 }
