@@ -36,7 +36,7 @@ id nativeFont(const std::string& name, double size, bool bold) {
     if (const auto font = ns::Font::named(name, size > 0 ? size : ns::Font::systemFontSize())) return font.get();
   }
   if (size <= 0) size = small ? ns::Font::smallSystemFontSize() : ns::Font::systemFontSize();
-  return (bold ? ns::Font::boldSystemFont(size) : ns::Font::systemFont(size)).get();
+  return (bold ? ns::Font::boldSystem(size) : ns::Font::system(size)).get();
 }
 
 long nativeAlignment(TextAlignment alignment) {

@@ -241,7 +241,7 @@ void preferencesWindow::prefsOnLaunch_Action() {
 
 void preferencesWindow::fakeWindowTitle_Open() {
   fakeWindowTitle_->setText(Pelkit::infoLocalizedAppName());
-  AppKit::useNSFont(AppKit::propertiesOf(*fakeWindowTitle_), objc::handleOf(ns::Font::titleBarFont(0).get()),
+  AppKit::useNSFont(AppKit::propertiesOf(*fakeWindowTitle_), objc::handleOf(ns::Font::titleBar(0).get()),
                     objc::handleOf(ns::Color::white().get()));
 }
 

@@ -45,6 +45,7 @@ class Cell : public Object {
   // NSLineBreakMode: word wrapping 0, clipping 2.
   void setLineBreakMode(NSUInteger mode) const { send<void, "setLineBreakMode:">(mode); }
   std::string stringValue() const { return String(send<id, "stringValue">()).text(); }
+  id attributedStringValue() const { return send<id, "attributedStringValue">(); }
   id font() const { return send<id, "font">(); }
   // Text fields' cells: the grey text shown while the field is empty.
   id placeholderString() const { return send<id, "placeholderString">(); }

@@ -101,6 +101,8 @@ class Image : public Object {
   void setFlipped(bool flipped) const { send<void, "setFlipped:">(objc::toBOOL(flipped)); }
   // A template image is a mask that its context tints.
   bool isTemplate() const { return send<BOOL, "isTemplate">() != NO; }
+  // The picture as TIFF bytes (an autoreleased NSData).
+  id TIFFRepresentation() const { return send<id, "TIFFRepresentation">(); }
   void setTemplate(bool isTemplate) const { send<void, "setTemplate:">(objc::toBOOL(isTemplate)); }
   // Adds a representation (an NSImageRep) the picture draws from.
   void addRepresentation(id representation) const { send<void, "addRepresentation:">(representation); }

@@ -3,6 +3,7 @@
 // texts are set in, how their lines are aligned and indented, and texts
 // carrying both.
 
+#include "Font.h"
 #include "Object.h"
 #include "String.h"
 #include "objc/Ref.h"
@@ -11,30 +12,6 @@
 #include <string_view>
 
 namespace ns {
-
-class Font : public Object {
- public:
-  using Object::Object;
-  // Nil when no font of that name is installed.
-  static Font named(std::string_view name, double size) {
-    return Font(sendToClass<"NSFont", id, "fontWithName:size:">(String::make(name).get(), size));
-  }
-  static Font system(double size) { return Font(sendToClass<"NSFont", id, "systemFontOfSize:">(size)); }
-  static Font boldSystem(double size) { return Font(sendToClass<"NSFont", id, "boldSystemFontOfSize:">(size)); }
-  // Of a weight (an NSFontWeight value); only where the system has weighted
-  // system fonts (asked with respondsToSelector:).
-  static Font system(double size, double weight) {
-    return Font(sendToClass<"NSFont", id, "systemFontOfSize:weight:">(size, weight));
-  }
-  // The same with digits of one width, for figures that change in place.
-  static Font monospacedDigitSystem(double size, double weight) {
-    return Font(sendToClass<"NSFont", id, "monospacedDigitSystemFontOfSize:weight:">(size, weight));
-  }
-  static double systemFontSize() { return sendToClass<"NSFont", double, "systemFontSize">(); }
-  static double smallSystemFontSize() { return sendToClass<"NSFont", double, "smallSystemFontSize">(); }
-  std::string fontName() const { return String(send<id, "fontName">()).text(); }
-  double pointSize() const { return send<double, "pointSize">(); }
-};
 
 class ParagraphStyle : public Object {
  public:
@@ -45,6 +22,7 @@ class ParagraphStyle : public Object {
     return objc::Ref::adopt(standard.send<id, "mutableCopy">());
   }
   // An NSTextAlignment value.
+  NSInteger alignment() const { return send<NSInteger, "alignment">(); }
   void setAlignment(NSInteger alignment) const { send<void, "setAlignment:">(alignment); }
   // An array of NSTextTab; replaces the style's tab stops.
   void setTabStops(id tabStops) const { send<void, "setTabStops:">(tabStops); }
@@ -82,6 +60,10 @@ class AttributedString : public Object {
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithString:attributes:">(), text, attributes));
   }
   std::string string() const { return String(send<id, "string">()).text(); }
+  // The attributes at a character index (an NSDictionary).
+  id attributesAtIndex(NSUInteger index) const {
+    return send<id, "attributesAtIndex:effectiveRange:">(index, static_cast<objc::NSRange*>(nullptr));
+  }
   // Draws the text into `rect` of the current context.
   void drawInRect(const base::DoubleRect& rect) const { send<void, "drawInRect:">(objc::toNative(rect)); }
   // In UTF-16 units, as ranges count.
@@ -103,10 +85,6 @@ class MutableAttributedString : public AttributedString {
   }
   void appendAttributedString(id text) const { send<void, "appendAttributedString:">(text); }
   void deleteCharacters(objc::NSRange range) const { send<void, "deleteCharactersInRange:">(range); }
-  // The attributes at a character index (an NSDictionary).
-  id attributesAtIndex(NSUInteger index) const {
-    return send<id, "attributesAtIndex:effectiveRange:">(index, static_cast<objc::NSRange*>(nullptr));
-  }
 };
 
 }  // namespace ns

@@ -147,6 +147,7 @@ class Window : public Object {
   std::string title() const { return String(send<id, "title">()).text(); }
   // The file the window shows (an NSURL), nil when none.
   id representedURL() const { return send<id, "representedURL">(); }
+  void setRepresentedURL(id url) const { send<void, "setRepresentedURL:">(url); }
   // GNUstep's own record of the file shown: a path, or "Window" for none.
   String representedFilename() const { return String(send<id, "representedFilename">()); }
   void setRepresentedFilename(String path) const { send<void, "setRepresentedFilename:">(path.get()); }
@@ -194,6 +195,9 @@ class Window : public Object {
   void setTabbingMode(WindowTabbingMode mode) const { send<void, "setTabbingMode:">(static_cast<NSInteger>(mode)); }
   // An NSAppearance; nil follows the application's.
   void setAppearance(id appearance) const { send<void, "setAppearance:">(appearance); }
+  id appearance() const { return send<id, "appearance">(); }
+  // The appearance the window is drawn in: its own, else the application's.
+  id effectiveAppearance() const { return send<id, "effectiveAppearance">(); }
 
   // The animating proxy: setters sent to it animate inside an open grouping.
   Window animator() const { return Window(send<id, "animator">()); }

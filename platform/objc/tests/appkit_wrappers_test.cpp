@@ -249,11 +249,11 @@ TEST_F(AppKitWrappers, text_fields_their_cells_and_fonts) {
   EXPECT_EQ(field.stringValue(), "35.5");
   EXPECT_EQ(field.doubleValue(), 35.5);
   field.setAlignment(2);
-  const ns::Font font = ns::Font::systemFont(ns::Font::systemFontSize());
+  const ns::Font font = ns::Font::system(ns::Font::systemFontSize());
   ASSERT_TRUE(font);
   field.setFont(font.get());
   EXPECT_EQ(field.font(), font.get());
-  EXPECT_TRUE(ns::Font::boldSystemFont(ns::Font::smallSystemFontSize()));
+  EXPECT_TRUE(ns::Font::boldSystem(ns::Font::smallSystemFontSize()));
   EXPECT_FALSE(ns::Font::named("No Such Font Anywhere", 12));
   EXPECT_EQ(field.currentEditor(), nil);
   field.setDelegate(nil);

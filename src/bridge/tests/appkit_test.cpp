@@ -7,26 +7,43 @@
 #include "bridge/macOSThemeColors.h"
 #include "bridge/ValueConversion.h"
 
-#include "objc/Geometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Control.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/TextField.h"
+#include "objc/ns/TextStyle.h"
+#include "objc/ns/UserDefaults.h"
+#include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include "CapturedDiagnostics.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using objc::objectOf;
-using objc::send;
 
 namespace {
 
 void startApplication() {
-  send(objc::classObject("NSApplication"), "sharedApplication");
+  ns::Application::shared();
   Foundation::init();
   AppKit::init({});
 }
 
-objc::NSSize sizeOf(objc::Handle image) { return send<objc::NSSize>(objectOf(image), "size"); }
+base::DoubleSize sizeOf(objc::Handle image) { return ns::Image(objectOf(image)).size(); }
+
+// NSColor's colour of that class method. The name is chosen at run time, as
+// the theme's rules choose it.
+id colorNamed(const char* selector) { return ns::Object(objc::classObject("NSColor")).perform(objc::sel(selector)); }
 
 }  // namespace
 
@@ -34,7 +51,7 @@ TEST(bridge_object_probe, only_objects_of_the_asked_class_are_answered) {
   objc::AutoreleasePool pool;
   static long notAnObject = 12345;
   static id aString = objc::nsString("NSCaution");
-  static id aNumber = send<id, long>(objc::classObject("NSNumber"), "numberWithLong:", 7L);
+  static id aNumber = ns::Number::withInteger(7).get();
   static void* wild = reinterpret_cast<void*>(0x10);
   Class stringClass = objc::classNamed("NSString");
   EXPECT_EQ(bridge::objectStoredAt(&notAnObject, stringClass), nil);
@@ -56,7 +73,7 @@ TEST(bridge_appkit, init_fills_the_module_properties) {
   EXPECT_NE(timingFunctions, 0u);
   EXPECT_EQ(timingFunctions, objc::handleOf(objc::classObject("CAMediaTimingFunction")));
   EXPECT_NE(AppKit::NSWindowClass(), 0u);
-  EXPECT_GE(send<unsigned long>(objectOf(AppKit::NSColor_alternatingContentBackgroundColors()), "count"), 2UL);
+  EXPECT_GE(ns::Array(objectOf(AppKit::NSColor_alternatingContentBackgroundColors())).count(), 2UL);
 }
 
 // Separators take the system's separator colour from Mojave on, the grid
@@ -64,12 +81,11 @@ TEST(bridge_appkit, init_fills_the_module_properties) {
 TEST(bridge_appkit, the_separator_colour_follows_the_system_version_flags) {
   objc::AutoreleasePool pool;
   startApplication();
-  id colorClass = objc::classObject("NSColor");
   for (const bool mojave : {false, true}) {
     AppKit::init({.isAtLeastMojave = mojave});
     const char* expected = mojave ? "separatorColor" : "gridColor";
     EXPECT_EQ(bridge::corvaneColorFromNSColor(objectOf(AppKit::NSColor_seperatorColorToUse())),
-              bridge::corvaneColorFromNSColor(send(colorClass, expected)))
+              bridge::corvaneColorFromNSColor(colorNamed(expected)))
         << expected;
   }
 }
@@ -93,22 +109,22 @@ TEST(bridge_appkit, images_are_fitted_into_a_box) {
   startApplication();
   objc::Handle source = AppKit::NSImage_withName("NSImageNameCaution");
   ASSERT_NE(source, 0u);
-  send<void, BOOL>(objectOf(source), "setTemplate:", YES);
+  ns::Image(objectOf(source)).setTemplate(true);
   objc::Handle fitted = AppKit::NSImage_scaleAndPadToSize(source, 0, 0);
   ASSERT_NE(fitted, 0u);
-  EXPECT_EQ(sizeOf(fitted), (objc::NSSize{16, 16}));
-  EXPECT_TRUE(send<BOOL>(objectOf(fitted), "isTemplate"));
-  EXPECT_EQ(sizeOf(AppKit::NSImage_scaleAndPadToSize(source, 32, 20)), (objc::NSSize{32, 20}));
+  EXPECT_EQ(sizeOf(fitted), (base::DoubleSize{16, 16}));
+  EXPECT_TRUE(ns::Image(objectOf(fitted)).isTemplate());
+  EXPECT_EQ(sizeOf(AppKit::NSImage_scaleAndPadToSize(source, 32, 20)), (base::DoubleSize{32, 20}));
   EXPECT_EQ(AppKit::NSImage_scaleAndPadToSize(0, 16, 16), 0u);
 }
 
 TEST(bridge_appkit, quitting_defaults_follow_the_user_defaults) {
   objc::AutoreleasePool pool;
   startApplication();
-  id defaults = objectOf(Foundation::NSUserDefaultsStandard());
-  send<void, id>(defaults, "removeObjectForKey:", objc::nsString("NSQuitAlwaysKeepsWindows"));
+  const ns::UserDefaults defaults(objectOf(Foundation::NSUserDefaultsStandard()));
+  defaults.removeObject("NSQuitAlwaysKeepsWindows");
   EXPECT_TRUE(AppKit::NSQuitAlwaysKeepsWindows());  // NSSharingService exists
-  send<void, BOOL, id>(defaults, "setBool:forKey:", NO, objc::nsString("NSQuitAlwaysKeepsWindows"));
+  defaults.setBool(false, "NSQuitAlwaysKeepsWindows");
   EXPECT_FALSE(AppKit::NSQuitAlwaysKeepsWindows());
   EXPECT_FALSE(AppKit::NSCloseAlwaysConfirmsChanges());
 }
@@ -116,9 +132,7 @@ TEST(bridge_appkit, quitting_defaults_follow_the_user_defaults) {
 TEST(bridge_appkit, fonts_and_devices_have_names) {
   objc::AutoreleasePool pool;
   startApplication();
-  std::string standard = objc::toString(send(send<id, double>(objc::classObject("NSFont"), "systemFontOfSize:",
-                                                              send<double>(objc::classObject("NSFont"), "systemFontSize")),
-                                             "fontName"));
+  const std::string standard = ns::Font::system(ns::Font::systemFontSize()).fontName();
   EXPECT_EQ(AppKit::NSFontSystemFontName("NSFontWeightBold", 30, AppKit::DigitWidths::Monospaced), standard);
   EXPECT_EQ(Metal::MTLDevice_name(0), "");
 }
@@ -132,7 +146,7 @@ TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
   EXPECT_FALSE(macOSThemeColors::needsUpdating());
   // The system lacks controlAccentColor: the selected menu item colour stands in.
   EXPECT_EQ(macOSThemeColors::colors().controlAccentColor,
-            bridge::corvaneColorFromNSColor(send(objc::classObject("NSColor"), "selectedMenuItemColor")));
+            bridge::corvaneColorFromNSColor(colorNamed("selectedMenuItemColor")));
   EXPECT_NE(macOSThemeColors::colors().linkColor, crv::kBlack);
   const auto& label = macOSThemeColors::colors().labelColor;
   EXPECT_EQ(macOSThemeColors::colors().labelInvertedColor.red, std::max(255 - label.red, 1));
@@ -143,44 +157,42 @@ TEST(bridge_theme_colors, a_refresh_fills_the_cache_and_clears_the_flag) {
 
 namespace {
 
-id labelAttributes(id field) {
-  id text = send(send(field, "cell"), "attributedStringValue");
-  return send<id, unsigned long, void*>(text, "attributesAtIndex:effectiveRange:", 0UL, nullptr);
+ns::Dictionary labelAttributes(id field) {
+  const ns::AttributedString text(ns::Cell(ns::Control(field).cell()).attributedStringValue());
+  return ns::Dictionary(text.attributesAtIndex(0));
 }
 
-id attribute(id attributes, const char* key) { return send<id, id>(attributes, "objectForKey:", objc::nsString(key)); }
+id attribute(const ns::Dictionary& attributes, const char* key) { return attributes.objectForKey(key); }
 
 }  // namespace
 
 TEST(bridge_appkit_labels, show_text_in_a_native_colour_and_font) {
   objc::AutoreleasePool pool;
   startApplication();
-  objc::Ref field = objc::Ref::adopt(
-      send<id, objc::NSRect>(send(objc::classObject("NSTextField"), "alloc"), "initWithFrame:", objc::makeRect(0, 0, 200, 20)));
-  id red = send(objc::classObject("NSColor"), "redColor");
+  const objc::Ref field = ns::View::make(base::DoubleRect(0, 0, 200, 20), objc::classNamed("NSTextField"));
+  id red = colorNamed("redColor");
   AppKit::LabelProperties label{"Hello", "System", 0, true, 2, field.handle()};
   AppKit::setTextNSColor(label, objc::handleOf(red));
-  id attributes = labelAttributes(field.get());
-  EXPECT_EQ(objc::toString(send(send(field.get(), "cell"), "stringValue")), "Hello");
+  ns::Dictionary attributes = labelAttributes(field.get());
+  EXPECT_EQ(ns::Cell(ns::Control(field.get()).cell()).stringValue(), "Hello");
   EXPECT_EQ(attribute(attributes, "NSColor"), red);
   EXPECT_NE(attribute(attributes, "NSFont"), nil);
-  EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 2L);
+  EXPECT_EQ(ns::ParagraphStyle(attribute(attributes, "NSParagraphStyle")).alignment(), 2L);
 
   label.TextAlignment = 1;  // left: no paragraph style
   label.FontName = "SmallSystem";
   AppKit::setTextNSColor(label, objc::handleOf(red));
   attributes = labelAttributes(field.get());
   EXPECT_EQ(attribute(attributes, "NSParagraphStyle"), nil);
-  EXPECT_EQ(send<double>(attribute(attributes, "NSFont"), "pointSize"),
-            send<double>(objc::classObject("NSFont"), "smallSystemFontSize"));
+  EXPECT_EQ(ns::Font(attribute(attributes, "NSFont")).pointSize(), ns::Font::smallSystemFontSize());
 
   label.TextAlignment = 3;
-  id font = send<id, double>(objc::classObject("NSFont"), "systemFontOfSize:", 20.0);
+  id font = ns::Font::system(20).get();
   AppKit::useNSFont(label, objc::handleOf(font), 0);
   attributes = labelAttributes(field.get());
   EXPECT_EQ(attribute(attributes, "NSFont"), font);
-  EXPECT_EQ(attribute(attributes, "NSColor"), send(objc::classObject("NSColor"), "labelColor"));
-  EXPECT_EQ(send<long>(attribute(attributes, "NSParagraphStyle"), "alignment"), 1L);
+  EXPECT_EQ(attribute(attributes, "NSColor"), ns::Color::labelColor().get());
+  EXPECT_EQ(ns::ParagraphStyle(attribute(attributes, "NSParagraphStyle")).alignment(), 1L);
 }
 
 // A label of the class library gives the extensions its text, font and
@@ -199,7 +211,7 @@ TEST(bridge_appkit_labels, read_a_class_library_label) {
   EXPECT_EQ(properties.FontSize, 15);
   EXPECT_TRUE(properties.Bold);
   EXPECT_EQ(properties.TextAlignment, 2);
-  id white = send(objc::classObject("NSColor"), "whiteColor");
+  id white = ns::Color::white().get();
   AppKit::setTextNSColor(properties, objc::handleOf(white));
   EXPECT_EQ(attribute(labelAttributes(label->native()), "NSColor"), white);
   EXPECT_EQ(label->Text(), "Untitled");
@@ -236,9 +248,7 @@ namespace {
 
 // A borderless, buffered window of 100 x 100, not yet shown.
 objc::Ref borderlessWindow() {
-  return objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, BOOL>(
-      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      objc::makeRect(0, 0, 100, 100), 0UL, 2UL, YES));
+  return ns::Window::make(base::DoubleRect(0, 0, 100, 100), ns::WindowStyleMaskBorderless, /*deferred=*/true);
 }
 
 }  // namespace
@@ -246,13 +256,13 @@ objc::Ref borderlessWindow() {
 TEST(bridge_appkit, windows_represent_a_file_by_url) {
   objc::AutoreleasePool pool;
   startApplication();
-  const objc::Ref window = borderlessWindow();
-  EXPECT_EQ(send(window.get(), "representedURL"), nil);
-  id url = send<id, id>(objc::classObject("NSURL"), "fileURLWithPath:", objc::nsString("/tmp/notes.txt"));
-  send<void, id>(window.get(), "setRepresentedURL:", url);
-  EXPECT_EQ(objc::toString(send(send(window.get(), "representedURL"), "path")), "/tmp/notes.txt");
-  send<void, id>(window.get(), "setRepresentedURL:", nil);
-  EXPECT_EQ(send(window.get(), "representedURL"), nil);
+  const objc::Ref owner = borderlessWindow();
+  const ns::Window window(owner.get());
+  EXPECT_EQ(window.representedURL(), nil);
+  window.setRepresentedURL(ns::URL::fileURL("/tmp/notes.txt").get());
+  EXPECT_EQ(ns::URL(window.representedURL()).path(), "/tmp/notes.txt");
+  window.setRepresentedURL(nil);
+  EXPECT_EQ(window.representedURL(), nil);
 }
 
 // A window keeps the appearance it is given, answers it as its effective
@@ -260,29 +270,29 @@ TEST(bridge_appkit, windows_represent_a_file_by_url) {
 TEST(bridge_appkit, windows_keep_their_own_appearance) {
   objc::AutoreleasePool pool;
   startApplication();
-  const objc::Ref window = borderlessWindow();
-  EXPECT_EQ(send(window.get(), "appearance"), nil);
-  id dark = send<id, id>(objc::classObject("NSAppearance"), "appearanceNamed:", objc::nsString("NSAppearanceNameDarkAqua"));
+  const objc::Ref owner = borderlessWindow();
+  const ns::Window window(owner.get());
+  EXPECT_EQ(window.appearance(), nil);
+  id dark = ns::Appearance::named("NSAppearanceNameDarkAqua").get();
   ASSERT_NE(dark, nil);
-  send<void, id>(window.get(), "setAppearance:", dark);
-  EXPECT_EQ(send(window.get(), "appearance"), dark);
-  EXPECT_EQ(objc::toString(send(send(window.get(), "effectiveAppearance"), "name")), "NSAppearanceNameDarkAqua");
-  send<void, id>(window.get(), "setAppearance:", nil);
-  EXPECT_EQ(send(window.get(), "appearance"), nil);
-  EXPECT_NE(send(window.get(), "effectiveAppearance"), dark);
+  window.setAppearance(dark);
+  EXPECT_EQ(window.appearance(), dark);
+  EXPECT_EQ(ns::Appearance(window.effectiveAppearance()).name(), "NSAppearanceNameDarkAqua");
+  window.setAppearance(nil);
+  EXPECT_EQ(window.appearance(), nil);
+  EXPECT_NE(window.effectiveAppearance(), dark);
 }
 
 TEST(bridge_appkit, image_files_are_found_by_absolute_and_resource_relative_paths) {
   objc::AutoreleasePool pool;
   startApplication();
-  std::string resources = objc::toString(send(send(objc::classObject("NSBundle"), "mainBundle"), "resourcePath"));
+  const std::string resources = ns::Bundle::main().resourcePath();
   ASSERT_FALSE(resources.empty());
-  std::string folder = resources + "/bridge-images";
-  send<BOOL, id, BOOL, id, id*>(send(objc::classObject("NSFileManager"), "defaultManager"),
-                                "createDirectoryAtPath:withIntermediateDirectories:attributes:error:",
-                                objc::nsString(folder), YES, nil, nullptr);
-  id picture = send(objectOf(AppKit::NSImage_withName("NSImageNameCaution")), "TIFFRepresentation");
-  ASSERT_TRUE(send<BOOL>(picture, "writeToFile:atomically:", objc::nsString(folder + "/warning.tiff"), YES));
+  const std::string folder = resources + "/bridge-images";
+  std::filesystem::create_directories(folder);
+  const ns::Data picture(ns::Image(objectOf(AppKit::NSImage_withName("NSImageNameCaution"))).TIFFRepresentation());
+  std::ofstream(folder + "/warning.tiff", std::ios::binary) << picture.text();
+  ASSERT_TRUE(std::filesystem::file_size(folder + "/warning.tiff") > 0);
 
   struct Case {
     std::string name;
@@ -307,7 +317,7 @@ TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
   id colorClass = objc::classObject("NSColor");
   auto converted = [&](const char* selector, const char* fallback) {
     if (fallback != nullptr && !objc::respondsTo(colorClass, selector)) selector = fallback;
-    return bridge::corvaneColorFromNSColor(send(colorClass, selector));
+    return bridge::corvaneColorFromNSColor(colorNamed(selector));
   };
   const macOSThemeColors::Colors& cached = macOSThemeColors::colors();
   struct Case {
@@ -336,10 +346,9 @@ TEST(bridge_theme_colors, each_colour_comes_from_its_selector_or_its_fallback) {
       {cached.disabledControlTextColor, "disabledControlTextColor", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(c.cached, converted(c.selector, c.fallback)) << c.selector;
-  id rows = send(colorClass, objc::respondsTo(colorClass, "alternatingContentBackgroundColors")
-                                 ? "alternatingContentBackgroundColors"
-                                 : "controlAlternatingRowBackgroundColors");
-  EXPECT_EQ(cached.listRowBackgroundColor, bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 0UL)));
-  EXPECT_EQ(cached.listRowAltBackgroundColor,
-            bridge::corvaneColorFromNSColor(send<id, unsigned long>(rows, "objectAtIndex:", 1UL)));
+  const ns::Array rows(colorNamed(objc::respondsTo(colorClass, "alternatingContentBackgroundColors")
+                                      ? "alternatingContentBackgroundColors"
+                                      : "controlAlternatingRowBackgroundColors"));
+  EXPECT_EQ(cached.listRowBackgroundColor, bridge::corvaneColorFromNSColor(rows.objectAt(0)));
+  EXPECT_EQ(cached.listRowAltBackgroundColor, bridge::corvaneColorFromNSColor(rows.objectAt(1)));
 }
