@@ -64,6 +64,8 @@ class PopUpButton : public Button {
   }
 
   id menu() const { return send<id, "menu">(); }
+  // A pull-down button shows its first item as its face and never selects it.
+  void setPullsDown(bool pullsDown) const { send<void, "setPullsDown:">(objc::toBOOL(pullsDown)); }
   id itemAtIndex(NSInteger index) const { return send<id, "itemAtIndex:">(index); }
   MenuItem itemAt(NSInteger index) const { return MenuItem(itemAtIndex(index)); }
   NSInteger numberOfItems() const { return send<NSInteger, "numberOfItems">(); }

@@ -28,6 +28,8 @@ class Font : public Object {
   }
   // The font of window titles; size 0 is its standard size.
   static Font titleBar(double size) { return Font(sendToClass<"NSFont", id, "titleBarFontOfSize:">(size)); }
+  // The user's fixed-pitch font; size 0 is its standard size.
+  static Font userFixedPitch(double size) { return Font(sendToClass<"NSFont", id, "userFixedPitchFontOfSize:">(size)); }
   // Nil when there is no font of that name.
   static Font named(std::string_view name, double size) {
     return Font(sendToClass<"NSFont", id, "fontWithName:size:">(String::make(name).get(), size));

@@ -36,6 +36,7 @@ class ScrollView : public View {
   void setHasVerticalScroller(bool has) const { send<void, "setHasVerticalScroller:">(objc::toBOOL(has)); }
   void setHasHorizontalScroller(bool has) const { send<void, "setHasHorizontalScroller:">(objc::toBOOL(has)); }
   void setBorderType(BorderType type) const { send<void, "setBorderType:">(NSUInteger{type}); }
+  void setDrawsBackground(bool draws) const { send<void, "setDrawsBackground:">(objc::toBOOL(draws)); }
 };
 
 // NSTextContainer: the area a text view lays its text out in.
@@ -60,6 +61,10 @@ class TextView : public View {
   }
   base::DoubleSize textContainerInset() const { return objc::fromNative(send<objc::NSSize, "textContainerInset">()); }
   bool isEditable() const { return send<BOOL, "isEditable">() != NO; }
+  // The font, text colour and background of the whole text.
+  void setFont(id font) const { send<void, "setFont:">(font); }
+  void setTextColor(id color) const { send<void, "setTextColor:">(color); }
+  void setBackgroundColor(id color) const { send<void, "setBackgroundColor:">(color); }
   void setEditable(bool editable) const { send<void, "setEditable:">(objc::toBOOL(editable)); }
   void setVerticallyResizable(bool resizable) const {
     send<void, "setVerticallyResizable:">(objc::toBOOL(resizable));

@@ -74,6 +74,10 @@ class View : public Object {
   id window() const { return send<id, "window">(); }
 
   bool needsDisplay() const { return send<BOOL, "needsDisplay">() != NO; }
+  // Whether the view posts NSViewBoundsDidChangeNotification.
+  void setPostsBoundsChangedNotifications(bool posts) const {
+    send<void, "setPostsBoundsChangedNotifications:">(objc::toBOOL(posts));
+  }
   void setNeedsDisplay(bool needed = true) const { send<void, "setNeedsDisplay:">(objc::toBOOL(needed)); }
   // Marks only that part of the view (its own coordinates) for drawing.
   void setNeedsDisplayInRect(const base::DoubleRect& rect) const {
