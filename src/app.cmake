@@ -25,7 +25,7 @@ cmake_language(DEFER CALL skelby_build_stamp_rule)
 # main.cpp and the stamp include "BuildStamp.h", beside main.cpp.
 target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
-target_link_libraries(Skelby PRIVATE shell preferences calibration mailinglist)
+target_link_libraries(Skelby PRIVATE shell preferences calibration mailinglist update_window)
 target_compile_definitions(Skelby PRIVATE SKELBY_BUNDLE_IDENTIFIER="${SKELBY_BUNDLE_IDENTIFIER}")
 # Everything under bundle/Resources goes into the bundle, each file copied
 # again only when it changed (scripts/build configures first, which finds new files).

@@ -10,6 +10,8 @@
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
 #include "update/engine/YsUpdateEngineV9.h"
+#include "update/window/YsUpdateEngineV9Window.h"
+#include "corvane/HTTPSocket.h"
 #include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
@@ -82,6 +84,15 @@ int main() {
   update::YsUpdateEngineV9::shared().services().runningBuildDate = [] {
     return Pelkit::Moment{std::chrono::seconds{skelby::buildTime()}};
   };
+  // Every check runs in the update window.
+  update::YsUpdateEngineV9::shared().services().makeWindow = [](update::YsUpdateEngineV9& engine) {
+    return std::static_pointer_cast<update::UpdateWindow>(update::window::YsUpdateEngineV9Window::make(engine));
+  };
+  // End-to-end tests serve the feed from 127.0.0.1 with an authority they
+  // make; only the environment the program is started with can name it.
+  if (const char* authorities = std::getenv("SKELBY_TEST_TRUSTED_CERTIFICATES"); authorities && *authorities) {
+    crv::HTTPSocket::setTrustedCertificates(authorities);
+  }
   App app;
   app.version = versionData();
   app.registerMenuHandlers();

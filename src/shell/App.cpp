@@ -39,6 +39,10 @@ constexpr const char* kTwitterPage = "https://twitter.com/tarnwick";
 constexpr const char* kFacebookPage = "https://www.facebook.com/tarnwick";
 constexpr const char* kPublisherPlaceholder = "<publisher>";
 constexpr const char* kUpdateFeedURL = "https://www.tarnwick.example/skelby/skelby1x.ysuf";
+// The setting that names another feed address (a publisher's staging server,
+// a test's own); only an HTTPS address of a sane length is taken.
+constexpr const char* kUpdateFeedURLKey = "updateFeedURL";
+constexpr std::size_t kUpdateFeedURLMaximumLength = 2048;
 constexpr const char* kFeedbackSubjectSuffix = " Feedback";
 constexpr const char* kFeedbackBody = "Please enter your message below:";
 constexpr std::int64_t kMailingListLaunchInterval = 3;
@@ -53,6 +57,14 @@ std::shared_ptr<crv::MenuItem> menuItem(const crv::Application& app, const std::
   std::shared_ptr<crv::MenuItem> item = bar ? bar->Child(name) : nullptr;
   if (!item) throw crv::NilObjectException("The menu bar has no item named " + name);
   return item;
+}
+
+std::string updateFeedURL() {
+  const std::string stored = shell::defaults::stringFor(kUpdateFeedURLKey);
+  if (stored.size() > kUpdateFeedURLMaximumLength || !base::startsWith(stored, "https://", base::CaseSensitivity::Insensitive)) {
+    return kUpdateFeedURL;
+  }
+  return stored;
 }
 
 }  // namespace
@@ -139,7 +151,7 @@ void App::OpenEvent() {
   update::YsUpdateEngineV9& updates = update::YsUpdateEngineV9::shared();
   updates.signingPublicKey = shell::resources::updateSigningKey();
   updates.showIfUpdatesFoundWhileOnSilent = true;
-  updates.updateFileURLDefault = kUpdateFeedURL;
+  updates.updateFileURLDefault = updateFeedURL();
   updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
   updates.checkAtLaunch();
 

@@ -1,0 +1,44 @@
+#include "StatusLayout.h"
+
+namespace update::window {
+namespace {
+
+// Halving is done on Doubles and the fraction dropped, as the controls take it.
+int centred(int left, int span, int width) { return static_cast<int>(left + (span - width) / 2.0); }
+
+}  // namespace
+
+StatusGeometry statusLayout(StatusGeometry s) {
+  const int titleLeftBefore = s.titleLeft;
+  if (s.alertVisible) {
+    s.wheelLeft = 20;
+    s.titleWidth = s.windowWidth - (titleLeftBefore + 20);
+    s.titleAlignment = TitleAlignment::left;
+    s.titleStretches = true;
+  } else if (s.wheelVisible) {
+    s.wheelLeft = centred(s.pageLeft, s.pageWidth, s.titleWidth + s.wheelWidth + kColumnGap);
+    s.messageLeft = titleLeftBefore;
+    s.messageWidth = s.titleWidth;
+    s.titleAlignment = TitleAlignment::left;
+    s.titleStretches = false;
+  } else {
+    // The hidden wheel's right edge at 8 puts the title at 20.
+    s.wheelLeft = 8 - s.wheelWidth;
+    s.titleWidth = s.windowWidth - (titleLeftBefore + 20);
+    s.titleAlignment = TitleAlignment::centre;
+    s.titleStretches = true;
+  }
+  s.titleLeft = s.wheelLeft + s.wheelWidth + kColumnGap;
+  s.alertLeft = s.wheelLeft;
+  s.alertTop = s.wheelTop;
+  return s;
+}
+
+PreferencesGeometry preferencesLayout(PreferencesGeometry p) {
+  p.labelLeft = centred(p.pageLeft, p.pageWidth, p.labelWidth + kColumnGap + p.menuWidth);
+  p.valueLeft = p.labelLeft + p.labelWidth + kColumnGap;
+  p.buttonLeft = centred(p.pageLeft, p.pageWidth, p.buttonWidth);
+  return p;
+}
+
+}  // namespace update::window
