@@ -104,7 +104,7 @@ bool YsUpdateEngineV9Window::Event_MouseDown(int x, int y) {
 }
 
 bool YsUpdateEngineV9Window::Event_CancelClose(CloseCause) {
-  if (!isDownloading) return false;
+  if (!actions_ || !actions_->isDownloading()) return false;
   crv::MessageDialog question;
   question.Message = kCloseDuringDownloadMessage;
   question.Explanation = closeDuringDownloadExplanation(Pelkit::infoLocalizedAppName());

@@ -3,9 +3,12 @@
 // panel holds four panels: the status of a check (busy, error, or no
 // update), the engine's log, a found release with its notes and the options
 // pull-down, and the engine's preferences. The engine drives it through the
-// presentation hooks of UpdateWindow; the user moves between the panels.
+// presentation hooks of UpdateWindow, and the engine's update actions (the
+// pull-down's rows, the download, Reset Cache) through UpdateActionsWindow;
+// the user moves between the panels.
 
 #include "StatusLayout.h"
+#include "update/engine/UpdateActions.h"
 #include "update/engine/UpdateWindow.h"
 #include "bridge/NSViewNotificationsHandler.h"
 #include "corvane/CheckBox.h"
@@ -28,7 +31,7 @@ namespace update::window {
 // The page panel's values.
 enum Panel : int { statusPanel = 0, logPanel = 1, updatePanel = 2, preferencesPanel = 3 };
 
-class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow {
+class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow, public UpdateActionsWindow {
  public:
   // A new, hidden window of the engine's, 500 x 200 and centred, showing
   // the status panel.
@@ -47,13 +50,24 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow {
   void hide() override;
   void showWhenReady() override;
 
+  // What the update actions show and ask of the window.
+  void showDownloadLayout(const std::string& title, const std::string& subtitle) override;
+  void showAvailableLayout(const std::string& title, const std::string& subtitle) override;
+  void showDownloadedLayout(const std::string& title, const std::string& subtitle) override;
+  void setDownloadProgress(std::optional<double> percent) override;
+  void setSubtitle(const std::string& text) override;
+  const std::optional<nlohmann::ordered_json>& currentRelease() const override { return currentUpdate; }
+  void hideWindow() override { Hide(); }
+  void forgetFeed() override;
+  std::optional<std::filesystem::path> cachedFeedFile() const override;
+
   // Fits the status and preferences panels to the window's width.
   void updateLayout();
   // Side trips, left again with Back.
   void showLog();
-  void showPreferences();
+  void showPreferences() override;
   // Fills the options pull-down for the current release.
-  void rebuildOptionsButton();
+  void rebuildOptionsButton() override;
 
   // Controls, by their names.
   crv::PagePanel& PagePanel1() { return *PagePanel1_; }
@@ -81,8 +95,7 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow {
   crv::Label& prefsNextCheckDate() { return *prefsNextCheckDate_; }
   crv::Timer& safeClose() { return safeClose_; }
 
-  // Whether a package download runs (the close question is asked then).
-  bool isDownloading = false;
+  UpdateActions& actions() { return *actions_; }
 
  private:
   // Construction.
@@ -119,9 +132,6 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow {
   void buttonUpdateAction_Action();
   void prefsResetCache_Action();
   void refreshNextCheckDate();
-  // The download's and the pull-down's actions, by the row's tag.
-  void optionsAction(const std::string& tag);
-  bool haveAlreadyDownloadThisFile();
 
   StatusGeometry statusGeometry();
 
@@ -149,9 +159,9 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow {
   std::shared_ptr<crv::Label> PrefsLastDataUpdate_;
   std::shared_ptr<crv::Label> prefsNextCheckDate_;
   std::shared_ptr<NSViewNotificationsHandler> NSViewNotificationsHandler1_;
-  crv::Timer progressCalculator_;
-  crv::Timer safeQuit_;
   crv::Timer safeClose_;
+  // The download, its progress timer and the installation's quit are the actions' own.
+  std::unique_ptr<UpdateActions> actions_;
 
   int lastViewedPanel = statusPanel;
   int lastWindowHeight = 0;

@@ -3,6 +3,8 @@
 
 #include "NextCheck.h"
 #include "YsUpdateEngineV9Window.h"
+#include "update/engine/EngineActions.h"
+#include "update/engine/SystemPackagePlatform.h"
 #include "update/engine/YsUpdateEngineV9.h"
 
 #include "corvane/NonVisualControl.h"
@@ -61,6 +63,9 @@ YsUpdateEngineV9Window::YsUpdateEngineV9Window(YsUpdateEngineV9& engine)
   Layout();
   CreateControls();
   AddMenuHandlers();
+  actions_ = std::make_unique<UpdateActions>(
+      updateActionHooks(engine, systemPackagePlatform(engine.services(), [this] { return static_cast<crv::Window*>(this); })),
+      *this);
   Opening = [this] { Event_Open(); };
 }
 
@@ -190,8 +195,6 @@ void YsUpdateEngineV9Window::_CreateControls0() {
 }
 
 void YsUpdateEngineV9Window::_CreateControls1() {
-  progressCalculator_.setPeriod(1000);
-  safeQuit_.setPeriod(100);
   safeClose_.setPeriod(100);
   NSViewNotificationsHandler1_ = crv::placeNonVisual<NSViewNotificationsHandler>(*this);
   NSViewNotificationsHandler1_->setName("NSViewNotificationsHandler1");

@@ -165,7 +165,7 @@ id optionsImage(OptionsImage image) {
 void YsUpdateEngineV9Window::rebuildOptionsButton() {
   if (!currentUpdate) throw crv::NilObjectException("YsUpdateEngineV9.rebuildOptionsButton has no current release");
   const std::vector<OptionsRow> rows =
-      optionsRows(*currentUpdate, [this] { return haveAlreadyDownloadThisFile(); }, engine().ignoreUpdateID());
+      optionsRows(*currentUpdate, [this] { return actions_->haveAlreadyDownloadThisFile(); }, engine().ignoreUpdateID());
   crv::PopupMenu& menu = *optionsButton_;
   const ns::PopUpButton native(menu.native());
   updatingOptions_ = true;
@@ -193,29 +193,13 @@ void YsUpdateEngineV9Window::optionsButton_Change() {
   updatingOptions_ = true;
   optionsButton_->setSelectedRowIndex(0);
   updatingOptions_ = false;
-  const auto* text = std::get_if<std::string>(&tag);
-  if (text == nullptr) return;
-  if (base::equals(*text, optionsTags::preferences, base::CaseSensitivity::Insensitive)) {
-    showPreferences();
-    return;
-  }
-  optionsAction(*text);
+  if (const auto* text = std::get_if<std::string>(&tag)) actions_->optionsButton_Change(*text);
 }
-
-// The download, the installation and the cache reset are the engine's; until
-// it offers them here the row says so in the log.
-void YsUpdateEngineV9Window::optionsAction(const std::string& tag) {
-  engine().addToLog("YsUpdateEngineV9.optionsButton the action \"" + tag + "\" is not available.");
-}
-
-bool YsUpdateEngineV9Window::haveAlreadyDownloadThisFile() { return false; }
 
 void YsUpdateEngineV9Window::buttonUpdateAction_Action() {
-  engine().addToLog("YsUpdateEngineV9.buttonUpdateAction the action is not available.");
+  actions_->buttonUpdateAction_Action(buttonUpdateAction_->Caption());
 }
 
-void YsUpdateEngineV9Window::prefsResetCache_Action() {
-  engine().addToLog("YsUpdateEngineV9.prefsResetCache the action is not available.");
-}
+void YsUpdateEngineV9Window::prefsResetCache_Action() { actions_->prefsResetCache_Action(); }
 
 }  // namespace update::window

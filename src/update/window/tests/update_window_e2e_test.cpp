@@ -74,6 +74,16 @@ int firstTextColumn(const test::ScreenImage& image, const test::WindowInfo& w, i
   return -1;
 }
 
+// The lines of text of a window that shows rows of captions (a menu),
+// leaving out separators a point or two high.
+std::vector<std::pair<int, int>> textLines(const test::ScreenImage& image, const test::WindowInfo& w) {
+  std::vector<std::pair<int, int>> rows;
+  for (const auto& line : lines(textRows(image, w, 4, w.width - 4, 0, w.height))) {
+    if (line.second >= 6) rows.push_back(line);
+  }
+  return rows;
+}
+
 class update_window_on_desktop : public launch::LaunchTest {
  protected:
   void SetUp() override {
@@ -155,11 +165,7 @@ class update_window_on_desktop : public launch::LaunchTest {
     // the separators between them are lines a point or two high.
     std::vector<std::pair<int, int>> rows;
     ASSERT_TRUE(waitUntil([&] {
-      const test::ScreenImage image = test::grabScreen(menu.left, menu.top, menu.width, menu.height);
-      rows.clear();
-      for (const auto& line : lines(textRows(image, menu, 4, menu.width - 4, 0, menu.height))) {
-        if (line.second >= 6) rows.push_back(line);
-      }
+      rows = textLines(test::grabScreen(menu.left, menu.top, menu.width, menu.height), menu);
       return rows.size() >= 3;
     }));
     test::clickAt(menu.left + menu.width / 2, menu.top + rows[1].first + rows[1].second / 2);
@@ -210,6 +216,25 @@ TEST_F(update_window_on_desktop, a_release_shows_its_title_notes_and_pull_down_a
   // The pull-down's gear at the top right, and the application's title beside the icon.
   EXPECT_GT(image.count(w.left + 530, w.top + 23, 50, 26, &isText), 10) << "the options pull-down";
   EXPECT_GT(image.count(w.left + 80, w.top + 23, 300, 20, &isText), 20) << "the version title";
+
+  // The pull-down offers "Ignore 9.0" and "Preferences" (no package); the
+  // latter opens the preferences panel, and Back returns to the notes.
+  test::clickAt(w.left + 555, w.top + 36);
+  std::vector<std::pair<int, int>> rows;
+  test::WindowInfo menu;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.name == kWindowName || window.top < w.top || window.height > 200) continue;
+      menu = window;
+      rows = textLines(test::grabScreen(window.left, window.top, window.width, window.height), window);
+      return rows.size() == 2;
+    }
+    return false;
+  })) << "the pull-down's menu with two rows";
+  test::clickAt(menu.left + menu.width / 2, menu.top + rows[1].first + rows[1].second / 2);
+  awaitWindow(*app, 600, 299);
+  test::clickAt(w.left + 55, w.top + 23);  // Back
+  awaitWindow(*app, 600, 500);
 }
 
 TEST_F(update_window_on_desktop, check_for_updates_without_a_fitting_release_says_so) {
