@@ -46,3 +46,23 @@ convert -size 36x36 xc:none -stroke black -strokewidth 6 \
   -stroke none -fill black -draw "circle 18,18 18,6" \
   \( -size 36x36 xc:none -fill black -draw "circle 18,18 18,13" \) -compose DstOut -composite \
   -define png:color-type=6 PNG32:NSActionTemplate.png
+
+# The update window's pictures that GNUstep lacks, under the names AppKit
+# gives them (black on transparent, drawn at four times their 16 point size
+# and scaled down): the options rows' Update Now, Download and Save pictures
+# and the Back buttons' left arrow.
+small() {
+  convert -size 64x64 xc:none "$@" -resize 16x16 -define png:color-type=6 PNG32:"$name.png"
+}
+name=NSRefreshFreestandingTemplate small \
+  -fill none -stroke black -strokewidth 7 -draw "arc 10,10 54,54 -60,250" \
+  -stroke none -fill black -draw "polygon 40,2 62,16 38,30"
+name=NSTouchBarDownloadTemplate small \
+  -stroke none -fill black -draw "rectangle 28,4 36,34" -draw "polygon 12,28 52,28 32,48" \
+  -draw "rectangle 6,54 58,60"
+name=NSToolbarFolderMoveTo small \
+  -stroke none -fill black -draw "roundrectangle 4,16 60,56 4,4" -draw "roundrectangle 4,10 28,20 3,3" \
+  \( -size 64x64 xc:none -fill black -draw "rectangle 14,32 38,40" -draw "polygon 36,24 52,36 36,48" \) \
+  -compose DstOut -composite
+name=NSGoLeftTemplate small \
+  -fill none -stroke black -strokewidth 9 -draw "polyline 42,8 18,32 42,56"
