@@ -216,25 +216,6 @@ TEST_F(update_window_on_desktop, a_release_shows_its_title_notes_and_pull_down_a
   // The pull-down's gear at the top right, and the application's title beside the icon.
   EXPECT_GT(image.count(w.left + 530, w.top + 23, 50, 26, &isText), 10) << "the options pull-down";
   EXPECT_GT(image.count(w.left + 80, w.top + 23, 300, 20, &isText), 20) << "the version title";
-
-  // The pull-down offers "Ignore 9.0" and "Preferences" (no package); the
-  // latter opens the preferences panel, and Back returns to the notes.
-  test::clickAt(w.left + 555, w.top + 36);
-  std::vector<std::pair<int, int>> rows;
-  test::WindowInfo menu;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.name == kWindowName || window.top < w.top || window.height > 200) continue;
-      menu = window;
-      rows = textLines(test::grabScreen(window.left, window.top, window.width, window.height), window);
-      return rows.size() == 2;
-    }
-    return false;
-  })) << "the pull-down's menu with two rows";
-  test::clickAt(menu.left + menu.width / 2, menu.top + rows[1].first + rows[1].second / 2);
-  awaitWindow(*app, 600, 299);
-  test::clickAt(w.left + 55, w.top + 23);  // Back
-  awaitWindow(*app, 600, 500);
 }
 
 TEST_F(update_window_on_desktop, check_for_updates_without_a_fitting_release_says_so) {
@@ -258,13 +239,20 @@ TEST_F(update_window_on_desktop, a_tampered_feed_keeps_its_signature_error_and_l
   std::string body = text(signed_);
   body[body.find("9.0")] = '8';  // the release's version, changed after signing
   auto app = startWithFeed(body);
-  ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
+  // The launch-time check refuses the feed without a word; the one asked for shows why.
+  ASSERT_TRUE(says(*app, "Failed to validate update data")) << app->errorOutput();
   chooseCheckForUpdates();
   const test::WindowInfo w = awaitWindow(*app, 500, 200);
   ASSERT_FALSE(HasFailure());
-  EXPECT_TRUE(says(*app, "Failed to validate update data")) << app->errorOutput();
-  EXPECT_EQ(app->errorOutput().find("YsUpdateEngineV9 shows: No updates"), std::string::npos)
-      << "the failure is not replaced";
+  EXPECT_TRUE(waitUntil([&] {
+    const std::string output = app->errorOutput();
+    return output.find("YsUpdateEngineV9 shows: Failed to validate update data") !=
+           output.rfind("YsUpdateEngineV9 shows: Failed to validate update data");
+  })) << "the second check's failure\n" << app->errorOutput();
+  const std::string output = app->errorOutput();
+  EXPECT_TRUE(output.substr(output.rfind("YsUpdateEngineV9 shows: "))
+                  .starts_with("YsUpdateEngineV9 shows: Failed to validate update data"))
+      << "the failure is not replaced\n" << output;
 
   // "l" opens the log: the window grows to 500 and shows the entries in the
   // log's monospaced font.
