@@ -64,7 +64,8 @@ void UpdateWindow::fileSyncComplete() {
   engine_.addToLog("YsUpdateEngineV9.fileSync.complete");
   FileSyncStorage& files = *engine_.services().files;
   if (!fileSync_.localFile || !files.exists(*fileSync_.localFile)) {
-    displayError("Failed to receive update data", "Local file doesn't exist");
+    // A refused or failed download with no copy at hand keeps its own error.
+    if (!syncFailed_) displayError("Failed to receive update data", "Local file doesn't exist");
     return;
   }
   const base::Result<Bytes> content = files.read(*fileSync_.localFile, kFeedMaxBytes);
