@@ -174,12 +174,13 @@ TEST_F(skelby_launch, a_normal_launch_is_quiet) {
   EXPECT_EQ(launchLines, 1);
 }
 
-// Nothing at launch downloads, makes a digest or checks a signature, so the
-// network library, the TLS and directory-service libraries it brings and
-// libcrypto are not loaded.
+// Nothing at launch but a scheduled update check downloads, makes a digest
+// or checks a signature, so with the check set to never the network library,
+// the TLS and directory-service libraries it brings and libcrypto are not
+// loaded.
 TEST_F(skelby_launch, a_launch_loads_no_network_library) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
-  auto app = start({});
+  auto app = start({{"YsUpdateEngineV9", "<dict><key>frequency</key><integer>4</integer></dict>"}});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
   std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
