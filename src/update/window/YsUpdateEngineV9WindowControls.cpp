@@ -53,7 +53,7 @@ void styleTextArea(crv::TextArea& area, id font) {
 id logFont() {
   ns::Font menlo = ns::Font::named("Menlo", 11);
   if (menlo.get() != nil) return menlo.get();
-  return ns::Font::userFixedPitchFont(11).get();
+  return ns::Font::userFixedPitch(11).get();
 }
 
 }  // namespace
