@@ -75,6 +75,13 @@ std::string CalibrationForm::calculatedDPIText() const {
   return dpi == "unknown" ? dpi : dpi + " dpi";
 }
 
+std::string CalibrationForm::problem(PanelSide side) const {
+  const LengthField& f = field(side);
+  if (!f.valid()) return f.problem();
+  if (saveAction_ != saveActionValues::saveEnteredSize) return {};
+  return f.heldProblem(unit_).value_or("");
+}
+
 std::optional<base::DoubleSize> CalibrationForm::calibrationToSave() const {
   switch (saveAction_) {
     case saveActionValues::saveEnteredSize: return panelSize();

@@ -59,8 +59,12 @@ class CalibrationForm {
   std::string calculatedDPIText() const;
 
   saveActionValues saveAction() const { return saveAction_; }
-  // Save is offered only while both fields hold a length.
-  bool canSave() const { return width_.valid() && height_.valid(); }
+  // Why the field's length cannot be saved, shown beside it: a refused
+  // typing, or a side that is no panel side while the size typed is to be
+  // saved (a display that reports none leaves a side at 0). Empty when none.
+  std::string problem(PanelSide side) const;
+  // Save is offered only while neither field has a problem.
+  bool canSave() const { return problem(PanelSide::Width).empty() && problem(PanelSide::Height).empty(); }
   // The calibration Save sets, (0, 0) to remove it; none when Save stores nothing.
   std::optional<base::DoubleSize> calibrationToSave() const;
 
@@ -69,7 +73,8 @@ class CalibrationForm {
 
   CalibrationDisplay display_;
   LengthUnit unit_;
-  LengthField width_, height_;
+  LengthField width_{shell::LengthKind::DisplayWidth, ZeroLength::Refused};
+  LengthField height_{shell::LengthKind::DisplayHeight, ZeroLength::Refused};
   saveActionValues saveAction_ = saveActionValues::noPendingSave;
 };
 

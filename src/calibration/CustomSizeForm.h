@@ -60,7 +60,9 @@ class CustomSizeForm {
 
   CustomSizeSettings previous_;
   LengthUnit unit_;
-  LengthField screenWidth_, notchWidth_, notchHeight_;
+  LengthField screenWidth_{shell::LengthKind::SimulatedScreenWidth, ZeroLength::Taken};
+  LengthField notchWidth_{shell::LengthKind::NotchWidth, ZeroLength::Taken};
+  LengthField notchHeight_{shell::LengthKind::NotchHeight, ZeroLength::Taken};
 };
 
 }  // namespace calibration

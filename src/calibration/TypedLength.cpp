@@ -25,6 +25,20 @@ base::Result<double> readTypedLength(std::string_view text) {
   return number == 0 ? 0.0 : number;  // no negative zero
 }
 
+std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit) {
+  if (number == 0 && zero == ZeroLength::Taken) return std::nullopt;
+  // Compared in the field's own unit, so that a huge number is refused
+  // before it is converted (where it could become infinite).
+  const shell::LengthRange range = shell::plausibleRange(kind);
+  const double perUnit = toMillimetres(1, unit);
+  const auto limitText = [unit](double millimetres) {
+    return preferences::formatMMAsLocal(millimetres, preferences::UnitSuffix::Without, unit) + " " + unitLabel(unit);
+  };
+  if (number < range.least / perUnit) return "Below " + limitText(range.least);
+  if (number > range.most / perUnit) return "Above " + limitText(range.most);
+  return std::nullopt;
+}
+
 void LengthField::setMillimetres(double millimetres) {
   millimetres_ = millimetres;
   problem_.clear();
@@ -40,8 +54,16 @@ bool LengthField::typed(std::string_view text, LengthUnit unit) {
     problem_ = number.error().message();
     return false;
   }
+  if (auto problem = lengthProblem(kind_, zero_, *number, unit)) {
+    problem_ = std::move(*problem);
+    return false;
+  }
   setMillimetres(toMillimetres(*number, unit));
   return true;
+}
+
+std::optional<std::string> LengthField::heldProblem(LengthUnit unit) const {
+  return lengthProblem(kind_, zero_, millimetres_ / toMillimetres(1, unit), unit);
 }
 
 std::string unitLabel(LengthUnit unit) { return unit == LengthUnit::Millimetres ? "mm" : "in"; }

@@ -7,7 +7,9 @@
 
 #include "base/Result.h"
 #include "preferences/TemplateTexts.h"
+#include "shell/PlausibleLengths.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,12 +28,22 @@ double toMillimetres(double number, LengthUnit unit);
 // numbers are refused with the short reason shown beside the field.
 base::Result<double> readTypedLength(std::string_view text);
 
+// Whether a field takes 0 (an empty field) as the setting's "none": the
+// default notch size, the display's own width.
+enum class ZeroLength { Refused, Taken };
+
+// What a field of that kind takes: 0 as `zero` says, else a length in the
+// kind's plausible range. The short reason shown beside the field otherwise
+// ("Below 10 mm", "Above 393.701 in"), in the field's unit; nothing when taken.
+std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit);
+
 // One length field: the millimetres it holds, its text in a unit, and
 // whether the user's last typing was refused (the millimetres then stay as
 // they were, and the field is marked).
 class LengthField {
  public:
-  explicit LengthField(double millimetres = 0) : millimetres_(millimetres) {}
+  LengthField(shell::LengthKind kind, ZeroLength zero, double millimetres = 0)
+      : kind_(kind), zero_(zero), millimetres_(millimetres) {}
 
   double millimetres() const { return millimetres_; }
   // Sets the millimetres from the program (opening, Reset); clears a refusal.
@@ -43,8 +55,13 @@ class LengthField {
   bool valid() const { return problem_.empty(); }
   // Why the last typing was refused; empty while the field is valid.
   const std::string& problem() const { return problem_; }
+  // Why the millimetres held, typed or not, are no length for the field;
+  // nothing when they are one.
+  std::optional<std::string> heldProblem(LengthUnit unit) const;
 
  private:
+  shell::LengthKind kind_;
+  ZeroLength zero_;
   double millimetres_;
   std::string problem_;
 };

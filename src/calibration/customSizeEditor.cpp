@@ -27,11 +27,12 @@ std::weak_ptr<customSizeEditor>& openEditor() {
 calibration::CustomSizeSettings storedSettings() {
   namespace keys = shell::keys;
   using namespace shell::defaults;
+  using shell::LengthKind;
   return calibration::CustomSizeSettings{
-      .customScreenWidthInMM = doubleFor(preferences::keys::kCustomScreenWidthInMM),
-      .simulatedScreenWidthInMM = doubleFor(keys::kSimulatedScreenWidthInMM),
-      .notchWidthInMM = doubleFor(keys::kWidthInMM),
-      .notchHeightInMM = doubleFor(keys::kHeightInMM),
+      .customScreenWidthInMM = lengthFor(preferences::keys::kCustomScreenWidthInMM, LengthKind::SimulatedScreenWidth),
+      .simulatedScreenWidthInMM = lengthFor(keys::kSimulatedScreenWidthInMM, LengthKind::SimulatedScreenWidth),
+      .notchWidthInMM = lengthFor(keys::kWidthInMM, LengthKind::NotchWidth),
+      .notchHeightInMM = lengthFor(keys::kHeightInMM, LengthKind::NotchHeight),
       .notchColor = shell::notchColorFromSetting(stringFor(keys::kColor)).value_or(crv::kBlack),
       .cameraHidden = boolFor(keys::kCameraHidden),
       .lockToMenuBarHeight = boolFor(keys::kLockToMenuBarHeight),

@@ -182,7 +182,7 @@ void screenCalibration::showFieldTexts() {
 
 void screenCalibration::showProblems() {
   for (const PanelSide side : {PanelSide::Width, PanelSide::Height}) {
-    calibration::showProblem(fieldProblem(side), form_->field(side).problem());
+    calibration::showProblem(fieldProblem(side), form_->problem(side));
   }
   saveButton_->setEnabled(form_->canSave());
 }

@@ -224,7 +224,9 @@ void preferencesWindow::TKFlexView1_itemSelected(controls::TKFlexViewItem& item)
   }
   setLastSelected(std::static_pointer_cast<screenTemplateButton>(chosen->shared_from_this()));
   if (updating) return;
-  const double width = widthForChoice(*chosen->templ(), shell::defaults::doubleFor(keys::kCustomScreenWidthInMM));
+  const double storedCustomWidth =
+      shell::defaults::lengthFor(keys::kCustomScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth);
+  const double width = widthForChoice(*chosen->templ(), storedCustomWidth);
   if (::App* app = shell::App()) {
     if (auto notch = app->currentNotch()) {
       notch->screenWidthInMM = width;

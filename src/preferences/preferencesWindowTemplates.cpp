@@ -51,7 +51,8 @@ void preferencesWindow::updateTemplates() {
   TemplateTableInputs inputs;
   inputs.screenCount = crv::screenCount();
   inputs.singleScreenWidthInMM = singleScreenWidthInMM();
-  inputs.customScreenWidthInMM = shell::defaults::doubleFor(keys::kCustomScreenWidthInMM);
+  inputs.customScreenWidthInMM =
+      shell::defaults::lengthFor(keys::kCustomScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth);
   inputs.unit = userUnit();
   const auto templates = templateTable(inputs);
   const std::string choice = effectiveChoice(shell::defaults::stringFor(keys::kSelectedTemplate), templates);

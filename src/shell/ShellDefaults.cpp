@@ -2,11 +2,22 @@
 
 #include "Calibration.h"
 #include "bridge/Foundation.h"
+#include "corvane/SystemLog.h"
 #include "objc/ns/Number.h"
 #include "objc/ns/String.h"
 #include "objc/ns/UserDefaults.h"
 
+#include <set>
+
 namespace shell::defaults {
+
+namespace {
+// Each refused value is logged once per run, not at every read of it.
+void logOnce(const std::optional<std::string>& line) {
+  static auto* logged = new std::set<std::string>;
+  if (line && logged->insert(*line).second) crv::systemDebugLog(*line);
+}
+}  // namespace
 
 ns::UserDefaults standard() { return ns::UserDefaults(objc::objectOf(Foundation::NSUserDefaultsStandard())); }
 
@@ -46,5 +57,19 @@ void setSize(const std::string& key, base::DoubleSize value) {
 }
 
 void remove(const std::string& key) { standard().removeObject(key); }
+
+double lengthFor(const char* key, LengthKind kind) {
+  const StoredLength length = storedLength(key, kind, doubleFor(key));
+  logOnce(length.log);
+  return length.millimetres;
+}
+
+std::optional<base::DoubleSize> calibrationFor(const std::string& key) {
+  const std::optional<base::DoubleSize> stored = sizeFor(key);
+  if (!stored) return std::nullopt;
+  const StoredCalibration calibration = storedCalibration(key, *stored);
+  logOnce(calibration.log);
+  return calibration.millimetres;
+}
 
 }  // namespace shell::defaults

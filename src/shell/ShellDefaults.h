@@ -2,6 +2,7 @@
 // The shell's reads and writes of the application's standard user defaults.
 // An absent key reads as false, 0, 0.0 or "".
 
+#include "PlausibleLengths.h"
 #include "base/Geometry.h"
 #include "objc/ns/UserDefaults.h"
 
@@ -25,5 +26,12 @@ void setString(const char* key, const std::string& value);
 std::optional<base::DoubleSize> sizeFor(const std::string& key);
 void setSize(const std::string& key, base::DoubleSize value);
 void remove(const std::string& key);
+
+// A stored length of that kind: 0 (the key's "none") or a plausible length;
+// anything else reads as 0, with one system-log line naming the key.
+double lengthFor(const char* key, LengthKind kind);
+// A stored calibration with plausible sides; nothing when none is stored or
+// the one stored is not plausible (one system-log line names the key).
+std::optional<base::DoubleSize> calibrationFor(const std::string& key);
 
 }  // namespace shell::defaults

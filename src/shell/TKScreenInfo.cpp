@@ -1,6 +1,7 @@
 #include "TKScreenInfo.h"
 
 #include "Calibration.h"
+#include "PlausibleLengths.h"
 #include "ScreenMetrics.h"
 #include "ShellBus.h"
 #include "ShellDefaults.h"
@@ -79,7 +80,7 @@ void TKScreenInfo::setNSScreenInstance(objc::Handle screen) {
   mNSScreenInstance = objc::Ref::retain(objc::objectOf(screen));
   directDisplayID = ns::Number(ns::Screen(mNSScreenInstance.get()).deviceDescription().objectForKey("NSScreenNumber"))
                         .unsignedIntegerValue();
-  systemPhysicalSizeInmm = macos::CGDisplayScreenSize(displayIdOf(directDisplayID));
+  systemPhysicalSizeInmm = shell::reportedPanelSize(macos::CGDisplayScreenSize(displayIdOf(directDisplayID)));
 }
 
 double TKScreenInfo::backingScaleFactor() const { return ns::Screen(mNSScreenInstance.get()).backingScaleFactor(); }
@@ -152,7 +153,7 @@ std::string TKScreenInfo::calibrationID() const { return shell::calibrationID(ve
 
 base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() const {
   if (mcustomPhysicalSizeInmm == base::DoubleSize{}) {
-    if (const auto stored = shell::defaults::sizeFor(calibrationID())) mcustomPhysicalSizeInmm = *stored;
+    if (const auto stored = shell::defaults::calibrationFor(calibrationID())) mcustomPhysicalSizeInmm = *stored;
   }
   return mcustomPhysicalSizeInmm;
 }

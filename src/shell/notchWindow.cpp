@@ -120,9 +120,10 @@ void notchWindow::applyLoadedSettings() {
   if (const auto color = shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor))) {
     mnotchColor = *color;
   }
-  mnotchWidthInMM = shell::defaults::doubleFor(shell::keys::kWidthInMM);
-  mnotchHeightinMM = shell::defaults::doubleFor(shell::keys::kHeightInMM);
-  screenWidthInMM = shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM);
+  using shell::LengthKind;
+  mnotchWidthInMM = shell::defaults::lengthFor(shell::keys::kWidthInMM, LengthKind::NotchWidth);
+  mnotchHeightinMM = shell::defaults::lengthFor(shell::keys::kHeightInMM, LengthKind::NotchHeight);
+  screenWidthInMM = shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, LengthKind::SimulatedScreenWidth);
   mCameraVisible = !shell::defaults::boolFor(shell::keys::kCameraHidden);
   cameraimage = shell::resources::cameraPicture();
 }

@@ -127,17 +127,21 @@ TEST(calibration_form, a_calibrated_display_opens_with_its_calibration_and_unit_
 }
 
 TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_lengths_hold_save_back) {
-  CalibrationForm form(worked(), mm);
-  ASSERT_TRUE(form.typed(PanelSide::Width, "0"));
-  EXPECT_EQ(form.calculatedDPIText(), "unknown");
-  EXPECT_EQ(form.calculatedDiagonalText(), "336.2mm") << "the diagonal is the height alone";
-  EXPECT_TRUE(form.canSave()) << "0 leaves that side to the reported size";
-
   CalibrationDisplay unreported = worked();
   unreported.systemPhysicalSizeInmm = {};
-  EXPECT_EQ(CalibrationForm(unreported, mm).systemLine(), "0mm 0mm x 0mm @ unknown dpi");
+  CalibrationForm opened(unreported, mm);
+  EXPECT_EQ(opened.systemLine(), "0mm 0mm x 0mm @ unknown dpi");
+  EXPECT_EQ(opened.calculatedDPIText(), "unknown");
+  EXPECT_TRUE(opened.canSave()) << "nothing typed yet: Save stores nothing";
+  ASSERT_TRUE(opened.typed(PanelSide::Width, "600"));
+  EXPECT_EQ(opened.problem(PanelSide::Height), "Below 10 mm") << "the side left at 0 is no panel side";
+  EXPECT_FALSE(opened.canSave());
+  ASSERT_TRUE(opened.typed(PanelSide::Height, "340"));
+  EXPECT_TRUE(opened.canSave());
+  EXPECT_EQ(opened.calibrationToSave(), (base::DoubleSize{600, 340}));
 
-  for (const char* bad : {"-600", "six hundred"}) {
+  CalibrationForm form(worked(), mm);
+  for (const char* bad : {"-600", "0", "", "1e-300", "286300", "six hundred"}) {
     EXPECT_FALSE(form.typed(PanelSide::Height, bad)) << bad;
     EXPECT_FALSE(form.canSave()) << bad;
     EXPECT_EQ(form.panelSize().height, 336.2) << bad;

@@ -99,14 +99,14 @@ TEST(custom_size_form, reset_gives_the_default_notch_exactly_in_either_unit) {
   for (const LengthUnit unit : {mm, in}) {
     CustomSizeForm form(stored346(), unit);
     ASSERT_TRUE(form.typed(SizeField::NotchWidth, "2"));
-    ASSERT_TRUE(form.typed(SizeField::ScreenWidth, "3"));
+    ASSERT_TRUE(form.typed(SizeField::ScreenWidth, "300"));
     form.resetNotchSize();
     EXPECT_EQ(form.forNotchWindow(SizeField::NotchWidth), 0);
     EXPECT_EQ(form.forNotchWindow(SizeField::NotchHeight), 0);
     const CustomSizeSettings written = form.settingsToStore(crv::kBlack, true, false);
     EXPECT_EQ(written.notchWidthInMM, 35) << "not 35.052 through a two-decimal inch text";
     EXPECT_EQ(written.notchHeightInMM, 5);
-    EXPECT_EQ(written.customScreenWidthInMM, toMillimetres(3, unit)) << "Reset leaves the screen width";
+    EXPECT_EQ(written.customScreenWidthInMM, toMillimetres(300, unit)) << "Reset leaves the screen width";
   }
 }
 

@@ -59,6 +59,11 @@ constexpr FieldPlace kEditorOK{400, 300, 80, 20};
 constexpr FieldPlace kCalibrateButton{440, 330, 140, 20};
 
 bool isWhite(test::Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 240; }
+bool isRed(test::Pixel p) { return p.red > 150 && p.green < 110 && p.blue < 110; }
+
+// Where a field's refusal is written, beside it.
+constexpr FieldPlace kPanelWidthProblem{384, 204, 92, 20};
+constexpr FieldPlace kNotchWidthProblem{362, 132, 130, 20};
 
 // Settings the cases start from: lengths in millimetres whatever the
 // machine's locale.
@@ -135,6 +140,17 @@ class sizing_sheets_on_desktop : public launch::PreferencesWindowTest {
     typeInto(editor, kNotchWidth, "50");
     expectNotchComesTo(*app_, kWider, "previewed before OK");
     return w;
+  }
+
+  // Waits until the refusal beside a field is drawn in red, whole: nothing
+  // of it touches the right end of its place, where a longer text is cut.
+  bool refusalShown(const test::WindowInfo& sheet, const FieldPlace& place) {
+    return waitUntil([&] {
+      const test::ScreenImage image = grab(sheet);
+      const int left = sheet.left + place.left, top = sheet.top + place.top;
+      return image.count(left, top, place.width - 3, place.height, &isRed) > 20 &&
+             image.count(left + place.width - 3, top, 3, place.height, &isRed) == 0;
+    });
   }
 
   bool sheetGone(const SheetLayout& layout) {
@@ -223,4 +239,40 @@ TEST_F(sizing_sheets_on_desktop, the_edit_keys_select_copy_cut_and_paste_in_the_
   test::pressKeys("Home");
   test::pressKeys("ctrl+v");
   expectNotchComesTo(*app_, fitted(kMainFrame, kMainRatio, kMainRatio, 54), "the cut digit pasted");
+}
+
+TEST_F(sizing_sheets_on_desktop, a_panel_width_no_display_has_is_refused_beside_its_field_and_never_saved) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top, {metricUnits(), notchOnSecondDisplay()}, kOnSecond);
+  ASSERT_FALSE(HasFailure());
+
+  clickOn(w, kCalibrateButton);
+  const test::WindowInfo sheet = awaitSheet(*app, kCalibrationSheet, kPanelWidth);
+  ASSERT_FALSE(HasFailure());
+  typeInto(sheet, kPanelWidth, "1e-300");
+  EXPECT_TRUE(refusalShown(sheet, kPanelWidthProblem)) << "the reason, in full, beside the field";
+  test::pressKeys("Return");  // Save is held back
+  test::pressKeys("Escape");
+  EXPECT_TRUE(sheetGone(kCalibrationSheet));
+  EXPECT_FALSE(stored("displayCalibration-610-ae22")) << "nothing was saved";
+  expectNotchComesTo(*app, kOnSecond, "the notch as it was");
+}
+
+TEST_F(sizing_sheets_on_desktop, a_notch_width_too_small_to_draw_is_refused_beside_its_field_and_the_notch_keeps_its_size) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  app_ = startWithWindowAndNotch(w, top, {metricUnits()});
+  ASSERT_FALSE(HasFailure());
+  clickTile(w, launch::kCustomTile);
+  const test::WindowInfo editor = awaitSheet(*app_, kCustomSizeEditor, kNotchWidth);
+  ASSERT_FALSE(HasFailure());
+  // Every shorter text on the way reads as 0, the default width.
+  typeInto(editor, kNotchWidth, "0.00001");
+  EXPECT_TRUE(refusalShown(editor, kNotchWidthProblem)) << "the reason, in full, beside the field";
+  expectNotchComesTo(*app_, kOnMain, "no preview of a refused width");
+  test::pressKeys("Return");  // OK is held back
+  test::pressKeys("Escape");
+  EXPECT_TRUE(sheetGone(kCustomSizeEditor));
+  EXPECT_FALSE(stored("fakeNotch.widthInMM")) << "nothing was stored";
 }

@@ -34,7 +34,7 @@ TEST(typed_length, a_whole_number_of_zero_or_more_is_taken_and_anything_else_ref
 }
 
 TEST(typed_length, a_field_keeps_its_millimetres_through_its_texts_and_a_refused_typing) {
-  LengthField field(346.7);
+  LengthField field(shell::LengthKind::SimulatedScreenWidth, ZeroLength::Taken, 346.7);
   EXPECT_EQ(field.text(LengthUnit::Inches), "13.65");
   EXPECT_EQ(field.text(LengthUnit::Millimetres), "346.7");
   EXPECT_EQ(field.millimetres(), 346.7) << "showing a length in inches is no change to it";
@@ -49,4 +49,42 @@ TEST(typed_length, a_field_keeps_its_millimetres_through_its_texts_and_a_refused
   EXPECT_DOUBLE_EQ(field.millimetres(), 346.71) << "what the user types is converted";
   EXPECT_TRUE(field.typed("35", LengthUnit::Millimetres));
   EXPECT_EQ(field.millimetres(), 35);
+}
+
+TEST(typed_length, a_typed_length_outside_its_kinds_range_is_refused_in_the_fields_unit_and_never_becomes_infinite) {
+  using shell::LengthKind;
+  const struct {
+    LengthKind kind;
+    ZeroLength zero;
+    const char* text;
+    LengthUnit unit;
+    const char* refusal;  // "" when taken
+  } cases[] = {
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "600", LengthUnit::Millimetres, ""},
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "23.5", LengthUnit::Inches, ""},
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "0", LengthUnit::Millimetres, "Below 10 mm"},
+      {LengthKind::DisplayHeight, ZeroLength::Refused, "", LengthUnit::Inches, "Below 0.394 in"},
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "1e-300", LengthUnit::Millimetres, "Below 10 mm"},
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "286300", LengthUnit::Millimetres, "Above 10000 mm"},
+      {LengthKind::DisplayWidth, ZeroLength::Refused, "1e308", LengthUnit::Inches, "Above 393.701 in"},
+      {LengthKind::NotchWidth, ZeroLength::Taken, "0", LengthUnit::Millimetres, ""},
+      {LengthKind::NotchWidth, ZeroLength::Taken, "0.1", LengthUnit::Millimetres, ""},
+      {LengthKind::NotchWidth, ZeroLength::Taken, "1e-300", LengthUnit::Millimetres, "Below 0.1 mm"},
+      {LengthKind::NotchWidth, ZeroLength::Taken, "1e308", LengthUnit::Inches, "Above 39.37 in"},
+      {LengthKind::NotchHeight, ZeroLength::Taken, "1001", LengthUnit::Millimetres, "Above 1000 mm"},
+      {LengthKind::SimulatedScreenWidth, ZeroLength::Taken, "", LengthUnit::Inches, ""},
+      {LengthKind::SimulatedScreenWidth, ZeroLength::Taken, "11.26", LengthUnit::Inches, ""},
+      {LengthKind::SimulatedScreenWidth, ZeroLength::Taken, "0.2", LengthUnit::Inches, "Below 0.394 in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LengthField field(c.kind, c.zero, 20);
+    const bool taken = field.typed(c.text, c.unit);
+    EXPECT_EQ(field.problem(), c.refusal);
+    EXPECT_EQ(taken, *c.refusal == '\0');
+    EXPECT_TRUE(std::isfinite(field.millimetres()));
+    if (!taken) {
+      EXPECT_EQ(field.millimetres(), 20) << "a refused length changes nothing";
+    }
+  }
 }

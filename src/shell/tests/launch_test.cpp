@@ -55,6 +55,24 @@ TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
   expectNotchExactlyAt(image, kLockedToMenuBar);
 }
 
+TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key) {
+  // With the debug log on standard error, where the lines can be read.
+  auto app = std::make_unique<LaunchedSkelby>(
+      SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
+      std::vector<launch::Setting>{launch::realSetting("fakeNotch.widthInMM", 1e12),
+                                   launch::realSetting("fakeNotch.heightInMM", -5),
+                                   launch::realSetting("simulatedScreenWidthInMM", 5)},
+      true, launch::Environment{{"SKELBY_DEBUG_LOG", "1"}});
+  test::ScreenImage image = launch::grabTop();
+  const bool found = notchAppearsExactly(*app, kOnMain, image);
+  ASSERT_TRUE(found) << "the default notch, centred on its display\n" << app->errorOutput();
+  expectNotchExactlyAt(image, kOnMain);
+  for (const char* key : {"\"fakeNotch.widthInMM\" holds 1000000000000", "\"fakeNotch.heightInMM\" holds -5",
+                          "\"simulatedScreenWidthInMM\" holds 5"}) {
+    EXPECT_NE(app->errorOutput().find(key), std::string::npos) << key << "\n" << app->errorOutput();
+  }
+}
+
 TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   auto app = start({launch::boolSetting("fakeNotch.hide", true)});
   // Long enough for a shown notch to have appeared (see the tests above).
