@@ -1,17 +1,20 @@
 #include "macos/DisplayLayout.h"
 
+#include "base/Descriptor.h"
 #include "base/Text.h"
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace macos {
 namespace {
@@ -21,6 +24,38 @@ using nlohmann::json;
 // macOS's menu bar on a display without a camera housing.
 constexpr double kDefaultMenuBarHeight = 24;
 constexpr std::size_t kMaxDisplays = 3;
+// A layout is a few hundred bytes; anything near this is no layout.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+// The document, its list, a display and a rectangle in it are four levels.
+constexpr int kMaxNesting = 8;
+
+// The line on which the text first opens a list or object deeper than
+// kMaxNesting, or 0 when it never does. Checked before the parser builds
+// anything, which would spend memory on every level.
+std::size_t lineOfTooDeepNesting(std::string_view text) {
+  int depth = 0;
+  std::size_t line = 1;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (c == '\n') ++line;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return line;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
 
 // The line of the file on which each value begins, by its place in the
 // document ("displays[0].frame.width"), so that an error can say where the
@@ -281,11 +316,16 @@ const DisplayInfo* DisplayLayout::find(std::uint32_t id) const {
 const DisplayInfo* DisplayLayout::main() const { return displays.empty() ? nullptr : &displays.front(); }
 
 DisplayLayout parseDisplayLayout(std::string_view text, const std::string& source) {
+  if (const std::size_t line = lineOfTooDeepNesting(text)) {
+    throw DisplayLayoutError("display layout " + source + ", line " + std::to_string(line) +
+                             ": nests lists and objects more than " + std::to_string(kMaxNesting) + " deep");
+  }
   const Reader reader(source, text);
   json document;
   try {
     document = json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // A syntax error, or a number beyond a double's range (1e400).
     reader.fail("", std::string("is not valid JSON (") + error.what() + ")");
   }
   reader.onlyKeys(document, "", {"displays"});
@@ -328,17 +368,31 @@ DisplayLayout parseDisplayLayout(std::string_view text, const std::string& sourc
 
 DisplayLayout loadDisplayLayoutFile(const std::filesystem::path& path) {
   const std::string source = "file \"" + path.string() + "\"";
-  // A folder opens like a file here and then reads as nothing.
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw DisplayLayoutError("display layout " + source + ": is a folder, not a file");
+  const auto refuse = [&source](const std::string& why) { return DisplayLayoutError("display layout " + source + ": " + why); };
+  // Opened without waiting, so that a FIFO given as the file cannot hold the
+  // program up; only a regular file of a layout's size is then read.
+  base::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) throw refuse("cannot be read (missing or not permitted)");
+  struct stat facts {};
+  if (::fstat(file.get(), &facts) != 0) throw refuse("cannot be read");
+  if (S_ISDIR(facts.st_mode)) throw refuse("is a folder, not a file");
+  if (!S_ISREG(facts.st_mode)) throw refuse("is not a regular file (a device, pipe or socket)");
+  const std::string tooLarge = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+  if (static_cast<std::uintmax_t>(facts.st_size) > kMaxFileBytes) throw refuse(tooLarge);
+  std::string text;
+  char buffer[16384];
+  while (true) {
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw refuse("cannot be read");
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    // It may grow while it is read.
+    if (text.size() > kMaxFileBytes) throw refuse(tooLarge);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw DisplayLayoutError("display layout " + source + ": cannot be read (missing or not permitted)");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw DisplayLayoutError("display layout " + source + ": cannot be read");
-  return parseDisplayLayout(text.str(), source);
+  return parseDisplayLayout(text, source);
 }
 
 }  // namespace macos

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -236,6 +240,73 @@ TEST(display_layout, loads_a_file) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "layout.json";
   std::ofstream(path) << oneDisplay(R"(, "menuBarHeight": 30)");
   EXPECT_EQ(loadDisplayLayoutFile(path).displays.at(0).menuBarHeight, 30);
+}
+
+// A fresh folder of this test's own.
+std::filesystem::path freshFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "layout-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+  return pattern;
+}
+
+std::string refusalOf(const std::filesystem::path& path) {
+  try {
+    loadDisplayLayoutFile(path);
+  } catch (const DisplayLayoutError& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+TEST(display_layout, reads_only_a_regular_file_of_a_layouts_size_and_never_waits_on_a_pipe_or_device) {
+  const std::filesystem::path folder = freshFolder();
+  const std::filesystem::path pipe = folder / "pipe.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::filesystem::path large = folder / "large.json";
+  {
+    // A valid layout, padded with blanks past the limit.
+    std::ofstream(large) << oneDisplay("") << std::string((1 << 20) + 1, ' ');
+  }
+  const struct {
+    std::filesystem::path path;
+    const char* refusal;
+  } cases[] = {
+      {pipe, "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {large, "is larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    const std::string refusal = refusalOf(c.path);
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.path << ": " << refusal;
+    EXPECT_NE(refusal.find(c.path.string()), std::string::npos) << refusal;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(display_layout, a_deeply_nested_document_or_a_number_beyond_a_double_is_refused_in_one_line) {
+  const auto nested = [](int depth) {
+    return "{\"displays\": \n" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"5,000 deep", nested(5000), "line 2: nests lists and objects more than 8 deep"},
+      {"200,000 deep", nested(200000), "line 2: nests lists and objects more than 8 deep"},
+      {"brackets inside a name are text", oneDisplay(R"(, "name": "[[[[[[[[[[[[[[[[[[[[")"), "accepted"},
+      {"1e400", oneDisplay(R"(, "backingScaleFactor": 1e400)"), "is not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    std::string outcome = "accepted";
+    try {
+      parseDisplayLayout(c.text, "file \"/tmp/layout.json\"");
+    } catch (const DisplayLayoutError& error) {
+      outcome = error.what();
+    }
+    EXPECT_NE(outcome.find(c.message), std::string::npos) << c.what << ": " << outcome;
+    EXPECT_EQ(outcome.find('\n'), std::string::npos) << c.what << ": one line";
+  }
 }
 
 }  // namespace
