@@ -10,6 +10,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace crv {
@@ -46,9 +48,59 @@ void signalArrived(id, SEL, void*, int, void*, id) {
   if (any && quitAction()) runGuarded(quitAction());
 }
 
+// GNUstep starts its programs (its notification and pasteboard servers, any
+// NSTask) with vfork, and a child of vfork starts with the launching thread's
+// blocked signals: the quit signals would never end it. While a task
+// launches, the quit signals are unblocked in the launching thread and caught
+// here (exec gives the child the default action for a caught signal); one
+// that arrives meanwhile is sent again afterwards, to be taken from the
+// descriptor as usual.
+IMP originalLaunch = nullptr;
+std::atomic<unsigned> arrivedWhileLaunching{0};
+
+void noteQuitSignal(int number) { arrivedWhileLaunching.fetch_or(1u << number); }
+
+class QuitSignalsOpenForChildren {
+ public:
+  QuitSignalsOpenForChildren() {
+    struct sigaction note {};
+    note.sa_handler = &noteQuitSignal;
+    sigemptyset(&note.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &note, &previous_[i]);
+    const sigset_t signals = quitSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, &mask_);
+  }
+  QuitSignalsOpenForChildren(const QuitSignalsOpenForChildren&) = delete;
+  QuitSignalsOpenForChildren& operator=(const QuitSignalsOpenForChildren&) = delete;
+  ~QuitSignalsOpenForChildren() {
+    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    const unsigned arrived = arrivedWhileLaunching.exchange(0);
+    for (int number : kSignals) {
+      if ((arrived & (1u << number)) != 0) kill(getpid(), number);
+    }
+  }
+
+ private:
+  static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+  sigset_t mask_{};
+  std::array<struct sigaction, 3> previous_{};
+};
+
+void launchWithQuitSignalsOpen(id self, SEL selector) {
+  const QuitSignalsOpenForChildren open;
+  objc::functionCast<void (*)(id, SEL)>(originalLaunch)(self, selector);
+}
+
 }  // namespace
 
 void blockQuitSignals() {
+  static const bool childrenTakeThem = [] {
+    Class task = objc::classNamed("NSConcreteUnixTask");
+    if (task != Nil) originalLaunch = objc::addOrReplaceMethod(task, "launch", &launchWithQuitSignalsOpen);
+    return originalLaunch != nullptr;
+  }();
+  (void)childrenTakeThem;
   const sigset_t signals = quitSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
