@@ -6,6 +6,8 @@
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "calibration/CalibrationSheets.h"
+#include "kit/ErrorMessageBox.h"
+#include "kit/SettingsFailures.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
@@ -15,13 +17,19 @@
 #include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
+#include "macos/DamagedSettings.h"
+#include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
+#include "objc/ns/PropertyList.h"
+#include "corvane/SystemLog.h"
 
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <exception>
 #include <utility>
 
@@ -62,11 +70,23 @@ int main() {
     return 1;
   }
   objc::AutoreleasePool pool;
+  // A lock left by a launch killed while writing its settings would hold
+  // this one up for twenty seconds.
+  if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
+    crv::systemDebugLog(*cleared);
+  }
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
     std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
   }
+  // A settings file that no longer reads as settings is kept aside, with
+  // what could be read of it carried over, before the first write replaces it.
+  const std::optional<macos::SettingsRepair> repairedSettings =
+      macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  if (repairedSettings) crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(*repairedSettings));
+  // A settings write that fails is shown to the user, not only logged.
+  Pelkit::showSettingsWriteFailures();
   try {
     macos::installDisplayServices();
   } catch (const macos::DisplayLayoutError& error) {
@@ -115,9 +135,13 @@ int main() {
   };
   // Native menus need the running native application, which the loop starts:
   // the bar is built and given to the application then, before Open's steps.
-  app.Open = [&app, open = std::move(app.Open)] {
+  app.Open = [&app, &repairedSettings, open = std::move(app.Open)] {
     app.installMenuBar();
     open();
+    if (repairedSettings) {
+      Pelkit::msgBoxError("Your settings file was damaged", macos::settingsRepairText(*repairedSettings), "Settings",
+                          repairedSettings->kept);
+    }
   };
   return app.run();
 }

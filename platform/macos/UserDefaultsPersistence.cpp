@@ -3,10 +3,18 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/PropertyList.h"
 #include "objc/ns/RunLoop.h"
 #include "objc/ns/UserDefaults.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace macos {
 namespace {
@@ -16,14 +24,31 @@ constexpr const char* kChanged = "NSUserDefaultsDidChangeNotification";
 bool writing = false;    // a write reads the file back, which may announce a change of its own
 bool scheduled = false;  // one write per pass, whatever the number of changes
 
+struct WriteListeners {
+  std::function<void(const std::string&)> failed;
+  std::function<void()> succeeded;
+};
+WriteListeners& listeners() {
+  static WriteListeners kept;
+  return kept;
+}
+
 bool writeNow() {
   objc::AutoreleasePool pool;
   writing = true;
   const bool written = ns::UserDefaults::standard().synchronize();
   writing = false;
-  if (!written) std::fprintf(stderr, "The settings could not be written to disk.\n");
-  return written;
+  if (written) {
+    if (listeners().succeeded) listeners().succeeded();
+    return true;
+  }
+  const std::string reason = whySettingsFolderCannotBeWritten(ns::userDefaultsFolder());
+  std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
+  if (listeners().failed) listeners().failed(reason);
+  return false;
 }
+
+std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
 
 void writeMethod(id, SEL, id) {
   scheduled = false;
@@ -51,5 +76,63 @@ void writeUserDefaultsPromptly() {
 }
 
 bool writeUserDefaultsNow() { return writeNow(); }
+
+void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded) {
+  listeners() = {std::move(failed), std::move(succeeded)};
+}
+
+std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
+  struct stat facts {};
+  if (::stat(folder.c_str(), &facts) != 0) {
+    return folderText(folder) + " cannot be reached: " + std::strerror(errno) + ".";
+  }
+  if (!S_ISDIR(facts.st_mode)) return folderText(folder) + " is a file, not a folder.";
+  // A trial file says what the system answers for a new file there.
+  std::string trial = (folder / ".settings-write-test-XXXXXX").string();
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EROFS) return folderText(folder) + " is on a read-only disk.";
+    if (error == EACCES || error == EPERM) return folderText(folder) + " does not let this user write in it.";
+    if (error == ENOSPC || error == EDQUOT) return folderText(folder) + " is on a disk that is full.";
+    return folderText(folder) + " cannot be written: " + std::strerror(error) + ".";
+  }
+  const char probe[4096] = {};
+  const bool full = ::write(fd, probe, sizeof probe) < 0 && (errno == ENOSPC || errno == EDQUOT);
+  ::close(fd);
+  ::unlink(trial.c_str());
+  if (full) return folderText(folder) + " is on a disk that is full.";
+  return folderText(folder) + " or the settings file in it could not be written.";
+}
+
+}  // namespace macos
+
+namespace macos {
+
+std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
+                                                  std::chrono::milliseconds held) {
+  const std::filesystem::path lock = defaultsFolder / ".lck" / ".GNUstepDefaults.lck";
+  const auto age = [&lock]() -> std::optional<std::chrono::nanoseconds> {
+    struct stat facts {};
+    if (::lstat(lock.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) return std::nullopt;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::seconds(now.tv_sec - facts.st_mtim.tv_sec) +
+           std::chrono::nanoseconds(now.tv_nsec - facts.st_mtim.tv_nsec);
+  };
+  // A live write takes milliseconds: wait that out, as GNUstep would.
+  const auto deadline = std::chrono::steady_clock::now() + held;
+  std::optional<std::chrono::nanoseconds> lockAge = age();
+  while (lockAge && *lockAge < held && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lockAge = age();
+  }
+  if (!lockAge) return std::nullopt;
+  if (::rmdir(lock.c_str()) != 0) {
+    return "The settings lock \"" + lock.string() + "\" was left by a program that ended while writing, and cannot be removed: " +
+           std::strerror(errno);
+  }
+  return "Removed the settings lock \"" + lock.string() + "\", left by a program that ended while writing the settings";
+}
 
 }  // namespace macos

@@ -4,6 +4,12 @@
 // defaults only at a periodic save, so a change made shortly before the
 // program ended was lost.
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace macos {
 
 // From now on every change of the standard user defaults is written at the
@@ -14,5 +20,25 @@ void writeUserDefaultsPromptly();
 // Writes every change not yet on disk now: called as the program ends.
 // Answers false when the defaults could not be written.
 bool writeUserDefaultsNow();
+
+// Told of every write: `failed` with the reason a user can act on (which
+// folder, why), `succeeded` after a write that worked. Both run on the main
+// thread; without them a failure is only written to standard error.
+void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
+
+// Why nothing can be written into `folder`: "The settings folder "..." is on
+// a read-only disk.", or a text that names the folder when the cause is not
+// found.
+std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder);
+
+// GNUstep locks the user's defaults with a folder that it makes for one write
+// and removes after it. A program killed during a write leaves the folder
+// behind, and every later launch waits some 20 seconds for it. Removes a lock
+// in `defaultsFolder` that is still there once it is `held` old, longer than
+// any write holds it (a younger one is waited for, never longer than `held`).
+// Answers the log line when a lock was removed. Runs before anything reads a
+// setting.
+std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
+                                                  std::chrono::milliseconds held = std::chrono::seconds(1));
 
 }  // namespace macos

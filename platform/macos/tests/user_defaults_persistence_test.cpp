@@ -7,10 +7,21 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include "objc/ns/PropertyList.h"
+
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,6 +66,70 @@ TEST(macos_user_defaults, what_is_left_is_written_at_once_when_the_program_ends)
   EXPECT_FALSE(storedOnDisk(kKey)) << "GNUstep by itself keeps the change in memory";
   EXPECT_TRUE(macos::writeUserDefaultsNow());
   EXPECT_EQ(storedOnDisk(kKey), 1);
+}
+
+// Runs GNUstep's defaults tool writing one setting and kills it as soon as
+// it holds the settings lock, as a log-out or a crash may end a program in
+// the middle of a write.
+void killWhileWriting(const std::filesystem::path& lock) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execlp("defaults", "defaults", "write", "com.tarnwick.skelby", "lockTest", "1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  struct stat facts {};
+  while (lstat(lock.c_str(), &facts) != 0 && waitpid(child, nullptr, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(macos_user_defaults, a_lock_left_by_a_program_killed_while_writing_is_cleared_and_a_live_one_is_waited_for) {
+  const std::filesystem::path folder = ns::userDefaultsFolder();
+  const std::filesystem::path lock = folder / ".lck" / ".GNUstepDefaults.lck";
+  bool left = false;
+  for (int tries = 0; tries < 50 && !left; ++tries) {
+    killWhileWriting(lock);
+    left = std::filesystem::exists(lock);
+  }
+  ASSERT_TRUE(left) << "no kill landed inside a write";
+
+  const auto cleared = macos::clearStaleDefaultsLock(folder);
+  ASSERT_TRUE(cleared.has_value());
+  EXPECT_NE(cleared->find(lock.string()), std::string::npos) << *cleared;
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_FALSE(macos::clearStaleDefaultsLock(folder).has_value()) << "no lock, nothing to say";
+
+  // A write under way holds its lock for a moment: waited for, not removed.
+  ASSERT_EQ(mkdir(lock.c_str(), 0777), 0);
+  std::thread writer([&lock] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    rmdir(lock.c_str());
+  });
+  EXPECT_FALSE(macos::clearStaleDefaultsLock(folder).has_value());
+  writer.join();
+}
+
+TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
+  const std::filesystem::path root = skelby::test::testRoot() / "unwritable";
+  std::filesystem::create_directories(root);
+  const std::filesystem::path file = root / "a-file";
+  std::ofstream(file) << "not a folder";
+  const struct {
+    std::filesystem::path folder;
+    const char* why;
+  } cases[] = {
+      {file, "is a file, not a folder."},
+      {root / "missing", "cannot be reached: No such file or directory."},
+      {file / "below-a-file", "cannot be reached: Not a directory."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(macos::whySettingsFolderCannotBeWritten(c.folder),
+              "The settings folder \"" + c.folder.string() + "\" " + c.why);
+  }
+
 }
 
 }  // namespace

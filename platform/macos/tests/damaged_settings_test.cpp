@@ -1,0 +1,91 @@
+// A settings file that no longer reads as settings is kept aside under a name
+// with the time, and what could be read of it is carried over.
+#include "macos/DamagedSettings.h"
+
+#include "IsolatedSettings.h"
+#include "objc/Ref.h"
+#include "objc/ns/PropertyList.h"
+#include "objc/ns/String.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr const char* kDomain = "com.tarnwick.skelby";
+constexpr std::time_t kNoon = 1797163200;  // 2026-12-13 12:00:00 UTC
+
+const std::string kSound = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>fakeNotch.screenIndex</key>
+    <integer>1</integer>
+    <key>fakeNotch.calibration</key>
+    <dict>
+        <key>width</key>
+        <real>600</real>
+    </dict>
+    <key>fakeNotch.widthInMM</key>
+    <real>40</real>
+</dict>
+</plist>
+)";
+
+std::string contentsOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readable_settings_carried_over) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool repaired;
+    std::size_t carriedOver;
+  } cases[] = {
+      {"sound", kSound, false, 0},
+      {"cut inside the last entry", kSound.substr(0, kSound.find("<real>40")), true, 2},
+      {"cut inside the nested dictionary", kSound.substr(0, kSound.find("<real>600")), true, 1},
+      {"a list, not a dictionary", "(1, 2, 3)", true, 0},
+      {"binary garbage", std::string("\x00\xff\x13\x37garbage\x01", 12), true, 0},
+      {"empty", "", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = skelby::test::testRoot() / "repair";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
+    std::ofstream(file, std::ios::binary) << c.text;
+
+    const auto repair = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
+    ASSERT_EQ(repair.has_value(), c.repaired);
+    if (!repair) {
+      EXPECT_EQ(contentsOf(file), c.text) << "a sound file is left alone";
+      continue;
+    }
+    EXPECT_EQ(repair->kept, folder / "com.tarnwick.skelby.damaged-20261213-120000.plist");
+    EXPECT_EQ(contentsOf(repair->kept), c.text) << "the damaged file is kept as it was";
+    EXPECT_EQ(repair->carriedOver, c.carriedOver);
+    EXPECT_EQ(std::filesystem::exists(file), c.carriedOver > 0);
+    if (c.carriedOver > 0) {
+      objc::AutoreleasePool pool;
+      const ns::Dictionary carried = ns::PropertyList::dictionaryFrom(contentsOf(file));
+      ASSERT_TRUE(carried);
+      EXPECT_EQ(carried.count(), c.carriedOver);
+      EXPECT_TRUE(carried.objectForKey("fakeNotch.screenIndex") != nil);
+    }
+    EXPECT_NE(macos::settingsRepairText(*repair).find(repair->kept.string()), std::string::npos);
+  }
+}
+
+TEST(damaged_settings, no_file_is_nothing_to_repair) {
+  EXPECT_FALSE(macos::repairDamagedSettingsFile(skelby::test::testRoot() / "nowhere", kDomain, kNoon).has_value());
+}
+
+}  // namespace
