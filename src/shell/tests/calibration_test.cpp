@@ -127,15 +127,17 @@ TEST_F(calibration, one_zero_side_sizes_the_notch_from_the_reported_size) {
   notch->Close();
 }
 
-TEST_F(calibration, hand_edited_entry_with_a_side_that_is_no_number_reads_it_as_zero) {
+// A side that is no number reads as zero, and a calibration with a zero side
+// is no size any display could have: the entry counts as absent.
+TEST_F(calibration, hand_edited_entry_with_a_side_that_is_no_number_counts_as_no_calibration) {
   const ns::MutableDictionary entry = ns::MutableDictionary::make(2);
   entry.setObject(ns::Array::withObjects({}).get(), "width");
   entry.setObject(ns::Number::withDouble(300.0).get(), "height");
   shell::defaults::standard().setObject(entry.get(), "displayCalibration-10ac-a0c2");
   auto main = model(0);
-  EXPECT_EQ(main->customPhysicalSizeInmm(), (base::DoubleSize{0, 300}));
+  EXPECT_EQ(main->customPhysicalSizeInmm(), (base::DoubleSize{}));
   EXPECT_EQ(main->prefferedPhysicalSize(), (base::DoubleSize{600, 375}));
   auto notch = notchWindow::create();
-  EXPECT_EQ(notch->Width(), 117) << "the infinite width ratio falls back to the reported size";
+  EXPECT_EQ(notch->Width(), 117) << "the notch is sized from the reported size";
   notch->Close();
 }
