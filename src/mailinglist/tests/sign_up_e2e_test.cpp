@@ -113,7 +113,10 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
 
   clickIn(window, kAddressField);
   test::typeText("jane@example.org");
-  clickIn(window, kSignUpButton);
+  // Return in the field presses Sign-Up, the form's default button. A click
+  // could reach the page before the last typed keys on a busy machine; keys
+  // arrive in order.
+  test::pressKeys("Return");
   ASSERT_TRUE(waitUntil([&] { return server_.requests("GET", mailinglist::kConfirmationPath) > 0; }))
       << "the service's answer leads to the confirmation page\n"
       << app->errorOutput();
