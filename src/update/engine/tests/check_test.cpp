@@ -53,6 +53,7 @@ class check : public ::testing::Test {
     return content.str();
   }
 
+  static constexpr const char* kMissingFileError = "displayError Failed to receive update data; Local file doesn't exist";
   static bool shows(const CheckWindow& window, const std::string& call) {
     return std::find(window.calls.begin(), window.calls.end(), call) != window.calls.end();
   }
@@ -137,11 +138,13 @@ TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
   }
 }
 
-TEST_F(check, without_any_copy_a_failed_first_check_says_the_file_is_missing) {
+// With no copy at hand, the failed download's own error stays the check's
+// outcome: no missing-file message takes its place.
+TEST_F(check, without_any_copy_a_failed_first_check_keeps_its_own_error) {
   server.serve(kFeedPath, {500, "down for maintenance", std::nullopt});
   const auto window = checkNow();
   EXPECT_TRUE(shows(*window, "displayError Unable to check for new version; 500 " + server.url(kFeedPath)));
-  EXPECT_EQ(window->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
+  EXPECT_FALSE(shows(*window, kMissingFileError));
 }
 
 // A download that fails its signature, or carries none, never takes the place
@@ -177,7 +180,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
     EXPECT_TRUE(std::any_of(stalled->calls.begin(), stalled->calls.end(), [](const std::string& call) {
       return call.starts_with("displayError Unable to check for new version; 28 ");
     }));
-    EXPECT_EQ(stalled->calls.back(), "displayError Failed to receive update data; Local file doesn't exist");
+    EXPECT_FALSE(shows(*stalled, kMissingFileError));
     server.releaseHeld();
   }  // the next check runs in a window of its own
   world.feedLimits.reset();  // the program's own limits: no idle time-out on a busy machine
