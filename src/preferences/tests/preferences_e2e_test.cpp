@@ -180,20 +180,22 @@ TEST_F(preferences_on_desktop, alt_held_as_the_options_button_is_released_switch
   ASSERT_FALSE(HasFailure());
   std::optional<ContentPoint> button;
   ASSERT_TRUE(waitUntil([&] { return (button = optionsButtonPicture(grab(w), w)).has_value(); }));
-  const auto optionClick = [&] {
+  // Alt stays held until the window has switched, as a user holds it: the
+  // program reads the key's state when it handles the release, which a busy
+  // machine may leave until after a quick hand has let go.
+  const auto optionClickSwitches = [&](const auto& switched) {
     test::pointerTo(w.left + button->x, w.top + button->y);
     test::buttonDown();
     test::HeldKeys option("alt");
     test::buttonUp();
+    return waitUntil(switched);
   };
   // The window's background, below the gallery.
   const auto background = [&] { return grab(w).at(w.left + 300, w.top + 352); };
 
-  optionClick();
-  EXPECT_TRUE(waitUntil([&] { return background().red < 80; })) << "dark; " << app->errorOutput();
+  EXPECT_TRUE(optionClickSwitches([&] { return background().red < 80; })) << "dark; " << app->errorOutput();
   EXPECT_FALSE(optionsMenu(w)) << "no menu";
-  optionClick();
-  EXPECT_TRUE(waitUntil([&] { return background().red > 200; })) << "light again";
+  EXPECT_TRUE(optionClickSwitches([&] { return background().red > 200; })) << "light again";
   EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "no setting written";
 }
 
