@@ -18,6 +18,7 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
+#include "macos/WindowManagerMinimizing.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
@@ -118,6 +119,7 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installAlertPanelTitles();
+    macos::letWindowManagerMinimize();  // read by GNUstep while it connects
     ns::Application app;
     {
       const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects

@@ -152,6 +152,22 @@ void setWindowStates(Display* display, unsigned long window, const std::vector<s
   XSync(display, False);
 }
 
+std::vector<std::string> windowStates(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  std::vector<std::string> names;
+  for (const long atom : macos::longProperty(display.get(), window, "_NET_WM_STATE", XA_ATOM)) {
+    if (char* name = XGetAtomName(display.get(), static_cast<Atom>(atom))) names.emplace_back(name), XFree(name);
+  }
+  return names;
+}
+
+long iccWindowState(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const std::vector<long> state =
+      macos::longProperty(display.get(), window, "WM_STATE", XInternAtom(display.get(), "WM_STATE", False));
+  return state.empty() ? -1 : state[0];
+}
+
 OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)
     : display_(openTestDisplay()) {
   Display* x = display_.get();

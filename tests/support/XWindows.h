@@ -39,6 +39,13 @@ std::string focusedWindowInstance();
 // {"_NET_WM_STATE_HIDDEN"}); no states takes the property away.
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states);
 
+// The window's _NET_WM_STATE as names ("_NET_WM_STATE_HIDDEN" ...), as its
+// window manager set it; empty when it set none.
+std::vector<std::string> windowStates(unsigned long window);
+// The first item of the window's ICCCM WM_STATE: 1 normal, 3 iconic, 0
+// withdrawn; -1 when no window manager set it.
+long iccWindowState(unsigned long window);
+
 // A window of another program: a rectangle of one colour that asks to be
 // put exactly where given (a window manager still frames it).
 class OtherProgramWindow {

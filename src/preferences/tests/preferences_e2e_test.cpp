@@ -17,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace skelby;
 using launch::Expected;
@@ -211,4 +213,48 @@ TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_win
 
   test::doubleClickAt(kOnMain.left + 30, 8);
   awaitPreferencesWindow(*app);
+}
+
+// Under a window manager the Window menu's Minimize (Command-M, Ctrl+M here)
+// goes through the manager: it iconifies the window and lists it, and the
+// desktop's task list brings it back, where it was. GNUstep's own icon
+// window would land wherever GNUstep puts it, off the displays.
+TEST_F(preferences_on_desktop, ctrl_m_has_the_window_manager_iconify_the_window_and_activation_brings_it_back_in_place) {
+  if (!test::underWindowManager()) GTEST_SKIP() << "without a window manager nobody lists a minimised window";
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+  clickIn(w, 300, 350);  // the window takes the keys
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; })) << test::focusedWindowInstance();
+
+  std::vector<unsigned long> shownBefore;
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) shownBefore.push_back(window.id);
+
+  test::pressKeys("ctrl+m");
+  const auto hidden = [&] {
+    const std::vector<std::string> states = test::windowStates(w.id);
+    return std::find(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN") != states.end();
+  };
+  constexpr long kIconicState = 3, kNormalState = 1;
+  EXPECT_TRUE(waitUntil([&] { return test::iccWindowState(w.id) == kIconicState && hidden(); }))
+      << "iconified by the manager; WM_STATE " << test::iccWindowState(w.id) << "\n"
+      << app->errorOutput();
+  EXPECT_FALSE(preferencesWindow()) << "no longer shown";
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    EXPECT_NE(std::find(shownBefore.begin(), shownBefore.end(), window.id), shownBefore.end())
+        << "no icon window of the program's own; one of " << window.width << "x" << window.height << " at "
+        << window.left << "," << window.top;
+  }
+
+  test::xdotool({"windowactivate", std::to_string(w.id)});  // as a task list does
+  std::optional<test::WindowInfo> back;
+  EXPECT_TRUE(waitUntil([&] {
+    back = preferencesWindow();
+    return back && test::iccWindowState(w.id) == kNormalState && !hidden() && previewDrawn(grab(*back), *back);
+  })) << "shown again\n"
+      << app->errorOutput();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->left, w.left);
+  EXPECT_EQ(back->top, w.top);
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Minimising through the window manager.
+//
+// GNUstep draws a minimised window's icon itself, as a small window of its
+// own, and withdraws the window: under a desktop's window manager that icon
+// lands wherever GNUstep puts it (often off every display), the desktop's
+// task list loses the window, and only the program can bring it back. A
+// manager that follows EWMH iconifies windows itself and lists them; GNUstep
+// asks it to when it is told that the application does not own its mini
+// windows ("GSAppOwnsMiniwindow" false).
+
+namespace macos {
+
+// When an EWMH window manager runs on the display, tells GNUstep to leave
+// minimising to it (in the registration domain, so that a user's own GNUstep
+// setting still wins). Without a manager GNUstep keeps its own icons: nobody
+// else would show the window again. Call before GNUstep connects to X.
+void letWindowManagerMinimize();
+
+}  // namespace macos
