@@ -14,6 +14,7 @@
 #include "update/engine/YsUpdateEngineV9.h"
 #include "update/window/YsUpdateEngineV9Window.h"
 #include "corvane/HTTPSocket.h"
+#include "corvane/NativeLog.h"
 #include "macos/ApplicationDefaultsDomain.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
@@ -63,6 +64,9 @@ int main() {
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
+  // NSLog's lines, the launch line and GNUstep's warnings, go to the system
+  // log, not to the terminal of a user who started the program there.
+  const crv::NativeLogToSystemLog nativeLog;
   if (!xDisplayReachable()) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",

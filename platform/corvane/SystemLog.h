@@ -10,7 +10,8 @@ namespace crv {
 void systemDebugLog(std::string_view text);
 
 // Whether debug-log lines are copied to standard error: SKELBY_DEBUG_LOG is
-// set to something other than "" or "0".
+// set to something other than "" or "0" ("all" adds the libraries' NSLog
+// lines, see NativeLog.h).
 bool debugLogOnStandardError();
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "NativeAccess.h"
 
+#include "corvane/NativeLog.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Process.h"
@@ -21,6 +22,9 @@ id sharedWorkspace() { return ns::Workspace::shared().get(); }
 // needs a display.
 id sharedApplication() { return NSApp; }
 
-void nsLog(const std::string& line) { NSLog(objc::nsString("%@"), objc::nsString(line)); }
+void nsLog(const std::string& line) {
+  const crv::OwnNativeLogLines own;
+  NSLog(objc::nsString("%@"), objc::nsString(line));
+}
 
 }  // namespace Pelkit::native

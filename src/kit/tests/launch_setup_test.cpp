@@ -1,5 +1,6 @@
 #include "DesktopSettings.h"
 #include "IsolatedSettings.h"
+#include "StandardErrorCapture.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "kit/NativeAccess.h"
@@ -16,13 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -41,35 +38,7 @@ bool storedBool(const char* key) {
   return objc::send<signed char>(defaults(), "boolForKey:", objc::nsString(key)) != 0;
 }
 
-// What the process writes to its standard error (where NSLog writes) while
-// the object lives.
-class StandardErrorCapture {
- public:
-  StandardErrorCapture() : path_((skelby::test::testRoot() / "stderr.txt").string()) {
-    saved_ = dup(STDERR_FILENO);
-    const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, STDERR_FILENO);
-    close(file);
-  }
-  ~StandardErrorCapture() { restore(); }
-  std::string text() {
-    restore();
-    std::ifstream in(path_);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string path_;
-  int saved_ = -1;
-};
+using skelby::test::StandardErrorCapture;
 
 struct LaunchSetup : testing::Test {
   crv::Application application;

@@ -73,9 +73,10 @@ void LaunchTest::TearDown() {
   }
 }
 
-std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& settings) {
+std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& settings,
+                                                  const Environment& environment) {
   return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
-                                          settings);
+                                          settings, true, environment);
 }
 
 bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {

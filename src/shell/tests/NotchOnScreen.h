@@ -61,7 +61,7 @@ class LaunchTest : public ::testing::Test {
   void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }
   void TearDown() override;
 
-  std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings);
+  std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings, const Environment& environment = {});
 
   // Waits until the notch is drawn at `n` (after its slide-in); `last` is
   // the last screen picture taken.

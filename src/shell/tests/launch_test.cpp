@@ -129,7 +129,8 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
 }
 
 TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
-  auto app = start({});
+  // GNUstep's warnings reach the terminal with the debug switch at "all".
+  auto app = start({}, {{"SKELBY_DEBUG_LOG", "all"}});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
@@ -170,26 +171,47 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
 }
 
-// A normal launch, on an X server without a window manager, says nothing on
-// the terminal but the launch line: the class library's questions about
-// window decorations and the program's own diagnostics stay out of it (the
-// diagnostics go to the system log).
-TEST_F(skelby_launch, a_normal_launch_is_quiet) {
-  if (test::underWindowManager()) GTEST_SKIP() << "a window manager answers the class library itself";
-  auto app = start({});
-  test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
-  std::istringstream lines(app->errorOutput());
-  int launchLines = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("- launched version: ") != std::string::npos) {
-      ++launchLines;
-    } else {
-      ADD_FAILURE() << "unexpected output: " << line;
+// A launch from a terminal, on every desktop: a user sees nothing there, the
+// launch line and GNUstep's warnings (window decorations, fonts, defaults)
+// going to the system log; with the debug switch a developer sees the
+// program's own lines, the launch line among them, and still none of
+// GNUstep's.
+TEST_F(skelby_launch, a_launch_writes_to_the_terminal_only_its_own_lines_and_only_with_the_debug_switch) {
+  struct Case {
+    const char* name;
+    launch::Environment environment;
+    bool launchLineShown;
+  };
+  const Case cases[] = {
+      {"a user's launch", {}, false},
+      {"with the debug switch", {{"SKELBY_DEBUG_LOG", "1"}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / c.name, test::kTwoDisplayLayout,
+                       {{"YsUpdateEngineV9", "<dict><key>frequency</key><integer>4</integer></dict>"}}, true,
+                       c.environment);
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
+    EXPECT_EQ(app.terminate(std::chrono::seconds(10)), 0);
+    const std::string output = app.errorOutput();
+    if (!c.launchLineShown) {
+      EXPECT_EQ(output, "");
+      continue;
     }
+    // NSLog's lines begin with the time and "Skelby[pid:thread]"; the launch
+    // line is the program's one line of that form.
+    std::istringstream lines(output);
+    int launchLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("- launched version: ") != std::string::npos) {
+        ++launchLines;
+      } else {
+        EXPECT_EQ(line.find(" Skelby["), std::string::npos) << "a library's line: " << line;
+      }
+    }
+    EXPECT_EQ(launchLines, 1) << output;
   }
-  EXPECT_EQ(launchLines, 1);
 }
 
 // Nothing at launch but a scheduled update check downloads, makes a digest
@@ -216,8 +238,9 @@ TEST_F(skelby_launch, a_launch_loads_no_network_library) {
 // connection on the way.
 TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
-  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false, {},
-                     {SKELBY_SOURCE_DIR "/scripts/with-display"});
+  // The launch line, which the debug switch shows, tells that the program runs.
+  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false,
+                     {{"SKELBY_DEBUG_LOG", "1"}}, {SKELBY_SOURCE_DIR "/scripts/with-display"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (app.running() && app.errorOutput().find("launched version") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {

@@ -1,0 +1,40 @@
+#include "StandardErrorCapture.h"
+
+#include "IsolatedSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace skelby::test {
+
+StandardErrorCapture::StandardErrorCapture() : path_((testRoot() / "stderr.txt").string()) {
+  std::fflush(stderr);
+  saved_ = dup(STDERR_FILENO);
+  const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(file, STDERR_FILENO);
+  close(file);
+}
+
+StandardErrorCapture::~StandardErrorCapture() { restore(); }
+
+std::string StandardErrorCapture::text() {
+  restore();
+  std::ifstream in(path_);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void StandardErrorCapture::restore() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  saved_ = -1;
+}
+
+}  // namespace skelby::test
