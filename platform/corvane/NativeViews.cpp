@@ -123,10 +123,25 @@ void scrollWheel(id self, SEL selector, id event) {
   if (!handled) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
 }
 
+// The view whose setFrame: is under way: it tells of its own resize once.
+id framingView = nil;
+
 void setFrameSize(id self, SEL selector, objc::NSSize size) {
   const base::DoubleSize before = ns::View(self).frame().size;
   objc::sendSuper<void, objc::NSSize>(self, objc::classNamed("NSView"), selector, size);
-  if (before == objc::fromNative(size)) return;
+  if (self == framingView || before == objc::fromNative(size)) return;
+  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewResized(); });
+}
+
+// GNUstep's setFrame: (which moves and autoresizes views) changes the size
+// without setFrameSize:.
+void setFrame(id self, SEL selector, objc::NSRect frame) {
+  const base::DoubleSize before = ns::View(self).frame().size;
+  const id outer = framingView;
+  framingView = self;
+  objc::sendSuper<void, objc::NSRect>(self, objc::classNamed("NSView"), selector, frame);
+  framingView = outer;
+  if (before == ns::View(self).frame().size) return;
   if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewResized(); });
 }
 
@@ -191,6 +206,7 @@ Class buildViewClass(const char* name) {
       .method("mouseExited:", &mouseExited)
       .method("scrollWheel:", &scrollWheel)
       .method("setFrameSize:", &setFrameSize)
+      .method("setFrame:", &setFrame)
       .method("keyDown:", &keyDown)
       .method("draggingEntered:", &draggingEntered)
       .method("draggingUpdated:", &draggingUpdated)

@@ -202,8 +202,10 @@ void FlexViewCore::scrollBarValueChanged() {
 
 void FlexViewCore::refitScrollBar() {
   if (!contentRect) return;
-  const auto largest =
-      base::truncateTowardZero<std::int64_t>(std::max(0.0, mcontentHeight - contentRect->height()));
+  // The clip view's height now, not the one of the last pass.
+  const double areaHeight = surface_.clipFrame().height() -
+                            (contentPadding.top + contentPadding.bottom + insets.top + insets.bottom);
+  const auto largest = base::truncateTowardZero<std::int64_t>(std::max(0.0, mcontentHeight - areaHeight));
   if (largest != surface_.scrollBarMaximum()) surface_.setScrollBarMaximum(largest);
   const int clipHeight = surface_.clipFrame().height();
   if (surface_.scrollBarPageStep() != clipHeight) surface_.setScrollBarPageStep(clipHeight);
@@ -212,6 +214,11 @@ void FlexViewCore::refitScrollBar() {
 void FlexViewCore::forget(const FlexItemFrame* item) {
   if (currentHeader == item) currentHeader = nullptr;
   std::erase(headers, item);
+}
+
+void FlexViewCore::forgetAll() {
+  currentHeader = nullptr;
+  headers.clear();
 }
 
 bool FlexViewCore::handleMouseWheel(const ScrollEventRecord& event) {

@@ -116,10 +116,13 @@ class FlexViewCore {
   void setContentHeight(double height);
   // The scroll bar's value changed (by the user or by code).
   void scrollBarValueChanged();
-  // The view's size changed: the scroll bar's range and page follow.
+  // The view's size changed: the scroll bar's range and page follow the
+  // clip view's height as it is now.
   void refitScrollBar();
   // An item leaves the view.
   void forget(const FlexItemFrame* item);
+  // Every item leaves the view.
+  void forgetAll();
 
   bool handleMouseWheel(const ScrollEventRecord& event);
   void handleMouseWheelScrollEnded();

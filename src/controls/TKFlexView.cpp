@@ -168,7 +168,8 @@ void TKFlexView::deleteAllItems() {
     removeControl(*item);
   }
   items_.clear();
-  core_.currentHeader = nullptr;
+  // The header list held the items just closed; a scroll would read them.
+  core_.forgetAll();
   const bool wasUpdating = core_.updating;
   core_.updating = true;
   vScrollbar_->setValue(0);

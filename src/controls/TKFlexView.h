@@ -192,6 +192,8 @@ class TKFlexView : public crv::ContainerControl, private FlexViewSurface {
   std::shared_ptr<TKDropRing> dropRing_;
   crv::Timer updateTimer_;
   std::shared_ptr<services::TKControlAnimator> passAnimator_;
+  // Expires with the view: an animation's completion may run after it.
+  std::shared_ptr<const bool> lifeToken_ = std::make_shared<const bool>(true);
   ScrollGestureSynthesizer gestures_;
 };
 

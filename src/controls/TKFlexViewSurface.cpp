@@ -59,7 +59,11 @@ bool TKFlexView::beginAnimatedPass(std::span<FlexItemFrame* const> items) {
 }
 
 void TKFlexView::animationEndsWith(std::function<void()> completion) {
-  if (passAnimator_) passAnimator_->completionHandler = std::move(completion);
+  if (!passAnimator_) return;
+  // The group finishes on the main loop, maybe after the view is gone.
+  passAnimator_->completionHandler = [alive = std::weak_ptr<const bool>(lifeToken_), completion = std::move(completion)] {
+    if (!alive.expired()) completion();
+  };
 }
 
 std::int64_t TKFlexView::scrollBarValue() const { return vScrollbar_->value(); }

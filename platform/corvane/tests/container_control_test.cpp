@@ -13,6 +13,7 @@
 #include "corvane/Label.h"
 #include "corvane/TextField.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,38 @@ TEST_F(ContainerTest, locked_edges_keep_their_distance_when_the_parent_grows) {
   }
   EXPECT_EQ(group->Bounds(), (base::IntRect{200, 100, 300, 150}));
   EXPECT_EQ(field->Bounds(), (base::IntRect{220, 140, 200, 22}));
+}
+
+// A drawn control hears of each change of its size once: set by its owner,
+// or made by a lock as its parent grows; a move alone is no resize.
+TEST_F(ContainerTest, a_drawn_control_hears_each_change_of_its_size_once) {
+  auto panel = std::make_shared<Panel>(*window);
+  panel->EmbedWithin(*window, 10, 10);
+  auto inner = panel->add<crv::Canvas>(base::IntRect{0, 0, 200, 100});
+  inner->setLockRight(true);
+  inner->setLockBottom(true);
+  int panelResizes = 0, innerResizes = 0;
+  panel->Resized = [&] { ++panelResizes; };
+  inner->Resized = [&] { ++innerResizes; };
+  show();
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    int panelResizes, innerResizes;
+  };
+  const Case cases[] = {
+      {"moved", [&] { panel->setLeft(30); }, 0, 0},
+      {"higher", [&] { panel->setHeight(160); }, 1, 1},
+      {"wider and lower", [&] { panel->setBounds({30, 10, 260, 120}); }, 1, 1},
+      {"the same size", [&] { panel->setBounds({30, 10, 260, 120}); }, 0, 0},
+      {"inner only", [&] { inner->setWidth(90); }, 0, 1},
+  };
+  for (const Case& c : cases) {
+    panelResizes = innerResizes = 0;
+    c.make();
+    EXPECT_EQ(panelResizes, c.panelResizes) << c.change;
+    EXPECT_EQ(innerResizes, c.innerResizes) << c.change;
+  }
 }
 
 bool isGreen(Pixel p) { return p.green > 200 && p.red < 60 && p.blue < 60; }

@@ -40,6 +40,32 @@ TEST(flex_scrolling, content_height_sets_the_scroll_range) {
   EXPECT_TRUE(fresh.log.empty());
 }
 
+// A new height of the clip view (the gallery resized) refits the range and
+// the page to the clip view as it is now, before the next pass; a value
+// beyond the new range comes back to its end.
+TEST(flex_scrolling, a_resize_refits_the_range_to_the_new_height) {
+  struct Case {
+    int clipHeight;
+    std::int64_t maximum, value;
+  };
+  // Content 1000, the area 30 less than the clip view (padding and insets).
+  const Case cases[] = {{500, 530, 530}, {300, 730, 530}, {1200, 0, 0}, {400, 630, 0}};
+  FlexFixture g;
+  g.core.contentPadding = {10, 10, 10, 10};
+  g.core.insets = {5, 0, 5, 0};
+  laidOut(g, 1000);  // an area of 370
+  ASSERT_EQ(g.maximum, 630);
+  g.setScrollBarValue(630);
+  for (const Case& c : cases) {
+    g.clip.size.height = c.clipHeight;
+    g.core.refitScrollBar();
+    EXPECT_EQ(g.maximum, c.maximum) << c.clipHeight;
+    EXPECT_EQ(g.pageStep, c.clipHeight) << c.clipHeight;
+    EXPECT_EQ(g.value, c.value) << c.clipHeight;
+    EXPECT_EQ(g.core.mscrollPosition, c.value) << c.clipHeight;
+  }
+}
+
 TEST(flex_scrolling, scroll_bar_moves_the_content_unless_held_back) {
   FlexFixture g;
   laidOut(g, 1000);

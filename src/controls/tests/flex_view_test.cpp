@@ -2,7 +2,7 @@
 // in the screen's pixels; real wheel clicks scroll it; an item moved, by the
 // owner's call and by a real drag; files dropped on it; the item list's operations with their events and
 // refusals; selection and the highlight ring.
-#include "ControlsWindow.h"
+#include "FlexViewWindow.h"
 
 #include "bridge/macOSThemeColors.h"
 #include "controls/TKFlexView.h"
@@ -24,64 +24,10 @@
 namespace controls {
 namespace {
 
+using controls_test::colourOf;
 using controls_test::pixelOf;
 
-// An item that fills itself with one colour.
-class ColourItem : public TKFlexViewItem {
- public:
-  ColourItem(crv::Window& window, const base::IntRect& bounds, crv::Color fill) : TKFlexViewItem(window, bounds) {
-    Paint = [fill](crv::Graphics& g) {
-      g.setDrawingColor(fill);
-      g.FillRectangle(0, 0, g.Width(), g.Height());
-    };
-  }
-};
-
-crv::Color colourOf(int i) {
-  return crv::Color::rgb(static_cast<std::uint8_t>(40 + 40 * (i % 5)), static_cast<std::uint8_t>(200 - 30 * (i % 7)),
-                         static_cast<std::uint8_t>(60 + 17 * i % 190));
-}
-
-class FlexView : public controls_test::ControlsWindow {
- protected:
-  void SetUp() override {
-    ControlsWindow::SetUp();
-    window->setBackgroundColor(crv::kWhite);
-    gallery = window->add<TKFlexView>(base::IntRect{10, 10, 400, 280});
-    // Scroll bar over the content, so the content area is the whole width.
-    gallery->vScrollbar().setStyle(AppKit::NSScrollerStyleValue::overlay);
-    gallery->Open = [this] {
-      gallery->setBackgroundStyle(TKFlexViewStyleValue::borderless);
-      gallery->setJustifyContent(TKFlexViewJustifyValue::center);
-      gallery->cellSpacingHorizontal() = 12;
-      gallery->cellSpacingVertical() = 12;
-      gallery->setScrollingLineStep(20);
-    };
-    gallery->open();
-  }
-
-  std::shared_ptr<ColourItem> makeItem(int i, int width = 100, int height = 60) {
-    return window->add<ColourItem>(base::IntRect{0, 0, width, height}, colourOf(i));
-  }
-  std::vector<std::shared_ptr<ColourItem>> appendItems(int count) {
-    std::vector<std::shared_ptr<ColourItem>> made;
-    for (int i = 0; i < count; ++i) {
-      made.push_back(makeItem(i));
-      gallery->append(made.back());
-    }
-    return made;
-  }
-  // Runs the loop until the requested pass has run and its animation, if
-  // any, has carried the items to their places.
-  void laidOut() {
-    ASSERT_TRUE(eventually([&] {
-      return gallery->awaitingLayoutUpdate() == 0 && services::TKControlAnimator::queuedGroupCount() == 0 &&
-             services::TKControlAnimator::runningGroupCount() == 0;
-    }));
-  }
-
-  std::shared_ptr<TKFlexView> gallery;
-};
+using FlexView = controls_test::FlexViewWindow;
 
 // Five items of 100 by 60 in a content area 380 wide (padding 10), centred:
 // rows of three (x 28, 140, 252 in the document) and two (x 84, 196); the
