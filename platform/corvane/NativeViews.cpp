@@ -60,6 +60,10 @@ void drawRect(id self, SEL, objc::NSRect) {
     Picture buffer(width, height);
     target->viewPaint(buffer.graphics());
     const bool replace = target->viewReplacesBackground();
+    // A view that painted nothing changes nothing drawn over what is behind
+    // it; sending its picture anyway would upload a picture of its whole
+    // size to the X server on every draw.
+    if (!replace && buffer.transparent()) return;
     if (drawPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over)) return;
     objc::Ref bitmap = buffer.nativeBitmap();
     ns::BitmapImageRep(bitmap.get()).drawInRect(bounds, replace ? ns::CompositeCopy : ns::CompositeSourceOver, 1.0);

@@ -107,6 +107,21 @@ void Picture::clear() {
   cairo_restore(context_.get());
 }
 
+bool Picture::transparent() const {
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const int stride = cairo_image_surface_get_stride(surface_.get());
+  for (int y = 0; y < pixelHeight_; ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < pixelWidth_; ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, row + x * 4, 4);
+      if ((word >> 24) != 0) return false;
+    }
+  }
+  return true;
+}
+
 Color Picture::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) {
     throw OutOfBoundsException("Picture.pixel: (" + std::to_string(x) + ", " + std::to_string(y) +

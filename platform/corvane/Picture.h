@@ -56,6 +56,9 @@ class Picture {
   objc::Ref nativeBitmap() const;
   // Makes every pixel transparent.
   void clear();
+  // Whether every pixel is wholly transparent: drawn over anything, the
+  // picture changes nothing.
+  bool transparent() const;
 
   _cairo_surface* surface() const { return surface_.get(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The class library's progress bar and progress wheel: native progress
 // indicators, a bar from 0 to a maximum (or an indeterminate one, whose
-// stripes move) and a spinning wheel that turns for as long as it exists
-// (hidden, it draws nothing).
+// stripes move) and a spinning wheel that turns for as long as it exists.
+// Hidden, either draws nothing and keeps no timer running.
 
 #include "Control.h"
 

@@ -131,3 +131,33 @@ TEST(corvane_picture, a_scaled_picture_counts_in_points) {
   EXPECT_EQ(objc::send<objc::NSSize>(image.get(), "size"), (objc::NSSize{10, 5}));
   EXPECT_THROW(crv::Picture(10, 5, 0.0), crv::InvalidArgumentException);
 }
+
+// Views skip sending a picture that is wholly transparent, so a single faint
+// pixel anywhere, the last fine pixel of a scaled picture too, must count.
+TEST(corvane_picture, is_transparent_only_while_no_pixel_shows) {
+  crv::Picture fresh(7, 3);
+  EXPECT_TRUE(fresh.transparent());
+
+  struct Case {
+    const char* what;
+    double x, y, size;
+    std::uint8_t transparency;
+  };
+  for (const Case& c : {Case{"first pixel, opaque", 0, 0, 1, 0}, Case{"last pixel, all but invisible", 6, 2, 1, 254},
+                        Case{"last fine pixel at scale 2", 6.5, 2.5, 0.5, 0}}) {
+    SCOPED_TRACE(c.what);
+    crv::Picture picture(7, 3, c.size < 1 ? 2.0 : 1.0);
+    picture.graphics().setDrawingColor(crv::Color::rgb(0, 0, 0, c.transparency));
+    picture.graphics().FillRectangle(c.x, c.y, c.size, c.size);
+    EXPECT_FALSE(picture.transparent());
+    picture.clear();
+    EXPECT_TRUE(picture.transparent());
+  }
+
+  crv::Picture erased(7, 3);
+  erased.graphics().setDrawingColor(kRed);
+  erased.graphics().FillRectangle(0, 0, 7, 3);
+  erased.graphics().setBlendMode(crv::BlendMode::Clear);
+  erased.graphics().FillRectangle(0, 0, 7, 3);
+  EXPECT_TRUE(erased.transparent());
+}

@@ -7,15 +7,48 @@
 #include "corvane/Graphics.h"
 #include "corvane/PagePanel.h"
 #include "corvane/ProgressBar.h"
+#include "objc/Ref.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/RunLoop.h"
 
 namespace {
 
 using corvane_test::ControlWindow;
 using skelby::test::Pixel;
 
-class ProgressAndPagesTest : public ControlWindow {};
+class ProgressAndPagesTest : public ControlWindow {
+ protected:
+  // Whether the control's pixels change within the deadline, as a turning
+  // wheel's do.
+  bool turns(const crv::Control& control) {
+    const auto before = grab(control);
+    return eventually([&] {
+      const auto now = grab(control);
+      for (int y = 0; y < control.Height(); ++y) {
+        for (int x = 0; x < control.Width(); ++x) {
+          if (!(now.at(now.left() + x, now.top() + y) == before.at(before.left() + x, before.top() + y))) return true;
+        }
+      }
+      return false;
+    });
+  }
+};
 
 bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+
+// Seconds until the loop would next wake in any of its common modes with
+// nothing happening (an hour when nothing is due that soon).
+double secondsToNextWake() {
+  objc::AutoreleasePool pool;
+  const double now = ns::Date::fromNow(0).timeIntervalSince1970();
+  double soonest = 3600;
+  for (const char* mode : ns::commonLoopModes()) {
+    if (const id until = ns::RunLoop::current().limitDate(mode)) {
+      soonest = std::min(soonest, ns::Date(until).timeIntervalSince1970() - now);
+    }
+  }
+  return soonest;
+}
 
 TEST_F(ProgressAndPagesTest, a_page_panel_shows_the_controls_of_its_panel_only) {
   auto pages = window->add<crv::PagePanel>(base::IntRect{10, 10, 400, 280}, 4);
@@ -90,6 +123,28 @@ TEST_F(ProgressAndPagesTest, a_progress_wheel_turns) {
     return changed;
   });
   EXPECT_TRUE(changed);
+}
+
+// An animation that nobody sees wakes nothing: a hidden wheel or
+// indeterminate bar leaves no timer in the loop, and turns again once shown.
+TEST_F(ProgressAndPagesTest, hidden_progress_indicators_keep_no_timer_and_turn_again_once_shown) {
+  auto wheel = window->add<crv::ProgressWheel>(base::IntRect{20, 20, 32, 32});
+  auto bar = window->add<crv::ProgressBar>(base::IntRect{20, 80, 300, 20});
+  show();
+  ASSERT_TRUE(turns(*wheel));
+  bar->setIndeterminate(true);
+  bar->setVisible(false);
+  wheel->setVisible(false);
+  settle();
+  EXPECT_GT(secondsToNextWake(), 1);
+
+  wheel->setVisible(true);
+  EXPECT_TRUE(turns(*wheel));
+  bar->setVisible(true);
+  bar->setIndeterminate(false);
+  wheel->setVisible(false);
+  settle();
+  EXPECT_GT(secondsToNextWake(), 1) << "a bar made determinate while shown stops its stripes";
 }
 
 }  // namespace
