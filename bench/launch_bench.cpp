@@ -8,7 +8,8 @@
 // spent by then; for the default launch also the time and CPU until the
 // preferences window first looks as it does once settled; the wake-ups while
 // settling, memory once settled and, after the last launch of each, 30 s of
-// idle (CPU and wake-ups).
+// idle (CPU and wake-ups). The update engine's weekly check is not due in
+// either launch (checked just now), so no feed is fetched.
 //
 //   scripts/with-display --virtual build/bench/launch_bench [launches]
 #include "DisplayLayoutFixture.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,6 +53,19 @@ struct Program {
 
 int blackAtWindow() {
   return test::grabScreen(kLeft, 0, kWidth, kHeight).count(kLeft, 0, kWidth, kHeight, &test::isBlack);
+}
+
+// The update engine's settings with a check made just now: its scheduled
+// check is not due, so the launch fetches no feed. A benchmark contacts no
+// server, and a user's launch finds the check due once a week at most.
+launch::Setting updateCheckedJustNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  return {"YsUpdateEngineV9",
+          std::string("<dict><key>lastUpdateCheck</key><string>") + stamp + "</string></dict>"};
 }
 
 double since(std::chrono::steady_clock::time_point start) {
@@ -190,11 +205,13 @@ int main(int argc, char** argv) {
   Program notchOnly;
   notchOnly.name = "notch alone";
   notchOnly.executable = SKELBY_APP_EXECUTABLE;
-  notchOnly.settings = {launch::integerSetting("showPrefsOnLaunch", 1)};
-  // No setting stored: the launch a new user gets.
+  notchOnly.settings = {launch::integerSetting("showPrefsOnLaunch", 1), updateCheckedJustNow()};
+  // Nothing the user chose is stored: the notch, then the preferences
+  // window, as a new user gets them.
   Program byDefault;
   byDefault.name = "default";
   byDefault.executable = SKELBY_APP_EXECUTABLE;
+  byDefault.settings = {updateCheckedJustNow()};
   byDefault.opensPreferences = true;
   Program bare;
   bare.name = "bare_window";
