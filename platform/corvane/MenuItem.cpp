@@ -342,6 +342,38 @@ void MenuItem::updateEnabling() {
   for (MenuItem* item : all) {
     if (item->EnableMenu) runGuarded(item->EnableMenu);
   }
+  for (MenuItem* item : all) {
+    if (item->submenu_) item->tidySeparators();
+  }
+}
+
+// Separators that items taken away, moved to the application menu or listed
+// by the system after them (the Window menu's list of windows) leave at an
+// end of the menu or next to each other leave the native menu, and come
+// back when items around them show again. GNUstep's menus have no hidden
+// items.
+void MenuItem::tidySeparators() {
+  objc::AutoreleasePool pool;
+  const ns::Menu menu(submenu_.get());
+  std::vector<MenuRow> rows;
+  ns::NSInteger attached = 0;
+  for (const auto& child : children_) {
+    const bool inMenu = ns::MenuItem(child->native()).menu() == menu;
+    attached += inMenu ? 1 : 0;
+    // Rows of the application menu are that menu's.
+    const bool ours = child->kind_ == Kind::Plain;
+    rows.push_back({ours && child->IsSeparator(), inMenu || (ours && child->IsSeparator())});
+  }
+  if (menu.numberOfItems() > attached) rows.push_back({false, true});  // the system's own rows, last
+  const std::vector<bool> shown = rowsShown(rows);
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const MenuItem& child = *children_[i];
+    if (!rows[i].separator) continue;
+    const ns::MenuItem native(child.native());
+    const bool inMenu = native.menu() == menu;
+    if (inMenu && !shown[i]) menu.remove(native);
+    if (!inMenu && shown[i]) menu.insert(native, nativeIndexFor(static_cast<int>(i) + 1));
+  }
 }
 
 MenuItem* MenuItem::fromNative(id nativeItem) {
@@ -396,10 +428,12 @@ void MenuItem::placeApplicationMenuItems() {
     if (!endsWithSeparator) menu.add(ns::MenuItem::separator());
     for (const MenuItem* item : group) {
       detachNative(item->native());
+      if (item->IsSeparator() && endsWithSeparator) continue;  // no separator doubled
       menu.add(ns::MenuItem(item->native()));
       endsWithSeparator = item->IsSeparator();
     }
   }
+  if (endsWithSeparator && menu.numberOfItems() > 0) menu.removeAt(menu.numberOfItems() - 1);
 }
 
 }  // namespace crv

@@ -100,6 +100,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   bool nativeReady() const;  // this item's native menu exists or would be filled now
   long nativeIndexFor(int index) const;  // where a child inserted at `index` goes natively
   void placeApplicationMenuItems();
+  void tidySeparators();
 
   Kind kind_;
   std::string name_;

@@ -43,4 +43,24 @@ std::string displayCaption(std::string_view caption) {
 
 bool isSeparatorCaption(std::string_view caption) { return caption == "-"; }
 
+std::vector<bool> rowsShown(const std::vector<MenuRow>& rows) {
+  std::vector<bool> shown(rows.size(), false);
+  bool itemSinceSeparator = false;  // a shown item since the last separator kept
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t pending = kNone;  // a separator kept once an item follows it
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].separator) {
+      shown[i] = rows[i].shown;
+      if (!rows[i].shown) continue;
+      if (pending != kNone) shown[pending] = true;
+      pending = kNone;
+      itemSinceSeparator = true;
+    } else if (itemSinceSeparator && pending == kNone) {
+      pending = i;
+      itemSinceSeparator = false;
+    }
+  }
+  return shown;
+}
+
 }  // namespace crv

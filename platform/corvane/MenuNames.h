@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crv {
 
@@ -22,5 +23,15 @@ std::optional<std::string_view> standardTextAction(std::string_view name);
 std::string displayCaption(std::string_view caption);
 // A caption of "-" makes a separator.
 bool isSeparatorCaption(std::string_view caption);
+
+// Which rows of a menu show. A separator shows only between two groups of
+// shown items: never first, never last and never right after another one, so
+// items taken away or moved elsewhere leave no stray lines. Other rows show
+// as they are set.
+struct MenuRow {
+  bool separator = false;
+  bool shown = true;
+};
+std::vector<bool> rowsShown(const std::vector<MenuRow>& rows);
 
 }  // namespace crv

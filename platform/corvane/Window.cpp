@@ -15,6 +15,7 @@
 #include "TopLevelGuard.h"
 #include "WindowList.h"
 #include "WindowNative.h"
+#include "macos/WindowCollectionBehavior.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Color.h"
@@ -145,6 +146,12 @@ Window::Window(const Options& options) : kind_(options.kind), content_(std::make
   }
   setHasShadow(kind_ != Kind::PlainBox);
   if (!canBecomeMain(kind_)) window.setExcludedFromWindowsMenu(true);
+  // A window the user cannot resize cannot fill a screen either: it offers
+  // no full screen, and the full-screen menu item stays disabled for it.
+  if (!options.resizeable && !isBorderless(kind_)) {
+    macos::installWindowCollectionBehavior();  // GNUstep keeps no behaviour of its own
+    window.setCollectionBehavior(window.collectionBehavior() | ns::WindowCollectionBehaviorFullScreenNone);
+  }
   setMinimumSize(options.minimumWidth, options.minimumHeight);
   setMaximumSize(options.maximumWidth, options.maximumHeight);
   window_list::add(*this);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(corvane_menu_names, handler_names_match_items_without_regard_to_case) {
@@ -19,6 +22,37 @@ TEST(corvane_menu_names, captions_drop_mnemonic_marks) {
   EXPECT_EQ(crv::displayCaption("Fish && Chips"), "Fish & Chips");
   EXPECT_TRUE(crv::isSeparatorCaption("-"));
   EXPECT_FALSE(crv::isSeparatorCaption("--"));
+}
+
+// Rows written one character each: 'A' a shown item, 'h' a hidden item, '-' a
+// separator; the answer writes the rows shown in the same way, hidden ones as '.'.
+std::string shownRows(const std::string& rows) {
+  std::vector<crv::MenuRow> menu;
+  for (const char row : rows) menu.push_back({row == '-', row != 'h'});
+  const std::vector<bool> shown = crv::rowsShown(menu);
+  std::string answer;
+  for (std::size_t i = 0; i < rows.size(); ++i) answer += shown[i] ? rows[i] : '.';
+  return answer;
+}
+
+TEST(corvane_menu_names, separators_show_only_between_groups_of_shown_items) {
+  struct Case {
+    const char* what;
+    const char* rows;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"between two items", "A-A", "A-A"},
+      {"at the top (tab items taken away)", "-A-A", ".A-A"},
+      {"at the end (an item moved to another menu)", "A-A-", "A-A."},
+      {"two in a row", "A--A", "A-.A"},
+      {"two in a row at the end (an empty window list)", "A-A--", "A-A.."},
+      {"around hidden items only", "A-hh-A", "A-...A"},
+      {"a hidden item first", "h-A", "..A"},
+      {"nothing but separators", "---", "..."},
+      {"an empty menu", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownRows(c.rows), c.shown) << c.what;
 }
 
 TEST(corvane_keyboard_shortcut, parses_the_notations_menus_use) {

@@ -1,6 +1,7 @@
 #include "corvane/Application.h"
 #include "corvane/MenuItem.h"
 #include "objc/Strings.h"
+#include "objc/ns/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,8 @@ TEST(corvane_menu, installed_bar_shows_quit_preferences_and_application_items_in
   EXPECT_TRUE(bar->RemoveByName("HelpCheckforUpdates"));
   app.setMenuBar(bar);
   EXPECT_EQ(nativeTitles(applicationMenu),
-            (std::vector<std::string>{"About App Name", "-", "-", "Preferences", "-", "Quit"}));
+            (std::vector<std::string>{"About App Name", "-", "Preferences", "-", "Quit"}))
+      << "no separator doubled where an item left";
   EXPECT_EQ(nativeTitles(objc::send(nsApp, "mainMenu")).size(), 5u);
 }
 
@@ -217,6 +219,46 @@ TEST(corvane_menu, installed_bar_gives_an_empty_menu_its_own_native_menu) {
   EXPECT_EQ(nativeTitles(objc::send(objc::send(objc::classObject("NSApplication"), "sharedApplication"), "mainMenu")),
             (std::vector<std::string>{objc::toString(objc::send(bar->nativeApplicationMenu(), "title")), "File",
                                       "Edit", "View", "Window", "Help"}));
+}
+
+// The rows of a native menu, separators as "-".
+std::vector<std::string> shownRows(id nativeMenu) {
+  const ns::Menu menu(nativeMenu);
+  std::vector<std::string> rows;
+  for (ns::NSInteger i = 0; i < menu.numberOfItems(); ++i) {
+    const ns::MenuItem item = menu.itemAt(i);
+    rows.push_back(item.isSeparatorItem() ? "-" : item.title());
+  }
+  return rows;
+}
+
+// Items taken away, moved to the application menu or listed by the system
+// leave no separator at either end of a menu and none doubled.
+TEST(corvane_menu, separators_show_only_between_shown_items_after_each_enabling_pass) {
+  crv::Application app;
+  app.start();
+  auto bar = barWithApplicationItems();  // Edit: Cut, a separator, Preferences (moved away)
+  auto view = MenuItem::create("View", "ViewMenu");
+  bar->Insert(2, view);
+  for (const char* caption : {"-", "Refresh", "-", "-", "Enter Full Screen", "-"}) {
+    view->AddMenu(MenuItem::create(caption, std::string("View") + caption));
+  }
+  app.setMenuBar(bar);
+  bar->updateEnabling();
+  EXPECT_EQ(shownRows(view->nativeSubmenu()), (std::vector<std::string>{"Refresh", "-", "Enter Full Screen"}));
+  EXPECT_EQ(shownRows(bar->Child("EditMenu")->nativeSubmenu()), std::vector<std::string>{"Cut"});
+  EXPECT_EQ(shownRows(bar->nativeApplicationMenu()),
+            (std::vector<std::string>{"About App Name", "-", "Check for Updates...", "-", "Preferences", "-", "Quit"}));
+
+  // A row taken away later takes its separator with it at the next pass,
+  // and brings it back when it returns.
+  const auto fullScreen = bar->Child("ViewEnter Full Screen");
+  view->Remove(*fullScreen);
+  bar->updateEnabling();
+  EXPECT_EQ(shownRows(view->nativeSubmenu()), std::vector<std::string>{"Refresh"});
+  view->Insert(4, fullScreen);
+  bar->updateEnabling();
+  EXPECT_EQ(shownRows(view->nativeSubmenu()), (std::vector<std::string>{"Refresh", "-", "Enter Full Screen"}));
 }
 
 }  // namespace

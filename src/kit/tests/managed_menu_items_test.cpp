@@ -164,6 +164,25 @@ TEST_F(RunningApplication, full_screen_item_toggles_the_document_window) {
   EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
 }
 
+// A window of a fixed size (the preferences window) cannot fill the screen:
+// the item is disabled, and choosing it anyway leaves the window as it is.
+TEST_F(RunningApplication, full_screen_item_is_disabled_for_a_window_the_user_cannot_resize) {
+  crv::Window::Options options;
+  options.title = "Fixed";
+  options.resizeable = false;
+  auto fixed = crv::makeWindow<crv::Window>(options);
+  fixed->Show();
+  skelby::test::runLoopFor(std::chrono::milliseconds(50));
+  const base::IntRect before = fixed->Bounds();
+  EXPECT_FALSE(enabledAfterPass(menus().fullScreen));
+  EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
+
+  EXPECT_FALSE(menus().fullScreen->choose());
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));
+  EXPECT_FALSE(Pelkit::isFullScreen(*fixed));
+  EXPECT_EQ(fixed->Bounds(), before);
+}
+
 std::vector<std::string> nativeItemTitles(id menu) {
   std::vector<std::string> titles;
   id items = objc::send(menu, "itemArray");
