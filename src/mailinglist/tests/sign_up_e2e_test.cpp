@@ -19,6 +19,9 @@ namespace skelby::launch {
 namespace {
 
 constexpr const char* kWindowName = "Join the Tarnwick Mailing List";
+constexpr std::chrono::seconds kFirstPageDeadline{60};
+// Closing the window also ends the helper and its web engine's processes.
+constexpr std::chrono::seconds kExitDeadline{30};
 const std::string kSubscribePath = std::string("/signups/subscribe/") + mailinglist::kFormIdentifier;
 
 // Places in the window's content, as the page lays itself out.
@@ -54,7 +57,9 @@ class sign_up_e2e : public LaunchTest {
   }
 
   // Waits for the window and the page in it: the heading's text, the
-  // buttons' captions along the bottom.
+  // buttons' captions along the bottom. The first page waits on the web
+  // engine's own processes starting, which a sanitized build or a busy
+  // machine makes several times slower than the program's own windows.
   test::WindowInfo awaitPage(const LaunchedSkelby& app) {
     test::WindowInfo found;
     EXPECT_TRUE(waitUntil([&] {
@@ -68,7 +73,7 @@ class sign_up_e2e : public LaunchTest {
              image.count(left + kLaterButton.x - 25, top + kLaterButton.y - 8, 50, 16, &isText) > 20 &&
              image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
              image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40;
-    })) << "the sign-up page in its window\n"
+    }, kFirstPageDeadline)) << "the sign-up page in its window\n"
         << app.errorOutput();
     return found;
   }
@@ -126,30 +131,34 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1")) << stored(mailinglist::kHasInteractedKey).value_or("");
   // The confirmation stays in the window.
   EXPECT_TRUE(signUpWindow().has_value());
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
-TEST_F(sign_up_e2e, later_closes_the_window_and_dont_ask_me_again_stops_the_invitations) {
+TEST_F(sign_up_e2e, later_closes_the_window_and_keeps_the_invitations) {
   auto app = start(settings(2));
   clickIn(awaitPage(*app), kLaterButton);
   ASSERT_TRUE(windowGone()) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
   EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+  EXPECT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "3"));
+}
 
+// From where Later leaves the store (no answer, the count going on), each in
+// a launch of its own so that one web engine starts per test.
+TEST_F(sign_up_e2e, dont_ask_me_again_stops_the_invitations) {
   // Launches 4 and 5 show nothing; the 6th asks again.
-  setLaunchCount(5);
-  auto sixth = start({});
+  auto sixth = start(settings(5));
   clickIn(awaitPage(*sixth), kDontAskAgainButton);
   ASSERT_TRUE(windowGone()) << sixth->errorOutput();
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
-  EXPECT_EQ(sixth->terminate(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(sixth->terminate(kExitDeadline), 0);
 
   // The 9th launch, which would have asked, shows nothing and counts nothing.
   setLaunchCount(8);
   auto ninth = startAndAwaitNotch({});
   EXPECT_FALSE(signUpWindow().has_value());
   EXPECT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "8"));
-  EXPECT_EQ(ninth->terminate(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(ninth->terminate(kExitDeadline), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,8 +79,9 @@ class LaunchTest : public ::testing::Test {
   // deadline. The last picture is kept for a person.
   bool screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
                    const std::function<test::ScreenImage()>& grab = &grabTop);
-  // Waits until `condition` holds; false after the deadline.
-  static bool waitUntil(const std::function<bool()>& condition);
+  // Waits until `condition` holds; false after `deadline`.
+  static bool waitUntil(const std::function<bool()>& condition,
+                        std::chrono::seconds deadline = std::chrono::seconds(20));
 
  private:
   // Grabs the screen's top into `last` until `seen` holds for it, while the program runs.
