@@ -16,6 +16,7 @@
 #include "controls/NSColorWell.h"
 #include "corvane/CheckBox.h"
 #include "corvane/Label.h"
+#include "corvane/PopupMenu.h"
 #include "corvane/PushButton.h"
 #include "corvane/TextField.h"
 #include "kit/MeasurementSystem.h"
@@ -44,9 +45,11 @@ constexpr base::DoubleRect kMainFrame{0, 0, 1920, 1200};
 constexpr base::DoubleRect kSecondFrame{1920, 0, 2560, 1440};
 
 // Where the notch window lies on a display through a points-per-millimetre
-// ratio, by the refit's own rule.
-Expected fitted(base::DoubleRect frame, base::DoubleSize ratio, double widthInMM = 35, double heightInMM = 5) {
+// ratio, by the refit's own rule (a simulated screen width of 0: the display's).
+Expected fitted(base::DoubleRect frame, base::DoubleSize ratio, double widthInMM = 35, double heightInMM = 5,
+               double screenWidthInMM = 0) {
   shell::NotchGeometryInputs in;
+  in.screenWidthInMM = screenWidthInMM;
   in.notchWidthInMM = widthInMM;
   in.notchHeightInMM = heightInMM;
   in.ratio = in.systemRatio = ratio;
@@ -277,6 +280,118 @@ TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock
   EXPECT_EQ(shell::defaults::doubleFor("customScreenWidthinMM"), 0);
   EXPECT_TRUE(shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight));
   EXPECT_EQ(shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor)), crv::kBlack);
+}
+
+// Each length typed in the editor reaches the notch at once, before OK, and
+// Cancel gives the notch the length it had; nothing is stored. The stored
+// keys are read by their own names.
+TEST_F(sizing_sheets, each_length_typed_in_the_editor_is_previewed_and_cancel_gives_it_back) {
+  using Field = std::shared_ptr<crv::TextField> (customSizeEditor::*)() const;
+  struct Case {
+    const char* what;
+    Field field;
+    const char* typed;
+    Expected preview;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"screen width", &customSizeEditor::displaySize, "400", fitted(kMainFrame, {3.2, 3.2}, 35, 5, 400),
+       "simulatedScreenWidthInMM"},
+      {"notch height", &customSizeEditor::notchHeight, "9", fitted(kMainFrame, {3.2, 3.2}, 35, 9),
+       "fakeNotch.heightInMM"},
+  };
+  startWithNotchAt(skelby::launch::kOnMain);
+  crv::Window& owner = parent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto editor = customSizeEditor::instance();
+    editor->ShowWithin(owner);
+    ASSERT_TRUE(shown(*editor));
+    typeInto(*editor, *((*editor).*c.field)(), c.typed);
+    EXPECT_TRUE(notchComesTo(c.preview)) << "previewed before OK";
+    EXPECT_EQ(shell::defaults::doubleFor(c.key), 0) << "nothing stored before OK";
+
+    skelby::test::pressKeys("Escape");
+    EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "Cancel gives the notch its size back";
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
+    EXPECT_EQ(shell::defaults::doubleFor(c.key), 0);
+  }
+}
+
+// OK stores each length typed under its own key, the screen width twice (the
+// width the notch simulates and the custom tile's width), and the notch keeps
+// the lengths stored.
+TEST_F(sizing_sheets, ok_stores_each_typed_length_under_its_key) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  typeInto(*editor, *editor->displaySize(), "400");
+  typeInto(*editor, *editor->notchWidth(), "40");
+  typeInto(*editor, *editor->notchHeight(), "6");
+  const Expected typed = fitted(kMainFrame, {3.2, 3.2}, 40, 6, 400);
+  EXPECT_TRUE(notchComesTo(typed)) << "previewed";
+  skelby::test::pressKeys("Return");
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
+  struct Stored {
+    const char* key;
+    double value;
+  };
+  const Stored stored[] = {
+      {"simulatedScreenWidthInMM", 400},
+      {"customScreenWidthinMM", 400},
+      {"fakeNotch.widthInMM", 40},
+      {"fakeNotch.heightInMM", 6},
+  };
+  for (const Stored& s : stored) EXPECT_EQ(shell::defaults::doubleFor(s.key), s.value) << s.key;
+  EXPECT_FALSE(shell::defaults::boolFor("fakeNotch.cameraHidden"));
+  EXPECT_FALSE(shell::defaults::boolFor("fakeNotch.lockToMenuBarHeight"));
+  skelby::test::runLoopFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(notchComesTo(typed)) << "the notch keeps what was stored";
+}
+
+// Both sheets open with the pop-up's row naming the unit their lengths are
+// shown in, whichever unit the system uses; choosing the other row changes
+// both together.
+TEST_F(sizing_sheets, the_unit_pop_ups_row_names_the_unit_the_sheets_show) {
+  struct Case {
+    bool metric;
+    const char *row, *unit, *otherRow, *otherUnit;
+  };
+  const Case cases[] = {{true, "MM", "mm", "Inches", "in"}, {false, "Inches", "in", "MM", "mm"}};
+  startWithNotchAt(skelby::launch::kOnMain);
+  crv::Window& owner = parent();
+  const auto rowOf = [](const crv::PopupMenu& popup, const std::string& text) {
+    for (int i = 0; i < popup.RowCount(); ++i) {
+      if (popup.RowText(i) == text) return i;
+    }
+    return -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    shell::defaults::standard().setBool(c.metric, Pelkit::kMetricUnitsKey);
+
+    auto editor = customSizeEditor::instance();
+    editor->ShowWithin(owner);
+    ASSERT_TRUE(shown(*editor));
+    crv::PopupMenu& units = *editor->manualScreenSizeUnits();
+    EXPECT_EQ(units.SelectedRowText(), c.row);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(editor->unitIndicator(i).Text(), c.unit) << i;
+    units.setSelectedRowIndex(rowOf(units, c.otherRow));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(editor->unitIndicator(i).Text(), c.otherUnit) << i;
+    editor->cancelButton()->Push();
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
+
+    auto sheet = calibration::showScreenCalibration(owner, nullptr);
+    ASSERT_TRUE(shown(*sheet));
+    crv::PopupMenu& sheetUnits = *sheet->unitsSelector();
+    EXPECT_EQ(sheetUnits.SelectedRowText(), c.row);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sheet->unit(i).Text(), c.unit) << i;
+    sheetUnits.setSelectedRowIndex(rowOf(sheetUnits, c.otherRow));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(sheet->unit(i).Text(), c.otherUnit) << i;
+    skelby::test::pressKeys("Escape");
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
+  }
 }
 
 TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_the_notch_until_cancel) {
