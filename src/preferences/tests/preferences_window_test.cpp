@@ -209,6 +209,29 @@ TEST_F(preferences_window, a_display_change_refreshes_the_current_tile_and_nothi
   EXPECT_EQ(shell::defaults::stringFor(preferences::keys::kSelectedTemplate), "14-Notched");
 }
 
+// The notch on the second display, the window on the main one: the Current
+// tile names and describes the notch's display, at opening and after the
+// notch tells of a change of displays.
+TEST_F(preferences_window, the_current_tile_describes_the_notchs_display_not_the_windows) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  startApp();
+  auto window = preferencesWindow::openInstance();
+  ASSERT_NE(window, nullptr);
+  auto notch = app_->currentNotch();
+  ASSERT_NE(notch, nullptr);
+  ASSERT_FALSE(TKScreenInfo::createWithWindow(notch.get())->isMain()) << "the notch on the second display";
+  ASSERT_TRUE(TKScreenInfo::createWithWindow(window.get())->isMain()) << "the window on the main display";
+  const auto second = TKScreenInfo::createWithNSScreen(objc::handleOf(ns::Screen::screens().objectAt(1)));
+
+  for (const char* when : {"at opening", "after a change of displays"}) {
+    screenTemplateButton& current = tile(*window, 0);
+    EXPECT_EQ(current.templ()->name, second->name()) << when;
+    const std::string help = current.ImageWell1().Tooltip();
+    EXPECT_NE(help.find("Pixels: 5,120 x 2,880"), std::string::npos) << when << ": " << help;
+    window->notificationReceived("notchWindow.changedScreens", {}, {});
+  }
+}
+
 TEST_F(preferences_window, with_neither_window_on_a_display_the_main_display_is_described_and_calibrated) {
   startApp();
   ASSERT_NE(app_->currentNotch(), nullptr);
