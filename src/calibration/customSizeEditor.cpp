@@ -88,6 +88,7 @@ void customSizeEditor::CreateControls() {
   notchWidth_ = makeLengthField(*this, "notchWidth", {154, 132, 168, 22}, 7);
   unitIndicators_[1] = makeLabel(*this, "unitIndicator", 1, {330, 132, 30, 20}, "MM", 8);
   titleLabels_[1] = makeLabel(*this, "titleLabel", 1, {20, 100, 188, 20}, "Simulated Notch", 10);
+  for (const auto& title : titleLabels_) title->setFontSize(15);
   tLabels_[2] = makeLabel(*this, "tLabel", 2, {20, 161, 121, 20}, "Physical Height", 11, right);
   notchHeight_ = makeLengthField(*this, "notchHeight", {154, 161, 168, 22}, 12);
   unitIndicators_[2] = makeLabel(*this, "unitIndicator", 2, {330, 161, 30, 20}, "MM", 13);
@@ -96,6 +97,8 @@ void customSizeEditor::CreateControls() {
   notchColor_ = add<controls::NSColorWell>(base::IntRect{154, 220, 50, 23});
   notchColor_->setName("notchColor");
   notchColor_->setTabIndex(16);
+  // The well opens the colour panel on a click; the keyboard passes it by.
+  notchColor_->setAllowFocus(false);
   tLabels_[4] = makeLabel(*this, "tLabel", 4, {20, 249, 121, 20}, "Camera", 17, right);
   notchCameraVisible_ = add<crv::CheckBox>(base::IntRect{154, 250, 100, 20}, "Visible");
   notchCameraVisible_->setName("notchCameraVisible");
@@ -108,6 +111,7 @@ void customSizeEditor::CreateControls() {
   lockHeightToMenubar_->setTabIndex(20);
   calibration::lockBottomRight(*saveButton_);
   calibration::lockBottomRight(*cancelButton_);
+  for (const auto& field : {displaySize_, notchWidth_, notchHeight_}) field->setHint("Physical size");
   const int problemTops[] = {52, 132, 161};
   for (int i = 0; i < 3; ++i) fieldProblems_[i] = calibration::makeProblemLabel(*this, i, {362, problemTops[i], 130, 20});
 

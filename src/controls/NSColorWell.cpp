@@ -23,7 +23,11 @@ void NSColorWell::disconnect() {
   const ns::ColorWell well(mNSColorWell.get());
   well.setTarget(nil);
   well.setAction(nullptr);
+  // The shared colour panel served this well alone: it goes with it, rather
+  // than stay open over the windows that come later.
+  const bool servedThePanel = well.isActive();
   well.deactivate();
+  if (servedThePanel && ns::ColorPanel::sharedExists()) ns::ColorPanel::shared().close();
 }
 
 crv::Color NSColorWell::corvaneColor() const {
@@ -66,6 +70,8 @@ void NSColorWell::open() {
   const ns::ColorWell well(mNSColorWell.get());
   canvasView.addSubview(well);
   well.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewHeightSizable);
+  // A control that takes no focus keeps its native well from taking it on a click.
+  well.setRefusesFirstResponder(!AllowFocus());
   Class delegateClass = Forwarding::actionClass("TKColorWellDelegate", "NSObject");
   myDelegate = objc::Ref::adopt(objc::allocInit(delegateClass));
   Forwarding::map()->registerObject(myDelegate.handle(), std::static_pointer_cast<NSColorWell>(shared_from_this()));

@@ -25,6 +25,11 @@ class ColorWell : public Control {
   // Exclusive: the panel serves this well alone.
   void activate(bool exclusive) const { send<void, "activate:">(objc::toBOOL(exclusive)); }
   void deactivate() const { send<void, "deactivate">(); }
+  // Whether a click leaves the keyboard where it was.
+  bool refusesFirstResponder() const { return send<BOOL, "refusesFirstResponder">() != NO; }
+  void setRefusesFirstResponder(bool refuses) const {
+    send<void, "setRefusesFirstResponder:">(objc::toBOOL(refuses));
+  }
 };
 
 class ColorPanel : public Window {

@@ -23,6 +23,7 @@
 #include "kit/ValueConversion.h"
 #include "objc/Runtime.h"
 #include "objc/ns/ColorWell.h"
+#include "objc/ns/Font.h"
 #include "objc/ns/Screen.h"
 #include "shell/App.h"
 #include "shell/NotchGeometry.h"
@@ -433,6 +434,79 @@ TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_
   EXPECT_TRUE(notchComesTo(n)) << "black again, with its camera";
   EXPECT_TRUE(skelby::test::runLoopUntil(cameraShown));
   EXPECT_EQ(shell::defaults::stringFor(shell::keys::kColor), "") << "Cancel stores nothing";
+}
+
+// The editor as it reads: its section titles in 15 pt, its three length
+// fields hinting "Physical size", and its colour well, which opens the colour
+// panel on a click, never holding the keyboard, neither after that click nor
+// as Tab walks the sheet.
+TEST_F(sizing_sheets, the_editors_titles_and_hints_read_as_designed_and_the_colour_well_takes_no_focus) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  for (int i : {0, 1}) {
+    EXPECT_EQ(ns::Font(ns::Control(editor->titleLabel(i).native()).font()).pointSize(), 15) << "title " << i;
+  }
+  for (const auto& field : {editor->displaySize(), editor->notchWidth(), editor->notchHeight()}) {
+    EXPECT_EQ(field->Hint(), "Physical size") << field->Name();
+  }
+
+  const controls::NSColorWell& well = *editor->notchColor();
+  const ns::Window sheet(editor->native());
+  const auto wellHasTheKeyboard = [&] {
+    const id responder = sheet.firstResponder();
+    return responder == objc::objectOf(well.NSColorWellHandle()) || responder == well.native();
+  };
+  skelby::test::clickAt(editor->Left() + editor->displaySize()->Left() + 10,
+                        editor->Top() + editor->displaySize()->Top() + 10);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->displaySize()->HasFocus(); }));
+  for (int tab = 0; tab < 12; ++tab) {
+    skelby::test::pressKeys("Tab");
+    skelby::test::runLoopFor(std::chrono::milliseconds(60));
+    EXPECT_FALSE(wellHasTheKeyboard()) << "after Tab " << tab + 1;
+  }
+  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
+  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
+    if (!well.active()) {
+      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
+                            editor->Top() + well.Top() + well.Height() / 2);
+    }
+    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(panelOpen());
+  EXPECT_FALSE(wellHasTheKeyboard()) << "after the click that opened the panel";
+}
+
+// The colour panel serves the editor's well: OK closes it with the sheet,
+// and the next sheet comes without it.
+TEST_F(sizing_sheets, the_colour_panel_closes_with_the_editor_and_stays_closed_for_later_sheets) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  const controls::NSColorWell& well = *editor->notchColor();
+  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
+  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
+    if (!well.active()) {
+      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
+                            editor->Top() + well.Top() + well.Height() / 2);
+    }
+    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(panelOpen());
+  skelby::test::clickAt(editor->Left() + editor->saveButton()->Left() + 20,
+                        editor->Top() + editor->saveButton()->Top() + 10);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !editor->Visible(); })) << "OK closes the editor";
+  EXPECT_TRUE(skelby::test::runLoopUntil([] { return !ns::ColorPanel::shared().isVisible(); }))
+      << "the colour panel goes with it";
+  editor.reset();
+
+  auto next = calibration::showScreenCalibration(*parent_, nullptr);
+  ASSERT_TRUE(shown(*next));
+  EXPECT_FALSE(ns::ColorPanel::shared().isVisible()) << "the panel came back with the next sheet";
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return next->IsClosed(); }));
 }
 
 }  // namespace
