@@ -28,8 +28,12 @@ MessageDialog::Result MessageDialog::ShowModal() {
   objc::AutoreleasePool pool;
   const objc::Ref owned = ns::Alert::make();
   const ns::Alert alert(owned.get());
-  alert.setMessageText(Message);
-  alert.setInformativeText(Explanation);
+  // GNUstep shows an alert's message on one line that it never wraps: a
+  // message of several lines, or a long one, without an explanation goes
+  // where the panel wraps text to its width.
+  const bool wrapMessage = Explanation.empty() && (Message.find('\n') != std::string::npos || Message.size() > 60);
+  alert.setMessageText(wrapMessage ? std::string() : Message);
+  alert.setInformativeText(wrapMessage ? Message : Explanation);
   alert.setAlertStyle(styleFor(IconKind));
   // Buttons from the right: the action, then cancel, then the alternate.
   std::vector<Result> order;

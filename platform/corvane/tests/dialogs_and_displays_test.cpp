@@ -11,6 +11,10 @@
 #include "corvane/Window.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Button.h"
+#include "objc/ns/Font.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/TextField.h"
+#include "objc/ns/TextView.h"
 #include "objc/ns/Window.h"
 
 #include "DisplayLayoutFixture.h"
@@ -18,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,19 +56,47 @@ void wakeUntilEnded(id panel) {
   });
 }
 
-// Presses the open alert's OK button as a user would, once it is up.
-void pressOKWhenUp() {
-  skelby::test::nativeLater(0.02, [] {
+// Presses the open alert's OK button as a user would, once it is up; `look`
+// sees the panel first.
+void pressOKWhenUp(std::function<void(id panel)> look = {}) {
+  skelby::test::nativeLater(0.02, [look] {
     const ns::Application app = ns::Application::shared();
     id panel = app.modalWindow();
     const auto button = panel == nil ? std::nullopt : buttonIn(ns::Window(panel).contentView(), "OK");
     if (!button) {
-      pressOKWhenUp();
+      pressOKWhenUp(look);
       return;
     }
+    if (look) look(panel);
     button->performClick();
     wakeUntilEnded(panel);
   });
+}
+
+
+// A text the panel shows, with the room its view gives it: a text view
+// scrolls through all of its text; a field shows what its height holds.
+struct ShownText {
+  std::string text;
+  bool whole;
+};
+
+void collectTexts(const ns::View& view, std::vector<ShownText>& texts) {
+  if (view.isHidden()) return;
+  if (view.isKindOf("NSTextView")) {
+    texts.push_back({ns::TextView(view.get()).string(), true});
+  } else if (view.isKindOf("NSTextField")) {
+    const ns::TextField field(view.get());
+    const std::string text = field.stringValue();
+    const long lines = 1 + std::count(text.begin(), text.end(), '\n');
+    const double lineHeight = ns::Font(field.font()).pointSize();
+    // Within the panel's width, and high enough for its lines.
+    const ns::View content(ns::Window(view.window()).contentView());
+    const base::DoubleRect frame = view.convertRectToView(view.bounds(), content);
+    texts.push_back({text, frame.x() >= 0 && frame.x() + frame.width() <= content.bounds().width() &&
+                               frame.height() >= lines * lineHeight});
+  }
+  for (id subview : view.subviews()) collectTexts(ns::View(subview), texts);
 }
 
 class corvane_dialogs_and_displays : public skelby::test::DisplayLayoutTest {};
@@ -93,6 +128,36 @@ TEST_F(corvane_dialogs_and_displays, alerts_and_display_changes_follow_each_othe
     EXPECT_LT(window->Left(), 1920) << round;
   }
   window->Close();
+}
+
+
+// A message of several lines shows whole: every line stands in the panel in
+// a view with room for it, not cut to the first line.
+TEST_F(corvane_dialogs_and_displays, a_long_message_of_several_lines_shows_whole) {
+  crv::Application app;
+  app.start();
+  // The description a user reads from a tile of the preferences window.
+  const std::string description = ns::Screen::mainScreen().deviceDescription().description() + "\npixels: 1920 x 1200";
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < description.size();) {
+    const std::size_t end = std::min(description.find('\n', start), description.size());
+    if (end > start) lines.push_back(description.substr(start, end - start));
+    start = end + 1;
+  }
+  crv::MessageDialog alert;
+  for (const std::string& line : lines) alert.Message += (alert.Message.empty() ? "" : "\n") + line;
+  std::vector<ShownText> texts;
+  pressOKWhenUp([&texts](id panel) { collectTexts(ns::Window(panel).contentView(), texts); });
+  EXPECT_EQ(alert.ShowModal(), crv::MessageDialog::Result::Action);
+  ASSERT_FALSE(texts.empty()) << "the panel was looked at";
+  for (const std::string& line : lines) {
+    const bool shown = std::any_of(texts.begin(), texts.end(), [&](const ShownText& t) {
+      return t.whole && t.text.find(line) != std::string::npos;
+    });
+    std::string seen;
+    for (const ShownText& t : texts) seen += "[" + t.text + (t.whole ? "" : " (cut)") + "] ";
+    EXPECT_TRUE(shown) << line << " in " << seen;
+  }
 }
 
 }  // namespace
