@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS]] [BUNDLE])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS | DESKTOP wm|compositor]] [BUNDLE])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -6,6 +6,8 @@
 # three times, as users' desktops run: on the bare X server, under a window
 # manager (name suffix "@wm", label "x11-wm") and under the window manager with a
 # compositor ("@compositor", label "x11-compositor"); see tests/support/DesktopSession.h.
+# DESKTOP runs each X11 test case once, on that desktop alone (same suffix and
+# label), for cases that each cost a launch of the program.
 # SKELBY_TEST_TIMEOUT tells the test main the timeout, so that a hung test
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
@@ -18,7 +20,7 @@ find_package(GTest REQUIRED)
 enable_testing()
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE" "NAME;DESKTOP" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
   if(T_BUNDLE)
@@ -32,6 +34,18 @@ function(skelby_test)
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
   else()
     set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
+  endif()
+  if(T_X11 AND T_DESKTOP)
+    # Cases that each cost a launch run on that one desktop only.
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 30
+      TEST_SUFFIX "@${T_DESKTOP}"
+      NO_PRETTY_VALUES
+      PROPERTIES LABELS x11-${T_DESKTOP} TIMEOUT 180 COST 40
+                 ENVIRONMENT SKELBY_TEST_DESKTOP=${T_DESKTOP}
+                 ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
+    return()
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

@@ -11,6 +11,7 @@
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
+#include "update/engine/PackageDownload.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "update/window/YsUpdateEngineV9Window.h"
 #include "corvane/HTTPSocket.h"
@@ -116,6 +117,12 @@ int main() {
   // make; only the environment the program is started with can name it.
   if (const char* authorities = std::getenv("SKELBY_TEST_TRUSTED_CERTIFICATES"); authorities && *authorities) {
     crv::HTTPSocket::setTrustedCertificates(authorities);
+  }
+  // They also shorten how long a package download may stall, never lengthen it.
+  if (const char* limit = std::getenv("SKELBY_TEST_PACKAGE_STALL_MS"); limit != nullptr) {
+    if (const auto stall = update::packageStallLimitOf(limit)) {
+      update::YsUpdateEngineV9::shared().services().packageStallLimit = *stall;
+    }
   }
   App app;
   app.version = versionData();

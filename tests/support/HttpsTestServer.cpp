@@ -47,6 +47,10 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
                                       sink.write(body.data(), body.size() / 2);
                                       return false;  // the connection closes with the body cut short
                                     }
+                                    if (delivery == Delivery::HoldHalfway && offset == 0 && body.size() >= 2) {
+                                      sink.write(body.data(), body.size() / 2);
+                                      return true;
+                                    }
                                     std::unique_lock lock(mutex_);
                                     ++held_;
                                     changed_.notify_all();

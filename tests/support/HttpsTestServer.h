@@ -2,9 +2,9 @@
 // An HTTPS server on 127.0.0.1 for tests, on a port of its own, serving
 // what the test puts under a path: a status, a body, a "Last-Modified" header
 // or none, and a way to deliver it (whole, cut off halfway through the body,
-// or held back until the test lets it go). HEAD is answered from the same
-// resource, without its body; a POST gets the same answer and its body is
-// kept for the test.
+// held back until the test lets it go, or held back after the first half of
+// the body until then). HEAD is answered from the same resource, without its
+// body; a POST gets the same answer and its body is kept for the test.
 
 #include "TestCertificates.h"
 
@@ -26,7 +26,7 @@ namespace skelby::test {
 
 class HttpsTestServer {
  public:
-  enum class Delivery { Whole, DropHalfway, HoldUntilReleased };
+  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway };
 
   struct Resource {
     int status = 200;

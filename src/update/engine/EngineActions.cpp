@@ -25,6 +25,7 @@ UpdateActions::Hooks updateActionHooks(YsUpdateEngineV9& engine, PackagePlatform
   hooks.menuCaptionCheckForUpdates = YsUpdateEngineV9::kMenuCaptionCheckForUpdates();
   hooks.download.sockets = services.sockets;
   hooks.download.makeTimer = services.makeTimer;
+  hooks.download.idleTimeout = services.packageStallLimit;
   hooks.download.log = hooks.log;
   hooks.download.currentVersion = [] { return Pelkit::infoVersionString(); };
   hooks.platform = std::move(platform);

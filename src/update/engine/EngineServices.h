@@ -9,10 +9,12 @@
 #include "EngineSettings.h"
 #include "FileSyncStorage.h"
 #include "HttpSocket.h"
+#include "PackageDownload.h"
 #include "base/Result.h"
 #include "kit/DateFormatting.h"
 #include "services/LoopTimer.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,6 +56,8 @@ struct EngineServices {
   std::shared_ptr<FileSyncStorage> files;
   // Timers on the main loop (the download's progress, the deferred quit).
   services::TimerFactory makeTimer;
+  // How long a package download may receive nothing.
+  std::chrono::milliseconds packageStallLimit = kPackageStallLimit;
 };
 
 // The program's services. Its running build date is the executable file's

@@ -20,6 +20,14 @@ std::optional<std::int64_t> byteCount(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < 100 || value > kPackageStallLimit.count()) return std::nullopt;
+  return std::chrono::milliseconds(value);
+}
+
 PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
     : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
 

@@ -19,8 +19,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace update {
+
+// The longest time a package download may receive nothing before it fails.
+inline constexpr std::chrono::milliseconds kPackageStallLimit{60000};
+// A shorter limit asked for by name (the end-to-end tests' environment): a
+// whole number of milliseconds from 100 to kPackageStallLimit; anything else
+// counts as not given.
+std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text);
 
 // What the download shows on the update window's update panel.
 class DownloadPanel {
@@ -48,7 +56,7 @@ class PackageDownload {
     std::function<void(const std::string& message)> log;
     // The running version's text, for the subtitle a cancel restores.
     std::function<std::string()> currentVersion;
-    std::chrono::milliseconds idleTimeout{60000};
+    std::chrono::milliseconds idleTimeout = kPackageStallLimit;
     std::chrono::milliseconds progressPeriod{1000};
   };
 

@@ -5,6 +5,7 @@
 #include "YsUpdateEngineV9Window.h"
 #include "update/engine/YsUpdateEngineV9.h"
 
+#include "corvane/SystemLog.h"
 #include "kit/WindowUtilities.h"
 
 namespace update::window {
@@ -23,6 +24,7 @@ void YsUpdateEngineV9Window::showDownloadLayout(const std::string& title, const 
   downloadProgress_->setIndeterminate(true);
   updateTitle_->setText(title);
   updateSubTitle_->setText(subtitle);
+  crv::systemDebugLog("YsUpdateEngineV9 shows: " + title);
 }
 
 void YsUpdateEngineV9Window::showAvailableLayout(const std::string& title, const std::string& subtitle) {
@@ -43,6 +45,7 @@ void YsUpdateEngineV9Window::showDownloadedLayout(const std::string& title, cons
   buttonUpdateAction_->setCancel(false);
   buttonUpdateAction_->setDefault(true);
   downloadProgress_->setVisible(false);
+  crv::systemDebugLog("YsUpdateEngineV9 shows: " + title);
 }
 
 void YsUpdateEngineV9Window::setDownloadProgress(std::optional<double> percent) {

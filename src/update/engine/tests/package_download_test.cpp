@@ -190,3 +190,15 @@ TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
   EXPECT_EQ(download.counters().last, 0u);
   EXPECT_EQ(download.counters().current, 400u);
 }
+
+TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {
+  const struct {
+    const char* text;
+    std::optional<std::chrono::milliseconds> limit;
+  } cases[] = {
+      {"300", 300ms},   {"100", 100ms}, {"60000", 60000ms}, {"99", std::nullopt},  {"60001", std::nullopt},
+      {"", std::nullopt}, {"-300", std::nullopt}, {"300ms", std::nullopt}, {" 300", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(packageStallLimitOf(c.text), c.limit) << '"' << c.text << '"';
+}

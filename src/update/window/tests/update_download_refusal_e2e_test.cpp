@@ -1,0 +1,89 @@
+// A package that is not the release's, or a transfer that cannot be trusted
+// or stalls, is refused by the launched program with its message in the
+// update window, and nothing is handed to the installer.
+#include "UpdateDownloadOnDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <curl/curl.h>
+
+#include <ostream>
+#include <string>
+
+using namespace skelby;
+using namespace skelby::test;
+
+namespace {
+
+// A package, or a transfer, that must not reach the installer.
+struct Refusal {
+  const char* name;
+  // What the server answers for the package, and the release's fingerprint key.
+  enum class Served { longerPackage, otherBytes, genuine, redirectToHttp, untrustedServer, stall } served;
+  std::string_view fingerprintKey;
+  // The start of what the window shows ("title; message").
+  std::string shown;
+  friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+};
+
+const std::string kNotTheContents = "Unable to validate the downloaded file; \"" + kBuiltPackage.filename().string() +
+                                    "\" does not match the contents that we were expecting.";
+
+const Refusal kRefusals[] = {
+    {"a_package_of_another_size", Refusal::Served::longerPackage, update::kPackageFingerprintKey,
+     "The file size doesn't match; Please contact Tarnwick as there may be a configuration error: "},
+    {"other_bytes_of_the_same_size", Refusal::Served::otherBytes, update::kPackageFingerprintKey, kNotTheContents},
+    {"a_fingerprint_made_with_another_key", Refusal::Served::genuine, "somebody else's key", kNotTheContents},
+    {"a_redirect_from_https_to_http", Refusal::Served::redirectToHttp, update::kPackageFingerprintKey,
+     "Unable to download new version; " + std::to_string(CURLE_UNSUPPORTED_PROTOCOL) + " "},
+    {"a_certificate_of_another_authority", Refusal::Served::untrustedServer, update::kPackageFingerprintKey,
+     "Unable to download new version; " + std::to_string(CURLE_PEER_FAILED_VERIFICATION) + " "},
+    {"a_server_that_stalls", Refusal::Served::stall, update::kPackageFingerprintKey,
+     "Unable to download new version; 28 Nothing arrived from the server for 1000 ms."},
+};
+
+class update_download_refused : public UpdateDownloadOnDesktop, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  CertificateAuthority stranger_{"Somebody Else's Authority"};
+  HttpsTestServer strangerServer_{stranger_.issueForLoopback()};
+};
+
+}  // namespace
+
+TEST_P(update_download_refused, with_its_message_in_the_window_and_nothing_handed_over) {
+  const Refusal& refusal = GetParam();
+  const std::string package = readFile(kBuiltPackage);
+  std::string url = server_.url(kPackagePath);
+  std::optional<std::string> stallLimit;
+  switch (refusal.served) {
+    case Refusal::Served::longerPackage: server_.serve(kPackagePath, {200, package + "x"}); break;
+    case Refusal::Served::otherBytes: {
+      std::string other = package;
+      other[other.size() / 2] ^= 0x01;
+      server_.serve(kPackagePath, {200, other});
+      break;
+    }
+    case Refusal::Served::genuine: server_.serve(kPackagePath, {200, package}); break;
+    case Refusal::Served::redirectToHttp:
+      server_.serve(kPackagePath, {302, "", std::nullopt, Delivery::Whole, "http://127.0.0.1:1" + kPackagePath});
+      break;
+    case Refusal::Served::untrustedServer:
+      strangerServer_.serve(kPackagePath, {200, package});
+      url = strangerServer_.url(kPackagePath);
+      break;
+    case Refusal::Served::stall:
+      server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldUntilReleased});
+      stallLimit = "1000";
+      break;
+  }
+  auto app = startOffering(url, package.size(), fingerprintOf(kBuiltPackage, refusal.fingerprintKey), stallLimit);
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseUpdateNow(w);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(says(*app, refusal.shown)) << app->errorOutput();
+  expectNothingHandedOver(*app);
+}
+
+INSTANTIATE_TEST_SUITE_P(, update_download_refused, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
