@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace skelby::test {
 
@@ -131,10 +133,11 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
     // Its captions, counted from the bottom (Preferences, Ignore 9.0,
     // Download this update..., Update Now): above them lie the pull-down's
     // blank face row and whatever the menu is drawn under.
-    std::vector<std::pair<int, int>> rows;
+    // The same rows in two pictures in a row: the menu is drawn whole.
+    std::vector<std::pair<int, int>> rows, before;
     ASSERT_TRUE(waitUntil([&] {
-      rows = textLines(grab(*menu), *menu);
-      return rows.size() >= 4;
+      before = std::exchange(rows, textLines(grab(*menu), *menu));
+      return rows.size() >= 4 && rows == before;
     }));
     const auto updateNow = rows[rows.size() - 4];
     clickAt(menu->left + menu->width / 2, menu->top + updateNow.first + updateNow.second / 2);
@@ -143,7 +146,8 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
   // Nothing reached the installer and no package is left in the download folder.
   void expectNothingHandedOver(const launch::LaunchedSkelby& app) {
     EXPECT_FALSE(fs::exists(handedOver())) << readFile(handedOver());
-    EXPECT_TRUE(!fs::exists(downloadFolder()) || fs::is_empty(downloadFolder()));
+    // A refused package goes to the Trash right after its message.
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(downloadFolder()) || fs::is_empty(downloadFolder()); }));
     EXPECT_TRUE(app.running());
   }
 };
