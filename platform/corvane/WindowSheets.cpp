@@ -7,12 +7,39 @@
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
+#include "macos/NativeXWindow.h"
 
 #include <algorithm>
 
 namespace crv {
 namespace {
 
+// How far a window's frame reaches beyond its content on each side: the
+// decoration a window manager draws around it (none without one).
+struct Decoration {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Decoration decorationOf(id nativeWindow) {
+  const ns::Window window(nativeWindow);
+  const base::DoubleRect frame = window.frame();  // bottom-left coordinates
+  const base::DoubleRect content = window.contentRectForFrameRect(frame);
+  return {static_cast<int>(content.x() - frame.x()), static_cast<int>(frame.maxX() - content.maxX()),
+          static_cast<int>(frame.maxY() - content.maxY()), static_cast<int>(content.y() - frame.y())};
+}
+
+// The sheet's content: its frame, decoration included, hangs from the top of
+// the parent's content, centred on it, and covers that content as far as the
+// sheet's own size limits let it, so that no control of the parent is left
+// half covered beside it and nothing of the sheet sticks out.
+base::IntRect sheetPlace(const base::IntRect& parent, const Decoration& d, base::IntSize minimum,
+                         base::IntSize maximum) {
+  const int width = std::clamp(parent.width() - d.left - d.right, minimum.width, std::max(minimum.width, maximum.width));
+  const int height =
+      std::clamp(parent.height() - d.top - d.bottom, minimum.height, std::max(minimum.height, maximum.height));
+  const int outerWidth = width + d.left + d.right;
+  return {parent.x() + (parent.width() - outerWidth) / 2 + d.left, parent.y() + d.top, width, height};
+}
 
 }  // namespace
 
@@ -22,13 +49,15 @@ void Window::ShowWithin(Window& parent, int /*facing*/) {
   auto parentRef = std::static_pointer_cast<Window>(parent.shared_from_this());
   sheetParent_ = parentRef;
   parent.sheet_ = std::static_pointer_cast<Window>(shared_from_this());
-  // At the top of the parent's content, centred on it.
-  const base::IntRect place = parent.Bounds();
-  base::IntRect frame = Bounds();
-  frame.origin = {place.x() + (place.width() - frame.width()) / 2, place.y()};
-  setBounds(frame);
+  setBounds(sheetPlace(parent.Bounds(), decorationOf(native()), {MinimumWidth(), MinimumHeight()},
+                       {MaximumWidth(), MaximumHeight()}));
+  // Where a window manager gives the sheet a title bar and lists it, it is
+  // the parent's: attached to it and titled as it is.
+  setTitle(parent.Title());
+  const bool transient = macos::setTransientFor(native(), parent.native());
   ns::Window(parent.native()).addChildWindow(ns::Window(native()), ns::WindowAbove);
   Show();
+  if (!transient) macos::setTransientFor(native(), parent.native());  // its X window came with Show
 }
 
 void Window::ShowModalWithin(Window& parent) {

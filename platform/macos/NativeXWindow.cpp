@@ -3,6 +3,8 @@
 #include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
 
+#include <X11/Xutil.h>
+
 #include <cstdint>
 
 extern "C" id GSCurrentServer(void);
@@ -33,6 +35,14 @@ NativeXWindow nativeXWindowOf(id nsWindow) {
   const Window window = value < kLargestXId ? static_cast<Window>(value) : *static_cast<const Window*>(device);
   if (window == 0) return {};
   return NativeXWindow{display, window};
+}
+
+bool setTransientFor(id nsWindow, id ownerNsWindow) {
+  const NativeXWindow window = nativeXWindowOf(nsWindow), owner = nativeXWindowOf(ownerNsWindow);
+  if (window.window == 0 || owner.window == 0) return false;
+  XSetTransientForHint(window.display, window.window, owner.window);
+  XFlush(window.display);
+  return true;
 }
 
 }  // namespace macos

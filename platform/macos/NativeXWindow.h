@@ -20,4 +20,9 @@ id gnustepServer();
 // window; empty while the window has none (deferred, or not yet shown).
 NativeXWindow nativeXWindowOf(id nsWindow);
 
+// Marks the window as transient for `owner` (ICCCM WM_TRANSIENT_FOR): a
+// window manager keeps it above its owner, places it over it and lists the
+// two as one. Answers false while either has no X window yet.
+bool setTransientFor(id nsWindow, id ownerNsWindow);
+
 }  // namespace macos

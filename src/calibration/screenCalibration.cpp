@@ -48,8 +48,9 @@ void lockTopRight(crv::Control& control) {
 
 }  // namespace
 
-// It can only be widened.
-screenCalibration::screenCalibration() : crv::Window(calibration::sheetOptions(500, 382, 382, 382)) {
+// Low enough to hang inside the preferences window with a window manager's
+// title bar above it; it grows with the window it is shown on.
+screenCalibration::screenCalibration() : crv::Window(calibration::sheetOptions(500, 330, 330, 32000)) {
   CreateControls();
   Closing = [this] { Event_Close(); };
 }
@@ -62,9 +63,9 @@ void screenCalibration::CreateControls() {
   constexpr auto right = crv::TextAlignment::Right;
   screenName_ = makeLabel(*this, "screenName", -1, {64, 20, 300, 20}, "", 0);
   screenName_->setFontSize(15);
-  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 342, 80, 20}, "Save", 1);
+  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 290, 80, 20}, "Save", 1);
   saveButton_->setDefault(true);
-  cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 342, 80, 20}, "Cancel", 2);
+  cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 290, 80, 20}, "Cancel", 2);
   cancelButton_->setCancel(true);
   calibration::lockBottomRight(*saveButton_);
   calibration::lockBottomRight(*cancelButton_);
@@ -75,33 +76,33 @@ void screenCalibration::CreateControls() {
   imageWell_->setName("ImageWell1");
   imageWell_->setTabIndex(4);
   UIDimensions_ = makeLabel(*this, "UIDimensions", -1, {64, 38, 300, 20}, "", 5);
-  unitsSelector_ = calibration::makeUnitPopup(*this, "unitsSelector", {20, 344, 80, 20}, 7);
+  unitsSelector_ = calibration::makeUnitPopup(*this, "unitsSelector", {20, 292, 80, 20}, 7);
   unitsSelector_->setLockTop(false);
   unitsSelector_->setLockBottom(true);
-  groupBox_ = add<crv::GroupBox>(base::IntRect{20, 110, 460, 212}, "Calibration");
+  groupBox_ = add<crv::GroupBox>(base::IntRect{20, 96, 460, 184}, "Calibration");
   groupBox_->setName("GroupBox2");
   groupBox_->setTabIndex(8);
   groupBox_->setLockRight(true);
 
   const auto inGroup = [this](crv::Control& control) { control.setParent(groupBox_.get()); };
-  tLabels_[1] = makeLabel(*this, "tLabel", 1, {40, 138, 420, 55},
+  tLabels_[1] = makeLabel(*this, "tLabel", 1, {40, 120, 420, 46},
                           "Enter in the physical panel width and height of the display. Please note the panel is "
                           "where the content is displayed, not the physical size of the display.",
                           0);
   tLabels_[1]->setMultiline(true);
   tLabels_[1]->setLockRight(true);
-  tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 204, 120, 20}, "Panel Width:", 3, right);
-  tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 230, 120, 20}, "Panel Height:", 4, right);
-  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 202, 168, 22}, 5);
-  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 228, 168, 22}, 6);
-  units_[0] = makeLabel(*this, "unit", 0, {352, 204, 40, 20}, "mm", 7);
-  units_[1] = makeLabel(*this, "unit", 1, {352, 230, 40, 20}, "mm", 8);
-  tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 256, 120, 20}, "Diagonal Size:", 9, right);
-  tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 282, 120, 20}, "DPI:", 10, right);
-  calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 256, 168, 20}, "", 11);
-  calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 282, 168, 20}, "", 12);
-  fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {384, 204, 92, 20});
-  fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {384, 230, 92, 20});
+  tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 174, 120, 20}, "Panel Width:", 3, right);
+  tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 200, 120, 20}, "Panel Height:", 4, right);
+  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 172, 168, 22}, 5);
+  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 198, 168, 22}, 6);
+  units_[0] = makeLabel(*this, "unit", 0, {352, 174, 40, 20}, "mm", 7);
+  units_[1] = makeLabel(*this, "unit", 1, {352, 200, 40, 20}, "mm", 8);
+  tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 226, 120, 20}, "Diagonal Size:", 9, right);
+  tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 252, 120, 20}, "DPI:", 10, right);
+  calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 226, 168, 20}, "", 11);
+  calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 252, 168, 20}, "", 12);
+  fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {384, 174, 92, 20});
+  fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {384, 200, 92, 20});
   for (crv::Control* control :
        {static_cast<crv::Control*>(tLabels_[1].get()), static_cast<crv::Control*>(tLabels_[2].get()),
         static_cast<crv::Control*>(tLabels_[3].get()), static_cast<crv::Control*>(panelWidth_.get()),
@@ -112,8 +113,9 @@ void screenCalibration::CreateControls() {
         static_cast<crv::Control*>(fieldProblems_[1].get())}) {
     inGroup(*control);
   }
-  resetButton_ = calibration::makeButton(*this, "resetButton", {400, 102, 70, 20}, "Reset", 9);
+  resetButton_ = calibration::makeButton(*this, "resetButton", {390, 250, 70, 20}, "Reset", 9);
   lockTopRight(*resetButton_);
+  inGroup(*resetButton_);  // in the group, beside what it resets, clear of its title line
   systemPanelDimensions_ = makeLabel(*this, "systemPanelDimensions", -1, {152, 70, 328, 20}, "", 10);
   tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 70, 120, 20}, "System Size Info:", 11, right);
 

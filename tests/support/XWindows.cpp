@@ -168,6 +168,19 @@ long iccWindowState(unsigned long window) {
   return state.empty() ? -1 : state[0];
 }
 
+unsigned long transientFor(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  Window owner = None;
+  return XGetTransientForHint(display.get(), window, &owner) != 0 ? owner : 0;
+}
+
+FrameExtents frameExtents(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const std::vector<long> e = macos::longProperty(display.get(), window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (e.size() != 4) return {};
+  return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
+}
+
 OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)
     : display_(openTestDisplay()) {
   Display* x = display_.get();

@@ -45,6 +45,14 @@ std::vector<std::string> windowStates(unsigned long window);
 // The first item of the window's ICCCM WM_STATE: 1 normal, 3 iconic, 0
 // withdrawn; -1 when no window manager set it.
 long iccWindowState(unsigned long window);
+// The window it is transient for (WM_TRANSIENT_FOR); 0 for none.
+unsigned long transientFor(unsigned long window);
+// How far the window manager's frame reaches beyond the window on each side
+// (_NET_FRAME_EXTENTS); all 0 without one.
+struct FrameExtents {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+FrameExtents frameExtents(unsigned long window);
 
 // A window of another program: a rectangle of one colour that asks to be
 // put exactly where given (a window manager still frames it).

@@ -24,10 +24,17 @@ using corvane_test::ControlWindow;
 
 class SheetTest : public ControlWindow {
  protected:
-  std::shared_ptr<crv::Window> makeSheet(int width = 200, int height = 120) {
+  // A sheet of a fixed size unless limits are given.
+  std::shared_ptr<crv::Window> makeSheet(int width = 200, int height = 120, base::IntSize minimum = {},
+                                         base::IntSize maximum = {}) {
     crv::Window::Options options;
     options.kind = crv::Window::Kind::Sheet;
     options.bounds = {0, 0, width, height};
+    options.title = "Untitled";
+    options.minimumWidth = minimum.width != 0 ? minimum.width : width;
+    options.minimumHeight = minimum.height != 0 ? minimum.height : height;
+    options.maximumWidth = maximum.width != 0 ? maximum.width : width;
+    options.maximumHeight = maximum.height != 0 ? maximum.height : height;
     return crv::makeWindow<crv::Window>(options);
   }
 };
@@ -90,6 +97,42 @@ TEST_F(SheetTest, a_modal_sheet_returns_when_it_closes_with_the_loop_running_mea
   EXPECT_TRUE(sheet->IsClosed());
   EXPECT_GE(ticks, 6);
   EXPECT_EQ(window->Sheet(), nullptr);
+}
+
+// A sheet covers its parent's content as far as its own size limits let it,
+// so that nothing of the parent is left half covered beside it and nothing
+// of the sheet sticks out; it is attached to the parent (transient for it)
+// and titled as the parent is.
+TEST_F(SheetTest, a_sheet_covers_its_parent_as_far_as_its_limits_let_it_and_is_attached_to_it) {
+  show();
+  const base::IntRect parent = window->Bounds();
+  ASSERT_EQ(parent.size, (base::IntSize{420, 300}));
+  struct Case {
+    const char* what;
+    base::IntSize size, minimum, maximum;
+    base::IntSize expected;
+  };
+  const Case cases[] = {
+      {"a fixed size smaller than the parent stays", {200, 120}, {200, 120}, {200, 120}, {200, 120}},
+      {"a sheet that may grow fills the parent", {200, 120}, {100, 100}, {32000, 32000}, {420, 300}},
+      {"a sheet taller than the parent shrinks to it", {300, 382}, {300, 200}, {300, 32000}, {300, 300}},
+      {"a minimum larger than the parent is kept", {500, 120}, {500, 120}, {32000, 120}, {500, 120}},
+  };
+  for (const Case& c : cases) {
+    auto sheet = makeSheet(c.size.width, c.size.height, c.minimum, c.maximum);
+    sheet->ShowWithin(*window);
+    ASSERT_TRUE(eventually([&] { return sheet->Visible(); })) << c.what;
+    EXPECT_EQ(sheet->Bounds().size, c.expected) << c.what;
+    EXPECT_EQ(sheet->Left(), parent.x() + (parent.width() - c.expected.width) / 2) << c.what;
+    EXPECT_EQ(sheet->Top(), parent.y()) << c.what;
+    EXPECT_EQ(sheet->Title(), "Controls") << c.what;
+    const auto x = macos::nativeXWindowOf(sheet->native()), owner = macos::nativeXWindowOf(window->native());
+    Window transientFor = 0;
+    EXPECT_NE(XGetTransientForHint(x.display, x.window, &transientFor), 0) << c.what;
+    EXPECT_EQ(transientFor, owner.window) << c.what;
+    sheet->Close();
+    settle();
+  }
 }
 
 TEST_F(SheetTest, a_window_takes_its_sheet_with_it) {

@@ -42,19 +42,21 @@ Expected fitted(base::DoubleRect frame, base::DoubleSize systemRatio, base::Doub
   return {r.x(), r.y(), r.width(), r.height()};
 }
 
-// A sheet and the places of what the test uses in it, in its content.
+// A sheet's smallest size and the places of what the test uses in it, in its
+// content (a sheet covers as much of its window as its limits let it).
 struct SheetLayout {
   int width, height;
 };
 struct FieldPlace {
   int left, top, width, height;
 };
-constexpr SheetLayout kCalibrationSheet{500, 382};
-constexpr FieldPlace kPanelWidth{172, 202, 168, 22};
-constexpr FieldPlace kPanelHeight{172, 228, 168, 22};
-constexpr SheetLayout kCustomSizeEditor{500, 340};
+constexpr SheetLayout kCalibrationSheet{500, 330};
+constexpr FieldPlace kPanelWidth{172, 172, 168, 22};
+constexpr FieldPlace kPanelHeight{172, 198, 168, 22};
+constexpr SheetLayout kCustomSizeEditor{500, 312};
 constexpr FieldPlace kNotchWidth{154, 132, 168, 22};
-constexpr FieldPlace kEditorOK{400, 300, 80, 20};
+// OK keeps to the editor's bottom right corner, 20 from either edge.
+constexpr int kEditorOKFromRight = 100, kEditorOKFromBottom = 40;
 // "Calibrate Display..." in the preferences window's content.
 constexpr FieldPlace kCalibrateButton{440, 330, 140, 20};
 
@@ -62,7 +64,7 @@ bool isWhite(test::Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 24
 bool isRed(test::Pixel p) { return p.red > 150 && p.green < 110 && p.blue < 110; }
 
 // Where a field's refusal is written, beside it.
-constexpr FieldPlace kPanelWidthProblem{384, 204, 92, 20};
+constexpr FieldPlace kPanelWidthProblem{384, 174, 92, 20};
 constexpr FieldPlace kNotchWidthProblem{362, 132, 130, 20};
 
 // Settings the cases start from: lengths in millimetres whatever the
@@ -74,7 +76,9 @@ class sizing_sheets_on_desktop : public launch::PreferencesWindowTest {
  protected:
   static std::optional<test::WindowInfo> sheetOnScreen(const SheetLayout& layout) {
     for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.width == layout.width && window.height == layout.height) return window;
+      if (test::transientFor(window.id) != 0 && window.width >= layout.width && window.height >= layout.height) {
+        return window;
+      }
     }
     return std::nullopt;
   }
@@ -204,7 +208,8 @@ TEST_F(sizing_sheets_on_desktop, ok_in_the_custom_size_editor_stores_the_width_w
   openTheEditorAndTypeAWiderNotch();
   ASSERT_FALSE(HasFailure());
 
-  clickOn(*sheetOnScreen(kCustomSizeEditor), kEditorOK);
+  const test::WindowInfo editor = *sheetOnScreen(kCustomSizeEditor);
+  clickIn(editor, editor.width - kEditorOKFromRight + 40, editor.height - kEditorOKFromBottom + 10);
   EXPECT_TRUE(sheetGone(kCustomSizeEditor)) << "OK closes the editor";
   EXPECT_TRUE(storedBecomes("fakeNotch.widthInMM", "fakeNotch.widthInMM 50")) << "the width is stored";
   EXPECT_TRUE(storedBecomes("fakeNotch.heightInMM", "fakeNotch.heightInMM 5")) << "with the height as it was";
@@ -275,4 +280,39 @@ TEST_F(sizing_sheets_on_desktop, a_notch_width_too_small_to_draw_is_refused_besi
   test::pressKeys("Escape");
   EXPECT_TRUE(sheetGone(kCustomSizeEditor));
   EXPECT_FALSE(stored("fakeNotch.widthInMM")) << "nothing was stored";
+}
+
+// Each sheet hangs inside its window: transient for it (a window manager keeps
+// the two together), titled as it is, centred under its title bar, nothing of
+// it sticking out and none of the window's controls half covered beside it.
+TEST_F(sizing_sheets_on_desktop, each_sheet_is_attached_to_the_preferences_window_and_fits_inside_it) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  app_ = startWithWindowAndNotch(w, top, {metricUnits()});
+  ASSERT_FALSE(HasFailure());
+  const auto expectAttachedAndInside = [&](const test::WindowInfo& sheet, const char* what) {
+    EXPECT_EQ(test::transientFor(sheet.id), w.id) << what;
+    EXPECT_EQ(sheet.name, launch::kPreferencesWindowName) << what;
+    const test::FrameExtents e = test::frameExtents(sheet.id);
+    const int left = sheet.left - e.left, right = sheet.left + sheet.width + e.right;
+    const int upper = sheet.top - e.top, bottom = sheet.top + sheet.height + e.bottom;
+    EXPECT_EQ(upper, w.top) << what << ": hangs from the window's title bar";
+    EXPECT_EQ(left - w.left, w.left + w.width - right) << what << ": centred";
+    EXPECT_GE(left, w.left) << what;
+    EXPECT_LE(right, w.left + w.width) << what;
+    EXPECT_LE(bottom, w.top + w.height) << what << ": nothing sticks out below";
+    EXPECT_GE(bottom, w.top + w.height - 1) << what << ": the bottom row is covered whole";
+  };
+
+  clickOn(w, kCalibrateButton);
+  const test::WindowInfo calibration = awaitSheet(*app_, kCalibrationSheet, kPanelWidth);
+  ASSERT_FALSE(HasFailure());
+  expectAttachedAndInside(calibration, "the calibration sheet");
+  test::pressKeys("Escape");
+  ASSERT_TRUE(sheetGone(kCalibrationSheet));
+
+  clickTile(w, launch::kCustomTile);
+  const test::WindowInfo editor = awaitSheet(*app_, kCustomSizeEditor, kNotchWidth);
+  ASSERT_FALSE(HasFailure());
+  expectAttachedAndInside(editor, "the custom size editor");
 }
