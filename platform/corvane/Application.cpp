@@ -97,6 +97,9 @@ Application::Application() {
 }
 
 Application::~Application() {
+  // Its windows go with it, quietly: their event handlers may hold what was
+  // made after the application and is gone already.
+  window_list::releaseAll();
   if (delegate_) {
     ns::NotificationCenter::defaultCenter().removeObserver(delegate_.get());
     ns::Application(native()).setDelegate(nil);

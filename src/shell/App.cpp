@@ -79,7 +79,10 @@ App::App() {
   ScreensChanged = [this] { ScreensChangedEvent(); };
 }
 
-App::~App() { mcurrentNotch.reset(); }
+App::~App() {
+  mcurrentNotch.reset();
+  shell::releaseMainMenuBar();
+}
 
 ::App* shell::App() { return dynamic_cast<::App*>(crv::Application::current()); }
 

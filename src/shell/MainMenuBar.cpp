@@ -68,6 +68,8 @@ std::shared_ptr<::MainMenuBar> shell::MainMenuBar() {
   return bar;
 }
 
+void shell::releaseMainMenuBar() { storedBar().reset(); }
+
 namespace templateStrings {
 std::string kFileClose(const std::string& language) {
   return Pelkit::localizedText(shell::kFileClose.key, shell::kFileClose.englishDefault, language);

@@ -25,6 +25,9 @@ namespace shell {
 // The one menu bar; the first call builds it. A failure while building
 // propagates and leaves nothing stored, so a later call starts afresh.
 std::shared_ptr<::MainMenuBar> MainMenuBar();
+// The application that used the bar ends: its items carry the names, texts and
+// actions that application gave them, so the next application builds its own.
+void releaseMainMenuBar();
 }  // namespace shell
 
 // The localizable captions of the File and Edit menus (language "" is the user's).

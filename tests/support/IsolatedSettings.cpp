@@ -1,5 +1,8 @@
 #include "IsolatedSettings.h"
 
+#include "objc/Ref.h"
+#include "objc/ns/UserDefaults.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +156,14 @@ IsolatedSettings::~IsolatedSettings() {
 }
 
 void keepFilesOfFailedTest() { testFailed = true; }
+
+void forgetStoredSettings() {
+  objc::AutoreleasePool pool;
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  std::vector<std::string> names;
+  for (id name : defaults.persistentDomainNames()) names.push_back(ns::String(name).text());
+  for (const std::string& name : names) defaults.removePersistentDomain(name);
+}
 
 const std::filesystem::path& testRoot() {
   if (currentRoot == nullptr) throw std::logic_error("no isolated test settings in this process");

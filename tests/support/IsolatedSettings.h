@@ -37,6 +37,11 @@ class IsolatedSettings {
 // test's logs and files help to find out why.
 void keepFilesOfFailedTest();
 
+// Removes every setting stored so far in this process's private store, so
+// that a test case starts as it does in a process of its own, whichever
+// cases ran before it in this one.
+void forgetStoredSettings();
+
 // The isolated root of this test process.
 const std::filesystem::path& testRoot();
 

@@ -71,6 +71,11 @@ class Locale : public Object {
  public:
   using Object::Object;
   static Locale current() { return Locale(sendToClass<"NSLocale", id, "currentLocale">()); }
+  // The current locale as it follows the "Locale" setting. Asking for it once
+  // also makes GNUstep forget its cached current() when that setting changes.
+  static Locale autoupdatingCurrent() {
+    return Locale(sendToClass<"NSLocale", id, "autoupdatingCurrentLocale">());
+  }
   // Autoreleased; a locale for any identifier, known or not.
   static Locale withIdentifier(std::string_view identifier) {
     return Locale(sendToClass<"NSLocale", id, "localeWithLocaleIdentifier:">(String::make(identifier).get()));

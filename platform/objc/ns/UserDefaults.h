@@ -49,6 +49,8 @@ class UserDefaults : public Object {
   void setPersistentDomain(id domain, std::string_view name) const {
     send<void, "setPersistentDomain:forName:">(domain, keyOf(name));
   }
+  // The names of the domains kept on disk.
+  Array persistentDomainNames() const { return Array(send<id, "persistentDomainNames">()); }
   void removePersistentDomain(std::string_view name) const {
     send<void, "removePersistentDomainForName:">(keyOf(name));
   }

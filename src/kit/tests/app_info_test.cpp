@@ -1,21 +1,23 @@
 #include "kit/AppInfo.h"
-#include "kit/NativeAccess.h"
 #include "kit/SystemDescription.h"
 #include "kit/VersionNumber.h"
 
 #include "objc/Ref.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The user's locale comes from the "Locale" user default; each test case
-// runs in its own process with its own settings, so it is set before the
-// locale is first asked for.
+// The user's locale comes from the "Locale" user default. GNUstep keeps the
+// current locale it made first until it hears that the setting changed, which
+// it does once the following locale was asked for; so each case may set its
+// own, whichever ran before it in the process.
 void useLocale(const char* identifier) {
-  objc::send<void>(Pelkit::native::standardUserDefaults(), "setObject:forKey:", objc::nsString(identifier),
-                   objc::nsString("Locale"));
+  ns::Locale::autoupdatingCurrent();
+  ns::UserDefaults::standard().setObject(objc::nsString(identifier), "Locale");
 }
 
 TEST(info_user_language, names_a_regional_locale_by_its_language) {

@@ -2,6 +2,7 @@
 #include "kit/Digest.h"
 
 #include "LibraryRefusal.h"
+#include "RunAlone.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,14 @@ TEST(kit_digest, md5_as_lower_case_hexadecimal) {
 
 // libcrypto is loaded by the first digest: without it on the system that
 // digest is an error naming it, and a later one loads it once it is there.
+// Once loaded it stays: after a case that loaded it, this one runs alone.
 TEST(kit_digest, without_libcrypto_a_digest_is_an_error_that_names_it_until_it_can_be_loaded) {
   const std::string soname = Pelkit::CryptoLibrary::soname();
   {
     const skelby::test::LibraryRefusal missing(soname);
     try {
       Pelkit::md5Hex("x");
-      ADD_FAILURE() << "a digest without libcrypto";
+      return skelby::test::runCurrentTestAlone("a digest without libcrypto");
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()).rfind("Cannot load " + soname + ": ", 0), 0u) << error.what();
     }

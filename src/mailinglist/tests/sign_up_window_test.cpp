@@ -2,6 +2,7 @@
 // page it loads, what the page's addresses do, the hidden button, closing,
 // the Edit menu, the Help road and the plain buttons where no web view runs.
 #include "DisplayLayoutFixture.h"
+#include "IsolatedSettings.h"
 #include "RunLoop.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "mailinglist/SignUpPage.h"
@@ -44,6 +45,7 @@ struct FakeWebView : WebView {
 class sign_up_window : public skelby::test::DisplayLayoutTest {
  protected:
   void SetUp() override {
+    skelby::test::forgetStoredSettings();
     DisplayLayoutTest::SetUp();
     shell::defaults::standard().setBool(true, "animationDisabledForThisApplication");
     shell::defaults::setInteger("showPrefsOnLaunch", 1);

@@ -1,4 +1,5 @@
 #include "LibraryRefusal.h"
+#include "RunAlone.h"
 #include "TestKeys.h"
 #include "kit/CryptoLibrary.h"
 #include "update/engine/DRAVLight.h"
@@ -152,7 +153,8 @@ TEST(signed_data, a_key_that_fails_its_check_is_named_before_the_signature_is_lo
 
 // libcrypto is loaded by the first check: without it on the system the
 // check fails with the loader's reason, never as a bad key or a bad
-// signature, and a later check loads it once it is there.
+// signature, and a later check loads it once it is there. Once loaded it
+// stays: after a case that loaded it, this one runs alone.
 TEST(signed_data, without_libcrypto_a_check_fails_with_the_loader_s_reason_until_it_can_be_loaded) {
   const std::string key = test::feedKey().publicKeyHex();
   const std::string feed = R"({"f":9})";
@@ -161,7 +163,7 @@ TEST(signed_data, without_libcrypto_a_check_fails_with_the_loader_s_reason_until
   {
     const skelby::test::LibraryRefusal missing(soname);
     const Validation refused = validate(key, payload);
-    EXPECT_FALSE(refused.ok);
+    if (refused.ok) return skelby::test::runCurrentTestAlone("a check passed without libcrypto");
     EXPECT_EQ(refused.message.rfind("Cryptography error \"0\" : \"Cannot load " + soname + ": ", 0), 0u)
         << refused.message;
     EXPECT_THROW(rsaVerify(bytes(feed), bytes("00"), key), CryptographyError);

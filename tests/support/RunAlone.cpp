@@ -1,0 +1,50 @@
+#include "RunAlone.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern char** environ;
+
+namespace skelby::test {
+namespace {
+
+constexpr const char* kAloneVariable = "SKELBY_TEST_ALONE";
+
+std::string currentTestName() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(test->test_suite_name()) + "." + test->name();
+}
+
+}  // namespace
+
+void runCurrentTestAlone(std::string_view why) {
+  if (std::getenv(kAloneVariable) != nullptr) {
+    ADD_FAILURE() << "alone in its process: " << why;
+    return;
+  }
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=" + currentTestName();
+  char* argv[] = {const_cast<char*>(program.c_str()), filter.data(), nullptr};
+  // The new process inherits this one's environment (its desktop, its time
+  // limit) and makes a settings folder of its own.
+  setenv(kAloneVariable, "1", 1);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+  unsetenv(kAloneVariable);
+  ASSERT_EQ(spawned, 0) << "cannot start " << program;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << currentTestName() << " failed when run alone (" << why << "); its output is above";
+}
+
+}  // namespace skelby::test
