@@ -36,5 +36,11 @@ void windowsFollowTheirDisplays();
 void startDisplayWatcher();
 // True when the layout file is no longer the one last read.
 bool layoutFileChanged();
+// The watcher's way to read the displays again: a layout file is read off the
+// main thread and the displays change when the read comes back (a refused
+// file keeps them); the X server's displays are read at once.
+void refreshDisplaysSoon();
+// True while a read of the layout file is under way.
+bool readingDisplays();
 
 }  // namespace macos::detail

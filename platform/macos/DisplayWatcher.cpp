@@ -2,7 +2,8 @@
 // events on the display list's own X connection (whose structure events of
 // the root's windows go to the window stacking), and edits of the layout file
 // (inotify on its folder). Both are file descriptors watched by the main run
-// loop, so an idle program is never woken by the watcher.
+// loop, so an idle program is never woken by the watcher. The layout file
+// itself is read off the main thread (LayoutFileReader).
 #include "macos/DescriptorWatch.h"
 #include "macos/DisplayState.h"
 #include "macos/Displays.h"
@@ -80,10 +81,10 @@ void checkForChanges() {
     if (const int fd = layoutNotifications(); fd >= 0) drainNotifications(fd);
     bool changed = layoutFileChanged();
     if (::Display* x = xConnection()) changed = drainXEvents(x) || changed;
-    if (changed) refreshDisplays();
+    if (changed) refreshDisplaysSoon();
     // Reading the displays may have queued more events without the
     // descriptor becoming readable again.
-    if (::Display* x = xConnection(); x != nullptr && drainXEvents(x)) refreshDisplays();
+    if (::Display* x = xConnection(); x != nullptr && drainXEvents(x)) refreshDisplaysSoon();
   });
 }
 

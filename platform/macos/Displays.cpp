@@ -4,6 +4,7 @@
 #include "macos/WindowDelegateNotifications.h"
 #include "macos/WindowOcclusion.h"
 #include "macos/DisplayState.h"
+#include "macos/LayoutFileReader.h"
 #include "macos/ShieldingWindows.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -51,6 +53,8 @@ struct State {
   XConnection x;
   bool xOpened = false;
   bool installed = false;
+  // Reads of the layout file for the watcher, off the main thread.
+  std::unique_ptr<LayoutFileReader> reader;
 };
 
 State& state() {
@@ -149,15 +153,12 @@ void installDisplayServices() {
   s.installed = true;
 }
 
-bool refreshDisplays() {
+namespace {
+
+// Takes a display list read afresh: when it differs from the current one, it
+// replaces it and the change is announced.
+bool adoptLayout(DisplayLayout fresh) {
   State& s = state();
-  DisplayLayout fresh;
-  try {
-    fresh = readLayout();
-  } catch (const DisplayLayoutError& error) {
-    std::fprintf(stderr, "%s; keeping the previous displays\n", error.what());
-    return false;
-  }
   if (s.layout && *s.layout == fresh) return false;
   s.layout = std::move(fresh);
   if (s.installed) {
@@ -167,5 +168,58 @@ bool refreshDisplays() {
   postScreenParametersChanged();
   return true;
 }
+
+void keepPreviousDisplays(const std::string& refusal) {
+  std::fprintf(stderr, "%s; keeping the previous displays\n", refusal.c_str());
+}
+
+// Back on the main thread with a read of the layout file.
+void layoutFileRead(LayoutFileRead read) {
+  State& s = state();
+  if (read.file != s.file) return;  // the variable names another file now, read after this one
+  if (!read.layout) return keepPreviousDisplays(read.refusal);
+  try {
+    if (::Display* x = detail::xConnection()) fitToRoot(*read.layout, read.file, x);
+  } catch (const DisplayLayoutError& error) {
+    return keepPreviousDisplays(error.what());
+  }
+  adoptLayout(std::move(*read.layout));
+}
+
+}  // namespace
+
+bool refreshDisplays() {
+  DisplayLayout fresh;
+  try {
+    fresh = readLayout();
+  } catch (const DisplayLayoutError& error) {
+    keepPreviousDisplays(error.what());
+    return false;
+  }
+  return adoptLayout(std::move(fresh));
+}
+
+namespace detail {
+
+void refreshDisplaysSoon() {
+  State& s = state();
+  s.file = layoutFileFromEnvironment();
+  if (s.file.empty()) {
+    refreshDisplays();
+    return;
+  }
+  // Taken before the read, as readLayout does: an edit made while it reads
+  // is another change.
+  s.stamp = stampOf(s.file);
+  if (!s.reader) s.reader = std::make_unique<LayoutFileReader>(&layoutFileRead);
+  s.reader->read(s.file);
+}
+
+bool readingDisplays() {
+  const State& s = state();
+  return s.reader && s.reader->reading();
+}
+
+}  // namespace detail
 
 }  // namespace macos
