@@ -1,24 +1,24 @@
 #include "bridge/CorvaneToolbarDelegate.h"
 
+#include "bridge/NativeForwarding.h"
+
 #include "corvane/Toolbar.h"
 #include "corvane/TopLevelGuard.h"
 #include "corvane/Window.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Toolbar.h"
 
 namespace {
-
-using Map = bridge::NSObjectToCorvaneMap<CorvaneToolbarDelegate>;
 
 constexpr const char* kItemSelector = "toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:";
 constexpr const char* kKeptItemSelector = "oldtoolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:";
 
-bool hacked = false;
-std::unique_ptr<Map> map;
+bridge::NativeForwarding<CorvaneToolbarDelegate> forwarding;
 
-std::shared_ptr<CorvaneToolbarDelegate> controlFor(id toolbar) {
-  return map ? map->lookup(objc::handleOf(toolbar)).lock() : nullptr;
-}
+std::shared_ptr<CorvaneToolbarDelegate> controlFor(id toolbar) { return forwarding.objectFor(toolbar); }
 
 id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, objc::BOOL willBeInserted) {
   return crv::runGuardedOr<id>(nil, [&]() -> id {
@@ -33,11 +33,12 @@ id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, objc::BOOL w
 
 void handleToolbarWillAddItem(id, SEL, id notification) {
   crv::runGuarded([notification] {
-    id item = objc::send(objc::send(notification, "userInfo"), "valueForKey:", objc::nsString("item"));
+    const ns::Notification notice(notification);
+    id item = ns::Dictionary(notice.userInfo()).objectForKey("item");
     // The item learns its toolbar only after this notice on some systems; the
     // notice's own object is the toolbar then.
-    id toolbar = objc::send(item, "toolbar");
-    if (toolbar == nil) toolbar = objc::send(notification, "object");
+    id toolbar = ns::ToolbarItem(item).toolbar();
+    if (toolbar == nil) toolbar = notice.object();
     if (auto control = controlFor(toolbar)) control->willAddItem(objc::handleOf(item));
   });
 }
@@ -47,20 +48,20 @@ void handleToolbarWillAddItem(id, SEL, id notification) {
 CorvaneToolbarDelegate::CorvaneToolbarDelegate(crv::Window& window) : crv::NonVisualControl(window) {}
 
 void CorvaneToolbarDelegate::hack() {
-  if (hacked) return;
-  Class delegateClass = crv::toolbarDelegateClass();
-  objc::addMethodAlias(delegateClass, kKeptItemSelector, kItemSelector);
-  objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier);
-  objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem);
-  map = std::make_unique<Map>();
-  hacked = true;
+  forwarding.installOnce([] {
+    Class delegateClass = crv::toolbarDelegateClass();
+    objc::addMethodAlias(delegateClass, kKeptItemSelector, kItemSelector);
+    objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier);
+    objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem);
+  });
 }
 
-bridge::NSObjectToCorvaneMap<CorvaneToolbarDelegate>* CorvaneToolbarDelegate::forwardingMap() { return map.get(); }
+bridge::NSObjectToCorvaneMap<CorvaneToolbarDelegate>* CorvaneToolbarDelegate::forwardingMap() {
+  return forwarding.map();
+}
 
 void CorvaneToolbarDelegate::insertItemWithItemIdentifier(const std::string& identifier, long index) {
-  objc::send<void>(objc::objectOf(toolbarHandle_), "insertItemWithItemIdentifier:atIndex:",
-                   objc::nsString(identifier), index);
+  ns::Toolbar(objc::objectOf(toolbarHandle_)).insertItem(identifier, index);
 }
 
 objc::Handle CorvaneToolbarDelegate::itemForIdentifier(const std::string& identifier, bool willBeInserted) {
@@ -74,10 +75,12 @@ void CorvaneToolbarDelegate::willAddItem(objc::Handle item) {
 void CorvaneToolbarDelegate::Event_Open() {
   crv::Window* window = parentWindow();
   toolbarHandle_ = window == nullptr ? 0 : objc::handleOf(objc::send(window->native(), "toolbar"));
-  if (map) map->registerObject(toolbarHandle_, std::static_pointer_cast<CorvaneToolbarDelegate>(shared_from_this()));
+  if (auto* map = forwarding.map()) {
+    map->registerObject(toolbarHandle_, std::static_pointer_cast<CorvaneToolbarDelegate>(shared_from_this()));
+  }
   ready_ = true;
 }
 
 void CorvaneToolbarDelegate::Event_Close() {
-  if (map) map->unregister(toolbarHandle_);
+  if (auto* map = forwarding.map()) map->unregister(toolbarHandle_);
 }

@@ -1,17 +1,21 @@
 #include "bridge/NSViewNotificationsHandler.h"
 
 #include "bridge/Diagnostics.h"
+#include "bridge/NativeForwarding.h"
 
 #include "corvane/Exceptions.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 namespace {
 
 using Map = bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>;
 
-std::unique_ptr<Map> map;
+// Observed objects -> the controls observing them, from the first control's
+// opening on.
+bridge::NativeForwarding<NSViewNotificationsHandler> forwarding;
 
 // Each control's own observer -> that control. The centre hands a
 // notification to every observer subscribed for it, once each, so routing by
@@ -45,8 +49,6 @@ Class observerClass() {
   return cls;
 }
 
-id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
-
 }  // namespace
 
 NSViewNotificationsHandler::NSViewNotificationsHandler(crv::Window& window) : crv::NonVisualControl(window) {}
@@ -54,41 +56,42 @@ NSViewNotificationsHandler::NSViewNotificationsHandler(crv::Window& window) : cr
 NSViewNotificationsHandler::~NSViewNotificationsHandler() { stopObserving(); }
 
 bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>* NSViewNotificationsHandler::forwardingMap() {
-  return map.get();
+  return forwarding.map();
 }
 
 void NSViewNotificationsHandler::Event_Open() {
   observer_ = objc::Ref::adopt(objc::send(objc::send(observerClass(), "alloc"), "init"));
   observers().registerObject(observer_.handle(), std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
-  if (!map) map = std::make_unique<Map>();
+  forwarding.installOnce([] {});
 }
 
 void NSViewNotificationsHandler::addNotificationForObject(const std::string& name, objc::Handle object) {
-  if (!map) throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: no control has opened");
+  if (!forwarding.installed()) {
+    throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: no control has opened");
+  }
   if (!observer_) throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: not open");
-  map->registerObject(object, std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
-  objc::send<void>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(), objc::sel("receivedMessage:"),
-                   objc::nsString(name), objc::objectOf(object));
+  forwarding.map()->registerObject(object, std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+  ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("receivedMessage:"), objc::nsString(name),
+                                                     objc::objectOf(object));
 }
 
 void NSViewNotificationsHandler::handleNotification(objc::Handle notification) {
   if (!notificationArrived) return;
-  id native = objc::objectOf(notification);
-  notificationArrived(objc::toString(objc::send(native, "name")), objc::handleOf(objc::send(native, "object")),
-                      notification);
+  const ns::Notification notice(objc::objectOf(notification));
+  notificationArrived(notice.name(), objc::handleOf(notice.object()), notification);
 }
 
 // The observer leaves the notification centre before it is released, so that
 // no later notification reaches a freed object.
 void NSViewNotificationsHandler::stopObserving() {
   if (!observer_) return;
-  objc::send<void>(defaultCenter(), "removeObserver:", observer_.get());
+  ns::NotificationCenter::defaultCenter().removeObserver(observer_.get());
   observers().unregister(observer_.handle());
   observer_.reset();
 }
 
 void NSViewNotificationsHandler::Event_Close() {
   stopObserving();
-  if (!map) throw crv::NilObjectException("NSViewNotificationsHandler.Close: no control has opened");
-  map->unregisterViaWeakRef(std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+  if (!forwarding.installed()) throw crv::NilObjectException("NSViewNotificationsHandler.Close: no control has opened");
+  forwarding.map()->unregisterViaWeakRef(std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
 }

@@ -1,5 +1,7 @@
 #include "bridge/NSWindowDelegates.h"
 
+#include "bridge/NativeForwarding.h"
+
 #include "corvane/Exceptions.h"
 #include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
@@ -13,11 +15,10 @@
 namespace NSWindowDelegates {
 namespace {
 
-bool hacked = false;
-std::unique_ptr<bridge::NSObjectToCorvaneMap<NSWindowDelegate>> map;
+bridge::NativeForwarding<NSWindowDelegate> forwarding;
 
 std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
-  return map ? map->lookup(objc::handleOf(window)).lock() : nullptr;
+  return forwarding.objectFor(window);
 }
 
 // The display each registered window was last known on (0: none): the
@@ -117,41 +118,40 @@ objc::Handle nativeHandleOf(crv::Window* window) {
 
 }  // namespace
 
-bridge::NSObjectToCorvaneMap<NSWindowDelegate>* forwardingMap() { return map.get(); }
+bridge::NSObjectToCorvaneMap<NSWindowDelegate>* forwardingMap() { return forwarding.map(); }
 
 void init() {
-  if (hacked) return;
-  crv::registerNativeClasses();
-  Class windowClass = objc::classNamed("CRVWindow");
-  Class controllerClass = objc::classNamed("CRVWindowController");
-  if (windowClass == Nil || controllerClass == Nil) {
-    throw crv::NilObjectException("NSWindowDelegates.init the window classes are not registered");
-  }
-  if (objc::respondsTo(reinterpret_cast<id>(windowClass), "setAllowsAutomaticWindowTabbing:")) {
-    objc::addOrReplaceMethod(windowClass, "newWindowForTab:", &windowNewWindowForTab);
-  }
-  for (const char* selector : {"windowWillEnterFullScreen:", "windowWillExitFullScreen:", "windowDidChangeScreen:",
-                               "windowDidChangeOcclusionState:", "windowWillMove:", "windowWillStartLiveResize:"}) {
-    objc::addOrReplaceMethod(controllerClass, selector, &windowEventWithNotification);
-  }
-  objc::addOrReplaceMethod(controllerClass, "window:willPositionSheet:usingRect:", &windowWillPositionSheetUsingRect);
-  objc::addOrReplaceMethod(controllerClass, "window:willUseFullScreenPresentationOptions:",
-                           &windowWillUseFullScreenPresentationOptions);
-  hacked = true;
-  map = std::make_unique<bridge::NSObjectToCorvaneMap<NSWindowDelegate>>();
+  forwarding.installOnce([] {
+    crv::registerNativeClasses();
+    Class windowClass = objc::classNamed("CRVWindow");
+    Class controllerClass = objc::classNamed("CRVWindowController");
+    if (windowClass == Nil || controllerClass == Nil) {
+      throw crv::NilObjectException("NSWindowDelegates.init the window classes are not registered");
+    }
+    if (objc::respondsTo(reinterpret_cast<id>(windowClass), "setAllowsAutomaticWindowTabbing:")) {
+      objc::addOrReplaceMethod(windowClass, "newWindowForTab:", &windowNewWindowForTab);
+    }
+    for (const char* selector : {"windowWillEnterFullScreen:", "windowWillExitFullScreen:", "windowDidChangeScreen:",
+                                 "windowDidChangeOcclusionState:", "windowWillMove:", "windowWillStartLiveResize:"}) {
+      objc::addOrReplaceMethod(controllerClass, selector, &windowEventWithNotification);
+    }
+    objc::addOrReplaceMethod(controllerClass, "window:willPositionSheet:usingRect:", &windowWillPositionSheetUsingRect);
+    objc::addOrReplaceMethod(controllerClass, "window:willUseFullScreenPresentationOptions:",
+                             &windowWillUseFullScreenPresentationOptions);
+  });
 }
 
 void registerDelegateForWindow(const std::shared_ptr<NSWindowDelegate>& delegate, crv::Window* window) {
-  if (!map) init();
+  if (!forwarding.installed()) init();
   const objc::Handle handle = nativeHandleOf(window);
-  map->registerObject(handle, delegate);
+  forwarding.map()->registerObject(handle, delegate);
   knownDisplays[handle] = displayOf(objc::objectOf(handle));
 }
 
 void unregisterWindow(crv::Window* window) {
-  if (!map) throw crv::NilObjectException("NSWindowDelegates.unregisterWindow: not installed");
+  if (!forwarding.installed()) throw crv::NilObjectException("NSWindowDelegates.unregisterWindow: not installed");
   const objc::Handle handle = nativeHandleOf(window);
-  map->unregister(handle);
+  forwarding.map()->unregister(handle);
   knownDisplays.erase(handle);
 }
 

@@ -1,6 +1,7 @@
 #include "bridge/TKQLPreviewController.h"
 
 #include "bridge/Diagnostics.h"
+#include "bridge/NativeForwarding.h"
 
 #include "corvane/Exceptions.h"
 #include "corvane/NativeClasses.h"
@@ -12,13 +13,12 @@ namespace {
 
 using Map = bridge::NSObjectToCorvaneMap<ForwardingTarget>;
 
-bool hacked = false;
+bridge::NativeForwarding<ForwardingTarget> forwarding;
 Class dataSourceClass = Nil;
-std::unique_ptr<Map> map;
 
 Map& requireMap() {
-  if (!map) throw crv::NilObjectException("TKQLPreviewController: not installed");
-  return *map;
+  if (!forwarding.installed()) throw crv::NilObjectException("TKQLPreviewController: not installed");
+  return *forwarding.map();
 }
 
 template <typename Target>
@@ -65,40 +65,37 @@ id redirectItemAtIndex(id self, SEL, id panel, long index) {
 
 }  // namespace
 
-Map* forwardingMap() { return map.get(); }
-bool mHacked() { return hacked; }
+Map* forwardingMap() { return forwarding.map(); }
+bool mHacked() { return forwarding.installed(); }
 Class TKQLPreviewPanelDataSourceClass() { return dataSourceClass; }
 
 void hack() {
-  if (hacked) {
-    bridge::logDiagnostic("TKQLPreviewController.hack we're already hacked in");
-    return;
-  }
-  crv::registerNativeClasses();
-  for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
-    Class cls = objc::classNamed(className);
-    if (cls == Nil) {
-      bridge::logDiagnostic(std::string{"TKQLPreviewController.hack no class "} + className);
-      continue;
+  const bool installed = forwarding.installOnce([] {
+    crv::registerNativeClasses();
+    for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
+      Class cls = objc::classNamed(className);
+      if (cls == Nil) {
+        bridge::logDiagnostic(std::string{"TKQLPreviewController.hack no class "} + className);
+        continue;
+      }
+      // Adding leaves a class's own implementation in place.
+      objc::addOwnMethod(cls, "acceptsPreviewPanelControl:", &redirectAcceptsPreviewPanelControl);
+      objc::addOwnMethod(cls, "beginPreviewPanelControl:", &redirectBeginPanelControl);
+      objc::addOwnMethod(cls, "endPreviewPanelControl:", &redirectEndPanelControl);
     }
-    // Adding leaves a class's own implementation in place.
-    objc::addOwnMethod(cls, "acceptsPreviewPanelControl:", &redirectAcceptsPreviewPanelControl);
-    objc::addOwnMethod(cls, "beginPreviewPanelControl:", &redirectBeginPanelControl);
-    objc::addOwnMethod(cls, "endPreviewPanelControl:", &redirectEndPanelControl);
-  }
 
-  // The panel's protocol exists only where a Quick Look panel does; without
-  // it the class is made all the same and simply declares no conformance.
-  if (objc_getProtocol("QLPreviewPanelDataSource") == nullptr) {
-    bridge::logDiagnostic("TKQLPreviewController.hack no protocol QLPreviewPanelDataSource on this system");
-  }
-  dataSourceClass = objc::ClassBuilder("TKQLPreviewPanelDataSource", "NSObject")
-                        .protocol("QLPreviewPanelDataSource")
-                        .method("numberOfPreviewItemsInPreviewPanel:", &redirectNumberOfItems)
-                        .method("previewPanel:previewItemAtIndex:", &redirectItemAtIndex)
-                        .build();
-  if (!map) map = std::make_unique<Map>();
-  hacked = true;
+    // The panel's protocol exists only where a Quick Look panel does; without
+    // it the class is made all the same and simply declares no conformance.
+    if (objc_getProtocol("QLPreviewPanelDataSource") == nullptr) {
+      bridge::logDiagnostic("TKQLPreviewController.hack no protocol QLPreviewPanelDataSource on this system");
+    }
+    dataSourceClass = objc::ClassBuilder("TKQLPreviewPanelDataSource", "NSObject")
+                          .protocol("QLPreviewPanelDataSource")
+                          .method("numberOfPreviewItemsInPreviewPanel:", &redirectNumberOfItems)
+                          .method("previewPanel:previewItemAtIndex:", &redirectItemAtIndex)
+                          .build();
+  });
+  if (!installed) bridge::logDiagnostic("TKQLPreviewController.hack we're already hacked in");
 }
 
 TKQLPreviewPanelDataSource::TKQLPreviewPanelDataSource(crv::Window& window) : crv::NonVisualControl(window) {}
@@ -116,7 +113,7 @@ objc::Handle TKQLPreviewPanelDataSource::handleItemAtIndex(std::int64_t index, o
 }
 
 void TKQLPreviewPanelDataSource::create() {
-  if (!hacked) {
+  if (!forwarding.installed()) {
     bridge::logDiagnostic(
         "TKQLPreviewController.TKQLPreviewPanelDataSource.create We've not hacked into the Corvane Window or "
         "TextView yet");

@@ -4,7 +4,7 @@
 // control's class (its shared handleAction), and one map from the native
 // object that receives the action to a weak reference to its control.
 
-#include "bridge/NSObjectToCorvaneMap.h"
+#include "bridge/NativeForwarding.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 
@@ -16,20 +16,17 @@ class ActionForwarding {
   // The class named `name`, a subclass of `superclass` with the action:
   // method, and the map; made on the first call.
   static Class actionClass(const char* name, const char* superclass) {
-    if (cls_ == Nil) {
-      cls_ = objc::ClassBuilder(name, superclass).method("action:", &action).build();
-      map_ = new bridge::NSObjectToCorvaneMap<Control>();
-    }
+    forwarding_.installOnce([&] { cls_ = objc::ClassBuilder(name, superclass).method("action:", &action).build(); });
     return cls_;
   }
-  static bool made() { return cls_ != Nil; }
+  static bool made() { return forwarding_.installed(); }
 
   // Never destroyed: a late native action may still look.
-  static bridge::NSObjectToCorvaneMap<Control>* map() { return map_; }
+  static bridge::NSObjectToCorvaneMap<Control>* map() { return forwarding_.map(); }
 
   // The live control registered for the receiver of an action, or none.
   static std::shared_ptr<Control> controlFor(objc::Handle receiver) {
-    return map_ == nullptr ? nullptr : map_->lookup(receiver).lock();
+    return forwarding_.objectFor(objc::objectOf(receiver));
   }
 
  private:
@@ -40,7 +37,7 @@ class ActionForwarding {
   }
 
   static inline Class cls_ = Nil;
-  static inline bridge::NSObjectToCorvaneMap<Control>* map_ = nullptr;
+  static inline bridge::NativeForwarding<Control> forwarding_;
 };
 
 }  // namespace controls

@@ -4,7 +4,7 @@
 #include "NSScroller.h"
 
 #include "bridge/Foundation.h"
-#include "bridge/NSObjectToCorvaneMap.h"
+#include "bridge/NativeForwarding.h"
 #include "corvane/ScrollBar.h"
 #include "kit/SystemNotificationObserver.h"
 #include "objc/ClassBuilder.h"
@@ -22,16 +22,12 @@ constexpr const char* kTrackSelector = "drawKnobSlotInRect:highlight:";
 constexpr const char* kOpaqueTrackSelector = "drawOpaqueKnobSlotInRect:highlight:";
 constexpr const char* kStyleDidChange = "NSPreferredScrollerStyleDidChangeNotification";
 
-bool installed = false;
-
-// Made by the installation; never destroyed (native drawing may reach it
-// while statics are torn down).
-bridge::NSObjectToCorvaneMap<NSScrollerDelegate>* forwardingMap = nullptr;
+// Native drawing may reach the map while statics are torn down.
+bridge::NativeForwarding<NSScrollerDelegate> forwarding;
 
 // Whether the scroll bar of a CRVScroller view leaves out its track.
 bool leavesOutTrack(id view) {
-  if (forwardingMap == nullptr) return false;
-  const auto scroller = forwardingMap->lookup(objc::handleOf(view)).lock();
+  const auto scroller = forwarding.objectFor(view);
   return scroller && !scroller->shouldDrawTrack();
 }
 
@@ -53,43 +49,43 @@ objc::BOOL isOpaque(id view, SEL selector) {
 
 }  // namespace
 
-bool NSScroller::hacked() { return installed; }
+bool NSScroller::hacked() { return forwarding.installed(); }
 
 void NSScroller::hack() {
-  if (installed) return;
-  Class scroller = crv::scrollerClass();
-  // The drawing the class answers now (its own or AppKit's), kept under the
-  // second name; the new drawing goes on the class itself, so AppKit's own
-  // scroller class and its other subclasses keep theirs.
-  IMP current = class_getMethodImplementation(scroller, objc::sel(kTrackSelector));
-  class_addMethod(scroller, objc::sel(kOpaqueTrackSelector), current, objc::methodTypes<decltype(&drawSlot)>());
-  objc::addOrReplaceMethod(scroller, kTrackSelector, &drawSlot);
-  inheritedIsOpaque = class_getMethodImplementation(scroller, objc::sel("isOpaque"));
-  objc::addOrReplaceMethod(scroller, "isOpaque", &isOpaque);
+  forwarding.installOnce([] {
+    Class scroller = crv::scrollerClass();
+    // The drawing the class answers now (its own or AppKit's), kept under the
+    // second name; the new drawing goes on the class itself, so AppKit's own
+    // scroller class and its other subclasses keep theirs.
+    IMP current = class_getMethodImplementation(scroller, objc::sel(kTrackSelector));
+    class_addMethod(scroller, objc::sel(kOpaqueTrackSelector), current, objc::methodTypes<decltype(&drawSlot)>());
+    objc::addOrReplaceMethod(scroller, kTrackSelector, &drawSlot);
+    inheritedIsOpaque = class_getMethodImplementation(scroller, objc::sel("isOpaque"));
+    objc::addOrReplaceMethod(scroller, "isOpaque", &isOpaque);
 
-  Pelkit::NSNotificationCenterAddObserver(
-      Foundation::NSNotificationCenterDefaultCenter(), kStyleDidChange,
-      [](const std::string&, objc::Handle) { scrollerStyleChangedHandler(); }, 0);
-  forwardingMap = new bridge::NSObjectToCorvaneMap<NSScrollerDelegate>();
-  installed = true;
+    Pelkit::NSNotificationCenterAddObserver(
+        Foundation::NSNotificationCenterDefaultCenter(), kStyleDidChange,
+        [](const std::string&, objc::Handle) { scrollerStyleChangedHandler(); }, 0);
+  });
 }
 
 void NSScroller::notificationMapAdd(objc::Handle view, const std::shared_ptr<NSScrollerDelegate>& scroller) {
-  if (forwardingMap != nullptr) forwardingMap->registerObject(view, scroller);
+  if (auto* map = forwarding.map()) map->registerObject(view, scroller);
 }
 
 void NSScroller::notificationMapRemove(objc::Handle view) {
-  if (forwardingMap != nullptr) forwardingMap->unregister(view);
+  if (auto* map = forwarding.map()) map->unregister(view);
 }
 
 void NSScroller::notificationMapRemove(const std::weak_ptr<NSScrollerDelegate>& scroller) {
-  if (forwardingMap != nullptr) forwardingMap->unregisterViaWeakRef(scroller);
+  if (auto* map = forwarding.map()) map->unregisterViaWeakRef(scroller);
 }
 
 void NSScroller::scrollerStyleChangedHandler() {
-  if (forwardingMap == nullptr) return;
+  auto* map = forwarding.map();
+  if (map == nullptr) return;
   // A handler of styleChanged may open or close scroll bars: walk a copy.
-  for (const auto& weak : forwardingMap->references()) {
+  for (const auto& weak : map->references()) {
     const auto scroller = weak.lock();
     if (scroller && scroller->styleGet() == AppKit::NSScrollerStyleValue::followSystem) {
       scroller->styleSet(AppKit::NSScrollerStyleValue::followSystem);

@@ -22,6 +22,8 @@ class ToolbarItem : public Object {
   // The label in the customisation palette.
   void setPaletteLabel(std::string_view label) const { send<void, "setPaletteLabel:">(String::make(label).get()); }
   void setToolTip(std::string_view text) const { send<void, "setToolTip:">(String::make(text).get()); }
+  // The toolbar the item is in; nil before it is added.
+  id toolbar() const { return send<id, "toolbar">(); }
 };
 
 class Toolbar : public Object {
@@ -36,6 +38,10 @@ class Toolbar : public Object {
   }
 
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
+  // Asks the delegate for an item of `identifier` and puts it at `index`.
+  void insertItem(std::string_view identifier, NSInteger index) const {
+    send<void, "insertItemWithItemIdentifier:atIndex:">(String::make(identifier).get(), index);
+  }
 };
 
 }  // namespace ns
