@@ -1,5 +1,6 @@
 #include "Color.h"
 
+#include "base/HexDigit.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -14,8 +15,8 @@ bool parseHex(const std::string& digits, std::uint32_t& value) {
   if (digits.empty() || digits.size() > 8) return false;
   value = 0;
   for (char c : digits) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+    const int d = base::hexDigitValue(c);
+    if (d < 0) return false;
     value = (value << 4) | static_cast<std::uint32_t>(d);
   }
   return true;

@@ -20,11 +20,7 @@ constexpr const char* kControlIvar = "crvControl";
 
 ViewTarget* targetOf(id view) { return static_cast<ViewTarget*>(objc::ivarPointer(view, kTargetIvar)); }
 
-struct ViewPoint {
-  int x, y;
-};
-
-ViewPoint locationOf(id view, id event) {
+base::IntPoint locationOf(id view, id event) {
   const base::DoublePoint inView = ns::View(view).convertPointFromView(ns::Event(event).locationInWindow(), nil);
   return {static_cast<int>(std::floor(inView.x)), static_cast<int>(std::floor(inView.y))};
 }
@@ -80,12 +76,12 @@ void mouseEvent(id self, SEL, id event) {
   runGuarded([&] { deliver(*target, locationOf(self, event), event); });
 }
 
-constexpr auto kMouseDown = [](ViewTarget& target, ViewPoint p, id event) {
+constexpr auto kMouseDown = [](ViewTarget& target, base::IntPoint p, id event) {
   target.viewMouseDown(p.x, p.y, ns::Event(event).clickCount());
 };
-constexpr auto kMouseDragged = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseDrag(p.x, p.y); };
-constexpr auto kMouseUp = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseUp(p.x, p.y); };
-constexpr auto kMouseMoved = [](ViewTarget& target, ViewPoint p, id) { target.viewMouseMove(p.x, p.y); };
+constexpr auto kMouseDragged = [](ViewTarget& target, base::IntPoint p, id) { target.viewMouseDrag(p.x, p.y); };
+constexpr auto kMouseUp = [](ViewTarget& target, base::IntPoint p, id) { target.viewMouseUp(p.x, p.y); };
+constexpr auto kMouseMoved = [](ViewTarget& target, base::IntPoint p, id) { target.viewMouseMove(p.x, p.y); };
 
 // The secondary button reaches the same events as the primary one (the
 // program tells them apart with IsContextualClick); a press nobody takes goes
@@ -95,7 +91,7 @@ void rightMouseDown(id self, SEL selector, id event) {
   bool taken = false;
   if (target != nullptr) {
     runGuarded([&] {
-      const ViewPoint p = locationOf(self, event);
+      const base::IntPoint p = locationOf(self, event);
       taken = target->viewMouseDown(p.x, p.y, ns::Event(event).clickCount());
     });
   }
@@ -118,7 +114,7 @@ void scrollWheel(id self, SEL selector, id event) {
   bool handled = false;
   if (target != nullptr) {
     runGuarded([&] {
-      const ViewPoint p = locationOf(self, event);
+      const base::IntPoint p = locationOf(self, event);
       const int dx = static_cast<int>(std::lround(-ns::Event(event).deltaX()));
       const int dy = static_cast<int>(std::lround(-ns::Event(event).deltaY()));
       handled = target->viewMouseWheel(p.x, p.y, dx, dy);

@@ -1,5 +1,8 @@
 #include "FileNames.h"
 
+#include "base/HexDigit.h"
+#include "base/Text.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -34,26 +37,25 @@ std::string withoutListCommas(std::string_view uri) {
   return out;
 }
 
+// Each part between slashes percent-encoded; the slashes stay.
 std::string trashPathEncode(std::string_view path) {
   std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      out += escaped;
-    }
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    out += base::percentEncoded(path.substr(start, slash - start));
+    if (slash == std::string_view::npos) return out;
+    out += '/';
+    start = slash + 1;
   }
-  return out;
 }
 
 std::string trashPathDecode(std::string_view encoded) {
   std::string out;
   for (std::size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%' && i + 2 < encoded.size() && std::isxdigit(static_cast<unsigned char>(encoded[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(encoded.substr(i + 1, 2)), nullptr, 16));
+    const int high = i + 2 < encoded.size() ? base::hexDigitValue(encoded[i + 1]) : -1;
+    const int low = i + 2 < encoded.size() ? base::hexDigitValue(encoded[i + 2]) : -1;
+    if (encoded[i] == '%' && high >= 0 && low >= 0) {
+      out += static_cast<char>(high << 4 | low);
       i += 2;
     } else {
       out += encoded[i];

@@ -5,12 +5,12 @@
 
 namespace preferences {
 
-class UpdatingScope {
+class ControlFillingScope {
  public:
-  explicit UpdatingScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
-  UpdatingScope(const UpdatingScope&) = delete;
-  UpdatingScope& operator=(const UpdatingScope&) = delete;
-  ~UpdatingScope() { flag_ = previous_; }
+  explicit ControlFillingScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
+  ControlFillingScope(const ControlFillingScope&) = delete;
+  ControlFillingScope& operator=(const ControlFillingScope&) = delete;
+  ~ControlFillingScope() { flag_ = previous_; }
 
  private:
   bool& flag_;

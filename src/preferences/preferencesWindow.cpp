@@ -2,7 +2,7 @@
 
 #include "PreferencesSettings.h"
 #include "TemplateTable.h"
-#include "UpdatingScope.h"
+#include "ControlFillingScope.h"
 #include "screenTemplateButton.h"
 #include "controls/TKFlexView.h"
 #include "controls/TKSwitch.h"
@@ -160,7 +160,7 @@ void preferencesWindow::Event_Open() {
   {
     // Restored on every way out: a failure here must not leave every
     // handler of the window silenced.
-    UpdatingScope filling(updating);
+    ControlFillingScope filling(updating);
     const ns::Window window(native());
     if (Pelkit::animationUse() && objc::respondsTo(native(), "setAnimationBehavior:")) {
       window.setAnimationBehavior(ns::WindowAnimationBehaviorDocumentWindow);

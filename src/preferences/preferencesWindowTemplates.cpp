@@ -4,7 +4,7 @@
 #include "CurrentDisplay.h"
 #include "PreferencesSettings.h"
 #include "TemplateTable.h"
-#include "UpdatingScope.h"
+#include "ControlFillingScope.h"
 #include "screenTemplateButton.h"
 #include "bridge/macOSSystem.h"
 #include "controls/TKFlexView.h"
@@ -47,7 +47,7 @@ double singleScreenWidthInMM() {
 }  // namespace
 
 void preferencesWindow::updateTemplates() {
-  UpdatingScope filling(updating);
+  ControlFillingScope filling(updating);
   TemplateTableInputs inputs;
   inputs.screenCount = crv::screenCount();
   inputs.singleScreenWidthInMM = singleScreenWidthInMM();

@@ -44,14 +44,14 @@ crv::Window::Options notchOptions() {
 
 // Raises the updating counter for the life of the scope, so that the window's
 // own moves never trigger a second refit; lowered again whatever happens.
-class UpdatingScope {
+class RefitHoldScope {
  public:
-  UpdatingScope(notchWindow& window, std::string from) : window_(window), from_(std::move(from)) {
+  RefitHoldScope(notchWindow& window, std::string from) : window_(window), from_(std::move(from)) {
     window_.setUpdating(true, from_);
   }
-  UpdatingScope(const UpdatingScope&) = delete;
-  UpdatingScope& operator=(const UpdatingScope&) = delete;
-  ~UpdatingScope() { window_.setUpdating(false, from_); }
+  RefitHoldScope(const RefitHoldScope&) = delete;
+  RefitHoldScope& operator=(const RefitHoldScope&) = delete;
+  ~RefitHoldScope() { window_.setUpdating(false, from_); }
 
  private:
   notchWindow& window_;
@@ -110,7 +110,7 @@ void notchWindow::Open() {
   if (index < 1) {
     updateNotch(Refit::Immediate, "notchWindow.Open");
   } else {
-    UpdatingScope opening(*this, "notchWindow.Open");
+    RefitHoldScope opening(*this, "notchWindow.Open");
     moveToScreen(crv::screenAt(static_cast<int>(index)));
   }
   shell::bus::listenForCalibration(self());
@@ -138,7 +138,7 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
   in.ratio = theScreen->mmToPointRatio();
   in.systemRatio = theScreen->systemMmToPointRatio();
   in.backingScaleFactor = theScreen->backingScaleFactor();
-  UpdatingScope updating(*this, "notchWindow.updateNotch/start from:" + from);
+  RefitHoldScope updating(*this, "notchWindow.updateNotch/start from:" + from);
   in.notchWidthInMM = notchWidthInMM();
   in.notchHeightInMM = notchHeightinMM();
   in.lockToMenuBarHeight = shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight);
@@ -199,7 +199,7 @@ void notchWindow::showWithAnimation() {
   if (!Pelkit::animationUse()) return;
   const int top = Top();
   const base::DoubleRect place = ns::Window(native()).frame();
-  UpdatingScope sliding(*this, "notchWindow.showWithAnimation");
+  RefitHoldScope sliding(*this, "notchWindow.showWithAnimation");
   setTop(top - Height());
   slideNativeFrame(place);
   setTop(top);
@@ -210,7 +210,7 @@ void notchWindow::hideWithAnimation() {
   if (Pelkit::animationUse()) {
     base::DoubleRect frame = ns::Window(native()).frame();
     frame.origin.y += frame.height();
-    UpdatingScope sliding(*this, "notchWindow.hideWithAnimation");
+    RefitHoldScope sliding(*this, "notchWindow.hideWithAnimation");
     slideNativeFrame(frame);
   }
   Close();
@@ -218,7 +218,7 @@ void notchWindow::hideWithAnimation() {
 
 void notchWindow::screensChanged() {
   if (ns::Window(native()).screen() == nil && crv::screenCount() > 0) {
-    UpdatingScope moving(*this, "notchWindow.screensChanged");
+    RefitHoldScope moving(*this, "notchWindow.screensChanged");
     moveToScreen(crv::screenAt(0));
     return;
   }

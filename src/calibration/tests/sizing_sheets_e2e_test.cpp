@@ -146,6 +146,17 @@ class sizing_sheets_on_desktop : public launch::PreferencesWindowTest {
     return w;
   }
 
+  // Launches the program with its notch on the second display and opens the
+  // calibration sheet from the preferences window. Answers the sheet.
+  test::WindowInfo openTheCalibrationSheetWithTheNotchOnTheSecondDisplay() {
+    test::WindowInfo w;
+    test::ScreenImage top = launch::grabTop();
+    app_ = startWithWindowAndNotch(w, top, {metricUnits(), notchOnSecondDisplay()}, kOnSecond);
+    if (HasFailure()) return w;
+    clickOn(w, kCalibrateButton);
+    return awaitSheet(*app_, kCalibrationSheet, kPanelWidth);
+  }
+
   // Waits until the refusal beside a field is drawn in red, whole: nothing
   // of it touches the right end of its place, where a longer text is cut.
   bool refusalShown(const test::WindowInfo& sheet, const FieldPlace& place) {
@@ -167,13 +178,7 @@ class sizing_sheets_on_desktop : public launch::PreferencesWindowTest {
 };
 
 TEST_F(sizing_sheets_on_desktop, a_calibration_typed_for_the_notchs_display_and_saved_refits_the_notch_there) {
-  test::WindowInfo w;
-  test::ScreenImage top = launch::grabTop();
-  auto app = startWithWindowAndNotch(w, top, {metricUnits(), notchOnSecondDisplay()}, kOnSecond);
-  ASSERT_FALSE(HasFailure());
-
-  clickOn(w, kCalibrateButton);
-  const test::WindowInfo sheet = awaitSheet(*app, kCalibrationSheet, kPanelWidth);
+  const test::WindowInfo sheet = openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
   ASSERT_FALSE(HasFailure());
   typeInto(sheet, kPanelWidth, "500");
   typeInto(sheet, kPanelHeight, "300");
@@ -181,7 +186,7 @@ TEST_F(sizing_sheets_on_desktop, a_calibration_typed_for_the_notchs_display_and_
 
   const Expected calibrated = fitted(kSecondFrame, kSecondRatio, {2560 / 500.0, 1440 / 300.0});
   ASSERT_GT(calibrated.width, kOnSecond.width) << "a smaller panel has more points to the millimetre";
-  expectNotchComesTo(*app, calibrated, "refitted to the calibration");
+  expectNotchComesTo(*app_, calibrated, "refitted to the calibration");
   EXPECT_TRUE(sheetGone(kCalibrationSheet)) << "Save closes the sheet";
   // Stored by the display's vendor and model (0x610, 0xae22).
   const auto calibration = stored("displayCalibration-610-ae22");
@@ -247,13 +252,7 @@ TEST_F(sizing_sheets_on_desktop, the_edit_keys_select_copy_cut_and_paste_in_the_
 }
 
 TEST_F(sizing_sheets_on_desktop, a_panel_width_no_display_has_is_refused_beside_its_field_and_never_saved) {
-  test::WindowInfo w;
-  test::ScreenImage top = launch::grabTop();
-  auto app = startWithWindowAndNotch(w, top, {metricUnits(), notchOnSecondDisplay()}, kOnSecond);
-  ASSERT_FALSE(HasFailure());
-
-  clickOn(w, kCalibrateButton);
-  const test::WindowInfo sheet = awaitSheet(*app, kCalibrationSheet, kPanelWidth);
+  const test::WindowInfo sheet = openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
   ASSERT_FALSE(HasFailure());
   typeInto(sheet, kPanelWidth, "1e-300");
   EXPECT_TRUE(refusalShown(sheet, kPanelWidthProblem)) << "the reason, in full, beside the field";
@@ -261,7 +260,7 @@ TEST_F(sizing_sheets_on_desktop, a_panel_width_no_display_has_is_refused_beside_
   test::pressKeys("Escape");
   EXPECT_TRUE(sheetGone(kCalibrationSheet));
   EXPECT_FALSE(stored("displayCalibration-610-ae22")) << "nothing was saved";
-  expectNotchComesTo(*app, kOnSecond, "the notch as it was");
+  expectNotchComesTo(*app_, kOnSecond, "the notch as it was");
 }
 
 TEST_F(sizing_sheets_on_desktop, a_notch_width_too_small_to_draw_is_refused_beside_its_field_and_the_notch_keeps_its_size) {

@@ -1,15 +1,15 @@
-#include "preferences/UpdatingScope.h"
+#include "preferences/ControlFillingScope.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-using preferences::UpdatingScope;
+using preferences::ControlFillingScope;
 
-TEST(updating_scope, the_flag_is_raised_inside_and_restored_on_every_way_out) {
+TEST(control_filling_scope, the_flag_is_raised_inside_and_restored_on_every_way_out) {
   bool updating = false;
   {
-    UpdatingScope scope(updating);
+    ControlFillingScope scope(updating);
     EXPECT_TRUE(updating);
   }
   EXPECT_FALSE(updating);
@@ -17,7 +17,7 @@ TEST(updating_scope, the_flag_is_raised_inside_and_restored_on_every_way_out) {
   // A failure while filling does not leave the window's handlers silenced.
   EXPECT_THROW(
       {
-        UpdatingScope scope(updating);
+        ControlFillingScope scope(updating);
         throw std::runtime_error("the gallery refused an item");
       },
       std::runtime_error);
@@ -25,9 +25,9 @@ TEST(updating_scope, the_flag_is_raised_inside_and_restored_on_every_way_out) {
 
   // Nested: the inner fill puts back the outer fill's raised flag.
   {
-    UpdatingScope outer(updating);
+    ControlFillingScope outer(updating);
     {
-      UpdatingScope inner(updating);
+      ControlFillingScope inner(updating);
     }
     EXPECT_TRUE(updating);
   }

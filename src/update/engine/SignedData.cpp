@@ -1,6 +1,7 @@
 #include "SignedData.h"
 
 #include "base/HexDigit.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,13 +50,9 @@ std::optional<Bytes> decodeHex(std::string_view text) {
 }
 
 std::string encodeHex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(bytes.size() * 2);
-  for (std::uint8_t byte : bytes) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0f];
-  }
+  for (std::uint8_t byte : bytes) text += base::hexText(byte, base::LetterCase::Lower, 2);
   return text;
 }
 
