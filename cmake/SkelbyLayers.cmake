@@ -135,6 +135,11 @@ function(skelby_refuse_upward_links targets)
         continue()
       endif()
       get_target_property(link_folder ${link} SOURCE_DIR)
+      # A library the top-level build links into every target (the
+      # sanitizers' default options) belongs to no layer.
+      if(link_folder STREQUAL CMAKE_SOURCE_DIR)
+        continue()
+      endif()
       list(FIND folders ${link_folder} link_rank)
       skelby_is_test_helper(${link} link_helper)
       file(RELATIVE_PATH link_where ${CMAKE_SOURCE_DIR} ${link_folder})
