@@ -22,9 +22,11 @@
 #include "kit/MeasurementSystem.h"
 #include "kit/ValueConversion.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/ColorWell.h"
 #include "objc/ns/Font.h"
 #include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 #include "shell/App.h"
 #include "shell/NotchGeometry.h"
 #include "shell/NotchSettings.h"
@@ -103,8 +105,7 @@ class sizing_sheets : public shell::test::AppStartTest {
     options.bounds = {300, 200, 620, 480};
     options.title = "Sheets' parent";
     parent_ = crv::makeWindow<crv::Window>(options);
-    objc::send<void, BOOL>(objc::send(objc::classObject("NSApplication"), "sharedApplication"),
-                           "activateIgnoringOtherApps:", YES);
+    ns::Application::shared().activateIgnoringOtherApps(true);
     parent_->Show();
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return parent_->Visible(); })) << "the parent window is shown";
     return *parent_;
@@ -147,10 +148,27 @@ class sizing_sheets : public shell::test::AppStartTest {
   // The sheet is on screen and takes the keyboard.
   static bool shown(const crv::Window& sheet) {
     const bool ready = skelby::test::runLoopUntil([&] {
-      return sheet.Visible() && objc::send<BOOL>(sheet.native(), "isKeyWindow") != NO;
+      return sheet.Visible() && ns::Window(sheet.native()).isKeyWindow();
     });
     skelby::test::runLoopFor(std::chrono::milliseconds(150));
     return ready;
+  }
+
+  // Clicks the editor's colour well until it serves the shared colour panel.
+  // On a busy desktop a click can be lost to the window manager's focus
+  // change; a user whose click was not taken clicks again (a click on an
+  // active well would close the panel, so only an inactive one is clicked).
+  static bool openColourPanelThroughTheWell(const customSizeEditor& editor) {
+    const controls::NSColorWell& well = *editor.notchColor();
+    const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
+    for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
+      if (!well.active()) {
+        skelby::test::clickAt(editor.Left() + well.Left() + well.Width() / 2,
+                              editor.Top() + well.Top() + well.Height() / 2);
+      }
+      skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
+    }
+    return panelOpen();
   }
 
   std::shared_ptr<crv::Window> parent_;
@@ -408,18 +426,7 @@ TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_
   const auto cameraShown = [&] { return !isRed(skelby::launch::grabTop().at(n.left + n.width / 2, n.top + 4)); };
 
   // The user clicks the well, which opens the shared colour panel for it, and picks red there.
-  // On a busy desktop a click can be lost to the window manager's focus change; a user whose click
-  // was not taken clicks again (a click on an active well would close it, so only an inactive one).
-  const controls::NSColorWell& well = *editor->notchColor();
-  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
-  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
-    if (!well.active()) {
-      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
-                            editor->Top() + well.Top() + well.Height() / 2);
-    }
-    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(panelOpen());
+  ASSERT_TRUE(openColourPanelThroughTheWell(*editor));
   ns::ColorPanel::shared().setColor(ns::Color(Pelkit::NSColor(crv::Color::rgb(255, 0, 0))));
   EXPECT_TRUE(skelby::test::runLoopUntil(redInBody)) << "previewed in red" << blackAlongTheTop();
   EXPECT_TRUE(cameraShown());
@@ -466,15 +473,7 @@ TEST_F(sizing_sheets, the_editors_titles_and_hints_read_as_designed_and_the_colo
     skelby::test::runLoopFor(std::chrono::milliseconds(60));
     EXPECT_FALSE(wellHasTheKeyboard()) << "after Tab " << tab + 1;
   }
-  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
-  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
-    if (!well.active()) {
-      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
-                            editor->Top() + well.Top() + well.Height() / 2);
-    }
-    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(panelOpen());
+  ASSERT_TRUE(openColourPanelThroughTheWell(*editor));
   EXPECT_FALSE(wellHasTheKeyboard()) << "after the click that opened the panel";
 }
 
@@ -485,16 +484,7 @@ TEST_F(sizing_sheets, the_colour_panel_closes_with_the_editor_and_stays_closed_f
   auto editor = customSizeEditor::instance();
   editor->ShowWithin(parent());
   ASSERT_TRUE(shown(*editor));
-  const controls::NSColorWell& well = *editor->notchColor();
-  const auto panelOpen = [&] { return well.active() && ns::ColorPanel::shared().isVisible(); };
-  for (int attempt = 0; attempt < 3 && !panelOpen(); ++attempt) {
-    if (!well.active()) {
-      skelby::test::clickAt(editor->Left() + well.Left() + well.Width() / 2,
-                            editor->Top() + well.Top() + well.Height() / 2);
-    }
-    skelby::test::runLoopUntil(panelOpen, std::chrono::seconds(5));
-  }
-  ASSERT_TRUE(panelOpen());
+  ASSERT_TRUE(openColourPanelThroughTheWell(*editor));
   skelby::test::clickAt(editor->Left() + editor->saveButton()->Left() + 20,
                         editor->Top() + editor->saveButton()->Top() + 10);
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !editor->Visible(); })) << "OK closes the editor";
