@@ -120,15 +120,29 @@ class sizing_sheets : public shell::test::AppStartTest {
                                          << n.height << "; black along the top:" << blackAlongTheTop();
   }
 
+  // Clicks into a field of a sheet once and waits a moment for it to take
+  // the keyboard.
+  static bool clickOnceInto(const crv::Window& sheet, const crv::TextField& field) {
+    skelby::test::clickAt(sheet.Left() + field.Left() + field.Width() - 6,
+                          sheet.Top() + field.Top() + field.Height() / 2);
+    return skelby::test::runLoopUntil([&] { return field.HasFocus(); }, std::chrono::seconds(1));
+  }
+
+  // A window manager or compositor may still be placing the sheet or moving
+  // the focus to it: a user whose click was not taken clicks again.
+  static bool clickInto(const crv::Window& sheet, const crv::TextField& field) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (clickOnceInto(sheet, field)) return true;
+    }
+    return false;
+  }
+
   // Clicks into a field of a sheet and replaces its text by typing.
   static void typeInto(const crv::Window& sheet, crv::TextField& field, const std::string& text) {
-    // A window manager or compositor may still be placing the sheet or
-    // moving the focus to it: click again until the field has the keyboard
-    // and its text goes when erased.
+    // Click again until the field has the keyboard and its text goes when
+    // erased.
     for (int attempt = 0; attempt < 4; ++attempt) {
-      skelby::test::clickAt(sheet.Left() + field.Left() + field.Width() - 6,
-                            sheet.Top() + field.Top() + field.Height() / 2);
-      if (!skelby::test::runLoopUntil([&] { return field.HasFocus(); }, std::chrono::seconds(1))) continue;
+      if (!clickOnceInto(sheet, field)) continue;
       skelby::test::runLoopFor(std::chrono::milliseconds(100));
       std::vector<std::string> keys{"key", "--delay", "20", "End"};
       for (int i = 0; i < 12; ++i) keys.push_back("BackSpace");
@@ -465,9 +479,7 @@ TEST_F(sizing_sheets, the_editors_titles_and_hints_read_as_designed_and_the_colo
     const id responder = sheet.firstResponder();
     return responder == objc::objectOf(well.NSColorWellHandle()) || responder == well.native();
   };
-  skelby::test::clickAt(editor->Left() + editor->displaySize()->Left() + 10,
-                        editor->Top() + editor->displaySize()->Top() + 10);
-  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->displaySize()->HasFocus(); }));
+  ASSERT_TRUE(clickInto(*editor, *editor->displaySize())) << "the field takes the keyboard";
   for (int tab = 0; tab < 12; ++tab) {
     skelby::test::pressKeys("Tab");
     skelby::test::runLoopFor(std::chrono::milliseconds(60));
