@@ -17,6 +17,7 @@
 #include "ProcessReadings.h"
 #include "ScreenGrab.h"
 #include "XWindows.h"
+#include "bridge/DateTimeText.h"
 
 #include <chrono>
 #include <cstdint>
@@ -59,13 +60,9 @@ int blackAtWindow() {
 // check is not due, so the launch fetches no feed. A benchmark contacts no
 // server, and a user's launch finds the check due once a week at most.
 launch::Setting updateCheckedJustNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  return {"YsUpdateEngineV9",
-          std::string("<dict><key>lastUpdateCheck</key><string>") + stamp + "</string></dict>"};
+  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  return {"YsUpdateEngineV9", "<dict><key>lastUpdateCheck</key><string>" + bridge::SQLDateTimeLocal(now) +
+                                  "</string></dict>"};
 }
 
 double since(std::chrono::steady_clock::time_point start) {
