@@ -67,16 +67,6 @@ function(skelby_layering_check target)
   set_tests_properties(layering.${target} PROPERTIES LABELS unit TIMEOUT 60)
 endfunction()
 
-function(skelby_targets_below folder result)
-  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    skelby_targets_below(${child} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${result} ${targets} PARENT_SCOPE)
-endfunction()
-
 # The folders that hold targets, lowest layer first: depth first, in the order
 # they were added.
 function(skelby_folders_in_order folder result)
@@ -87,6 +77,17 @@ function(skelby_folders_in_order folder result)
     list(APPEND folders ${more})
   endforeach()
   set(${result} ${folders} PARENT_SCOPE)
+endfunction()
+
+# The targets of `folder` and the folders below it, in the same order.
+function(skelby_targets_below folder result)
+  skelby_folders_in_order(${folder} folders)
+  set(targets)
+  foreach(each IN LISTS folders)
+    get_property(here DIRECTORY ${each} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${here})
+  endforeach()
+  set(${result} ${targets} PARENT_SCOPE)
 endfunction()
 
 # A library built for tests alone: every source of it lies in a tests/ or
