@@ -38,7 +38,7 @@ endfunction()
 
 # Headers that exist and that the library must not be able to include, one
 # from each layer it stands below.
-set(SKELBY_PLATFORM_PROBES objc/Runtime.h macos/DisplayServices.h corvane/Window.h)
+set(SKELBY_PLATFORM_PROBES objc/Runtime.h macos/DisplayServices.h corvane/WindowObject.h)
 set(SKELBY_ABOVE_BRIDGE_PROBES kit/Formatting.h kit/LaunchSetup.h services/NotificationBus.h)
 
 function(skelby_layering_check target)

@@ -2,7 +2,7 @@
 // The class library's check box: a native switch button whose Action event
 // follows every change of its value, clicked by the user or set by code.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <functional>
 #include <string>

@@ -10,7 +10,7 @@
 // with its own size or a given one.
 
 #include "DrawnControl.h"
-#include "Window.h"
+#include "WindowObject.h"
 
 #include <memory>
 #include <vector>

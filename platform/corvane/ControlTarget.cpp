@@ -1,6 +1,6 @@
 #include "ControlTarget.h"
 
-#include "Control.h"
+#include "ControlObject.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ns/TextField.h"

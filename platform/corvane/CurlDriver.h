@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "DescriptorWatch.h"
+#include "GuardedDescriptorWatch.h"
 #include "Scheduler.h"
 
 namespace crv {

@@ -2,7 +2,7 @@
 
 #include "DrawnControl.h"
 #include "Exceptions.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/BezierPath.h"

@@ -4,7 +4,7 @@
 // controls or receives it, from itself or from another X client (GNUstep
 // speaks XDND with them).
 
-#include "Geometry.h"
+#include "FrameConversion.h"
 #include "objc/Ref.h"
 #include "objc/ns/Pasteboard.h"
 

@@ -2,7 +2,7 @@
 
 #include "Graphics.h"
 #include "NativeViews.h"
-#include "Window.h"
+#include "WindowObject.h"
 
 namespace crv {
 

@@ -3,8 +3,8 @@
 // keys: the common ground of canvases and container controls. Its native view
 // is of class CRVCanvasView. Positions in events are view points, top-left.
 
-#include "Color.h"
-#include "Control.h"
+#include "PackedColor.h"
+#include "ControlObject.h"
 
 #include <functional>
 #include <memory>

@@ -10,7 +10,7 @@
 // every blend mode, where GNUstep's bitmap contexts draw nothing and know only
 // the Porter-Duff operations.
 
-#include "Color.h"
+#include "PackedColor.h"
 #include "GraphicsPath.h"
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // The class library's group box: a titled native box. Controls put inside it
 // (setParent) keep their positions in their host's coordinates.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <string>
 

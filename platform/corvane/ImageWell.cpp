@@ -1,7 +1,7 @@
 #include "ImageWell.h"
 
 #include "NativeControlViews.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "Picture.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"

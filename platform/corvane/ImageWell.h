@@ -4,8 +4,8 @@
 // tint for template images. The user does not edit it, and the mouse goes
 // through it to the view it lies on.
 
-#include "Color.h"
-#include "Control.h"
+#include "PackedColor.h"
+#include "ControlObject.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "KeyViewLoop.h"
 
 #include "ContainerControl.h"
-#include "Control.h"
-#include "Window.h"
+#include "ControlObject.h"
+#include "WindowObject.h"
 #include "objc/ns/View.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The class library's label: text that the user reads but does not edit,
 // shown by a borderless native text field without background.
 
-#include "Control.h"
+#include "ControlObject.h"
 #include "NativeControlViews.h"
 
 #include <string>

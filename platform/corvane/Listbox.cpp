@@ -3,7 +3,7 @@
 #include "TextArea.h"
 
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/TableView.h"
 #include "objc/ns/TextView.h"

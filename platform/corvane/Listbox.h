@@ -2,7 +2,7 @@
 // The class library's list box: rows of text in one column, shown by a table
 // view of its native class CRVListboxView inside a scroll view.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include "objc/Ref.h"
 

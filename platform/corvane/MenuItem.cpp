@@ -1,11 +1,11 @@
 #include "MenuItem.h"
 
-#include "Application.h"
+#include "ApplicationObject.h"
 #include "Exceptions.h"
 #include "KeyboardShortcut.h"
 #include "MenuNames.h"
 #include "TopLevelGuard.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "WindowList.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"

@@ -1,7 +1,7 @@
 #include "MessageDialog.h"
 
-#include "Application.h"
-#include "Window.h"
+#include "ApplicationObject.h"
+#include "WindowObject.h"
 #include "macos/AlertPanelTitles.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

@@ -4,10 +4,10 @@
 #include "Listbox.h"
 #include "PushButton.h"
 #include "ScrollBar.h"
-#include "TextField.h"
+#include "TextFieldControl.h"
 #include "NativeViews.h"
 #include "TextArea.h"
-#include "Toolbar.h"
+#include "WindowToolbar.h"
 #include "WindowNative.h"
 
 namespace crv {

@@ -1,7 +1,7 @@
 #include "NativeControlViews.h"
 
 #include "base/Text.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Font.h"
 #include "objc/ns/View.h"

@@ -2,8 +2,8 @@
 // What the class library's native controls share: new AppKit views at a
 // frame, colours and fonts in their native form, text alignment codes.
 
-#include "Color.h"
-#include "Geometry.h"
+#include "PackedColor.h"
+#include "FrameConversion.h"
 #include "objc/Ref.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // controls (CRVCanvasView): flipped NSView subclasses whose drawing, mouse and
 // key methods call back into the program object they belong to.
 
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "NonVisualControl.h"
 
 #include "TopLevelGuard.h"
-#include "Window.h"
+#include "WindowObject.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"

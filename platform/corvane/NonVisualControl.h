@@ -3,8 +3,8 @@
 // window owns and lists it like any other control; it has Open and Close and
 // draws nothing.
 
-#include "Control.h"
-#include "Window.h"
+#include "ControlObject.h"
+#include "WindowObject.h"
 
 namespace crv {
 

@@ -4,7 +4,7 @@
 // their positions in their host's coordinates; they show only while their
 // panel does. Its Change event follows every change of the shown panel.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <functional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "Graphics.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/Color.h"

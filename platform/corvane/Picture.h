@@ -2,7 +2,7 @@
 // A bitmap picture: 32-bit pixels with transparency (a cairo image surface),
 // its own Graphics, pixel read-back, and an NSImage for native code.
 
-#include "Color.h"
+#include "PackedColor.h"
 #include "objc/Ref.h"
 
 #include <cstdint>

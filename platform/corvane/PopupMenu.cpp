@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "NativeControlViews.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Button.h"
 #include "objc/ns/Menu.h"

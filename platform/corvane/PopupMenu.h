@@ -4,7 +4,7 @@
 // Change event follows every change of the selected row, chosen by the user
 // or set by code.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <cstdint>
 #include <functional>

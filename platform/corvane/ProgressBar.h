@@ -4,7 +4,7 @@
 // stripes move) and a spinning wheel that turns for as long as it exists.
 // Hidden, either draws nothing and keeps no timer running.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 namespace crv {
 

@@ -3,7 +3,7 @@
 // the user clicks it, presses its key (Return for the default button, Escape
 // for the cancel button) or code calls Push.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "SaveFileDialog.h"
 
-#include "Application.h"
+#include "ApplicationObject.h"
 #include "objc/Ref.h"
 #include "objc/ns/SavePanel.h"
 

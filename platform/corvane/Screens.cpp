@@ -1,7 +1,7 @@
 #include "Screens.h"
 
 #include "Exceptions.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/Screen.h"
 

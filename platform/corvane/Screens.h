@@ -2,7 +2,7 @@
 // The displays, in the order of NSScreen.screens (0 is the main display, the
 // one with the menu bar), in top-left screen coordinates.
 
-#include "Geometry.h"
+#include "FrameConversion.h"
 #include "objc/Runtime.h"
 
 namespace crv {

@@ -1,7 +1,7 @@
 #include "ScrollBar.h"
 
 #include "NativeControlViews.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ns/Application.h"

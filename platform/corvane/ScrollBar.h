@@ -5,7 +5,7 @@
 // PageStep, and the knob follows the mouse; ValueChanged follows every change
 // of the value, by the user or by code.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <cstdint>
 #include <functional>

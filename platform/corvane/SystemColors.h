@@ -1,7 +1,7 @@
 #pragma once
 // The system's colours as the class library offers them.
 
-#include "Color.h"
+#include "PackedColor.h"
 
 namespace crv {
 

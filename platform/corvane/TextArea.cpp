@@ -3,7 +3,7 @@
 #include "TopLevelGuard.h"
 
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/TextView.h"
 

@@ -3,7 +3,7 @@
 // CRVScrollView whose document view is a text view of its native class
 // CRVTextView.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include "objc/Ref.h"
 

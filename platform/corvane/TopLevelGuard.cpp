@@ -1,6 +1,6 @@
 #include "TopLevelGuard.h"
 
-#include "Application.h"
+#include "ApplicationObject.h"
 #include "SystemLog.h"
 #include "objc/ExceptionGuard.h"
 

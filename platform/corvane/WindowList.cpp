@@ -1,7 +1,7 @@
 #include "WindowList.h"
 
 #include "Timer.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 

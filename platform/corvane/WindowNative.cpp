@@ -1,7 +1,7 @@
 #include "WindowNative.h"
 
 #include "TopLevelGuard.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"

@@ -3,7 +3,7 @@
 // CRVWindowController (every window's delegate). Both carry an instance
 // variable that points back at the program window, cleared when it goes.
 
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
 namespace crv {

@@ -3,7 +3,7 @@
 
 #include "Exceptions.h"
 #include "TopLevelGuard.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Window.h"

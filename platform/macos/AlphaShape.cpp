@@ -2,7 +2,7 @@
 
 #include "macos/NativeXWindow.h"
 #include "macos/ShapeRuns.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/Window.h"
 #include "objc/Ref.h"

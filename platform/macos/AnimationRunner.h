@@ -4,7 +4,7 @@
 // groupings they belong to.
 
 #include "TimingCurve.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #include "macos/LayerBackedViews.h"
 
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/AffineTransform.h"
 #include "objc/ns/Resources.h"

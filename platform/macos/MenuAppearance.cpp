@@ -3,7 +3,7 @@
 #include "macos/ModifierKeys.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/ns/BezierPath.h"

@@ -5,7 +5,7 @@
 #include "macos/Displays.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Number.h"

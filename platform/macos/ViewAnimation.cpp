@@ -2,7 +2,7 @@
 
 #include "AnimationRunner.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/View.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 // Only types with a known native encoding are accepted; any other type stops
 // the build where it is installed.
 
-#include "Geometry.h"
+#include "NativeGeometry.h"
 #include "Runtime.h"
 
 #include <string>

@@ -11,7 +11,7 @@
 #include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 
 #include <optional>

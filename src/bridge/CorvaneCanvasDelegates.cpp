@@ -8,7 +8,7 @@
 #include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 
 #include <optional>
 #include <unordered_map>

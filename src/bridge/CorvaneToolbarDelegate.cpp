@@ -2,9 +2,9 @@
 
 #include "bridge/NativeForwarding.h"
 
-#include "corvane/Toolbar.h"
+#include "corvane/WindowToolbar.h"
 #include "corvane/TopLevelGuard.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/Collections.h"

@@ -5,7 +5,7 @@
 #include "corvane/Exceptions.h"
 #include "corvane/NativeClasses.h"
 #include "corvane/TopLevelGuard.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 

@@ -2,7 +2,7 @@
 
 #include "corvane/SystemLog.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <cairo.h>

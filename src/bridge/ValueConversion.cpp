@@ -4,7 +4,7 @@
 #include "corvane/Picture.h"
 #include "corvane/SystemLog.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Number.h"
 

@@ -2,9 +2,9 @@
 // Native values into program values and back: any native object into a
 // Value, colours both ways, exported constants of system libraries, and
 // attributed strings. The kit offers them under its own names (see
-// kit/ValueConversion.h).
+// kit/ValueConversionNames.h).
 
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 #include "bridge/Value.h"
 #include "objc/Runtime.h"
 

@@ -4,7 +4,7 @@
 // code reads them without asking AppKit. All opaque black until the first
 // refresh. Main thread only.
 
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 namespace macOSThemeColors {
 

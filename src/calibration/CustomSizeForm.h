@@ -4,7 +4,7 @@
 // three lengths, the unit, and the settings OK stores.
 
 #include "TypedLength.h"
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 namespace calibration {
 

@@ -3,8 +3,8 @@
 
 #include "TypedLength.h"
 #include "corvane/Label.h"
-#include "corvane/TextField.h"
-#include "corvane/Window.h"
+#include "corvane/TextFieldControl.h"
+#include "corvane/WindowObject.h"
 
 #include <memory>
 #include <string>

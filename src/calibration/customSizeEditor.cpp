@@ -6,7 +6,7 @@
 #include "corvane/Label.h"
 #include "corvane/PopupMenu.h"
 #include "corvane/PushButton.h"
-#include "corvane/TextField.h"
+#include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "preferences/PreferencesSettings.h"
 #include "preferences/ControlFillingScope.h"

@@ -5,7 +5,7 @@
 // OK stores the seven settings, Cancel gives the notch back what it had.
 
 #include "CustomSizeForm.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 
 #include <array>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "corvane/Label.h"
 #include "corvane/PopupMenu.h"
 #include "corvane/PushButton.h"
-#include "corvane/TextField.h"
+#include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Screen.h"
 #include "preferences/ControlFillingScope.h"

@@ -5,7 +5,7 @@
 // Reset removes) the display's calibration, so the notch there refits.
 
 #include "CalibrationForm.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/Ref.h"
 
 #include <array>

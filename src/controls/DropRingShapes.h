@@ -2,7 +2,7 @@
 // What the drop highlight draws, apart from any graphics: the ring's outline
 // and the glow's concentric rings. Pure.
 
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 #include <vector>
 

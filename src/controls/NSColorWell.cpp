@@ -1,7 +1,7 @@
 #include "NSColorWell.h"
 
 #include "ActionForwarding.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "objc/ns/ColorWell.h"
 
 namespace controls {

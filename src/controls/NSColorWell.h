@@ -7,7 +7,7 @@
 // which leads back to the well through one map shared by every well.
 
 #include "corvane/Canvas.h"
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 #include "objc/Ref.h"
 
 #include <functional>

@@ -9,7 +9,7 @@
 #include "kit/SystemNotificationObserver.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Encoding.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The drawn switch's colours (transparency 0 opaque .. 255 invisible). Pure.
 
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 #include <string_view>
 

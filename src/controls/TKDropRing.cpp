@@ -5,7 +5,7 @@
 #include "corvane/ContainerControl.h"
 #include "corvane/Graphics.h"
 #include "corvane/SystemColors.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/View.h"
 

@@ -6,7 +6,7 @@
 #include "bridge/AppKit.h"
 #include "corvane/Graphics.h"
 #include "kit/LaunchSetup.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "kit/WindowUtilities.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Box.h"

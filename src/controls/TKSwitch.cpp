@@ -2,9 +2,9 @@
 
 #include "SwitchColors.h"
 #include "corvane/Graphics.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "kit/LaunchSetup.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/BezierPath.h"
 #include "objc/ns/Color.h"

@@ -14,7 +14,7 @@
 #include "SwitchTracking.h"
 #include "bridge/CorvaneCanvasDelegates.h"
 #include "corvane/Canvas.h"
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 #include "objc/Ref.h"
 #include "services/TKAnimatableObject.h"
 

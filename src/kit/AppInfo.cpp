@@ -3,7 +3,7 @@
 #include "LaunchSetup.h"
 #include "NativeAccess.h"
 #include "SystemDescription.h"
-#include "ValueConversion.h"
+#include "ValueConversionNames.h"
 #include "bridge/macOSSystem.h"
 #include "objc/Strings.h"
 #include "objc/ns/Process.h"

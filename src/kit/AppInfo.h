@@ -4,7 +4,7 @@
 // processor architecture.
 
 #include "FileErrorExplanations.h"
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 
 #include <cstdint>
 #include <string>

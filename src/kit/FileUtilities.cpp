@@ -7,7 +7,7 @@
 #include "TypeIdentifiers.h"
 #include "bridge/Foundation.h"
 #include "corvane/SystemLog.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/Strings.h"
 #include "objc/ns/Resources.h"
 #include "objc/ns/Window.h"

@@ -6,9 +6,9 @@
 #include "ManagedMenuDispatch.h"
 
 #include "bridge/AppKit.h"
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 
 #include <memory>
 #include <optional>

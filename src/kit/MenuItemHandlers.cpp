@@ -6,7 +6,7 @@
 #include "NativeAccess.h"
 #include "UserFacingTexts.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

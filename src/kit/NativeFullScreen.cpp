@@ -6,7 +6,7 @@
 #include "macos/WindowStyleMask.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/Screen.h"
 #include "objc/ns/Window.h"

@@ -3,7 +3,7 @@
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"

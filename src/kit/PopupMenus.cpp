@@ -3,7 +3,7 @@
 #include "NativeMenuPopUp.h"
 
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/Button.h"
 #include "objc/ns/Menu.h"
 

@@ -3,7 +3,7 @@
 // control, the item chosen in it, images on the rows of a pop-up menu
 // control, and selecting a row by its tag.
 
-#include "corvane/Control.h"
+#include "corvane/ControlObject.h"
 #include "corvane/MenuItem.h"
 #include "corvane/SystemLog.h"
 #include "objc/Runtime.h"

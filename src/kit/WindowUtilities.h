@@ -3,10 +3,10 @@
 // behind controls, redrawing native view trees, telling a dark appearance and
 // two decorations.
 
-#include "corvane/Control.h"
+#include "corvane/ControlObject.h"
 #include "corvane/Graphics.h"
 #include "corvane/TextArea.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/Runtime.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "HelperWebView.h"
 
-#include "corvane/DescriptorWatch.h"
+#include "corvane/GuardedDescriptorWatch.h"
 #include "kit/ChildProcess.h"
 #include "shell/ShellDefaults.h"
 #include "base/Text.h"

@@ -7,7 +7,7 @@
 #include "SignUpRules.h"
 #include "WebView.h"
 
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 
 #include <cstdint>
 #include <functional>

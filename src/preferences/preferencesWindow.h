@@ -6,7 +6,7 @@
 // and the button that calibrates the notch's display. One at a time.
 
 #include "bridge/NSWindowDelegates.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "services/tkNotificationListener.h"
 
 #include <functional>

@@ -11,7 +11,7 @@
 #include "corvane/Mouse.h"
 #include "corvane/SystemLog.h"
 #include "kit/LaunchSetup.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "macos/DisplayServices.h"
 #include "base/Text.h"
 #include "objc/Runtime.h"

@@ -2,7 +2,7 @@
 
 #include "NativeAnimation.h"
 
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "kit/LaunchSetup.h"
 #include "macos/ViewAnimation.h"
 #include "objc/ns/AnimationContext.h"

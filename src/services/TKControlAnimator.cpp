@@ -7,7 +7,7 @@
 #include "corvane/Keyboard.h"
 #include "kit/LaunchSetup.h"
 #include "macos/ViewAnimation.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/AnimationContext.h"
 #include "objc/ns/View.h"
 

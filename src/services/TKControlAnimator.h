@@ -10,7 +10,7 @@
 
 #include "AnimationGroups.h"
 
-#include "corvane/Control.h"
+#include "corvane/ControlObject.h"
 #include "objc/Ref.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "TKWindowRestoration.h"
 
 #include "bridge/AppKit.h"
-#include "corvane/Application.h"
-#include "corvane/Window.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/WindowObject.h"
 #include "kit/AppFolders.h"
 #include "kit/AtomicSave.h"
 #include "kit/ErrorMessageBox.h"

@@ -11,7 +11,7 @@
 #include "bridge/TKQLPreviewController.h"
 #include "corvane/Exceptions.h"
 #include "corvane/MenuItem.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
 #include "kit/DesktopOpener.h"

@@ -3,7 +3,7 @@
 // events and the Help and Edit menu handlers; it keeps the one reference
 // through which the program finds the notch window.
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 
 #include <cstdint>
 #include <functional>

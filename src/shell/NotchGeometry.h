@@ -3,7 +3,7 @@
 // computation as a function of every input, so that it can be pinned in tests.
 
 #include "base/Geometry.h"
-#include "corvane/Geometry.h"
+#include "corvane/FrameConversion.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // is drawn from changes.
 
 #include "base/Geometry.h"
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 #include <memory>
 #include <optional>

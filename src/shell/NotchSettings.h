@@ -1,7 +1,7 @@
 #pragma once
 // The notch's stored settings and the small decisions made from them.
 
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 #include <optional>
 #include <string>

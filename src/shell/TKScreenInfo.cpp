@@ -8,9 +8,9 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Screens.h"
 #include "corvane/SystemLog.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "macos/DisplayServices.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/Screen.h"
 #include "objc/ns/Window.h"
 

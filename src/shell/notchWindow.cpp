@@ -15,7 +15,7 @@
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "macos/DisplayServices.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Window.h"
 

@@ -7,8 +7,8 @@
 #include "NotchPicture.h"
 #include "bridge/NSWindowDelegates.h"
 #include "base/Geometry.h"
-#include "corvane/Color.h"
-#include "corvane/Window.h"
+#include "corvane/PackedColor.h"
+#include "corvane/WindowObject.h"
 #include "services/tkNotificationListener.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "corvane/Picture.h"
 #include "corvane/Screens.h"
 #include "kit/LaunchSetup.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "kit/WindowUtilities.h"
 #include "notchWindow.h"
 #include "objc/ns/Application.h"

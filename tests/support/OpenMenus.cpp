@@ -1,6 +1,6 @@
 #include "OpenMenus.h"
 
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

@@ -1,6 +1,6 @@
 #include "XInput.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "objc/Runtime.h"
 
 #include <X11/Xlib.h>

@@ -2,13 +2,13 @@
 // A shown window on the virtual display for control tests, with the screen
 // points of its controls for real X input.
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
 
-#include "corvane/Application.h"
-#include "corvane/Control.h"
-#include "corvane/Window.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/ControlObject.h"
+#include "corvane/WindowObject.h"
 
 #include <gtest/gtest.h>
 

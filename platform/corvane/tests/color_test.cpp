@@ -1,4 +1,4 @@
-#include "corvane/Color.h"
+#include "corvane/PackedColor.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "corvane/Graphics.h"
 #include "corvane/GroupBox.h"
 #include "corvane/Label.h"
-#include "corvane/TextField.h"
+#include "corvane/TextFieldControl.h"
 
 #include <functional>
 #include <string>

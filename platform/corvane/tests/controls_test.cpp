@@ -1,13 +1,13 @@
 // Controls of every kind go with their window, and a control removed from its
 // window goes on its own, without touching views that are not the class
 // library's own canvases.
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Canvas.h"
 #include "corvane/Listbox.h"
 #include "corvane/TextArea.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // a freed window. The sanitized run (scripts/test --sanitize) reports that as
 // a use after free; the plain run checks that the windows that stay follow
 // their displays.
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Screens.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Button.h"
 #include "objc/ns/Font.h"
@@ -18,7 +18,7 @@
 #include "objc/ns/Window.h"
 
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 

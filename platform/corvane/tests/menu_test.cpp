@@ -1,4 +1,4 @@
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
 #include "objc/Strings.h"
 #include "objc/ns/Menu.h"

@@ -1,7 +1,7 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>

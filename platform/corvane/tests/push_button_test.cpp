@@ -6,7 +6,7 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "corvane/PushButton.h"
-#include "corvane/TextField.h"
+#include "corvane/TextFieldControl.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "corvane/QuitSignals.h"
 #include "objc/Ref.h"
 #include "objc/ns/Task.h"

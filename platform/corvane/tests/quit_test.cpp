@@ -1,14 +1,14 @@
 // A request to quit is acted on whatever holds the loop: open alerts, alerts
 // opened from inside alerts, and an open menu all end, and run() returns.
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Screens.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Screens.h"
 
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 

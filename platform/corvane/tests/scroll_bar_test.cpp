@@ -5,7 +5,7 @@
 #include "ControlWindow.h"
 
 #include "corvane/ScrollBar.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "ControlWindow.h"
 
 #include "corvane/MenuItem.h"
-#include "corvane/TextField.h"
+#include "corvane/TextFieldControl.h"
 
 #include <algorithm>
 #include <stdexcept>

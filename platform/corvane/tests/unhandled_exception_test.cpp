@@ -1,11 +1,11 @@
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Exceptions.h"
 #include "corvane/Timer.h"
 #include "corvane/TopLevelGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Screens.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 
 #include <gtest/gtest.h>

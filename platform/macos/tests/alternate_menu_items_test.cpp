@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "HeldKeys.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/AlternateMenuItems.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"

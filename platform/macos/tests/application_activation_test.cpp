@@ -9,7 +9,7 @@
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "XWindows.h"
 
 #include <X11/Xatom.h>

@@ -1,6 +1,6 @@
 // The Help item's showHelp: without a help file in the bundle says so in an
 // alert, which the user closes with OK.
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/MissingAppKit.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"

@@ -4,12 +4,12 @@
 // GoogleTest first: Xlib defines Bool and None as macros.
 #include <gtest/gtest.h>
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "XWindows.h"
 #include "macos/Displays.h"
 #include "macos/NativeXWindow.h"
 #include "macos/WindowCollectionBehavior.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Window.h"

@@ -1,10 +1,10 @@
 // A view that wants a layer draws its content at its alpha value over what
 // lies behind it; other views keep drawing opaque.
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 #include "macos/LayerBackedViews.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>

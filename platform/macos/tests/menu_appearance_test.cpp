@@ -6,7 +6,7 @@
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"

@@ -1,5 +1,5 @@
 // A new native switch is enabled, takes a click and sends its action.
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"

@@ -4,7 +4,7 @@
 #include "macos/QuietRunLoop.h"
 
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Process.h"

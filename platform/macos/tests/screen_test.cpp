@@ -1,9 +1,9 @@
 // NSScreen answering from the display layout, on a live X server.
 #include "DisplayLayoutFixture.h"
 #include "NotificationCounter.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/Displays.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"

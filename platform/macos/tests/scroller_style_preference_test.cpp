@@ -3,7 +3,7 @@
 // that setting is announced on the main thread.
 #include "macos/ScrollerStylePreference.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"

@@ -5,7 +5,7 @@
 // GoogleTest first: Xlib defines Bool and None as macros.
 #include <gtest/gtest.h>
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "XWindows.h"
 #include "macos/DisplayServices.h"
 #include "macos/Displays.h"

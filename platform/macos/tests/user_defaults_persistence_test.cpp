@@ -3,7 +3,7 @@
 #include "macos/UserDefaultsPersistence.h"
 
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

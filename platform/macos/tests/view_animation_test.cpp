@@ -1,7 +1,7 @@
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/TimingCurve.h"
 #include "macos/ViewAnimation.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

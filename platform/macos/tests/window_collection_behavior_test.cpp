@@ -3,11 +3,11 @@
 // GoogleTest first: Xlib defines Bool and None as macros.
 #include <gtest/gtest.h>
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/NativeXWindow.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XQueries.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Application.h"

@@ -3,7 +3,7 @@
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "NotificationCounter.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 #include "macos/AlphaShape.h"
 #include "macos/DisplayServices.h"

@@ -3,7 +3,7 @@
 // a window manager does for a drag), and never for a move within a display.
 #include "DisplayLayoutFixture.h"
 #include "NotificationCounter.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/Displays.h"
 #include "macos/NativeXWindow.h"
 #include "objc/ns/Application.h"

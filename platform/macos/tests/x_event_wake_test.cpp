@@ -12,7 +12,7 @@
 #include "objc/ns/Process.h"
 #include "objc/ns/RunLoop.h"
 #include "objc/ns/Window.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <X11/Xlib.h>
 

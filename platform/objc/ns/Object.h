@@ -9,7 +9,7 @@
 // frames and view rectangles keep their bottom-left coordinates.
 
 #include "objc/Encoding.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
 #include <string>

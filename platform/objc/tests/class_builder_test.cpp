@@ -1,5 +1,5 @@
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ExtensionTestSupport.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include <chrono>
 

@@ -4,8 +4,8 @@
 
 #include "CapturedDiagnostics.h"
 
-#include "corvane/Application.h"
-#include "corvane/Window.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/WindowObject.h"
 
 #include <memory>
 #include <string>

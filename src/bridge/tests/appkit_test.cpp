@@ -1,6 +1,6 @@
 #include "bridge/AppKit.h"
 #include "corvane/Label.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "bridge/Diagnostics.h"
 #include "bridge/Foundation.h"
 #include "bridge/ObjectProbe.h"

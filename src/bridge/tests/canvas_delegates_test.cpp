@@ -6,7 +6,7 @@
 #include "bridge/CorvaneCanvasDelegates.h"
 
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"

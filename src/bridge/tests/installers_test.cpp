@@ -9,9 +9,9 @@
 #include "bridge/NSWindowDelegates.h"
 #include "bridge/TKQLPreviewController.h"
 
-#include "corvane/Application.h"
-#include "corvane/Toolbar.h"
-#include "objc/Geometry.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/WindowToolbar.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
 #include <gtest/gtest.h>

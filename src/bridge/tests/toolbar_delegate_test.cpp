@@ -7,7 +7,7 @@
 #include "bridge/CorvaneToolbarDelegate.h"
 
 #include "corvane/NonVisualControl.h"
-#include "corvane/Toolbar.h"
+#include "corvane/WindowToolbar.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 

@@ -12,7 +12,7 @@
 #include "corvane/NonVisualControl.h"
 #include "corvane/TextArea.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>

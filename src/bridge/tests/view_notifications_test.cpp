@@ -7,10 +7,10 @@
 
 #include "bridge/NSViewNotificationsHandler.h"
 
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "corvane/Exceptions.h"
 #include "corvane/TextArea.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "bridge/NSWindowDelegates.h"
 
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "XWindows.h"
 #include "corvane/Exceptions.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

@@ -5,7 +5,7 @@
 #include "ControlsWindow.h"
 
 #include "controls/NSColorWell.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "objc/ns/ColorWell.h"
 
 namespace controls {

@@ -8,7 +8,7 @@
 #include "corvane/ContainerControl.h"
 #include "corvane/ImageWell.h"
 #include "corvane/SystemColors.h"
-#include "kit/ValueConversion.h"
+#include "kit/ValueConversionNames.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Cursor.h"
 #include "objc/ns/View.h"

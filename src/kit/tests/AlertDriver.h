@@ -3,7 +3,7 @@
 // would, from a main-loop timer that keeps running while the alert is modal.
 
 #include "corvane/Timer.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

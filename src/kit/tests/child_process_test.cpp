@@ -1,7 +1,7 @@
 // Programs started by the kit report how they ended even where GNUstep
 // collects every child that ends (as it does, from the main loop, once it
 // has run a task of its own such as its notification server).
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/ChildProcess.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"

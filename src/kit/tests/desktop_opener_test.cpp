@@ -6,10 +6,10 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/DesktopOpener.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 
 #include <gtest/gtest.h>
 

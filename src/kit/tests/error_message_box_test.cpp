@@ -4,7 +4,7 @@
 #include "kit/AppInfo.h"
 #include "kit/ErrorMessageBox.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "HeldKeys.h"
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/AppInfo.h"
 #include "kit/HardReset.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

@@ -8,8 +8,8 @@
 
 #include "bridge/AppKit.h"
 #include "bridge/Foundation.h"
-#include "corvane/Application.h"
-#include "corvane/Window.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

@@ -1,13 +1,13 @@
 #include "OpenMenus.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/PopupMenus.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Canvas.h"
 #include "corvane/MenuItem.h"
 #include "corvane/Timer.h"
-#include "corvane/Window.h"
-#include "objc/Geometry.h"
+#include "corvane/WindowObject.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

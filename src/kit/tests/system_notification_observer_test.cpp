@@ -1,7 +1,7 @@
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/SystemNotificationObserver.h"
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "macos/QuietRunLoop.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

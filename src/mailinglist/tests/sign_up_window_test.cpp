@@ -3,7 +3,7 @@
 // the Edit menu, the Help road and the plain buttons where no web view runs.
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "mailinglist/SignUpPage.h"
 #include "corvane/PushButton.h"

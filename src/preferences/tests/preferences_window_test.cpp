@@ -3,7 +3,7 @@
 // notch they refit, the current display's tile, the switch, the launch box
 // and closing.
 #include "DisplayLayoutFixture.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "preferences/PreferencesSettings.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"

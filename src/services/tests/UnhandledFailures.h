@@ -2,7 +2,7 @@
 // Collects the messages of the failures that reach the application's
 // unhandled-failure path.
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 
 #include <exception>
 #include <string>

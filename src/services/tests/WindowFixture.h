@@ -2,11 +2,11 @@
 // A started application and a window shown on the display, for the services
 // that work on native views and windows.
 
-#include "RunLoop.h"
-#include "corvane/Application.h"
-#include "corvane/Window.h"
+#include "RunLoopUntil.h"
+#include "corvane/ApplicationObject.h"
+#include "corvane/WindowObject.h"
 #include "objc/ns/View.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 
 #include <gtest/gtest.h>

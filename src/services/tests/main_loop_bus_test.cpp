@@ -1,8 +1,8 @@
 // The bus on the real main loop: the class library's scheduler on the native
 // run loop, no driven clock.
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "UnhandledFailures.h"
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "services/tkNotificationCenter.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "App.h"
 #include "DisplayLayoutFixture.h"
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
 #include "objc/Ref.h"
 #include "services/tkNotificationListener.h"

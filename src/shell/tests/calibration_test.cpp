@@ -1,5 +1,5 @@
 #include "Calibration.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ShellBus.h"
 #include "ShellDefaults.h"
 #include "ShellTestSupport.h"

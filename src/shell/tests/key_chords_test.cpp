@@ -2,10 +2,10 @@
 // user expects, with Command on Ctrl, Option on Alt and Control on Super, and
 // the menus show each shortcut as it is typed.
 #include "XInput.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ShellTestSupport.h"
 #include "corvane/MenuItem.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "macos/NativeXWindow.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

@@ -1,6 +1,6 @@
 #include "NotchPicture.h"
 #include "NotchSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "ShellDefaults.h"
 #include "ShellTestSupport.h"
 #include "TKScreenInfo.h"

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 #include "TKScreenInfo.h"
 #include "objc/ns/Resources.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 

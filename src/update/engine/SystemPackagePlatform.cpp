@@ -1,7 +1,7 @@
 #include "SystemPackagePlatform.h"
 
 #include "HandlerActivation.h"
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/SaveFileDialog.h"

@@ -20,7 +20,7 @@
 #include "corvane/PushButton.h"
 #include "corvane/TextArea.h"
 #include "corvane/Timer.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "Fixtures.h"
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "TestKeys.h"
 #include "corvane/HTTPSocket.h"
 #include "update/engine/ClassLibrarySockets.h"

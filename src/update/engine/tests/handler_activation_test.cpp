@@ -1,5 +1,5 @@
 #include "DesktopSession.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "XWindows.h"
 #include "update/engine/HandlerActivation.h"
 

@@ -1,9 +1,9 @@
 // Release notes rendered into a real text view: the styled runs each kind of
 // line gives, one editing batch, and links that open web pages only.
 
-#include "corvane/Application.h"
+#include "corvane/ApplicationObject.h"
 #include "corvane/TextArea.h"
-#include "corvane/Window.h"
+#include "corvane/WindowObject.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Color.h"

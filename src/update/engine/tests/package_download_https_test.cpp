@@ -1,7 +1,7 @@
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
 #include "RecordingPanel.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "corvane/HTTPSocket.h"
 #include "services/MainLoopTimer.h"
 #include "update/engine/ClassLibrarySockets.h"

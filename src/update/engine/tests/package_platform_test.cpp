@@ -1,5 +1,5 @@
 #include "IsolatedSettings.h"
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "kit/ExtendedAttributes.h"
 #include "update/engine/SystemPackagePlatform.h"
 #include "update/engine/UpdateActions.h"

@@ -9,8 +9,8 @@
 // whether it still exists. Native objects reach their window through an instance variable
 // that the window clears when it goes.
 
-#include "Color.h"
-#include "Geometry.h"
+#include "PackedColor.h"
+#include "FrameConversion.h"
 #include "objc/Ref.h"
 
 #include <functional>

@@ -9,7 +9,7 @@
 // event without a handler is skipped, and an exception raised by a handler
 // passes to the code that caused the event.
 
-#include "Geometry.h"
+#include "FrameConversion.h"
 #include "objc/Ref.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "corvane/Geometry.h"
+#include "corvane/FrameConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Toolbar.h"
+#include "WindowToolbar.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"

@@ -1,10 +1,10 @@
-#include "TextField.h"
+#include "TextFieldControl.h"
 
 #include "NativeControlViews.h"
 #include "TopLevelGuard.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "objc/ClassBuilder.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Color.h"

@@ -1,6 +1,6 @@
-#include "Window.h"
+#include "WindowObject.h"
 
-#include "Control.h"
+#include "ControlObject.h"
 #include "Exceptions.h"
 #include "Graphics.h"
 #include "KeyViewLoop.h"

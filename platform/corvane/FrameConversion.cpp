@@ -1,4 +1,4 @@
-#include "Geometry.h"
+#include "FrameConversion.h"
 
 namespace crv {
 

@@ -1,4 +1,4 @@
-#include "Control.h"
+#include "ControlObject.h"
 
 #include "ContainerControl.h"
 #include "ControlTarget.h"
@@ -6,7 +6,7 @@
 #include "KeyViewLoop.h"
 #include "NativeViews.h"
 #include "Screens.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "objc/ns/String.h"
 #include "objc/ns/View.h"
 

@@ -1,4 +1,4 @@
-#include "Color.h"
+#include "PackedColor.h"
 
 #include "base/HexDigit.h"
 #include "base/Text.h"

@@ -3,7 +3,7 @@
 // TextChange event follows every change of its text, typed by the user or
 // set by code.
 
-#include "Control.h"
+#include "ControlObject.h"
 
 #include <functional>
 #include <string>

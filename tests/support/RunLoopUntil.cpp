@@ -1,4 +1,4 @@
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"

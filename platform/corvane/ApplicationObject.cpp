@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "ApplicationObject.h"
 
 #include "DecorationOffsets.h"
 
@@ -12,7 +12,7 @@
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "ViewTree.h"
-#include "Window.h"
+#include "WindowObject.h"
 #include "WindowList.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/AlertPanelTitles.h"
@@ -23,7 +23,7 @@
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
-#include "objc/Geometry.h"
+#include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Collections.h"
