@@ -1,7 +1,7 @@
 // The layout file read off the main thread: the main loop runs on while a
 // read takes its time, the result comes back on the main thread, a change
 // made during a read is read again and only the newer result counts.
-#include "RunLoop.h"
+#include "RunLoopUntil.h"
 #include "macos/LayoutFileReader.h"
 
 #include <gtest/gtest.h>
