@@ -20,10 +20,12 @@
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
+#include "macos/LostXConnection.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
+#include "objc/ns/UserDefaults.h"
 #include "corvane/SystemLog.h"
 
 #include <X11/Xlib.h>
@@ -74,6 +76,12 @@ int main() {
                  name != nullptr && *name != '\0' ? name : "(DISPLAY is not set)");
     return 1;
   }
+  // A desktop session that ends under the program ends it too: its settings
+  // written, one line said, no crash on the way out.
+  macos::endOnLostXConnection("Skelby", [] {
+    objc::AutoreleasePool pool;
+    ns::UserDefaults::standard().synchronize();
+  });
   objc::AutoreleasePool pool;
   // A lock left by a launch killed while writing its settings would hold
   // this one up for twenty seconds.

@@ -74,19 +74,10 @@ std::string awaitDisplayNumber(int fd, pid_t server, const std::filesystem::path
   return text.substr(0, text.find('\n'));
 }
 
-}  // namespace
-
-bool wantsPrivateXServer() {
-  return std::getenv("SKELBY_TEST_DESKTOP") != nullptr;
-}
-
-void startPrivateXServer(const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder);
-  const auto authority = folder / "xauthority";
-  const auto log = folder / "xvfb.log";
-  writeAuthority(authority, randomCookie());
+// Starts Xvfb admitting the holders of the cookies in `authority`, its
+// output in `log`; answers once it takes connections.
+XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesystem::path& log) {
   const char* geometry = std::getenv("SKELBY_XVFB_GEOMETRY");
-
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("private X server: no pipe");
   base::Descriptor readEnd(ends[0]);
@@ -123,14 +114,43 @@ void startPrivateXServer(const std::filesystem::path& folder) {
   if (server < 0) throw std::runtime_error("private X server: cannot start Xvfb");
   writeEnd.close();
   try {
-    const std::string number = awaitDisplayNumber(readEnd.get(), server, log);
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("XAUTHORITY", authority.c_str(), 1);
+    return {server, ":" + awaitDisplayNumber(readEnd.get(), server, log)};
   } catch (...) {
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
     throw;
   }
+}
+
+}  // namespace
+
+bool wantsPrivateXServer() {
+  return std::getenv("SKELBY_TEST_DESKTOP") != nullptr;
+}
+
+void startPrivateXServer(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const auto authority = folder / "xauthority";
+  writeAuthority(authority, randomCookie());
+  const XvfbProcess server = startXvfb(authority, folder / "xvfb.log");
+  setenv("DISPLAY", server.display.c_str(), 1);
+  setenv("XAUTHORITY", authority.c_str(), 1);
+}
+
+SecondXServer::SecondXServer(const std::filesystem::path& folder) {
+  const char* authority = std::getenv("XAUTHORITY");
+  if (authority == nullptr || *authority == '\0') throw std::runtime_error("second X server: no private X server runs");
+  std::filesystem::create_directories(folder);
+  server_ = startXvfb(authority, folder / "xvfb.log");
+}
+
+SecondXServer::~SecondXServer() { end(); }
+
+void SecondXServer::end() {
+  if (server_.pid <= 0) return;
+  kill(server_.pid, SIGTERM);
+  waitpid(server_.pid, nullptr, 0);
+  server_.pid = -1;
 }
 
 }  // namespace skelby::test

@@ -10,7 +10,10 @@
 // the class library keeps its connection until the very end of the process,
 // and a server that went first would turn a passed test into a failed exit.
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <string>
 
 namespace skelby::test {
 
@@ -23,5 +26,30 @@ bool wantsPrivateXServer();
 // connections, with DISPLAY and XAUTHORITY naming it; throws when it cannot
 // start.
 void startPrivateXServer(const std::filesystem::path& folder);
+
+struct XvfbProcess {
+  pid_t pid = -1;
+  std::string display;  // ":N"
+};
+
+// One more virtual X server, beside the test's own and admitting the same
+// clients, that the test can stop while a program it launched still talks
+// to it: a desktop session that ends under the program. It stops, at the
+// latest, when the object goes.
+class SecondXServer {
+ public:
+  // Its files go into `folder`. Needs the test's private server (its cookie).
+  explicit SecondXServer(const std::filesystem::path& folder);
+  SecondXServer(const SecondXServer&) = delete;
+  SecondXServer& operator=(const SecondXServer&) = delete;
+  ~SecondXServer();
+
+  const std::string& display() const { return server_.display; }
+  // Stops the server and waits until it has gone; every connection breaks.
+  void end();
+
+ private:
+  XvfbProcess server_;
+};
 
 }  // namespace skelby::test

@@ -74,14 +74,14 @@ bool waitFor(const std::function<bool()>& condition) {
 
 }  // namespace
 
-DisplayPointer openTestDisplay() {
-  DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+DisplayPointer openTestDisplay(const std::string& name) {
+  DisplayPointer display(XOpenDisplay(name.empty() ? nullptr : name.c_str()), &XCloseDisplay);
   if (!display) throw std::runtime_error("no X display");
   return display;
 }
 
-std::vector<WindowInfo> viewableWindowsOf(const std::string& instance) {
-  const DisplayPointer display = openTestDisplay();
+std::vector<WindowInfo> viewableWindowsOf(const std::string& instance, const std::string& displayName) {
+  const DisplayPointer display = openTestDisplay(displayName);
   Display* x = display.get();
   const macos::IgnoringXErrors tolerant(x);
   std::vector<WindowInfo> found;

@@ -14,8 +14,9 @@ namespace skelby::test {
 
 using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
 
-// A connection of its own to $DISPLAY; throws when there is none.
-DisplayPointer openTestDisplay();
+// A connection of its own to `name` ($DISPLAY when empty); throws when there
+// is none.
+DisplayPointer openTestDisplay(const std::string& name = {});
 
 struct WindowInfo {
   unsigned long id = 0;
@@ -25,8 +26,8 @@ struct WindowInfo {
 
 // Viewable windows whose WM_CLASS instance is `instance` ("Skelby" for the
 // program's windows), top-level or inside a window manager's frame, in
-// stacking order from the bottom.
-std::vector<WindowInfo> viewableWindowsOf(const std::string& instance);
+// stacking order from the bottom. On `displayName` ($DISPLAY when empty).
+std::vector<WindowInfo> viewableWindowsOf(const std::string& instance, const std::string& displayName = {});
 
 // The window that has the keyboard focus, or its nearest ancestor that has
 // a WM_CLASS (a window manager's frame holds the program's window); 0 for none.

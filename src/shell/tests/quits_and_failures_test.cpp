@@ -9,6 +9,7 @@
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
+#include "PrivateXServer.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
 #include "XWindows.h"
@@ -303,4 +304,21 @@ TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fi
   EXPECT_NE(report.find("notchWindow.cpp:"), std::string::npos) << "with its file and line\n" << report;
 
   EXPECT_EQ(app->terminate(kQuitTimeout), 0) << "SIGTERM quits with the alert up\n" << app->errorOutput();
+}
+
+// The desktop session ends under the program (its X server stops): the
+// program ends too, with status 1 and one line that says why, instead of
+// crashing while Xlib's exit tears its windows down.
+TEST_F(quits_and_failures, a_lost_x_display_ends_the_program_with_one_line) {
+  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
+  test::SecondXServer server(test::testRoot() / "second-x");
+  auto app = startWith({}, {{"DISPLAY", server.display()}});
+  ASSERT_TRUE(waitUntil([&] { return !test::viewableWindowsOf("Skelby", server.display()).empty(); }))
+      << app->errorOutput();
+  server.end();
+  EXPECT_EQ(app->waitForExit(kQuitTimeout), 1) << app->errorOutput();
+  const std::string said = app->errorOutput();
+  EXPECT_NE(said.find("Skelby: the connection to the X display " + server.display() + " was lost; Skelby quits.\n"),
+            std::string::npos)
+      << said;
 }
