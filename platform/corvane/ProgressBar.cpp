@@ -64,6 +64,8 @@ ProgressBar::ProgressBar(Window& window, const base::IntRect& bounds) : Control(
   setTabStop(false);
 }
 
+ProgressBar::~ProgressBar() { indicatorOf(*this).stopAnimation(); }
+
 double ProgressBar::Maximum() const { return indicatorOf(*this).maxValue(); }
 
 void ProgressBar::setMaximum(double maximum) {

@@ -11,6 +11,8 @@ namespace crv {
 class ProgressBar : public Control {
  public:
   ProgressBar(Window& window, const base::IntRect& bounds);
+  // An indeterminate bar's stripes are a timer that would outlive it.
+  ~ProgressBar() override;
 
   double Maximum() const;
   void setMaximum(double maximum);

@@ -1,6 +1,7 @@
 // The canvas hooks: a canvas registered for its view receives the forwarded
 // calls, any other canvas gets the defaults; installation happens once.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/CorvaneCanvasDelegates.h"
@@ -202,6 +203,9 @@ TEST(canvas_delegate_bridge, failing_delegate_is_reported_and_clipping_answers_n
 }
 
 TEST(canvas_delegate_bridge_install, registration_needs_init_and_init_runs_once) {
+  if (CorvaneCanvasDelegates::CrvCanvasClass() != Nil) {
+    return skelby::test::runCurrentTestAlone("registration before the canvas hooks are installed");
+  }
   CanvasPair canvases;
   auto delegate = std::make_shared<RecordingCanvasDelegate>();
   EXPECT_THROW(CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, canvases.registered.get()),

@@ -1,6 +1,7 @@
 // The run-time extensions install on the class library's native classes as
 // soon as the class library is linked, before any application object exists.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/CorvaneCanvasDelegates.h"
@@ -19,7 +20,9 @@
 #include <string>
 
 TEST(extension_installers, install_before_any_application_object) {
-  ASSERT_EQ(crv::Application::current(), nullptr);
+  if (crv::Application::current() != nullptr) {
+    return skelby::test::runCurrentTestAlone("installing before any application object");
+  }
   bridge::test::CapturedDiagnostics diagnostics;
   EXPECT_NO_THROW(NSWindowDelegates::init());
   EXPECT_NO_THROW(CorvaneCanvasDelegates::init());

@@ -2,6 +2,7 @@
 // items and hears of their addition; toolbars without one keep the class
 // library's own items.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/CorvaneToolbarDelegate.h"
@@ -106,6 +107,9 @@ TEST(toolbar_delegate_bridge, each_control_hears_only_its_own_toolbar) {
 }
 
 TEST(toolbar_delegate_bridge_install, second_hack_keeps_the_class_library_item_maker) {
+  if (CorvaneToolbarDelegate::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("the class library's item maker before the first hack");
+  }
   Class delegateClass = crv::toolbarDelegateClass();
   const IMP library = class_getMethodImplementation(delegateClass, objc::sel("toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:"));
   CorvaneToolbarDelegate::hack();

@@ -2,6 +2,7 @@
 // class forward to registered program objects, with the panel's protocol
 // absent on this system.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/CorvaneListBoxHacker.h"
@@ -82,9 +83,13 @@ TEST(quick_look_bridge, registered_delegate_takes_control_of_the_panel) {
   objc::send<void>(window->native(), "beginPreviewPanelControl:", id{nil});
   objc::send<void>(window->native(), "endPreviewPanelControl:", id{nil});
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"accepts", "begin", "end"}));
+  TKQLPreviewController::forwardingMap()->unregister(window->Handle());
 }
 
 TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
+  if (TKQLPreviewController::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("a class's own panel method met by the first hack");
+  }
   auto window = bridge::test::shownWindow();
   Class listClass = crv::listboxViewClass();
   auto own = +[](id, SEL, id) -> unsigned char { return 1; };
@@ -96,6 +101,9 @@ TEST(quick_look_bridge, a_class_keeps_its_own_panel_method) {
 }
 
 TEST(quick_look_bridge, second_hack_only_logs_and_protocol_absence_is_handled) {
+  if (TKQLPreviewController::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("the first hack's log lines");
+  }
   bridge::test::startedApplication();
   bridge::test::CapturedDiagnostics diagnostics;
   TKQLPreviewController::hack();
@@ -152,6 +160,9 @@ TEST(quick_look_data_source, close_then_destruction_releases_the_instance_once) 
 }
 
 TEST(quick_look_data_source, before_the_hack_it_logs_and_has_no_instance) {
+  if (TKQLPreviewController::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("a data source made before the hack");
+  }
   auto window = bridge::test::shownWindow();
   bridge::test::CapturedDiagnostics diagnostics;
   auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);

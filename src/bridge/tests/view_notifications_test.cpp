@@ -3,6 +3,7 @@
 // none reaches it, and its observer is gone from the notification centre
 // before it is released.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/NSViewNotificationsHandler.h"
@@ -151,6 +152,9 @@ TEST(view_notification_control, failing_handler_is_reported_and_posting_goes_on)
 }
 
 TEST(view_notification_control_install, subscribing_before_any_control_opened_raises) {
+  if (NSViewNotificationsHandler::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("subscribing before any control opened");
+  }
   auto window = bridge::test::shownWindow();
   auto handler = window->add<NSViewNotificationsHandler>();
   EXPECT_EQ(NSViewNotificationsHandler::forwardingMap(), nullptr);

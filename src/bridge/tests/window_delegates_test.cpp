@@ -2,6 +2,7 @@
 // arrive from the native callbacks; the other callbacks answer the proposed
 // values unless a delegate changes them; failures stay inside the callback.
 
+#include "RunAlone.h"
 #include "ExtensionTestSupport.h"
 
 #include "bridge/NSWindowDelegates.h"
@@ -459,6 +460,9 @@ TEST(window_delegate_bridge_install, second_init_keeps_the_map_and_its_registrat
 }
 
 TEST(window_delegate_bridge_install, registering_installs_and_tab_method_waits_for_window_tabbing) {
+  if (NSWindowDelegates::forwardingMap() != nullptr) {
+    return skelby::test::runCurrentTestAlone("the first registration installs the hooks");
+  }
   auto window = bridge::test::shownWindow();
   EXPECT_EQ(NSWindowDelegates::forwardingMap(), nullptr);
   EXPECT_THROW(NSWindowDelegates::unregisterWindow(window.get()), crv::NilObjectException);
