@@ -7,7 +7,6 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
-#include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/View.h"
 
 #include <cmath>
@@ -60,9 +59,7 @@ void drawRect(id self, SEL, objc::NSRect) {
     // it; sending its picture anyway would upload a picture of its whole
     // size to the X server on every draw.
     if (!replace && buffer.transparent()) return;
-    if (drawPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over)) return;
-    objc::Ref bitmap = buffer.nativeBitmap();
-    ns::BitmapImageRep(bitmap.get()).drawInRect(bounds, replace ? ns::CompositeCopy : ns::CompositeSourceOver, 1.0);
+    putPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over);
   });
   runGuarded([&] { target->viewPainted(); });
 }

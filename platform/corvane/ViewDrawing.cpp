@@ -2,6 +2,7 @@
 
 #include "Picture.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ns/BitmapImageRep.h"
 #include "objc/ns/GraphicsContext.h"
 
 #include <cairo.h>
@@ -28,6 +29,13 @@ bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, P
   cairo_fill(cr);
   cairo_restore(cr);
   return true;
+}
+
+void putPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing) {
+  if (drawPictureInView(picture, bounds, drawing)) return;
+  objc::Ref bitmap = picture.nativeBitmap();
+  ns::BitmapImageRep(bitmap.get())
+      .drawInRect(bounds, drawing == PictureDrawing::Replacing ? ns::CompositeCopy : ns::CompositeSourceOver, 1.0);
 }
 
 }  // namespace crv

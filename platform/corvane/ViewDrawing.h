@@ -17,5 +17,8 @@ enum class PictureDrawing { Over, Replacing };
 // `bounds` are the view's bounds (flipped: y down). Answers false when the
 // current native context is not a cairo one (nothing is drawn then).
 bool drawPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing);
+// The same, through the picture's native bitmap where the context is not a
+// cairo one.
+void putPictureInView(const Picture& picture, const base::DoubleRect& bounds, PictureDrawing drawing);
 
 }  // namespace crv

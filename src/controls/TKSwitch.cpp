@@ -116,22 +116,31 @@ bool TKSwitch::windowIsActive() const {
 
 void TKSwitch::paint(crv::Graphics& g) {
   if (useNative) return;
+  drawSwitch(g, mvalue, knobPosition_);
+}
+
+void TKSwitch::paintNative(crv::Graphics& g) {
+  const bool on = value();
+  drawSwitch(g, on, geo::knobEnd(on));
+}
+
+void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
   const geo::Box track = geo::track(origin);
   g.setDrawingColor(switch_colors::track(appearanceName()));
   g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
   g.DrawRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
-  if (mvalue && windowIsActive() && Enabled()) {
+  if (on && windowIsActive() && Enabled()) {
     g.setDrawingColor(selectionColor);
     g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
   }
-  const geo::Box shadow = geo::knobShadow(origin, knobPosition_);
+  const geo::Box shadow = geo::knobShadow(origin, knobPosition);
   g.setDrawingColor(switch_colors::kKnobShadow);
   g.FillOval(shadow.x, shadow.y, shadow.width, shadow.height);
-  const geo::Box knob = geo::knob(origin, knobPosition_);
+  const geo::Box knob = geo::knob(origin, knobPosition);
   g.setDrawingColor(Enabled() ? switch_colors::kKnobEnabled : switch_colors::kKnobDisabled);
   g.FillOval(knob.x, knob.y, knob.width, knob.height);
-  knobActualX_ = origin.x + knobPosition_;
+  knobActualX_ = origin.x + knobPosition;
 }
 
 bool TKSwitch::mouseDown(int x, int) {

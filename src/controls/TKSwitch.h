@@ -76,10 +76,16 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // The body of TKSwitchv2's action: (the receiving native switch, the
   // selector, the sender); always false.
   static bool handleAction(objc::Handle receiver, objc::Handle selector, objc::Handle sender);
+  // The hosted native switch's drawing: the drawn switch's look at its
+  // state's end, so that on reads as on (the native class's own drawing
+  // shows both states alike).
+  void paintNative(crv::Graphics& g);
 
  private:
   void openNative(Class nativeClass);
   void paint(crv::Graphics& g);
+  // The track, its fill when on in an active window, and the knob.
+  void drawSwitch(crv::Graphics& g, bool on, double knobPosition);
   bool mouseDown(int x, int y);
   void mouseDrag(int x, int y);
   void mouseUp(int x, int y);

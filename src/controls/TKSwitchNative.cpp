@@ -4,14 +4,43 @@
 #include "TKSwitch.h"
 
 #include "ActionForwarding.h"
+#include "corvane/Picture.h"
+#include "corvane/ViewDrawing.h"
+#include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/ns/Switch.h"
+#include "objc/ns/View.h"
 
 namespace controls {
 
 using Forwarding = ActionForwarding<TKSwitch>;
 
 std::string TKSwitch::nativeSwitchClassName = "NSSwitch";
+
+namespace {
+
+// Drawn top row first, as the class library's pictures are.
+BOOL drawsFlipped(id, SEL) { return YES; }
+
+// The native switch looks as the drawn one does at its state's end; one
+// that is no switch's (none should be) keeps the native class's look.
+void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
+  bool drawn = false;
+  crv::runGuarded([&] {
+    const auto control = Forwarding::controlFor(objc::handleOf(self));
+    if (!control) return;
+    drawn = true;
+    const base::DoubleRect bounds = ns::View(self).bounds();
+    const int width = static_cast<int>(bounds.width()), height = static_cast<int>(bounds.height());
+    if (width < 1 || height < 1) return;
+    crv::Picture picture(width, height);
+    control->paintNative(picture.graphics());
+    crv::putPictureInView(picture, bounds, crv::PictureDrawing::Over);
+  });
+  if (!drawn) objc::sendSuper<void, objc::NSRect>(self, class_getSuperclass(object_getClass(self)), selector, dirty);
+}
+
+}  // namespace
 
 bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
   if (auto control = Forwarding::controlFor(receiver)) control->fireAction();
@@ -22,7 +51,8 @@ void TKSwitch::open() {
   if (IsOpen()) return;
   setTransparent(true);
   if (Class nativeClass = objc::classNamed(nativeSwitchClassName.c_str()); nativeClass != Nil) openNative(nativeClass);
-  if (!useNative) updateSelectionColor();
+  // The native switch is drawn with the drawn one's look, fill included.
+  updateSelectionColor();
   CorvaneCanvasDelegates::registerDelegateForCanvas(
       std::shared_ptr<CorvaneCanvasDelegate>(shared_from_this(), this), this);
   crv::Canvas::open();
@@ -30,6 +60,8 @@ void TKSwitch::open() {
 
 void TKSwitch::openNative(Class nativeClass) {
   Class nativeSubclass = Forwarding::actionClass("TKSwitchv2", class_getName(nativeClass));
+  objc::addOwnMethod(nativeSubclass, "drawRect:", &drawNativeSwitch);
+  objc::addOwnMethod(nativeSubclass, "isFlipped", &drawsFlipped);
   useNative = true;
   nativeSwitch_ = ns::Switch::make(nativeSubclass, {0, 0, double(Width()), double(Height())});
   const ns::Switch control(nativeSwitch_.get());

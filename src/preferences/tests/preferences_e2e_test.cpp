@@ -39,10 +39,26 @@ bool isStroke(Pixel p) { return launch::isBlackish(p) || (p.red > 240 && p.green
 
 class preferences_on_desktop : public launch::PreferencesWindowTest {
  protected:
-  // The knob sits at the right end of a switch that is on.
+  // The switch as it reads: its knob at the right or the left end of the
+  // track (at 552, 6 in the window, 38 x 22; the knob 20 across), and the
+  // track's accent fill, which shows beside the knob of a switch that is on
+  // in the active window.
+  struct SwitchLook {
+    bool knobRight = false, knobLeft = false, accentFill = false;
+  };
+  static SwitchLook switchLook(const test::ScreenImage& image, const test::WindowInfo& w) {
+    const auto at = [&](int x) { return image.at(w.left + x, w.top + 17); };
+    const auto white = [](Pixel p) { return p.red > 235 && p.green > 235 && p.blue > 235; };
+    const auto accent = [](Pixel p) { return p.blue > p.red + 100 && p.blue > 150; };
+    return {white(at(579)) && !white(at(558)), white(at(563)) && !white(at(584)), accent(at(558)) || accent(at(584))};
+  }
   static bool switchOn(const test::ScreenImage& image, const test::WindowInfo& w) {
-    const Pixel knob = image.at(w.left + 584, w.top + 16), track = image.at(w.left + 557, w.top + 16);
-    return knob.red + 40 < track.red;
+    const SwitchLook look = switchLook(image, w);
+    return look.knobRight && look.accentFill;
+  }
+  static bool switchOff(const test::ScreenImage& image, const test::WindowInfo& w) {
+    const SwitchLook look = switchLook(image, w);
+    return look.knobLeft && !look.accentFill;
   }
 
   // Clicks the options button where its picture is and waits for the menu,
@@ -131,13 +147,41 @@ TEST_F(preferences_on_desktop, the_switch_takes_the_notch_away_and_brings_it_bac
     keepForAPerson(top);
     return top.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack) == 0;
   })) << "the notch is gone";
-  EXPECT_TRUE(waitUntil([&] { return !switchOn(grab(w), w); })) << "the switch shows off";
+  EXPECT_TRUE(waitUntil([&] { return switchOff(grab(w), w); })) << "the switch shows off";
   EXPECT_TRUE(storedBecomes("fakeNotch.hide", "fakeNotch.hide 1"));
 
   clickIn(w, 571, 16);
   EXPECT_TRUE(notchAppearsExactly(*app, kOnMain, top)) << "and back";
   EXPECT_TRUE(waitUntil([&] { return switchOn(grab(w), w); })) << "the switch shows on";
   expectNotchExactlyAt(top, kOnMain);
+}
+
+// An on switch reads as on: its track filled with the accent colour beside
+// the knob at the right; off, the knob at the left over the bare track. In
+// a window that is not the active one the fill gives way to the bare track,
+// the knob staying where the state puts it.
+TEST_F(preferences_on_desktop, the_switch_shows_on_by_its_accent_fill_and_off_by_the_bare_track) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+  clickIn(w, 300, 350);  // the window takes the keys
+  const auto looksOn = [&] { return switchOn(grab(w), w); };
+  EXPECT_TRUE(waitUntil(looksOn)) << "on at launch";
+
+  clickIn(w, 571, 16);
+  EXPECT_TRUE(waitUntil([&] { return switchOff(grab(w), w); })) << "off";
+  clickIn(w, 571, 16);
+  EXPECT_TRUE(waitUntil(looksOn)) << "on again";
+
+  test::OtherProgramWindow other(w.left, w.top + w.height + 60, 200, 100, 0x808080);
+  ASSERT_TRUE(other.awaitViewable());
+  other.activate();
+  EXPECT_TRUE(waitUntil([&] {
+    const SwitchLook look = switchLook(grab(w), w);
+    return look.knobRight && !look.accentFill;
+  })) << "on without the fill in an inactive window";
+  keepForAPerson(grab(w));
 }
 
 TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_high_as_the_menu_bar) {
