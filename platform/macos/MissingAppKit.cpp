@@ -42,6 +42,11 @@ id systemFontOfSizeWeight(id, SEL, double size, double weight) {
 // The home platform's selection colour, a blue; GNUstep's default theme
 // answers black, which shows nothing over black (the notch's pressed tint).
 id alternateSelectedControlColor(id, SEL) { return ns::Color::calibratedRGB({0.0, 0.39, 0.88, 1.0}).get(); }
+// The selection of a window that is not the active one. GNUstep's default
+// theme answers its control background's grey, so a chosen item looked like
+// the others; the home platform's grey lies a sixth below its white control
+// background, and this one as far below GNUstep's (two thirds white).
+id secondarySelectedControlColor(id, SEL) { return ns::Color::calibratedWhite(0.5, 1.0).get(); }
 
 // Images drawn as templates (masks tinted by their context).
 std::unordered_set<id>& templateImages() {
@@ -193,6 +198,8 @@ void installMissingAppKit() {
   addClassMethodIfMissing("NSFont", "systemFontOfSize:weight:", systemFontOfSizeWeight);
   objc::addOrReplaceMethod(object_getClass(objc::classObject("NSColor")), "alternateSelectedControlColor",
                            &alternateSelectedControlColor);
+  objc::addOrReplaceMethod(object_getClass(objc::classObject("NSColor")), "secondarySelectedControlColor",
+                           &secondarySelectedControlColor);
 
   Class window = objc::classNamed("NSWindow");
   if (objc::addMethodIfMissing(window, "representedURL", &representedURL)) {

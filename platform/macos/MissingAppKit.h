@@ -2,7 +2,7 @@
 // AppKit selectors the program sends without asking first and GNUstep lacks:
 // NSColor's linkColor, separatorColor and underPageBackgroundColor, NSFont's
 // weighted system font (and the home platform's selection
-// colour where GNUstep's differs), NSImage's template flag and
+// colours, active and inactive, where GNUstep's differ), NSImage's template flag and
 // NSWindow's represented URL and appearance; menus that show alternate items only while
 // Option is held; the scroll bar style the user prefers; views that want a
 // layer, drawn at their alpha value; switches that start enabled; and a Help

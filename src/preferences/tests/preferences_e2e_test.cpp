@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -182,6 +183,47 @@ TEST_F(preferences_on_desktop, the_switch_shows_on_by_its_accent_fill_and_off_by
     return look.knobRight && !look.accentFill;
   })) << "on without the fill in an inactive window";
   keepForAPerson(grab(w));
+}
+
+// The chosen tile stands out from the others in the active window (the
+// accent colour) and in one that is not (a grey of its own).
+TEST_F(preferences_on_desktop, the_chosen_tile_stands_out_from_the_others_in_an_inactive_window_too) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+  clickTile(w, launch::kFourteenInchTile);
+  ASSERT_TRUE(storedBecomes("preferencesWindow.selectedTemplate", "14-Notched"));
+  test::pointerTo(w.left + 300, w.top + 352);  // off the tiles: none is hovered
+
+  // A tile's fill, left of its icon.
+  const auto fill = [&](const test::ScreenImage& image, int tile) {
+    return image.at(w.left + kTiles[tile].left + 8, w.top + kTiles[tile].top + 40);
+  };
+  const auto greyDistance = [](Pixel a, Pixel b) {
+    return std::abs((a.red + a.green + a.blue) - (b.red + b.green + b.blue)) / 3;
+  };
+  const auto standsOut = [&](const test::ScreenImage& image) {
+    const Pixel chosen = fill(image, launch::kFourteenInchTile);
+    for (int tile = 0; tile < std::ssize(kTiles); ++tile) {
+      if (tile != launch::kFourteenInchTile && greyDistance(chosen, fill(image, tile)) < 24) return false;
+    }
+    return true;
+  };
+  const auto isAccent = [](Pixel p) { return p.blue > p.red + 100; };
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = grab(w);
+    return isAccent(fill(image, launch::kFourteenInchTile)) && standsOut(image);
+  })) << "the accent colour in the active window";
+
+  test::OtherProgramWindow other(w.left, w.top + w.height + 60, 200, 100, 0x808080);
+  ASSERT_TRUE(other.awaitViewable());
+  other.activate();
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = grab(w);
+    keepForAPerson(image);
+    return !isAccent(fill(image, launch::kFourteenInchTile)) && standsOut(image);
+  })) << "a grey that stands out in an inactive window";
 }
 
 TEST_F(preferences_on_desktop, the_options_menus_lock_item_makes_the_notch_as_high_as_the_menu_bar) {
