@@ -1,5 +1,6 @@
 #include "ProcessReadings.h"
 
+#include "BuildPaths.h"
 #include "LaunchedSkelby.h"
 #include "RoundTripCounterShared.h"
 
@@ -65,7 +66,7 @@ RoundTripCounter::~RoundTripCounter() {
 }
 
 std::vector<std::pair<std::string, std::string>> RoundTripCounter::environment() const {
-  return {{"LD_PRELOAD", SKELBY_ROUND_TRIP_COUNTER_LIBRARY}, {"SKELBY_ROUND_TRIP_FILE", file_.string()}};
+  return {{"LD_PRELOAD", skelby::build::roundTripCounter}, {"SKELBY_ROUND_TRIP_FILE", file_.string()}};
 }
 
 long RoundTripCounter::roundTrips() const {

@@ -7,6 +7,7 @@
 // and memory before the first change and after the last (it must not grow).
 //
 //   scripts/with-display --virtual build/bench/display_change_bench [changes]
+#include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "LaunchedSkelby.h"
 #include "ProcessReadings.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root);
   launch::WhiteRootWindow white;
   bench::RoundTripCounter counter(root / "round-trips");
-  launch::LaunchedSkelby app(SKELBY_APP_EXECUTABLE, root / "run", layout(1920),
+  launch::LaunchedSkelby app(build::appExecutable, root / "run", layout(1920),
                              {launch::integerSetting("showPrefsOnLaunch", 1)}, true, counter.environment());
   const std::filesystem::path layoutFile = root / "run" / "layout.json";
 

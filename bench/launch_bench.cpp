@@ -12,6 +12,7 @@
 // either launch (checked just now), so no feed is fetched.
 //
 //   scripts/with-display --virtual build/bench/launch_bench [launches]
+#include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "LaunchedSkelby.h"
 #include "ProcessReadings.h"
@@ -201,18 +202,18 @@ int main(int argc, char** argv) {
   const int launches = *count;
   Program notchOnly;
   notchOnly.name = "notch alone";
-  notchOnly.executable = SKELBY_APP_EXECUTABLE;
+  notchOnly.executable = build::appExecutable;
   notchOnly.settings = {launch::integerSetting("showPrefsOnLaunch", 1), updateCheckedJustNow()};
   // Nothing the user chose is stored: the notch, then the preferences
   // window, as a new user gets them.
   Program byDefault;
   byDefault.name = "default";
-  byDefault.executable = SKELBY_APP_EXECUTABLE;
+  byDefault.executable = build::appExecutable;
   byDefault.settings = {updateCheckedJustNow()};
   byDefault.opensPreferences = true;
   Program bare;
   bare.name = "bare_window";
-  bare.executable = BARE_WINDOW_EXECUTABLE;
+  bare.executable = build::bareWindowExecutable;
   bare.environment = {{"BARE_WINDOW_RECT", std::to_string(kLeft) + ",0," + std::to_string(kWidth) + "," +
                                                std::to_string(kHeight)}};
 

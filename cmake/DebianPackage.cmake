@@ -17,8 +17,10 @@ file(REMOVE_RECURSE ${STAGE})
 set(lib ${STAGE}/usr/lib/skelby)
 set(share ${STAGE}/usr/share)
 file(MAKE_DIRECTORY ${STAGE}/DEBIAN ${lib} ${STAGE}/usr/bin ${share}/applications ${share}/icons/hicolor/256x256/apps)
-file(COPY ${BUNDLE} DESTINATION ${lib})
-execute_process(COMMAND objcopy --strip-debug ${lib}/Skelby.app/Skelby RESULT_VARIABLE stripped)
+# The executable is written stripped straight from the bundle: a whole copy of
+# it first would take its size again in debug information.
+file(COPY ${BUNDLE} DESTINATION ${lib} REGEX "/Skelby\\.app/Skelby$" EXCLUDE)
+execute_process(COMMAND objcopy --strip-debug ${BUNDLE}/Skelby ${lib}/Skelby.app/Skelby RESULT_VARIABLE stripped)
 if(NOT stripped EQUAL 0)
   message(FATAL_ERROR "objcopy could not strip ${lib}/Skelby.app/Skelby")
 endif()
@@ -54,3 +56,5 @@ execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z1 --build ${STAGE} 
 if(NOT built EQUAL 0)
   message(FATAL_ERROR "dpkg-deb could not build ${OUTPUT}")
 endif()
+# The package holds it all; the stage would only take the room twice.
+file(REMOVE_RECURSE ${STAGE})

@@ -1,5 +1,7 @@
 #include "ForeignFileDrag.h"
 
+#include "BuildPaths.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,7 +15,7 @@ extern char** environ;
 namespace skelby::test {
 
 ForeignFileDrag::ForeignFileDrag(int rootX, int rootY, const std::vector<std::string>& paths) {
-  std::vector<std::string> arguments{SKELBY_XDND_FILE_SOURCE, std::to_string(rootX), std::to_string(rootY)};
+  std::vector<std::string> arguments{build::xdndFileSource, std::to_string(rootX), std::to_string(rootY)};
   arguments.insert(arguments.end(), paths.begin(), paths.end());
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());

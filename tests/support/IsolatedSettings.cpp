@@ -1,25 +1,27 @@
 #include "IsolatedSettings.h"
 
+#include "TestJanitor.h"
 #include "objc/Ref.h"
 #include "objc/ns/UserDefaults.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace skelby::test {
 namespace {
 const std::filesystem::path* currentRoot = nullptr;
 constexpr const char* kRootVariable = "SKELBY_TEST_ROOT";
+// The test process's end of the pipe to its janitor, across the restart.
+constexpr const char* kJanitorVariable = "SKELBY_TEST_JANITOR";
+int janitorPipe = -1;
 
 void prepareFolder(const std::filesystem::path& root) {
   const auto home = root / "home";
@@ -50,55 +52,6 @@ void prepareFolder(const std::filesystem::path& root) {
 bool keepTestFiles() { return std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr; }
 bool testFailed = false;
 
-// Whether process `pid` runs with `temporary` as its temporary folder.
-bool usesTemporaryFolder(pid_t pid, const std::string& temporary) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-  const std::string wanted = "TMP=" + temporary;
-  std::string entry;
-  while (std::getline(file, entry, '\0')) {
-    if (entry == wanted) return true;
-  }
-  return false;
-}
-
-// The processes, other than this one, that inherited `temporary` from the
-// test: the services GNUstep started on demand (the pasteboard and
-// notification servers, which outlive the test otherwise), and programs the
-// test launched. A service still starting has no port to find it by yet.
-std::vector<pid_t> processesStartedHere(const std::string& temporary) {
-  std::vector<pid_t> found;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
-    if (pid != getpid() && usesTemporaryFolder(pid, temporary)) found.push_back(pid);
-  }
-  return found;
-}
-
-// Gone, or ended and waiting for its parent to collect it.
-bool ended(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), {});
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' || text[close + 2] == 'X';
-}
-
-// Asks them to end, then ends those that did not in time: a service busy
-// starting up does not act on the request.
-void stopProcessesStartedHere(const std::filesystem::path& root) {
-  const std::vector<pid_t> processes = processesStartedHere((root / "tmp").string());
-  for (const pid_t pid : processes) kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  for (const pid_t pid : processes) {
-    while (!ended(pid) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!ended(pid)) kill(pid, SIGKILL);
-  }
-}
-
 // GNUstep's own exit handlers may write the settings store's lock again after
 // main() returned; this one, registered before GNUstep starts, runs after them.
 std::string& rootToRemoveAtExit() {
@@ -112,11 +65,13 @@ pid_t rootOwner = 0;
 
 void removeRootAtExit() {
   if (rootToRemoveAtExit().empty() || getpid() != rootOwner) return;
-  stopProcessesStartedHere(rootToRemoveAtExit());
+  stopProcessesStartedIn(rootToRemoveAtExit());
   if (testFailed) std::fprintf(stderr, "test files kept in %s\n", rootToRemoveAtExit().c_str());
-  if (keepTestFiles() || testFailed) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(rootToRemoveAtExit(), ignored);
+  if (!keepTestFiles() && !testFailed) {
+    std::error_code ignored;
+    std::filesystem::remove_all(rootToRemoveAtExit(), ignored);
+  }
+  if (janitorPipe >= 0) dismissJanitor(std::exchange(janitorPipe, -1));
 }
 
 }  // namespace
@@ -126,10 +81,15 @@ bool startIsolated(char** argv) {
   if (existing != nullptr && std::filesystem::is_directory(existing)) return true;
   std::string pattern = (std::filesystem::temp_directory_path() / "skelby-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return false;
+  // Before the environment names the folder: the janitor is not one of the
+  // processes it ends.
+  const int janitor = startJanitor(pattern);
   prepareFolder(pattern);
+  if (janitor >= 0) setenv(kJanitorVariable, std::to_string(janitor).c_str(), 1);
   execv("/proc/self/exe", argv);
   std::error_code ignored;
   std::filesystem::remove_all(pattern, ignored);
+  if (janitor >= 0) dismissJanitor(janitor);
   return false;
 }
 
@@ -144,7 +104,12 @@ IsolatedSettings::IsolatedSettings() {
     rootToRemoveAtExit() = root_.string();
     rootOwner = getpid();
     std::atexit(&removeRootAtExit);
+    if (const char* janitor = std::getenv(kJanitorVariable)) {
+      janitorPipe = static_cast<int>(std::strtol(janitor, nullptr, 10));
+      keepJanitorPipeFromChildren(janitorPipe);
+    }
   }
+  unsetenv(kJanitorVariable);
 }
 
 IsolatedSettings::~IsolatedSettings() {

@@ -1,5 +1,6 @@
 #include "NotchOnScreen.h"
 
+#include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 
@@ -75,7 +76,7 @@ void LaunchTest::TearDown() {
 
 std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& settings,
                                                   const Environment& environment) {
-  return std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
+  return std::make_unique<LaunchedSkelby>(build::appExecutable, test::testRoot() / "app", test::kTwoDisplayLayout,
                                           settings, true, environment);
 }
 

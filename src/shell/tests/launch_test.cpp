@@ -1,5 +1,6 @@
 // Launches the built program under X on a two-display layout with prepared
 // settings and finds the notch on the screen where it belongs.
+#include "BuildPaths.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
@@ -58,7 +59,7 @@ TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
 TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key) {
   // With the debug log on standard error, where the lines can be read.
   auto app = std::make_unique<LaunchedSkelby>(
-      SKELBY_APP_EXECUTABLE, test::testRoot() / "app", test::kTwoDisplayLayout,
+      build::appExecutable, test::testRoot() / "app", test::kTwoDisplayLayout,
       std::vector<launch::Setting>{launch::realSetting("fakeNotch.widthInMM", 1e12),
                                    launch::realSetting("fakeNotch.heightInMM", -5),
                                    launch::realSetting("simulatedScreenWidthInMM", 5)},
@@ -86,7 +87,7 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
 
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
-  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
+  LaunchedSkelby app(build::appExecutable, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -99,7 +100,7 @@ TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
 
 TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
-  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
+  LaunchedSkelby app(build::appExecutable, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -145,7 +146,7 @@ TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto root = test::testRoot() / "app";
   ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
-  auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
@@ -160,7 +161,7 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   const auto root = test::testRoot() / "app";
   const auto store = launch::prepareSettingsStore(root);
   std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
-  auto app = std::make_unique<LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root, test::kTwoDisplayLayout,
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
@@ -188,7 +189,7 @@ TEST_F(skelby_launch, a_launch_writes_to_the_terminal_only_its_own_lines_and_onl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / c.name, test::kTwoDisplayLayout,
+    LaunchedSkelby app(build::appExecutable, test::testRoot() / c.name, test::kTwoDisplayLayout,
                        {{"YsUpdateEngineV9", "<dict><key>frequency</key><integer>4</integer></dict>"}}, true,
                        c.environment);
     test::ScreenImage image = launch::grabTop();
@@ -239,8 +240,8 @@ TEST_F(skelby_launch, a_launch_loads_no_network_library) {
 TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   // The launch line, which the debug switch shows, tells that the program runs.
-  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false,
-                     {{"SKELBY_DEBUG_LOG", "1"}}, {SKELBY_SOURCE_DIR "/scripts/with-display"});
+  LaunchedSkelby app(build::appExecutable, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false,
+                     {{"SKELBY_DEBUG_LOG", "1"}}, {std::string(build::sourceDir) + "/scripts/with-display"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (app.running() && app.errorOutput().find("launched version") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
@@ -260,8 +261,8 @@ TEST_F(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture) {
   const auto picture = test::testRoot() / "screen.png";
   setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
   setenv("SKELBY_SCREEN_PICTURE_INTERVAL", "1", 1);
-  LaunchedSkelby app(SKELBY_APP_EXECUTABLE, test::testRoot() / "picture", test::kTwoDisplayLayout, {}, false, {},
-                     {SKELBY_SOURCE_DIR "/scripts/with-display"});
+  LaunchedSkelby app(build::appExecutable, test::testRoot() / "picture", test::kTwoDisplayLayout, {}, false, {},
+                     {std::string(build::sourceDir) + "/scripts/with-display"});
   unsetenv("SKELBY_SCREEN_PICTURE");
   unsetenv("SKELBY_SCREEN_PICTURE_INTERVAL");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

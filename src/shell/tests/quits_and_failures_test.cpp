@@ -4,6 +4,7 @@
 // still ends the program while the box is up, and a failure during the
 // launch slide leaves the notch fitted in its place with a crash report that
 // names the program's own function.
+#include "BuildPaths.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
@@ -73,13 +74,13 @@ class quits_and_failures : public launch::LaunchTest {
   std::unique_ptr<launch::LaunchedSkelby> startWith(std::vector<launch::Setting> settings,
                                                     const launch::Environment& environment = {}) {
     settings.push_back(noPreferencesAtLaunch());
-    return std::make_unique<launch::LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root(), test::kTwoDisplayLayout, settings,
+    return std::make_unique<launch::LaunchedSkelby>(build::appExecutable, root(), test::kTwoDisplayLayout, settings,
                                                     true, environment);
   }
 
   // The next launch finds the settings the last one left.
   std::unique_ptr<launch::LaunchedSkelby> relaunch() {
-    return std::make_unique<launch::LaunchedSkelby>(SKELBY_APP_EXECUTABLE, root(), test::kTwoDisplayLayout,
+    return std::make_unique<launch::LaunchedSkelby>(build::appExecutable, root(), test::kTwoDisplayLayout,
                                                     std::vector<launch::Setting>{});
   }
 

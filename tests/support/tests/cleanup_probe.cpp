@@ -1,12 +1,16 @@
 // A test program for the cleanup tests (cleanup_test.cpp): its one test
 // starts a service that ignores the request to end, as GNUstep's services do
 // while they start, tells the parent where the service and the test's folder
-// are, and fails when asked to.
+// are, and fails when asked to, or ends as a test that CTest's timeout kills
+// or that crashes does.
 #include "IsolatedSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -28,4 +32,12 @@ TEST(cleanup_probe, starts_a_service_that_outlives_it) {
   ASSERT_FALSE(pid.empty()) << "the service did not start";
   std::ofstream(report) << pid << "\n" << skelby::test::testRoot().string() << "\n";
   if (std::getenv("SKELBY_CLEANUP_PROBE_FAIL") != nullptr) ADD_FAILURE() << "failing as asked";
+  const char* end = std::getenv("SKELBY_CLEANUP_PROBE_END");
+  if (end == nullptr) return;
+  // A program it launched, in its process group; its process id on the report's last line.
+  const std::string launch = "sleep 600 </dev/null >/dev/null 2>&1 & echo $! >> '" + std::string(report) + "'";
+  ASSERT_EQ(std::system(launch.c_str()), 0);
+  std::fflush(nullptr);
+  if (std::string(end) == "killed") kill(0, SIGKILL);  // the whole group, as CTest ends a test
+  if (std::string(end) == "crashed") std::abort();
 }

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "update/engine/SystemPackagePlatform.h"
 #include "update/engine/UpdateActions.h"
 
@@ -23,7 +24,7 @@ std::string run(const std::string& command) {
 // desktop must take it for an installer package, and it must carry the
 // program, its launcher, desktop entry and icon.
 TEST(debian_package, the_builds_package_is_an_installer_package_with_the_program_and_its_desktop_entry) {
-  const std::string package = SKELBY_DEB;
+  const std::string package = skelby::build::debianPackage;
   EXPECT_TRUE(update::isInstallerPackageType(update::contentTypeOf(package))) << update::contentTypeOf(package);
   const std::string fields = run("dpkg-deb --field '" + package + "' Package Version Architecture");
   EXPECT_NE(fields.find("Package: skelby\n"), std::string::npos) << fields;

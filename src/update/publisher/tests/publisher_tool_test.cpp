@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "IsolatedSettings.h"
 #include "TestKeys.h"
 #include "update/engine/DRAVLight.h"
@@ -28,10 +29,10 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
   if (child == 0) {
     dup2(pipeEnds[1], 1);
     close(pipeEnds[0]);
-    std::vector<char*> argv{const_cast<char*>(SKELBY_PUBLISHER)};
+    std::vector<char*> argv{const_cast<char*>(skelby::build::publisherTool)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(SKELBY_PUBLISHER, argv.data());
+    execv(skelby::build::publisherTool, argv.data());
     _exit(127);
   }
   close(pipeEnds[1]);

@@ -4,6 +4,7 @@
 // installer registered in the test's own data folder (so no real installer
 // starts), which writes down the file it was given.
 
+#include "BuildPaths.h"
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
@@ -27,7 +28,7 @@ namespace skelby::test {
 namespace fs = std::filesystem;
 using Delivery = HttpsTestServer::Delivery;
 
-inline const fs::path kBuiltPackage = SKELBY_DEB;
+inline const fs::path kBuiltPackage = build::debianPackage;
 inline const std::string kPackagePath = "/skelby/" + kBuiltPackage.filename().string();
 
 inline std::string readFile(const fs::path& file) {

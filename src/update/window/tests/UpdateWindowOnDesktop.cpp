@@ -1,11 +1,14 @@
 #include "UpdateWindowOnDesktop.h"
 
+#include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "TestKeys.h"
 #include "XInput.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace skelby::test {
 
@@ -47,12 +50,18 @@ void UpdateWindowOnDesktop::SetUp() {
 }
 
 void UpdateWindowOnDesktop::makeBundle() {
-  const std::filesystem::path built = std::filesystem::path(SKELBY_APP_EXECUTABLE).parent_path();
+  const std::filesystem::path built = std::filesystem::path(build::appExecutable).parent_path();
   bundle_ = root_ / "Skelby.app";
   std::filesystem::remove_all(bundle_);
   std::filesystem::create_directories(bundle_);
   std::filesystem::copy(built / "Resources", bundle_ / "Resources", std::filesystem::copy_options::recursive);
-  std::filesystem::copy_file(built / "Skelby", bundle_ / "Skelby");
+  // Linked where the build and the test's folder share a file system: tests
+  // run side by side, and a copy each of the executable's debug information
+  // would fill the disk. The program never writes to its own executable, and
+  // a new link of the build replaces the file rather than writing into it.
+  std::error_code notLinked;
+  std::filesystem::create_hard_link(built / "Skelby", bundle_ / "Skelby", notLinked);
+  if (notLinked) std::filesystem::copy_file(built / "Skelby", bundle_ / "Skelby");
   std::ofstream(bundle_ / "Resources" / "UpdateSigningKey.txt", std::ios::trunc)
       << update::test::feedKey().publicKeyHex() << "\n";
 }
