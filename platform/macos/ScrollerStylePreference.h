@@ -9,8 +9,8 @@
 namespace macos {
 
 // Replaces the class method (once). The desktop setting is watched from the
-// first time the preference is asked for, by a thread of its own that waits
-// for changes; main thread.
+// first time the preference is asked for, from the main run loop (no thread);
+// main thread.
 void installScrollerStylePreference();
 
 }  // namespace macos

@@ -18,6 +18,8 @@ class DesktopSettings {
   // Stores a Boolean setting; the file is written anew and renamed into
   // place, as settings tools write it, so watchers see one change.
   void store(const std::string& key, bool value);
+  // The folder of the settings file.
+  std::filesystem::path folder() const { return file_.parent_path(); }
 
  private:
   std::filesystem::path file_;

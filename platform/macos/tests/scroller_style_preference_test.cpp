@@ -14,6 +14,8 @@
 
 #include <pthread.h>
 
+#include <filesystem>
+
 namespace macos {
 namespace {
 
@@ -22,6 +24,12 @@ using objc::send;
 const pthread_t mainThread = pthread_self();
 int announcements = 0;
 int offMainThread = 0;
+
+long threadCount() {
+  long count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
 
 void announced(id, SEL, id) {
   ++announcements;
@@ -77,21 +85,37 @@ TEST_F(scroller_style_preference, a_change_is_announced_once_on_the_main_thread)
   EXPECT_EQ(offMainThread, 0);
 }
 
-// The first question starts the watching thread, which makes GNUstep's
-// locks real ones: a lock the main thread holds across that question is
-// still the main thread's to give back.
-TEST_F(scroller_style_preference, a_lock_held_while_the_watch_starts_stays_the_main_threads) {
+// The watch is the run loop's: neither the question nor a change starts a
+// thread (GNUstep's locks stay the no-ops of a single-threaded program).
+TEST_F(scroller_style_preference, watching_starts_no_thread) {
   store(false);
   installScrollerStylePreference();
   objc::AutoreleasePool pool;
-  const auto multiThreaded = [] { return send<objc::BOOL>(objc::classObject("NSThread"), "isMultiThreaded") != NO; };
-  ASSERT_FALSE(multiThreaded());
-  const objc::Ref lock = objc::Ref::adopt(objc::allocInit("GSLazyLock"));  // one of GNUstep's own
-  send<void>(lock.get(), "lock");
+  const long before = threadCount();
   ASSERT_EQ(preferred(), 0);
-  ASSERT_TRUE(skelby::test::runLoopUntil(multiThreaded, std::chrono::seconds(10)));
-  skelby::test::runLoopFor(std::chrono::milliseconds(300));  // the watching thread has registered
-  EXPECT_NO_THROW(objc::guarded([&] { send<void>(lock.get(), "unlock"); }));
+  store(true);
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return preferred() == 1; }, std::chrono::seconds(10)));
+  EXPECT_EQ(threadCount(), before);
+  EXPECT_EQ(send<objc::BOOL>(objc::classObject("NSThread"), "isMultiThreaded"), NO);
+}
+
+// A new user's store is made by the first change: the folder that appears
+// then is watched as well.
+TEST_F(scroller_style_preference, a_change_in_a_store_made_later_is_announced) {
+  store(false);
+  installScrollerStylePreference();
+  objc::AutoreleasePool pool;
+  ASSERT_EQ(preferred(), 0);
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));  // earlier tests' changes heard
+  const int before = announcements;
+  std::filesystem::remove_all(desktop_.folder());
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return announcements > before; }, std::chrono::seconds(10)))
+      << "the store gone: the desktop's default, overlay";
+  EXPECT_EQ(preferred(), 1);
+  std::filesystem::create_directories(desktop_.folder());
+  store(false);
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return announcements > before + 1; }, std::chrono::seconds(10)));
+  EXPECT_EQ(preferred(), 0);
 }
 
 TEST_F(scroller_style_preference, the_desktops_default_is_overlay) {
