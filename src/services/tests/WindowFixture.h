@@ -2,6 +2,7 @@
 // A started application and a window shown on the display, for the services
 // that work on native views and windows.
 
+#include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
 #include "corvane/ApplicationObject.h"
 #include "corvane/WindowObject.h"
@@ -19,6 +20,9 @@ namespace services::test {
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each case starts as a new user would, whatever an earlier case stored
+    // (animations switched off, a window state).
+    skelby::test::forgetStoredSettings();
     application.start();
     window = shownWindow();
   }

@@ -34,6 +34,23 @@ struct CurveFrames {
   friend void PrintTo(const CurveFrames& frames, std::ostream* out) { *out << frames.name; }
 };
 
+// The animator's settings are the process's: a case that changes them puts
+// them back, so the cases after it animate at the defaults.
+class KeptAnimatorSettings {
+ public:
+  KeptAnimatorSettings() = default;
+  KeptAnimatorSettings(const KeptAnimatorSettings&) = delete;
+  KeptAnimatorSettings& operator=(const KeptAnimatorSettings&) = delete;
+  ~KeptAnimatorSettings() {
+    TKAnimator::setGlobalFramesPerSecond(framesPerSecond_);
+    TKAnimator::setDisableAnimations(disabled_);
+  }
+
+ private:
+  double framesPerSecond_ = TKAnimator::globalFramesPerSecond();
+  bool disabled_ = TKAnimator::disableAnimations();
+};
+
 class main_loop_animator_frames : public ::testing::TestWithParam<CurveFrames> {};
 
 TEST_P(main_loop_animator_frames, knob_is_where_the_curve_puts_it_at_each_frame) {
@@ -78,6 +95,7 @@ TEST(main_loop_animator, driven_clock_steps_the_knob_frame_by_frame) {
 
 TEST(main_loop_animator, at_sixty_frames_a_second_frames_come_every_16_ms) {
   crv::ManualClock clock(crv::mainScheduler());
+  const KeptAnimatorSettings kept;
   TKAnimator::setGlobalFramesPerSecond(60);
   auto knob = std::make_shared<Knob>();
   TKAnimator::animate(knob, "knob", 0.2, 17, 1, 0);
@@ -109,6 +127,7 @@ TEST(main_loop_animator, delayed_knob_shows_its_start_and_runs_from_the_frame_it
 
 TEST(main_loop_animator, user_default_makes_every_animation_jump_to_its_end) {
   crv::ManualClock clock(crv::mainScheduler());
+  const KeptAnimatorSettings kept;
   TKAnimator::setDisableAnimations(true);
   EXPECT_TRUE(TKAnimator::disableAnimations()) << "read back from the user defaults";
   auto knob = std::make_shared<Knob>();

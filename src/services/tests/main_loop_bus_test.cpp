@@ -1,5 +1,6 @@
 // The bus on the real main loop: the class library's scheduler on the native
 // run loop, no driven clock.
+#include "RunAlone.h"
 #include "RunLoopUntil.h"
 #include "UnhandledFailures.h"
 #include "corvane/ApplicationObject.h"
@@ -43,6 +44,10 @@ std::shared_ptr<Listener> listening(const std::string& name, const std::vector<s
 }
 
 TEST(main_loop_bus, message_sent_before_anything_listened_is_lost) {
+  // Once anything has listened, the bus keeps its names for the process.
+  if (tkNotificationCenter::bus().hasNameTable()) {
+    return skelby::test::runCurrentTestAlone("a message sent before anything ever listened");
+  }
   heard.clear();
   tkNotificationCenter::send("app.appearanceChanged", 1);
   auto concealer = listening("C", {"app.appearanceChanged"});

@@ -1,6 +1,7 @@
 // The wallpaper-tint concealer on a real window. GNUstep draws no title-bar
 // effect view, so the box behind the title bar is never made: the concealer
 // manages the window's background alone and says so once in the system log.
+#include "RunAlone.h"
 #include "WindowFixture.h"
 #include "corvane/NonVisualControl.h"
 #include "kit/LaunchSetup.h"
@@ -61,8 +62,10 @@ TEST_F(wallpaper_concealer, main_window_gets_the_grey_background_while_concealme
   EXPECT_EQ(concealer->preferredToolbarNSColor, 0u);
   EXPECT_EQ(updates, 3) << "switching concealment updates every open concealer";
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(occurrences(log, "TKWallpaperConcealer.toolbarBackground Unable to find the NSVisualEffectView"), 1u)
-      << log;
+  const std::size_t lines = occurrences(log, "TKWallpaperConcealer.toolbarBackground Unable to find the NSVisualEffectView");
+  // The line is said once per run: an earlier case of this process may have said it.
+  if (lines == 0) return skelby::test::runCurrentTestAlone("the missing title-bar line, once per run");
+  EXPECT_EQ(lines, 1u) << log;
 }
 
 TEST_F(wallpaper_concealer, forced_window_is_concealed_whatever_the_switch) {

@@ -46,6 +46,11 @@ void setQuitKeepsWindows(bool keep) {
 
 class window_state : public test::WindowFixture {
  protected:
+  // Each case starts with no stored window state, as a new user does.
+  void SetUp() override {
+    WindowFixture::SetUp();
+    fs::remove_all(expectedFile());
+  }
   fs::path expectedFile() const {
     return Pelkit::userApplicationSupportFolder() / "com.tarnwick.skelby" / "TKWindowRestoration.json";
   }
