@@ -83,9 +83,20 @@ void sendEvent(id self, SEL selector, id event) {
   objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
 }
 
+// A sheet has no title bar (it hangs from its window's), yet takes the keys
+// for its fields, which a window without one does not by default.
+BOOL canBecomeKeyWindow(id self, SEL selector) {
+  const Window* window = ownerOf(self);
+  if (window != nullptr && window->FrameType() == Window::Kind::Sheet) return YES;
+  return objc::sendSuper<BOOL>(self, objc::classNamed("NSWindow"), selector);
+}
+
 Class windowClass() {
-  static Class cls =
-      objc::ClassBuilder("CRVWindow", "NSWindow").pointerIvar(kWindowIvar).method("sendEvent:", &sendEvent).build();
+  static Class cls = objc::ClassBuilder("CRVWindow", "NSWindow")
+                         .pointerIvar(kWindowIvar)
+                         .method("sendEvent:", &sendEvent)
+                         .method("canBecomeKeyWindow", &canBecomeKeyWindow)
+                         .build();
   return cls;
 }
 

@@ -55,7 +55,8 @@ base::DoubleSize wholeSize(double width, double height) {
 }
 
 objc::NSUInteger styleFor(const Window::Options& o) {
-  if (isBorderless(o.kind)) return ns::WindowStyleMaskBorderless;
+  // A sheet hangs from its window's title bar and has none of its own.
+  if (isBorderless(o.kind) || o.kind == Window::Kind::Sheet) return ns::WindowStyleMaskBorderless;
   objc::NSUInteger style = ns::WindowStyleMaskTitled;
   if (o.hasCloseButton) style |= ns::WindowStyleMaskClosable;
   if (o.hasMinimizeButton && o.kind == Window::Kind::Document) style |= ns::WindowStyleMaskMiniaturizable;

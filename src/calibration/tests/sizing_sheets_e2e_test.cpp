@@ -282,8 +282,9 @@ TEST_F(sizing_sheets_on_desktop, a_notch_width_too_small_to_draw_is_refused_besi
 }
 
 // Each sheet hangs inside its window: transient for it (a window manager keeps
-// the two together), titled as it is, centred under its title bar, nothing of
-// it sticking out and none of the window's controls half covered beside it.
+// the two together), titled as it is, centred under its title bar without a
+// title bar or frame of its own, with the keys, nothing of it sticking out
+// and none of the window's controls half covered beside it.
 TEST_F(sizing_sheets_on_desktop, each_sheet_is_attached_to_the_preferences_window_and_fits_inside_it) {
   test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
@@ -293,6 +294,8 @@ TEST_F(sizing_sheets_on_desktop, each_sheet_is_attached_to_the_preferences_windo
     EXPECT_EQ(test::transientFor(sheet.id), w.id) << what;
     EXPECT_EQ(sheet.name, launch::kPreferencesWindowName) << what;
     const test::FrameExtents e = test::frameExtents(sheet.id);
+    EXPECT_EQ(e.top + e.left + e.right + e.bottom, 0) << what << ": no frame of its own, top " << e.top;
+    EXPECT_TRUE(waitUntil([&] { return test::focusedWindow() == sheet.id; })) << what << ": has the keys";
     const int left = sheet.left - e.left, right = sheet.left + sheet.width + e.right;
     const int upper = sheet.top - e.top, bottom = sheet.top + sheet.height + e.bottom;
     EXPECT_EQ(upper, w.top) << what << ": hangs from the window's title bar";
