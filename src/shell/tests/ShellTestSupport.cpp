@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include "IsolatedSettings.h"
 #include "MainMenuBar.h"
 #include "notchWindow.h"
 #include "objc/ns/Screen.h"
@@ -7,8 +8,11 @@
 
 namespace shell::test {
 
+// Each case starts as a new user would, whatever an earlier case of the
+// process stored (calibrations, the notch's display and size).
 void ShellTest::SetUp() {
   DisplayLayoutTest::SetUp();
+  skelby::test::forgetStoredSettings();
   app_ = std::make_unique<crv::Application>();
   app_->start();
 }
@@ -17,6 +21,11 @@ void ShellTest::TearDown() { app_.reset(); }
 
 id ShellTest::screen(unsigned long index) {
   return ns::Screen::screens().objectAt(index);
+}
+
+void AppStartTest::SetUp() {
+  DisplayLayoutTest::SetUp();
+  skelby::test::forgetStoredSettings();
 }
 
 void AppStartTest::startApp() {

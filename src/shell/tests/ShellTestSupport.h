@@ -27,6 +27,7 @@ class ShellTest : public skelby::test::DisplayLayoutTest {
 // Runs the program's start-up as main does, on the two-display layout.
 class AppStartTest : public skelby::test::DisplayLayoutTest {
  protected:
+  void SetUp() override;
   void startApp();
   void TearDown() override;
   std::shared_ptr<crv::MenuItem> item(const std::string& name);
