@@ -1,10 +1,13 @@
 #include "RunLoopUntil.h"
 
+#include "PollUntil.h"
+
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/RunLoop.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace skelby::test {
@@ -37,14 +40,22 @@ void spinOnce() {
   }
 }
 
-// Runs `pass` until `done` answers true or the time-out passes.
+// Runs `pass` until `done` answers true or the time-out passes. A cheap
+// check runs after every pass; a costly one (a screen grab) after as many
+// passes as its cost asks for (pauseAfterCheck).
 bool passUntil(void (*pass)(), const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    pass();
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const auto started = Clock::now();
+    if (done()) return true;
+    const auto checked = Clock::now();
+    if (checked >= deadline) return false;
+    const auto resume = std::min(deadline, checked + pauseAfterCheck(checked - started, Clock::duration::zero()));
+    do {
+      pass();
+    } while (Clock::now() < resume);
   }
-  return true;
 }
 
 void passFor(void (*pass)(), std::chrono::milliseconds duration) {

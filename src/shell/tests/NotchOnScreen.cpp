@@ -3,13 +3,13 @@
 #include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
+#include "PollUntil.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace skelby::launch {
 
@@ -90,14 +90,17 @@ bool LaunchTest::notchAppearsExactly(const LaunchedSkelby& app, const Expected& 
 
 bool LaunchTest::awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
                           const std::function<bool(const test::ScreenImage&)>& seen) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline && app.running()) {
-    last = grabTop();
-    keepForAPerson(last);
-    if (seen(last)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  bool shown = false;
+  test::pollUntil(
+      [&] {
+        if (!app.running()) return true;
+        last = grabTop();
+        keepForAPerson(last);
+        shown = seen(last);
+        return shown;
+      },
+      std::chrono::seconds(20));
+  return shown;
 }
 
 std::unique_ptr<LaunchedSkelby> LaunchTest::startAndAwaitNotch(const std::vector<Setting>& settings,
@@ -110,23 +113,17 @@ std::unique_ptr<LaunchedSkelby> LaunchTest::startAndAwaitNotch(const std::vector
 
 bool LaunchTest::screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
                              const std::function<test::ScreenImage()>& grab) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const test::ScreenImage image = grab();
-    keepForAPerson(image);
-    if (seen(image)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return false;
+  return test::pollUntil(
+      [&] {
+        const test::ScreenImage image = grab();
+        keepForAPerson(image);
+        return seen(image);
+      },
+      std::chrono::seconds(20));
 }
 
 bool LaunchTest::waitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return test::pollUntil(condition, deadline);
 }
 
 void LaunchTest::expectNotchExactlyAt(const test::ScreenImage& image, const Expected& n) {
