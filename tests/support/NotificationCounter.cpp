@@ -1,14 +1,12 @@
 #include "NotificationCounter.h"
 
 #include "objc/ClassBuilder.h"
-#include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 
 namespace skelby::test {
 namespace {
 
 constexpr const char* kCounterIvar = "_counter";
-
-id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
 
 }  // namespace
 
@@ -19,18 +17,17 @@ NotificationCounter::NotificationCounter(const char* name, id object) {
                   .build();
   observer_ = objc::Ref::adopt(objc::allocInit(class_getName(cls)));
   objc::setIvarPointer(observer_.get(), kCounterIvar, this);
-  objc::send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),
-                                    objc::sel("received:"), objc::nsString(name), object);
+  ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("received:"), name, object);
 }
 
 NotificationCounter::~NotificationCounter() {
-  objc::send<void, id>(defaultCenter(), "removeObserver:", observer_.get());
+  ns::NotificationCenter::defaultCenter().removeObserver(observer_.get());
 }
 
 void NotificationCounter::received(id self, SEL, id notification) {
   auto* counter = static_cast<NotificationCounter*>(objc::ivarPointer(self, kCounterIvar));
   ++counter->count_;
-  counter->lastObject_ = objc::send(notification, "object");
+  counter->lastObject_ = ns::Notification(notification).object();
 }
 
 }  // namespace skelby::test

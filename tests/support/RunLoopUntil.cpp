@@ -4,7 +4,8 @@
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/RunLoop.h"
 
 #include <algorithm>
@@ -13,28 +14,22 @@
 namespace skelby::test {
 namespace {
 
-constexpr unsigned long long kNSEventMaskAny = ~0ULL;
+constexpr const char* kDefaultMode = "NSDefaultRunLoopMode";
 
 void runFoundationLoopOnce() {
   objc::AutoreleasePool pool;
-  id soon = objc::send<id, double>(objc::classObject("NSDate"), "dateWithTimeIntervalSinceNow:", 0.005);
-  id loop = objc::send(objc::classObject("NSRunLoop"), "currentRunLoop");
-  objc::send<signed char, id, id>(loop, "runMode:beforeDate:", objc::nsString("NSDefaultRunLoopMode"), soon);
+  ns::RunLoop::current().runMode(kDefaultMode, ns::Date::fromNow(0.005).get());
 }
 
 // One pass: every queued event is dispatched, then the run loop waits a few
 // milliseconds for timers and input.
 void spinOnce() {
   objc::AutoreleasePool pool;
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id mode = objc::nsString("NSDefaultRunLoopMode");
-  id soon = objc::send<id, double>(objc::classObject("NSDate"), "dateWithTimeIntervalSinceNow:", 0.005);
-  if (app != nil) {
-    while (id event = objc::send<id, unsigned long long, id, id, signed char>(
-               app, "nextEventMatchingMask:untilDate:inMode:dequeue:", kNSEventMaskAny, soon, mode, YES)) {
-      objc::send<void, id>(app, "sendEvent:", event);
-    }
-    objc::send<void>(app, "updateWindows");
+  const ns::Application app = ns::Application::shared();
+  id soon = ns::Date::fromNow(0.005).get();
+  if (app) {
+    while (id event = app.nextEvent(soon, kDefaultMode, true)) app.sendEvent(event);
+    app.updateWindows();
   } else {
     runFoundationLoopOnce();
   }

@@ -1,16 +1,17 @@
 #include "ControlWindow.h"
 
 #include "corvane/ContainerControl.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Window.h"
 
 namespace corvane_test {
 
 void ControlWindow::show() {
-  id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  objc::send<void, BOOL>(app, "activateIgnoringOtherApps:", YES);
+  const ns::Application app = ns::Application::shared();
+  app.activateIgnoringOtherApps(true);
   window->Show();
   ASSERT_TRUE(skelby::test::runLoopUntil([&] {
-    return window->Visible() && objc::send<BOOL>(app, "isActive") != NO &&
-           objc::send<BOOL>(window->native(), "isKeyWindow") != NO;
+    return window->Visible() && app.isActive() && ns::Window(window->native()).isKeyWindow();
   }));
   skelby::test::runLoopFor(std::chrono::milliseconds(150));
 }

@@ -6,6 +6,7 @@
 #include "corvane/ImageWell.h"
 #include "corvane/Picture.h"
 #include "macos/MissingAppKit.h"
+#include "objc/ns/Resources.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(ImageWellTest, a_tint_colours_template_images_only) {
   auto plain = window->add<crv::ImageWell>(base::IntRect{60, 20, 32, 32});
   auto shape = square(crv::kBlack);
   objc::Ref templateImage = shape->nativeImage();
-  objc::send<void, BOOL>(templateImage.get(), "setTemplate:", YES);
+  ns::Image(templateImage.get()).setTemplate(true);
   templated->setImage(templateImage.get());
   plain->setImage(*shape);
   for (auto* well : {templated.get(), plain.get()}) {

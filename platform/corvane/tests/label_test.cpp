@@ -5,6 +5,9 @@
 
 #include "corvane/Label.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/TextStyle.h"
 
 #include <string>
 
@@ -101,14 +104,10 @@ TEST_F(LabelTest, attributed_text_stands_until_plain_text_is_set) {
   auto label = window->add<crv::Label>(base::IntRect{10, 10, 300, 24}, "plain");
   {
     objc::AutoreleasePool pool;
-    id attributes = objc::send(objc::classObject("NSMutableDictionary"), "dictionary");
-    id blue = objc::send<id, double, double, double, double>(
-        objc::classObject("NSColor"), "colorWithCalibratedRed:green:blue:alpha:", 0.0, 0.0, 1.0, 1.0);
-    objc::send<void, id, id>(attributes, "setObject:forKey:", blue, objc::nsString("NSColor"));
-    id text = objc::send<id, id, id>(objc::send(objc::classObject("NSAttributedString"), "alloc"),
-                                     "initWithString:attributes:", objc::nsString("WWWW"), attributes);
-    label->setAttributedText(text);
-    objc::send<void>(text, "release");
+    const auto attributes = ns::MutableDictionary::make();
+    attributes.setObject(ns::Color::calibratedRGB({0.0, 0.0, 1.0, 1.0}).get(), "NSColor");
+    const objc::Ref text = ns::AttributedString::make(objc::nsString("WWWW"), attributes.get());
+    label->setAttributedText(text.get());
   }
   EXPECT_EQ(label->Text(), "WWWW");
   show();

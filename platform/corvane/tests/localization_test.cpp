@@ -3,6 +3,7 @@
 #include "corvane/Localization.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ namespace {
 
 std::filesystem::path resourceFolder() {
   objc::AutoreleasePool pool;
-  id bundle = objc::send(objc::classObject("NSBundle"), "mainBundle");
-  return objc::toString(objc::send(bundle, "resourcePath"));
+  return ns::Bundle::main().resourcePath();
 }
 
 void writeStrings(const std::string& language, const std::string& body) {

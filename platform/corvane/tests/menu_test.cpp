@@ -1,6 +1,6 @@
 #include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Menu.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +37,11 @@ TEST(corvane_menu, items_are_found_by_name_at_any_depth) {
   EXPECT_EQ(deep->Parent()->Name(), "HelpMore");
   EXPECT_EQ(bar->Child("helpfollowtarnwickontwitter"), deep);  // without regard to case
   EXPECT_FALSE(bar->Child("NoSuchItem"));
-  EXPECT_EQ(objc::toString(objc::send(bar->Child("FileMenu")->native(), "title")), "File");
+  EXPECT_EQ(ns::MenuItem(bar->Child("FileMenu")->native()).title(), "File");
   EXPECT_TRUE(bar->Child("FileSeparator")->IsSeparator());
   EXPECT_TRUE(bar->RemoveByName("ViewRefresh"));
   EXPECT_FALSE(bar->Child("ViewRefresh"));
-  EXPECT_EQ(objc::send<long>(bar->Child("HelpMenu")->nativeSubmenu(), "numberOfItems"), 1);
+  EXPECT_EQ(ns::Menu(bar->Child("HelpMenu")->nativeSubmenu()).numberOfItems(), 1);
 }
 
 TEST(corvane_menu, handlers_registered_by_name_match_without_regard_to_case) {
@@ -56,8 +56,7 @@ TEST(corvane_menu, handlers_registered_by_name_match_without_regard_to_case) {
   auto item = bar->Child("HelpFollowTarnwickonTwitter");
   EXPECT_TRUE(item->choose());
   // The same through the native menu, as a click or shortcut would.
-  id submenu = bar->Child("HelpMore")->nativeSubmenu();
-  objc::send<void, long>(submenu, "performActionForItemAtIndex:", 0L);
+  ns::Menu(bar->Child("HelpMore")->nativeSubmenu()).performActionForItemAt(0);
   EXPECT_EQ(followed, 2);
   EXPECT_FALSE(bar->Child("FileClose")->choose());  // nobody handles it
 }
@@ -85,15 +84,16 @@ TEST(corvane_menu, enabling_pass_runs_item_rules_then_application_then_items) {
 
 // What a menu shows beside an item for its shortcut.
 std::string shownShortcut(const MenuItem& item) {
-  objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
-  objc::send<void, id>(cell.get(), "setMenuItem:", item.native());
-  return objc::toString(objc::send(cell.get(), "_keyEquivalentString"));
+  const objc::Ref cell = ns::MenuItemCell::make();
+  ns::MenuItemCell(cell.get()).setMenuItem(ns::MenuItem(item.native()));
+  return ns::MenuItemCell(cell.get()).keyEquivalentText();
 }
 
 TEST(corvane_menu, shortcuts_become_key_equivalents) {
   crv::Application app;
   app.start();
-  constexpr unsigned long kShift = 1UL << 17, kOption = 1UL << 19, kCommand = 1UL << 20;
+  constexpr unsigned long kShift = ns::EventModifierFlagShift, kOption = ns::EventModifierFlagOption,
+                          kCommand = ns::EventModifierFlagCommand;
   const struct {
     const char* shortcut;
     const char* key;
@@ -108,11 +108,11 @@ TEST(corvane_menu, shortcuts_become_key_equivalents) {
   auto item = MenuItem::create("Close All", "fileCloseAll");
   for (const auto& c : cases) {
     item->setShortcut(c.shortcut);
-    EXPECT_EQ(objc::toString(objc::send(item->native(), "keyEquivalent")), c.key) << c.shortcut;
-    EXPECT_EQ(objc::send<unsigned long>(item->native(), "keyEquivalentModifierMask"), c.mask) << c.shortcut;
+    EXPECT_EQ(ns::MenuItem(item->native()).keyEquivalent(), c.key) << c.shortcut;
+    EXPECT_EQ(ns::MenuItem(item->native()).keyEquivalentModifierMask(), c.mask) << c.shortcut;
   }
   item->setShortcut("");
-  EXPECT_EQ(objc::toString(objc::send(item->native(), "keyEquivalent")), "");
+  EXPECT_EQ(ns::MenuItem(item->native()).keyEquivalent(), "");
 }
 
 TEST(corvane_menu, shift_shortcuts_read_differently_from_the_same_key_without_shift) {
@@ -122,21 +122,22 @@ TEST(corvane_menu, shift_shortcuts_read_differently_from_the_same_key_without_sh
   minimize->setShortcut("command-M");
   auto zoom = MenuItem::create("Zoom", "WindowZoom");
   zoom->setShortcut("command-shift-M");
-  if (!objc::respondsTo(objc::Ref::adopt(objc::allocInit("NSMenuItemCell")).get(), "_keyEquivalentString")) {
+  if (!ns::MenuItemCell(ns::MenuItemCell::make().get()).respondsTo("_keyEquivalentString")) {
     GTEST_SKIP() << "no way to read what a menu shows";
   }
   EXPECT_NE(shownShortcut(*minimize), shownShortcut(*zoom));
   EXPECT_NE(shownShortcut(*zoom).find('M'), std::string::npos) << shownShortcut(*zoom);
 }
 
-std::vector<std::string> nativeTitles(id menu) {
-  std::vector<std::string> titles;
-  for (long i = 0; i < objc::send<long>(menu, "numberOfItems"); ++i) {
-    id item = objc::send<id, long>(menu, "itemAtIndex:", i);
-    titles.push_back(objc::send<BOOL>(item, "isSeparatorItem") ? "-"
-                                                                        : objc::toString(objc::send(item, "title")));
+// The rows of a native menu, separators as "-".
+std::vector<std::string> shownRows(id nativeMenu) {
+  const ns::Menu menu(nativeMenu);
+  std::vector<std::string> rows;
+  for (ns::NSInteger i = 0; i < menu.numberOfItems(); ++i) {
+    const ns::MenuItem item = menu.itemAt(i);
+    rows.push_back(item.isSeparatorItem() ? "-" : item.title());
   }
-  return titles;
+  return rows;
 }
 
 // A bar shaped like the program's: quit, preferences and application-menu
@@ -174,34 +175,34 @@ TEST(corvane_menu, installed_bar_shows_quit_preferences_and_application_items_in
     return true;
   });
   app.setMenuBar(bar);
-  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  id mainMenu = objc::send(nsApp, "mainMenu");
+  const ns::Application nsApp = ns::Application::shared();
+  const ns::Menu mainMenu(nsApp.mainMenu());
   id applicationMenu = bar->nativeApplicationMenu();
   ASSERT_NE(applicationMenu, nil);
-  const std::string appTitle = objc::toString(objc::send(applicationMenu, "title"));
-  EXPECT_EQ(nativeTitles(mainMenu), (std::vector<std::string>{appTitle, "File", "Edit", "Window", "Help"}));
-  EXPECT_EQ(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", 0L), "submenu"), applicationMenu);
-  EXPECT_EQ(nativeTitles(applicationMenu), (std::vector<std::string>{"About App Name", "-", "Check for Updates...", "-",
+  const std::string appTitle = ns::Menu(applicationMenu).title();
+  EXPECT_EQ(shownRows(mainMenu.get()), (std::vector<std::string>{appTitle, "File", "Edit", "Window", "Help"}));
+  EXPECT_EQ(mainMenu.itemAt(0).submenu().get(), applicationMenu);
+  EXPECT_EQ(shownRows(applicationMenu), (std::vector<std::string>{"About App Name", "-", "Check for Updates...", "-",
                                                                      "Preferences", "-", "Quit"}));
-  EXPECT_EQ(nativeTitles(bar->Child("FileMenu")->nativeSubmenu()), std::vector<std::string>{"Close"});
-  EXPECT_EQ(nativeTitles(bar->Child("EditMenu")->nativeSubmenu()), (std::vector<std::string>{"Cut", "-"}));
-  EXPECT_EQ(nativeTitles(bar->Child("HelpMenu")->nativeSubmenu()), std::vector<std::string>{"App Help"});
+  EXPECT_EQ(shownRows(bar->Child("FileMenu")->nativeSubmenu()), std::vector<std::string>{"Close"});
+  EXPECT_EQ(shownRows(bar->Child("EditMenu")->nativeSubmenu()), (std::vector<std::string>{"Cut", "-"}));
+  EXPECT_EQ(shownRows(bar->Child("HelpMenu")->nativeSubmenu()), std::vector<std::string>{"App Help"});
   // The program still finds them in their menus, and choosing them natively works.
   EXPECT_EQ(bar->Child("FileQuit")->Parent()->Name(), "FileMenu");
-  objc::send<void, long>(applicationMenu, "performActionForItemAtIndex:", 4L);
+  ns::Menu(applicationMenu).performActionForItemAt(4);
   EXPECT_EQ(preferencesShown, 1);
 
   // Later changes to the menus keep both places in order; installing again changes nothing.
   auto help = bar->Child("HelpMenu");
   help->Insert(0, MenuItem::create("Contact", "HelpContactpublisher"));
   help->AddMenu(MenuItem::create("Tips", "HelpTips"));
-  EXPECT_EQ(nativeTitles(help->nativeSubmenu()), (std::vector<std::string>{"Contact", "App Help", "Tips"}));
+  EXPECT_EQ(shownRows(help->nativeSubmenu()), (std::vector<std::string>{"Contact", "App Help", "Tips"}));
   EXPECT_TRUE(bar->RemoveByName("HelpCheckforUpdates"));
   app.setMenuBar(bar);
-  EXPECT_EQ(nativeTitles(applicationMenu),
+  EXPECT_EQ(shownRows(applicationMenu),
             (std::vector<std::string>{"About App Name", "-", "Preferences", "-", "Quit"}))
       << "no separator doubled where an item left";
-  EXPECT_EQ(nativeTitles(objc::send(nsApp, "mainMenu")).size(), 5u);
+  EXPECT_EQ(shownRows(nsApp.mainMenu()).size(), 5u);
 }
 
 TEST(corvane_menu, installed_bar_gives_an_empty_menu_its_own_native_menu) {
@@ -209,27 +210,16 @@ TEST(corvane_menu, installed_bar_gives_an_empty_menu_its_own_native_menu) {
   app.start();
   auto bar = barWithApplicationItems();
   app.setMenuBar(bar);
-  id window = objc::send(bar->Child("WindowMenu")->native(), "submenu");
-  ASSERT_NE(window, nil);
-  EXPECT_EQ(objc::send<long>(window, "numberOfItems"), 0);
+  const ns::Menu window = ns::MenuItem(bar->Child("WindowMenu")->native()).submenu();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window.numberOfItems(), 0);
   // A menu added later to the installed bar gets one too, before any item.
   auto view = MenuItem::create("View", "ViewMenu");
   bar->Insert(2, view);
-  EXPECT_NE(objc::send(view->native(), "submenu"), nil);
-  EXPECT_EQ(nativeTitles(objc::send(objc::send(objc::classObject("NSApplication"), "sharedApplication"), "mainMenu")),
-            (std::vector<std::string>{objc::toString(objc::send(bar->nativeApplicationMenu(), "title")), "File",
-                                      "Edit", "View", "Window", "Help"}));
-}
-
-// The rows of a native menu, separators as "-".
-std::vector<std::string> shownRows(id nativeMenu) {
-  const ns::Menu menu(nativeMenu);
-  std::vector<std::string> rows;
-  for (ns::NSInteger i = 0; i < menu.numberOfItems(); ++i) {
-    const ns::MenuItem item = menu.itemAt(i);
-    rows.push_back(item.isSeparatorItem() ? "-" : item.title());
-  }
-  return rows;
+  EXPECT_TRUE(ns::MenuItem(view->native()).submenu());
+  EXPECT_EQ(shownRows(ns::Application::shared().mainMenu()),
+            (std::vector<std::string>{ns::Menu(bar->nativeApplicationMenu()).title(), "File", "Edit", "View", "Window",
+                                      "Help"}));
 }
 
 // Items taken away, moved to the application menu or listed by the system

@@ -1,8 +1,8 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
+#include "objc/ns/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,7 @@ TEST(corvane_picture, a_scaled_picture_counts_in_points) {
   EXPECT_EQ(plain.pixel(4, 4), crv::Color::rgb(255, 0, 0));
   EXPECT_EQ(plain.pixel(5, 0).alpha, 255);
   objc::Ref image = sharp.nativeImage();
-  EXPECT_EQ(objc::send<objc::NSSize>(image.get(), "size"), (objc::NSSize{10, 5}));
+  EXPECT_EQ(ns::Image(image.get()).size(), (base::DoubleSize{10, 5}));
   EXPECT_THROW(crv::Picture(10, 5, 0.0), crv::InvalidArgumentException);
 }
 

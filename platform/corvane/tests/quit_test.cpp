@@ -4,10 +4,10 @@
 #include "corvane/MenuItem.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Screens.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
 #include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/RunLoop.h"
 #include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
@@ -85,16 +85,15 @@ TEST_F(corvane_quit, request_ends_every_open_alert_and_the_loop) {
 
 // The point of the screen (top-left X coordinates) at the middle of a menu
 // view's item.
-objc::NSPoint itemOnScreen(id menuView, long index) {
-  const auto item = objc::send<objc::NSRect, long>(menuView, "rectOfItemAtIndex:", index);
-  const objc::NSPoint inView{item.origin.x + item.size.width / 2, item.origin.y + item.size.height / 2};
-  const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(menuView, "convertPoint:toView:", inView, nil);
-  const auto onScreen =
-      objc::send<objc::NSPoint, objc::NSPoint>(objc::send(menuView, "window"), "convertBaseToScreen:", inWindow);
+base::DoublePoint itemOnScreen(ns::MenuView menuView, long index) {
+  const base::DoubleRect item = menuView.rectOfItemAt(index);
+  const base::DoublePoint inView{item.x() + item.width() / 2, item.y() + item.height() / 2};
+  const base::DoublePoint inWindow = menuView.convertPointToView(inView, nil);
+  const base::DoublePoint onScreen = ns::Window(menuView.window()).convertBaseToScreen(inWindow);
   return {onScreen.x, crv::rootHeight() - onScreen.y};
 }
 
-void movePointer(objc::NSPoint to) {
+void movePointer(base::DoublePoint to) {
   const std::string command =
       "xdotool mousemove " + std::to_string(int(to.x)) + " " + std::to_string(int(to.y)) + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -119,32 +118,27 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
   // A press on the bar's File title, as a click delivers it: the menu then
   // tracks the pointer in a loop of its own until a button is released.
   skelby::test::nativeLater(0.001, [&] {
-    id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-    id mainMenu = objc::send(nsApp, "mainMenu");
-    id barView = objc::send(mainMenu, "menuRepresentation");
-    const long fileIndex = objc::send<long>(mainMenu, "numberOfItems") - 1;
-    const objc::NSPoint title = itemOnScreen(barView, fileIndex);
+    const ns::Menu mainMenu(ns::Application::shared().mainMenu());
+    const ns::MenuView barView = mainMenu.menuRepresentation();
+    const long fileIndex = mainMenu.numberOfItems() - 1;
+    const base::DoublePoint title = itemOnScreen(barView, fileIndex);
     movePointer(title);
-    const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(
-        barView, "convertPoint:toView:", objc::send<objc::NSRect, long>(barView, "rectOfItemAtIndex:", fileIndex).origin,
-        nil);
+    const base::DoublePoint inWindow = barView.convertPointToView(barView.rectOfItemAt(fileIndex).origin, nil);
     const ns::Event press = ns::Event::mouse(ns::EventTypeLeftMouseDown, {inWindow.x + 2, inWindow.y + 2},
-                                             objc::send<long>(objc::send(barView, "window"), "windowNumber"));
+                                             ns::Window(barView.window()).windowNumber());
     // Once the File menu is open, the pointer rests on Close ...
     skelby::test::nativeLater(0.3, [&, mainMenu, fileIndex] {
-      id fileView = objc::send(objc::send(objc::send<id, long>(mainMenu, "itemAtIndex:", fileIndex), "submenu"),
-                               "menuRepresentation");
-      const objc::NSPoint closeItem = itemOnScreen(fileView, 0);
+      const ns::MenuView fileView = mainMenu.itemAt(fileIndex).submenu().menuRepresentation();
+      const base::DoublePoint closeItem = itemOnScreen(fileView, 0);
       movePointer(closeItem);
       // ... and the request comes while it is highlighted.
       skelby::test::nativeLater(0.5, [&, fileView] {
-        highlightedWhenAsked = objc::send<long>(fileView, "highlightedItemIndex");
-        id mode = objc::send(objc::send(objc::classObject("NSRunLoop"), "currentRunLoop"), "currentMode");
-        trackingWhenAsked = objc::toString(mode) == "NSEventTrackingRunLoopMode";
+        highlightedWhenAsked = fileView.highlightedItemIndex();
+        trackingWhenAsked = ns::RunLoop::current().currentMode() == "NSEventTrackingRunLoopMode";
         raise(SIGTERM);
       });
     });
-    objc::send<void, id>(barView, "mouseDown:", press.get());
+    barView.mouseDown(press.get());
   });
   EXPECT_EQ(app.run(), 0);
   EXPECT_TRUE(trackingWhenAsked) << "the menu was open when the request came";

@@ -5,7 +5,7 @@
 #include "ControlWindow.h"
 
 #include "corvane/ScrollBar.h"
-#include "objc/NativeGeometry.h"
+#include "objc/ns/Scroller.h"
 
 #include <vector>
 
@@ -23,11 +23,10 @@ class ScrollBarTest : public ControlWindow {
   // The screen point at the middle of a native part of the scroller
   // (4 decrement arrow, 5 increment arrow, 2 knob).
   std::pair<int, int> partCenter(const crv::ScrollBar& bar, unsigned long part) {
-    const auto rect = objc::send<objc::NSRect, unsigned long>(bar.native(), "rectForPart:", part);
-    const bool flipped = objc::send<BOOL>(bar.native(), "isFlipped") != NO;
-    const double y = flipped ? rect.origin.y + rect.size.height / 2
-                             : bar.Height() - (rect.origin.y + rect.size.height / 2);
-    return {screenX(bar, static_cast<int>(rect.origin.x + rect.size.width / 2)), screenY(bar, static_cast<int>(y))};
+    const ns::Scroller scroller(bar.native());
+    const base::DoubleRect rect = scroller.rectForPart(part);
+    const double y = scroller.isFlipped() ? rect.y() + rect.height() / 2 : bar.Height() - (rect.y() + rect.height() / 2);
+    return {screenX(bar, static_cast<int>(rect.x() + rect.width() / 2)), screenY(bar, static_cast<int>(y))};
   }
   std::vector<std::int64_t> values;
 };

@@ -11,6 +11,7 @@
 #include "corvane/PushButton.h"
 #include "corvane/Timer.h"
 #include "macos/NativeXWindow.h"
+#include "objc/ns/Window.h"
 
 #include <X11/Xutil.h>
 
@@ -58,11 +59,11 @@ TEST_F(SheetTest, a_sheet_sits_at_the_top_of_its_parent_and_keeps_clicks_from_it
   clickOn(*canvas);
   settle();
   EXPECT_EQ(presses, 0);
-  EXPECT_NE(objc::send<BOOL>(sheet->native(), "isKeyWindow"), NO);
+  EXPECT_TRUE(ns::Window(sheet->native()).isKeyWindow());
 
   sheet->Close();
   EXPECT_EQ(window->Sheet(), nullptr);
-  ASSERT_TRUE(eventually([&] { return objc::send<BOOL>(window->native(), "isKeyWindow") != NO; }));
+  ASSERT_TRUE(eventually([&] { return ns::Window(window->native()).isKeyWindow(); }));
   clickOn(*canvas);
   EXPECT_TRUE(eventually([&] { return presses == 1; }));
 }

@@ -6,6 +6,8 @@
 #include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
 
 #include "DisplayLayoutFixture.h"
 #include "RunLoopUntil.h"
@@ -79,27 +81,22 @@ TEST(corvane_window, native_classes_are_the_windows_class_and_delegate) {
   Started s;
   auto window = crv::makeWindow<crv::Window>();
   EXPECT_EQ(objc::classNameOf(window->native()), "CRVWindow");
-  EXPECT_EQ(objc::send(window->native(), "delegate"), window->nativeController());
+  EXPECT_EQ(ns::Window(window->native()).delegate(), window->nativeController());
   EXPECT_EQ(objc::classNameOf(window->nativeController()), "CRVWindowController");
   EXPECT_EQ(crv::Window::fromNative(window->native()), window.get());
   auto canvas = window->add<crv::Canvas>(base::IntRect{0, 0, 20, 20});
   EXPECT_EQ(objc::classNameOf(canvas->native()), "CRVCanvasView");
   EXPECT_EQ(crv::Control::fromNative(canvas->native()), canvas.get());
-  EXPECT_EQ(objc::send<BOOL>(canvas->native(), "isFlipped"), YES);
+  EXPECT_TRUE(ns::View(canvas->native()).isFlipped());
 }
 
 TEST(corvane_window, only_windows_that_can_become_main_are_listed_in_the_window_menu) {
   Started s;
-  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  objc::Ref windowsMenu = objc::Ref::adopt(objc::send<id, id>(objc::send(objc::classObject("NSMenu"), "alloc"),
-                                                               "initWithTitle:", objc::nsString("Window")));
-  objc::send<void, id>(nsApp, "setWindowsMenu:", windowsMenu.get());
+  const ns::Application nsApp = ns::Application::shared();
+  const objc::Ref windowsMenu = ns::Menu::make(objc::nsString("Window"));
+  nsApp.setWindowsMenu(windowsMenu.get());
   auto listed = [&](const std::string& title) {
-    for (long i = 0; i < objc::send<long>(windowsMenu.get(), "numberOfItems"); ++i) {
-      id item = objc::send<id, long>(windowsMenu.get(), "itemAtIndex:", i);
-      if (objc::toString(objc::send(item, "title")) == title) return true;
-    }
-    return false;
+    return static_cast<bool>(ns::Menu(windowsMenu.get()).itemWithTitle(title));
   };
   const struct {
     crv::Window::Kind kind;
@@ -123,7 +120,7 @@ TEST(corvane_window, only_windows_that_can_become_main_are_listed_in_the_window_
   skelby::test::runLoopFor(std::chrono::milliseconds(200));
   for (const auto& c : cases) EXPECT_EQ(listed(c.title), c.expected) << c.title;
   for (auto& window : windows) window->Close();
-  objc::send<void, id>(nsApp, "setWindowsMenu:", nil);
+  nsApp.setWindowsMenu(nil);
 }
 
 // A replacement installed at run time, as the object bridge does.

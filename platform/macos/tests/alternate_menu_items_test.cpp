@@ -7,10 +7,11 @@
 #include "macos/AlternateMenuItems.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ClassBuilder.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,50 +21,46 @@
 namespace macos {
 namespace {
 
-using objc::send;
-
-constexpr unsigned long kShift = 1UL << 17, kOption = 1UL << 19, kCommand = 1UL << 20;
-constexpr unsigned long kKeyDown = 10;
+constexpr unsigned long kShift = ns::EventModifierFlagShift, kOption = ns::EventModifierFlagOption,
+                        kCommand = ns::EventModifierFlagCommand;
 
 std::vector<std::string>& chosen() {
   static std::vector<std::string> titles;
   return titles;
 }
 
-void recordChoice(id, SEL, id sender) { chosen().push_back(objc::toString(send(sender, "title"))); }
+void recordChoice(id, SEL, id sender) { chosen().push_back(ns::MenuItem(sender).title()); }
 
 id choiceTarget() {
   static objc::Ref target = [] {
     Class cls = objc::ClassBuilder("AlternateMenuTestTarget", "NSObject").method("choose:", recordChoice).build();
-    return objc::Ref::adopt(send(send(cls, "alloc"), "init"));
+    return objc::Ref::adopt(objc::allocInit(cls));
   }();
   return target.get();
 }
 
 objc::Ref makeItem(id menu, const char* title, const char* key, unsigned long modifiers, bool alternate = false) {
-  objc::Ref item = objc::Ref::adopt(send<id, id, SEL, id>(send(objc::classObject("NSMenuItem"), "alloc"),
-                                                         "initWithTitle:action:keyEquivalent:", objc::nsString(title),
-                                                         objc::sel("choose:"), objc::nsString(key)));
-  send<void, id>(item.get(), "setTarget:", choiceTarget());
-  send<void, unsigned long>(item.get(), "setKeyEquivalentModifierMask:", modifiers);
-  send<void, BOOL>(item.get(), "setAlternate:", alternate ? YES : NO);
-  send<void, id>(menu, "addItem:", item.get());
+  objc::Ref item = ns::MenuItem::make(ns::String::make(title).get(), objc::sel("choose:"), key);
+  const ns::MenuItem view(item.get());
+  view.setTarget(choiceTarget());
+  view.setKeyEquivalentModifierMask(modifiers);
+  view.setAlternate(alternate);
+  ns::Menu(menu).add(view);
   return item;
 }
 
 objc::Ref makeMenu(const char* title) {
-  objc::Ref menu = objc::Ref::adopt(
-      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString(title)));
-  send<void, BOOL>(menu.get(), "setAutoenablesItems:", NO);
+  objc::Ref menu = ns::Menu::make(ns::String::make(title).get());
+  ns::Menu(menu.get()).setAutoenablesItems(false);
   return menu;
 }
 
 std::vector<std::string> titles(id menu) {
   std::vector<std::string> shown;
-  const long count = send<long>(menu, "numberOfItems");
-  for (long index = 0; index < count; ++index) {
-    id item = send<id, long>(menu, "itemAtIndex:", index);
-    shown.push_back(send<BOOL>(item, "isSeparatorItem") ? "-" : objc::toString(send(item, "title")));
+  const ns::Menu shownMenu(menu);
+  for (ns::NSInteger index = 0; index < shownMenu.numberOfItems(); ++index) {
+    const ns::MenuItem item = shownMenu.itemAt(index);
+    shown.push_back(item.isSeparatorItem() ? "-" : item.title());
   }
   return shown;
 }
@@ -86,7 +83,7 @@ class OptionHeld {
 class alternate_menu_items : public ::testing::Test {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installMissingAppKit();
     file = makeMenu("File");
     items.push_back(makeItem(file.get(), "Close", "w", kCommand));
@@ -96,20 +93,20 @@ class alternate_menu_items : public ::testing::Test {
     items.push_back(makeItem(window.get(), "Minimize", "m", kCommand));
     items.push_back(makeItem(window.get(), "Zoom", "M", kShift | kCommand));
     items.push_back(makeItem(window.get(), "Center", "M", kOption | kShift | kCommand, true));
-    send<void, id>(window.get(), "addItem:", send(objc::classObject("NSMenuItem"), "separatorItem"));
+    ns::Menu(window.get()).add(ns::MenuItem::separator());
     items.push_back(makeItem(window.get(), "Bring All to Front", "", 0));
     chosen().clear();
   }
 
   bool pressKey(id menu, const char* key, unsigned long modifiers) {
     objc::AutoreleasePool pool;
-    id event = send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, id, id, BOOL, unsigned short>(
+    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, id, id, BOOL, unsigned short>(
         objc::classObject("NSEvent"),
         "keyEventWithType:location:modifierFlags:timestamp:windowNumber:context:characters:charactersIgnoringModifiers:"
         "isARepeat:keyCode:",
-        kKeyDown, objc::NSPoint{0, 0}, modifiers, 0.0, 0L, nil, objc::nsString(key), objc::nsString(key), NO,
+        ns::EventTypeKeyDown, objc::NSPoint{0, 0}, modifiers, 0.0, 0L, nil, objc::nsString(key), objc::nsString(key), NO,
         static_cast<unsigned short>(0));
-    return send<BOOL, id>(menu, "performKeyEquivalent:", event) != NO;
+    return ns::Menu(menu).performKeyEquivalent(event);
   }
 
   objc::Ref file, window;
@@ -119,27 +116,27 @@ class alternate_menu_items : public ::testing::Test {
 using Titles = std::vector<std::string>;
 
 TEST_F(alternate_menu_items, menus_about_to_show_follow_the_option_key) {
-  send(file.get(), "update");
-  send(window.get(), "display");
+  ns::Menu(file.get()).update();
+  ns::Menu(window.get()).display();
   EXPECT_EQ(titles(file.get()), (Titles{"Close", "Save"}));
   EXPECT_EQ(titles(window.get()), (Titles{"Minimize", "Zoom", "-", "Bring All to Front"}));
   {
     OptionHeld option;
     ASSERT_TRUE(option.held()) << "xdotool could not hold Option";
-    send(file.get(), "update");
-    send(window.get(), "update");
+    ns::Menu(file.get()).update();
+    ns::Menu(window.get()).update();
     EXPECT_EQ(titles(file.get()), (Titles{"Close All", "Save"}));
     EXPECT_EQ(titles(window.get()), (Titles{"Minimize", "Center", "-", "Bring All to Front"}));
   }
-  send(file.get(), "update");
-  send(window.get(), "update");
+  ns::Menu(file.get()).update();
+  ns::Menu(window.get()).update();
   EXPECT_EQ(titles(file.get()), (Titles{"Close", "Save"}));
   EXPECT_EQ(titles(window.get()), (Titles{"Minimize", "Zoom", "-", "Bring All to Front"}));
-  send(window.get(), "close");
+  ns::Menu(window.get()).close();
 }
 
 TEST_F(alternate_menu_items, an_open_menu_follows_the_option_key_between_events) {
-  send(file.get(), "display");
+  ns::Menu(file.get()).display();
   ASSERT_EQ(titles(file.get()), (Titles{"Close", "Save"}));
   {
     OptionHeld option;
@@ -147,7 +144,7 @@ TEST_F(alternate_menu_items, an_open_menu_follows_the_option_key_between_events)
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return titles(file.get()) == Titles{"Close All", "Save"}; }));
   }
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return titles(file.get()) == Titles{"Close", "Save"}; }));
-  send(file.get(), "close");
+  ns::Menu(file.get()).close();
 }
 
 TEST_F(alternate_menu_items, key_equivalents_of_hidden_items_still_work) {
@@ -164,7 +161,7 @@ TEST_F(alternate_menu_items, pairs_only_an_alternate_with_the_item_before_it_of_
   objc::Ref menu = makeMenu("Edit");
   items.push_back(makeItem(menu.get(), "Copy", "c", kCommand));
   items.push_back(makeItem(menu.get(), "Paste Style", "v", kOption | kCommand, true));  // another key: both stay
-  send<void, id>(menu.get(), "addItem:", send(objc::classObject("NSMenuItem"), "separatorItem"));
+  ns::Menu(menu.get()).add(ns::MenuItem::separator());
   items.push_back(makeItem(menu.get(), "Orphan", "", kOption, true));  // after a separator: stays
   for (bool option : {false, true, false}) {
     showAlternateMenuItems(menu.get(), option);
@@ -181,7 +178,7 @@ TEST_F(alternate_menu_items, keeps_the_order_over_repeated_changes) {
 
 TEST_F(alternate_menu_items, an_item_hidden_behind_one_its_owner_removed_stays_out) {
   showAlternateMenuItems(file.get(), false);
-  send<void, id>(file.get(), "removeItem:", items[0].get());  // Close, which Close All stood behind
+  ns::Menu(file.get()).remove(ns::MenuItem(items[0].get()));  // Close, which Close All stood behind
   showAlternateMenuItems(file.get(), true);
   EXPECT_EQ(titles(file.get()), (Titles{"Save"}));
   showAlternateMenuItems(file.get(), false);

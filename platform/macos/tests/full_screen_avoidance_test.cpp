@@ -9,9 +9,9 @@
 #include "macos/Displays.h"
 #include "macos/NativeXWindow.h"
 #include "macos/WindowCollectionBehavior.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
 
 #include <X11/Xatom.h>
@@ -24,19 +24,14 @@
 namespace macos {
 namespace {
 
-using objc::send;
 using namespace std::chrono_literals;
 
-constexpr unsigned long kBorderless = 0, kBuffered = 2;
 constexpr unsigned long kStationary = ns::WindowCollectionBehaviorStationary;
 
 objc::Ref shownWindow(unsigned long behaviour, bool given) {
-  objc::Ref window = objc::Ref::adopt(send<id, objc::NSRect, unsigned long, unsigned long, signed char>(
-      send(objc::classObject("NSWindow"), "alloc"), "initWithContentRect:styleMask:backing:defer:",
-      objc::makeRect(100, 100, 200, 40), kBorderless, kBuffered, NO));
-  send<void, signed char>(window.get(), "setReleasedWhenClosed:", NO);
-  if (given) send<void, unsigned long>(window.get(), "setCollectionBehavior:", behaviour);
-  send<void, id>(window.get(), "orderFront:", nil);
+  objc::Ref window = ns::Window::make(base::DoubleRect(100, 100, 200, 40), ns::WindowStyleMaskBorderless);
+  if (given) ns::Window(window.get()).setCollectionBehavior(behaviour);
+  ns::Window(window.get()).orderFront();
   return window;
 }
 
@@ -62,7 +57,7 @@ class OtherProgramsWindow : public skelby::test::OtherProgramWindow {
 class full_screen_avoidance : public ::testing::Test {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installDisplayServices();
   }
   objc::AutoreleasePool pool_;
@@ -82,7 +77,7 @@ TEST_F(full_screen_avoidance, only_windows_not_auxiliary_leave_the_screen_while_
   EXPECT_FALSE(mapped(givenNothing.get())) << "0 asks for no full-screen auxiliary either";
   EXPECT_TRUE(mapped(auxiliary.get()));
   EXPECT_TRUE(mapped(neverGiven.get())) << "a window never given a behaviour is left alone";
-  EXPECT_NE(send<signed char>(keptOut.get(), "isVisible"), 0) << "the program still counts it as shown";
+  EXPECT_TRUE(ns::Window(keptOut.get()).isVisible()) << "the program still counts it as shown";
 
   other.setFullScreen(false);
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()) && mapped(givenNothing.get()); }))
@@ -101,11 +96,11 @@ TEST_F(full_screen_avoidance, a_full_screen_window_elsewhere_or_a_window_ordered
   OtherProgramsWindow over(0, 0, 5760, 1600);
   over.setFullScreen(true);
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !mapped(keptOut.get()); }));
-  send<void, id>(keptOut.get(), "orderOut:", nil);
+  ns::Window(keptOut.get()).orderOut();
   over.setFullScreen(false);
   skelby::test::runLoopFor(300ms);
   EXPECT_FALSE(mapped(keptOut.get())) << "ordered out meanwhile: it stays off";
-  send<void, id>(keptOut.get(), "orderFront:", nil);
+  ns::Window(keptOut.get()).orderFront();
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return mapped(keptOut.get()); }));
 }
 

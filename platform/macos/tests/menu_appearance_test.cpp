@@ -6,10 +6,13 @@
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
 #include "objc/ClassBuilder.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/BitmapImageRep.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Resources.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +22,11 @@
 namespace macos {
 namespace {
 
-using objc::send;
-
-constexpr unsigned long kOption = 1UL << 19, kCommand = 1UL << 20;
 
 class menu_appearance : public ::testing::Test {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installModifierKeys();
     installMenuAppearance();
   }
@@ -39,29 +39,24 @@ struct Rgb {
 // The cell drawn into a picture w by h, its pixels read back row by row.
 class DrawnCell {
  public:
-  DrawnCell(id item, double width, double height) : width_(static_cast<long>(width)) {
+  DrawnCell(ns::MenuItem item, double width, double height) : width_(static_cast<long>(width)) {
     objc::AutoreleasePool pool;
-    objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
-    send<void, id>(cell.get(), "setMenuItem:", item);
-    const objc::NSRect frame = objc::makeRect(0, 0, width, height);
-    id image = send<id, objc::NSSize>(send(objc::classObject("NSImage"), "alloc"), "initWithSize:",
-                                      objc::NSSize{width, height});
-    objc::Ref owned = objc::Ref::adopt(image);
-    send<void>(image, "lockFocus");
-    send<void, objc::NSRect, id>(cell.get(), "drawWithFrame:inView:", frame, nil);
-    rep_ = objc::Ref::adopt(send<id, objc::NSRect>(send(objc::classObject("NSBitmapImageRep"), "alloc"),
-                                                   "initWithFocusedViewRect:", frame));
-    send<void>(image, "unlockFocus");
+    const objc::Ref cell = ns::MenuItemCell::make();
+    ns::MenuItemCell(cell.get()).setMenuItem(item);
+    const base::DoubleRect frame(0, 0, width, height);
+    const objc::Ref image = ns::Image::make(frame.size);
+    ns::Image(image.get()).lockFocus();
+    ns::MenuItemCell(cell.get()).drawWithFrame(frame, nil);
+    rep_ = ns::BitmapImageRep::fromFocusedView(frame);
+    ns::Image(image.get()).unlockFocus();
   }
   // Row 0 is the top.
   Rgb at(long x, long row) const {
-    const auto* data = send<unsigned char*>(rep_.get(), "bitmapData");
-    const long bytesPerRow = send<long>(rep_.get(), "bytesPerRow");
-    const long samples = send<long>(rep_.get(), "samplesPerPixel");
-    const unsigned char* p = data + row * bytesPerRow + x * samples;
+    const ns::BitmapImageRep rep(rep_.get());
+    const unsigned char* p = rep.bitmapData() + row * rep.bytesPerRow() + x * rep.samplesPerPixel();
     return {p[0], p[1], p[2]};
   }
-  long height() const { return send<long>(rep_.get(), "pixelsHigh"); }
+  long height() const { return ns::BitmapImageRep(rep_.get()).pixelsHigh(); }
   long width() const { return width_; }
 
  private:
@@ -74,17 +69,16 @@ bool sameColour(Rgb a, Rgb b) { return a.red == b.red && a.green == b.green && a
 
 TEST_F(menu_appearance, separators_are_thin_lines_on_the_menus_background) {
   objc::AutoreleasePool pool;
-  objc::Ref menu = objc::Ref::adopt(
-      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString("File")));
-  send<id, id, SEL, id>(menu.get(), "addItemWithTitle:action:keyEquivalent:", objc::nsString("Close"), nullptr,
-                        objc::nsString("w"));
-  send<void, id>(menu.get(), "addItem:", send(objc::classObject("NSMenuItem"), "separatorItem"));
-  id view = send(menu.get(), "menuRepresentation");
-  const double itemHeight = send<double, long>(view, "heightForItem:", 0L);
-  const double separatorHeight = send<double, long>(view, "heightForItem:", 1L);
+  const objc::Ref menuRef = ns::Menu::make(ns::String::make("File").get());
+  const ns::Menu menu(menuRef.get());
+  menu.addItem("Close", nullptr, "w");
+  menu.add(ns::MenuItem::separator());
+  const ns::MenuView view = menu.menuRepresentation();
+  const double itemHeight = view.heightForItem(0);
+  const double separatorHeight = view.heightForItem(1);
   EXPECT_LT(separatorHeight, itemHeight / 2) << "a separator is a thin gap, not an empty item";
 
-  const DrawnCell cell(send<id, long>(menu.get(), "itemAtIndex:", 1L), 120, separatorHeight);
+  const DrawnCell cell(menu.itemAt(1), 120, separatorHeight);
   const long middle = cell.height() / 2;
   const Rgb background = cell.at(cell.width() / 2, 0);
   EXPECT_FALSE(dark(background));
@@ -101,22 +95,17 @@ TEST_F(menu_appearance, separators_are_thin_lines_on_the_menus_background) {
 
 TEST_F(menu_appearance, shortcuts_name_the_desktops_keys) {
   objc::AutoreleasePool pool;
-  objc::Ref item = objc::Ref::adopt(send<id, id, SEL, id>(send(objc::classObject("NSMenuItem"), "alloc"),
-                                                         "initWithTitle:action:keyEquivalent:",
-                                                         objc::nsString("Close All"), nullptr, objc::nsString("w")));
-  send<void, unsigned long>(item.get(), "setKeyEquivalentModifierMask:", kOption | kCommand);
-  objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
-  send<void, id>(cell.get(), "setMenuItem:", item.get());
-  EXPECT_EQ(objc::toString(send(cell.get(), "_keyEquivalentString")), "Ctrl+Alt+W");
+  const objc::Ref item = ns::MenuItem::make(ns::String::make("Close All").get(), nullptr, "w");
+  ns::MenuItem(item.get()).setKeyEquivalentModifierMask(ns::EventModifierFlagOption | ns::EventModifierFlagCommand);
+  const objc::Ref cell = ns::MenuItemCell::make();
+  ns::MenuItemCell(cell.get()).setMenuItem(ns::MenuItem(item.get()));
+  EXPECT_EQ(ns::MenuItemCell(cell.get()).keyEquivalentText(), "Ctrl+Alt+W");
 }
 
 namespace {
-id imageNamed(const char* name) { return send<id, id>(objc::classObject("NSImage"), "imageNamed:", objc::nsString(name)); }
+id imageNamed(const char* name) { return ns::Image::named(name).get(); }
 
-std::string tiffOf(id image) {
-  id data = send(image, "TIFFRepresentation");
-  return {static_cast<const char*>(send<const void*>(data, "bytes")), send<unsigned long>(data, "length")};
-}
+std::string tiffOf(id image) { return ns::Data(ns::Image(image).TIFFRepresentation()).text(); }
 }  // namespace
 
 // Counts GNUstep's searches of the resource folders while it lives.
@@ -157,24 +146,20 @@ TEST_F(menu_appearance, menus_carry_the_pictures_gnustep_finds_itself_without_a_
     id found = imageNamed(picture.requested);
     ASSERT_NE(found, nil) << picture.requested;
     picture.found = tiffOf(found);
-    send<BOOL, id>(found, "setName:", nil);
+    objc::send<BOOL, id>(found, "setName:", nil);
   }
   preloadMenuImages();
 
   const ResourceSearches searches;
-  objc::Ref menu = objc::Ref::adopt(
-      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString("View")));
-  id item = send<id, id, SEL, id>(menu.get(), "addItemWithTitle:action:keyEquivalent:", objc::nsString("Show"),
-                                  nullptr, objc::nsString(""));
-  objc::Ref submenu = objc::Ref::adopt(
-      send<id, id>(send(objc::classObject("NSMenu"), "alloc"), "initWithTitle:", objc::nsString("Sizes")));
-  id opener = send<id, id, SEL, id>(menu.get(), "addItemWithTitle:action:keyEquivalent:", objc::nsString("Sizes"),
-                                    nullptr, objc::nsString(""));
-  send<void, id>(opener, "setSubmenu:", submenu.get());
-  send<void>(send(menu.get(), "menuRepresentation"), "sizeToFit");
+  const objc::Ref menuRef = ns::Menu::make(ns::String::make("View").get());
+  const ns::Menu menu(menuRef.get());
+  const ns::MenuItem item = menu.addItem("Show", nullptr, "");
+  const objc::Ref submenu = ns::Menu::make(ns::String::make("Sizes").get());
+  menu.addItem("Sizes", nullptr, "").setSubmenu(ns::Menu(submenu.get()));
+  menu.menuRepresentation().sizeToFit();
   EXPECT_EQ(searches.count(), 0) << "a picture was searched for";
 
-  id shown[] = {send(item, "onStateImage"), send(item, "mixedStateImage"), imageNamed("NSMenuArrow")};
+  id shown[] = {item.onStateImage(), item.mixedStateImage(), imageNamed("NSMenuArrow")};
   for (std::size_t index = 0; index < std::size(pictures); ++index) {
     ASSERT_NE(shown[index], nil) << pictures[index].requested;
     EXPECT_EQ(shown[index], imageNamed(pictures[index].requested));

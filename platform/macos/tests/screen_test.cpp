@@ -3,7 +3,6 @@
 #include "NotificationCounter.h"
 #include "RunLoopUntil.h"
 #include "macos/Displays.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
@@ -17,8 +16,6 @@
 
 namespace macos {
 namespace {
-
-using objc::send;
 
 ns::Screen screenAt(unsigned long index) { return ns::Screen(ns::Screen::screens().objectAt(index)); }
 unsigned long screenCount() { return ns::Screen::screens().count(); }
@@ -60,7 +57,7 @@ TEST_F(ns_screen, describes_each_display_by_number_and_point_size) {
 TEST_F(ns_screen, keeps_the_same_objects_while_the_layout_is_unchanged) {
   id first = screenAt(0).get(), second = screenAt(1).get();
   EXPECT_NE(first, second);
-  EXPECT_FALSE((send<BOOL, id>(first, "isEqual:", second)));
+  EXPECT_FALSE((objc::send<BOOL, id>(first, "isEqual:", second)));
   EXPECT_FALSE(refreshDisplays());
   EXPECT_EQ(screenAt(0).get(), first);
   EXPECT_EQ(screenAt(1).get(), second);
@@ -80,7 +77,7 @@ TEST_F(ns_screen, leaves_optional_selectors_out_unless_declared) {
   EXPECT_EQ(notched.safeAreaInsets(), (base::DoubleEdgeInsets{32, 0, 0, 0}));
   const double root = rootHeight();
   EXPECT_EQ(notched.auxiliaryTopLeftArea(), base::DoubleRect(0, root - 32, 662, 32));
-  EXPECT_EQ(objc::send<objc::NSRect>(notched.get(), "auxiliaryTopRightArea"), objc::makeRect(850, root - 32, 662, 32));
+  EXPECT_EQ(notched.auxiliaryTopRightArea(), base::DoubleRect(850, root - 32, 662, 32));
 }
 
 TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {

@@ -7,7 +7,10 @@
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Scroller.h"
+#include "objc/ns/Thread.h"
 #include "DesktopSettings.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +22,6 @@
 namespace macos {
 namespace {
 
-using objc::send;
 
 const pthread_t mainThread = pthread_self();
 int announcements = 0;
@@ -39,19 +41,17 @@ void announced(id, SEL, id) {
 class scroller_style_preference : public ::testing::Test {
  protected:
   void SetUp() override {
-    send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
                     .method("announced:", &announced)
                     .build();
     observer_ = objc::Ref::adopt(objc::allocInit(cls));
-    send<void, id, SEL, id, id>(defaultCenter(), "addObserver:selector:name:object:", observer_.get(),
-                                objc::sel("announced:"),
-                                objc::nsString("NSPreferredScrollerStyleDidChangeNotification"), nil);
+    ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("announced:"),
+                                                        "NSPreferredScrollerStyleDidChangeNotification", nil);
   }
-  void TearDown() override { send<void, id>(defaultCenter(), "removeObserver:", observer_.get()); }
+  void TearDown() override { ns::NotificationCenter::defaultCenter().removeObserver(observer_.get()); }
 
-  static id defaultCenter() { return send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
-  static long preferred() { return send<long>(objc::classObject("NSScroller"), "preferredScrollerStyle"); }
+  static long preferred() { return ns::Scroller::preferredScrollerStyle(); }
   void store(bool overlay) { desktop_.store("overlay-scrolling", overlay); }
 
   skelby::test::DesktopSettings desktop_;
@@ -96,7 +96,7 @@ TEST_F(scroller_style_preference, watching_starts_no_thread) {
   store(true);
   ASSERT_TRUE(skelby::test::runLoopUntil([] { return preferred() == 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(threadCount(), before);
-  EXPECT_EQ(send<objc::BOOL>(objc::classObject("NSThread"), "isMultiThreaded"), NO);
+  EXPECT_FALSE(ns::Thread::isMultiThreaded());
 }
 
 // A new user's store is made by the first change: the folder that appears

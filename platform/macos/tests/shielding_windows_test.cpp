@@ -12,6 +12,7 @@
 #include "macos/NativeXWindow.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
 
 #include <X11/Xlib.h>
@@ -47,7 +48,7 @@ Window topmostShown(::Display* x) {
 class shielding_windows : public ::testing::Test {
  protected:
   void SetUp() override {
-    objc::send(objc::classObject("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installDisplayServices();
   }
   objc::AutoreleasePool pool_;

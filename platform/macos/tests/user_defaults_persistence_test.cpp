@@ -7,7 +7,10 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
+#include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/PropertyList.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +30,20 @@ namespace {
 
 constexpr const char* kKey = "fakeNotch.screenIndex";
 
-id standardDefaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
 
 // The stored value as another process would read it: from the file itself.
 std::optional<long> storedOnDisk(const char* key) {
   objc::AutoreleasePool pool;
-  const std::string process =
-      objc::toString(objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));
+  const std::string process = ns::ProcessInfo::current().processName();
   const auto file = skelby::test::testRoot() / "home" / "GNUstep" / "Defaults" / (process + ".plist");
-  id settings = objc::send<id, id>(objc::classObject("NSDictionary"), "dictionaryWithContentsOfFile:",
-                                   objc::nsString(file.string()));
-  id value = objc::send<id, id>(settings, "objectForKey:", objc::nsString(key));
-  if (value == nil) return std::nullopt;
-  return objc::send<long>(value, "integerValue");
+  const ns::Number value(ns::PropertyList::readDictionary(file.string()).objectForKey(key));
+  if (!value) return std::nullopt;
+  return value.integerValue();
 }
 
 void setStored(const char* key, long value) {
   objc::AutoreleasePool pool;
-  objc::send<void, long, id>(standardDefaults(), "setInteger:forKey:", value, objc::nsString(key));
+  ns::UserDefaults::standard().setInteger(value, key);
 }
 
 TEST(macos_user_defaults, each_change_is_on_disk_after_one_pass_of_the_run_loop) {
@@ -56,7 +55,7 @@ TEST(macos_user_defaults, each_change_is_on_disk_after_one_pass_of_the_run_loop)
   EXPECT_TRUE(skelby::test::runLoopUntil([] { return storedOnDisk(kKey) == 0; }));
   {
     objc::AutoreleasePool pool;
-    objc::send<void, id>(standardDefaults(), "removeObjectForKey:", objc::nsString(kKey));
+    ns::UserDefaults::standard().removeObject(kKey);
   }
   EXPECT_TRUE(skelby::test::runLoopUntil([] { return !storedOnDisk(kKey); }));
 }

@@ -1,9 +1,10 @@
 #include "RunLoopUntil.h"
 #include "macos/TimingCurve.h"
 #include "macos/ViewAnimation.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/AnimationContext.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/View.h"
 
 #include <gtest/gtest.h>
 
@@ -56,75 +57,71 @@ TEST(timing_curve, named_curves_have_their_standard_control_points) {
 class view_animation : public ::testing::Test {
  protected:
   void SetUp() override {
-    objc::send(objc::classNamed("NSApplication"), "sharedApplication");
+    ns::Application::shared();
     installViewAnimation();
-    view = objc::Ref::adopt(objc::send(objc::send(objc::classNamed("NSView"), "alloc"), "initWithFrame:",
-                                       objc::makeRect(0, 0, 100, 50)));
+    viewRef = ns::View::make(base::DoubleRect(0, 0, 100, 50));
+    view = ns::View(viewRef.get());
   }
   // A ten-second move of the view to x 500 in a grouping of its own that runs
   // `completion` when it ends.
   void startLongMove(id completion) {
-    objc::send<void>(contextClass, "beginGrouping");
-    id context = objc::send(contextClass, "currentContext");
-    objc::send<void>(context, "setDuration:", 10.0);
-    objc::send<void>(context, "setCompletionHandler:", completion);
-    objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(500, 0, 100, 50));
-    objc::send<void>(contextClass, "endGrouping");
+    ns::AnimationContext::beginGrouping();
+    const auto context = ns::AnimationContext::current();
+    context.setDuration(10.0);
+    context.setCompletionHandler(completion);
+    view.animator().setFrame(base::DoubleRect(500, 0, 100, 50));
+    ns::AnimationContext::endGrouping();
   }
 
   objc::AutoreleasePool pool;
-  objc::Ref view;
-  id contextClass = objc::classObject("NSAnimationContext");
+  objc::Ref viewRef;
+  ns::View view;
 };
 
 TEST_F(view_animation, timing_function_class_answers_named_and_custom_curves) {
-  id tf = objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("easeIn"));
-  ASSERT_NE(tf, nil);
-  float point[2] = {0, 0};
-  objc::send<void>(tf, "getControlPointAtIndex:values:", 1ul, point);
-  EXPECT_FLOAT_EQ(point[0], 0.42f);
-  id custom = objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithControlPoints::::", 0.34f, 1.56f,
-                         0.64f, 1.0f);
-  EXPECT_NEAR(curveOf(custom).y1, 1.56, 1e-6);
-  EXPECT_EQ(objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("nope")), nil);
+  const auto easeIn = ns::MediaTimingFunction::named("easeIn");
+  ASSERT_TRUE(easeIn);
+  EXPECT_FLOAT_EQ(easeIn.controlPoint(1).x, 0.42f);
+  const auto custom = ns::MediaTimingFunction::withControlPoints(0.34f, 1.56f, 0.64f, 1.0f);
+  EXPECT_NEAR(curveOf(custom.get()).y1, 1.56, 1e-6);
+  EXPECT_FALSE(ns::MediaTimingFunction::named("nope"));
 }
 
 TEST_F(view_animation, grouped_frame_and_alpha_change_moves_over_the_duration_then_completes) {
   bool completed = false;
   objc::Ref block = makeCompletionBlock([&] { completed = true; });
   const auto began = std::chrono::steady_clock::now();
-  objc::send<void>(contextClass, "beginGrouping");
-  id context = objc::send(contextClass, "currentContext");
-  objc::send<void>(context, "setDuration:", 0.3);
-  EXPECT_DOUBLE_EQ(objc::send<double>(context, "duration"), 0.3);
-  objc::send<void>(context, "setTimingFunction:",
-                   objc::send(objc::classObject("CAMediaTimingFunction"), "functionWithName:", objc::nsString("linear")));
-  objc::send<void>(context, "setCompletionHandler:", block.get());
-  id proxy = objc::send(view.get(), "animator");
-  objc::send<void>(proxy, "setFrame:", objc::makeRect(100, 0, 100, 50));
-  objc::send<void>(proxy, "setAlphaValue:", 0.0);
-  objc::send<void>(contextClass, "endGrouping");
+  ns::AnimationContext::beginGrouping();
+  const auto context = ns::AnimationContext::current();
+  context.setDuration(0.3);
+  EXPECT_DOUBLE_EQ(context.duration(), 0.3);
+  context.setTimingFunction(ns::MediaTimingFunction::named("linear").get());
+  context.setCompletionHandler(block.get());
+  const ns::View proxy = view.animator();
+  proxy.setFrame(base::DoubleRect(100, 0, 100, 50));
+  proxy.setAlphaValue(0.0);
+  ns::AnimationContext::endGrouping();
 
-  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 0) << "the proxy does not jump";
+  EXPECT_EQ(view.frame().origin.x, 0) << "the proxy does not jump";
   EXPECT_FALSE(completed) << "completion never runs inside endGrouping";
   ASSERT_TRUE(runLoopUntil([&] {
-    const double x = objc::send<objc::NSRect>(view.get(), "frame").origin.x;
+    const double x = view.frame().origin.x;
     return x > 0 && x < 100;
   }));
   EXPECT_FALSE(completed);
   ASSERT_TRUE(runLoopUntil([&] { return completed; }));
   EXPECT_GE(std::chrono::steady_clock::now() - began, 300ms);
-  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
-  EXPECT_DOUBLE_EQ(objc::send<double>(view.get(), "alphaValue"), 0.0);
+  EXPECT_EQ(view.frame(), base::DoubleRect(100, 0, 100, 50));
+  EXPECT_DOUBLE_EQ(view.alphaValue(), 0.0);
   EXPECT_EQ(runningViewAnimationCount(), 0u);
 }
 
 TEST_F(view_animation, grouping_without_animations_completes_from_the_run_loop) {
   int completions = 0;
   objc::Ref block = makeCompletionBlock([&] { ++completions; });
-  objc::send<void>(contextClass, "beginGrouping");
-  objc::send<void>(objc::send(contextClass, "currentContext"), "setCompletionHandler:", block.get());
-  objc::send<void>(contextClass, "endGrouping");
+  ns::AnimationContext::beginGrouping();
+  ns::AnimationContext::current().setCompletionHandler(block.get());
+  ns::AnimationContext::endGrouping();
   EXPECT_EQ(completions, 0);
   ASSERT_TRUE(runLoopUntil([&] { return completions == 1; }));
   skelby::test::runLoopFor(50ms);
@@ -137,7 +134,7 @@ TEST_F(view_animation, removed_animation_stops_where_it_is_and_completes_its_gro
   startLongMove(block.get());
   removeViewAnimations(view.get());
   ASSERT_TRUE(runLoopUntil([&] { return completed; }, 2s));
-  EXPECT_LT(objc::send<objc::NSRect>(view.get(), "frame").origin.x, 500);
+  EXPECT_LT(view.frame().origin.x, 500);
 }
 
 // An instant change that takes over a running animation ends that animation's
@@ -148,21 +145,21 @@ TEST_F(view_animation, instant_change_that_takes_over_completes_the_older_groupi
   objc::Ref block = makeCompletionBlock([&] { completed = true; });
   startLongMove(block.get());
 
-  objc::send<void>(contextClass, "beginGrouping");
-  objc::send<void>(objc::send(contextClass, "currentContext"), "setDuration:", 0.0);
-  objc::send<void>(objc::send(view.get(), "animator"), "setFrame:", objc::makeRect(100, 0, 100, 50));
+  ns::AnimationContext::beginGrouping();
+  ns::AnimationContext::current().setDuration(0.0);
+  view.animator().setFrame(base::DoubleRect(100, 0, 100, 50));
   EXPECT_FALSE(completed) << "completion ran inside the change";
-  objc::send<void>(contextClass, "endGrouping");
-  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
+  ns::AnimationContext::endGrouping();
+  EXPECT_EQ(view.frame(), base::DoubleRect(100, 0, 100, 50));
   ASSERT_TRUE(runLoopUntil([&] { return completed; }, 2s));
-  EXPECT_EQ(objc::send<objc::NSRect>(view.get(), "frame"), objc::makeRect(100, 0, 100, 50));
+  EXPECT_EQ(view.frame(), base::DoubleRect(100, 0, 100, 50));
 }
 
 TEST_F(view_animation, proxy_passes_other_messages_to_its_view) {
-  id proxy = objc::send(view.get(), "animator");
-  objc::send<void>(proxy, "setHidden:", YES);
-  EXPECT_NE(objc::send<BOOL>(view.get(), "isHidden"), 0);
-  EXPECT_EQ(objc::send<objc::NSRect>(proxy, "frame"), objc::makeRect(0, 0, 100, 50));
+  const ns::View proxy = view.animator();
+  proxy.setHidden(true);
+  EXPECT_TRUE(view.isHidden());
+  EXPECT_EQ(proxy.frame(), base::DoubleRect(0, 0, 100, 50));
 }
 
 }  // namespace

@@ -46,6 +46,12 @@ class MediaTimingFunction : public Object {
     return MediaTimingFunction(
         sendToClass<"CAMediaTimingFunction", id, "functionWithControlPoints::::">(x1, y1, x2, y2));
   }
+  // Control point 0 to 3 of the curve: (0, 0), the two that shape it, (1, 1).
+  base::Point<float> controlPoint(NSUInteger index) const {
+    float values[2] = {0, 0};
+    send<void, "getControlPointAtIndex:values:">(index, static_cast<float*>(values));
+    return {values[0], values[1]};
+  }
 };
 
 }  // namespace ns

@@ -32,6 +32,14 @@ class BitmapImageRep : public Object {
         String::make("NSCalibratedRGBColorSpace").get(), 0u, width * 4, NSInteger{32}));
   }
 
+  // A new bitmap of what is drawn in `rect` of the view or picture that has
+  // the focus, owned by the caller.
+  static objc::Ref fromFocusedView(const base::DoubleRect& rect) {
+    id allocated = sendToClass<"NSBitmapImageRep", id, "alloc">();
+    return objc::Ref::adopt(
+        objc::send<id>(allocated, objc::selector<"initWithFocusedViewRect:">(), objc::toNative(rect)));
+  }
+
   NSInteger pixelsWide() const { return send<NSInteger, "pixelsWide">(); }
   NSInteger pixelsHigh() const { return send<NSInteger, "pixelsHigh">(); }
   // How the pixels are laid out.

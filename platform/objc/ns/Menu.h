@@ -53,6 +53,9 @@ class MenuItem : public Object {
   void setState(NSInteger state) const { send<void, "setState:">(state); }
   void setTarget(id target) const { send<void, "setTarget:">(target); }
   void setImage(id image) const { send<void, "setImage:">(image); }
+  // The pictures drawn beside the title in the on and mixed states.
+  id onStateImage() const { return send<id, "onStateImage">(); }
+  id mixedStateImage() const { return send<id, "mixedStateImage">(); }
   Menu submenu() const;
   void setSubmenu(Menu submenu) const;
   Menu menu() const;
@@ -75,7 +78,16 @@ class ItemValidator : public Object {
 class MenuItemCell : public Object {
  public:
   using Object::Object;
+  // A new cell, owned by the caller.
+  static objc::Ref make() { return objc::Ref::adopt(objc::allocInit("NSMenuItemCell")); }
   MenuItem menuItem() const { return MenuItem(send<id, "menuItem">()); }
+  void setMenuItem(MenuItem item) const { send<void, "setMenuItem:">(item.get()); }
+  // Draws the item into `frame` of the current focus (`view` may be nil).
+  void drawWithFrame(const base::DoubleRect& frame, id view) const {
+    send<void, "drawWithFrame:inView:">(objc::toNative(frame), view);
+  }
+  // GNUstep's own: the shortcut's text as the cell draws it.
+  std::string keyEquivalentText() const { return String(send<id, "_keyEquivalentString">()).text(); }
 };
 
 // GNUstep's NSMenuView: the view that draws a menu's rows.
@@ -87,6 +99,8 @@ class MenuView : public View {
   void sizeToFit() const { send<void, "sizeToFit">(); }
   // Marks the rows to be measured again before the next sizing.
   void setNeedsSizing(bool needed) const { send<void, "setNeedsSizing:">(objc::toBOOL(needed)); }
+  // The height of the row of the item at `index`.
+  double heightForItem(NSInteger index) const { return send<double, "heightForItem:">(index); }
   // The row of the item at `index`, in the view's coordinates.
   base::DoubleRect rectOfItemAt(NSInteger index) const {
     return objc::fromNative(send<objc::NSRect, "rectOfItemAtIndex:">(index));
@@ -128,6 +142,11 @@ class Menu : public Object {
   }
   Array items() const { return Array(send<id, "itemArray">()); }
   void add(MenuItem item) const { send<void, "addItem:">(item.get()); }
+  // Adds a new item at the end and answers it.
+  MenuItem addItem(std::string_view title, SEL action, std::string_view keyEquivalent) const {
+    return MenuItem(send<id, "addItemWithTitle:action:keyEquivalent:">(String::make(title).get(), action,
+                                                                      String::make(keyEquivalent).get()));
+  }
   void insert(MenuItem item, NSInteger index) const { send<void, "insertItem:atIndex:">(item.get(), index); }
   void remove(MenuItem item) const { send<void, "removeItem:">(item.get()); }
   void removeAt(NSInteger index) const { send<void, "removeItemAtIndex:">(index); }
@@ -153,6 +172,12 @@ class Menu : public Object {
   Window window() const { return Window(send<id, "window">()); }
   void displayTransient() const { send<void, "displayTransient">(); }
   void closeTransient() const { send<void, "closeTransient">(); }
+  // Shows the menu in its own window, and takes it off the screen.
+  void display() const { send<void, "display">(); }
+  void close() const { send<void, "close">(); }
+  // Chooses the item whose key equivalent the key `event` types; false when
+  // none has it.
+  bool performKeyEquivalent(id event) const { return send<BOOL, "performKeyEquivalent:">(event) != NO; }
 };
 
 inline Menu MenuItem::submenu() const { return Menu(send<id, "submenu">()); }

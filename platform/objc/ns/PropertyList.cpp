@@ -19,8 +19,8 @@ Dictionary PropertyList::dictionaryFrom(std::string_view bytes) {
   return Dictionary(list != nil && objc::isKindOf(list, "NSDictionary") ? list : nil);
 }
 
-bool PropertyList::write(const Dictionary& dictionary, std::string_view path) {
-  return PropertyList(dictionary.get()).send<BOOL, "writeToFile:atomically:">(String::make(path).get(), YES) != NO;
+bool PropertyList::write(const Object& list, std::string_view path) {
+  return PropertyList(list.get()).send<BOOL, "writeToFile:atomically:">(String::make(path).get(), YES) != NO;
 }
 
 std::string userDefaultsFolder() { return objc::toString(GSDefaultsRootForUser(NSUserName())); }

@@ -16,8 +16,14 @@ class PropertyList : public Object {
   // The property list that `bytes` hold (any of the formats), when it is a
   // dictionary; a nil dictionary otherwise.
   static Dictionary dictionaryFrom(std::string_view bytes);
-  // Writes `dictionary` as a property-list file in one step; false when it could not.
-  static bool write(const Dictionary& dictionary, std::string_view path);
+  // The dictionary a property-list file holds (autoreleased); nil when the
+  // file cannot be read or holds no dictionary.
+  static Dictionary readDictionary(std::string_view path) {
+    return Dictionary(sendToClass<"NSDictionary", id, "dictionaryWithContentsOfFile:">(String::make(path).get()));
+  }
+  // Writes `list` (a dictionary or an array) as a property-list file in one
+  // step; false when it could not.
+  static bool write(const Object& list, std::string_view path);
 };
 
 // The folder GNUstep keeps the user's defaults in (GNUSTEP_USER_DEFAULTS_DIR),

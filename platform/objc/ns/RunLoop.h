@@ -55,6 +55,11 @@ class RunLoop : public Object {
 
   // The mode the loop runs in now; empty outside a run of the loop.
   std::string currentMode() const { return String(send<id, "currentMode">()).text(); }
+  // Runs the loop once in `mode`, waiting for input until `before` (an
+  // NSDate) at most; false when the mode has no input or timer.
+  bool runMode(const char* mode, id before) const {
+    return send<BOOL, "runMode:beforeDate:">(String::make(mode).get(), before) != NO;
+  }
   void addTimer(Timer timer, const char* mode) const {
     send<void, "addTimer:forMode:">(timer.get(), String::make(mode).get());
   }

@@ -39,6 +39,9 @@ class Screen : public Object {
   base::DoubleRect auxiliaryTopLeftArea() const {
     return objc::fromNative(send<objc::NSRect, "auxiliaryTopLeftArea">());
   }
+  base::DoubleRect auxiliaryTopRightArea() const {
+    return objc::fromNative(send<objc::NSRect, "auxiliaryTopRightArea">());
+  }
 };
 
 }  // namespace ns

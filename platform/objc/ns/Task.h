@@ -26,6 +26,8 @@ class Task : public Object {
   bool isRunning() const { return send<BOOL, "isRunning">() != NO; }
   NSInteger terminationReason() const { return send<NSInteger, "terminationReason">(); }
   int terminationStatus() const { return send<int, "terminationStatus">(); }
+  // Waits until the process has ended.
+  void waitUntilExit() const { send<void, "waitUntilExit">(); }
 };
 
 }  // namespace ns

@@ -64,6 +64,12 @@ class AttributedString : public Object {
   id attributesAtIndex(NSUInteger index) const {
     return send<id, "attributesAtIndex:effectiveRange:">(index, static_cast<objc::NSRange*>(nullptr));
   }
+  // The value of the attribute `name` at a character index; nil when the
+  // character has none.
+  id attributeAtIndex(std::string_view name, NSUInteger index) const {
+    return send<id, "attribute:atIndex:effectiveRange:">(String::make(name).get(), index,
+                                                          static_cast<objc::NSRange*>(nullptr));
+  }
   // Draws the text into `rect` of the current context.
   void drawInRect(const base::DoubleRect& rect) const { send<void, "drawInRect:">(objc::toNative(rect)); }
   // In UTF-16 units, as ranges count.

@@ -47,14 +47,37 @@ class TextContainer : public Object {
   void setWidthTracksTextView(bool tracks) const { send<void, "setWidthTracksTextView:">(objc::toBOOL(tracks)); }
 };
 
+// NSLayoutManager: where a text view's characters are drawn.
+class LayoutManager : public Object {
+ public:
+  using Object::Object;
+  // The glyphs that draw a range of characters.
+  objc::NSRange glyphRangeForCharacterRange(objc::NSRange characters) const {
+    return send<objc::NSRange, "glyphRangeForCharacterRange:actualCharacterRange:">(
+        characters, static_cast<objc::NSRange*>(nullptr));
+  }
+  // The box the glyphs take in the container's coordinates.
+  base::DoubleRect boundingRectForGlyphRange(objc::NSRange glyphs, TextContainer container) const {
+    return objc::fromNative(
+        send<objc::NSRect, "boundingRectForGlyphRange:inTextContainer:">(glyphs, container.get()));
+  }
+};
+
 class TextView : public View {
  public:
   using View::View;
   // The text with its attributes, as the view keeps it.
   MutableAttributedString textStorage() const { return MutableAttributedString(send<id, "textStorage">()); }
   TextContainer textContainer() const { return TextContainer(send<id, "textContainer">()); }
+  LayoutManager layoutManager() const { return LayoutManager(send<id, "layoutManager">()); }
+  // Where the container's origin lies in the view's coordinates.
+  base::DoublePoint textContainerOrigin() const {
+    return objc::fromNative(send<objc::NSPoint, "textContainerOrigin">());
+  }
   std::string string() const { return String(send<id, "string">()).text(); }
   void setString(std::string_view text) const { send<void, "setString:">(String::make(text).get()); }
+  // Scrolls the view's scroll view until the range shows.
+  void scrollRangeToVisible(objc::NSRange range) const { send<void, "scrollRangeToVisible:">(range); }
   // The space between the view's edges and its text: across and down.
   void setTextContainerInset(const base::DoubleSize& inset) const {
     send<void, "setTextContainerInset:">(objc::toNative(inset));

@@ -6,7 +6,7 @@ extern "C" BOOL GSRegisterCurrentThread(void);
 namespace ns {
 
 void Thread::becomeMultiThreaded() {
-  if (sendToClass<"NSThread", BOOL, "isMultiThreaded">()) return;
+  if (isMultiThreaded()) return;
   // Detaching a thread makes the change on the calling thread; this one
   // has nothing else to do.
   sendToClass<"NSThread", void, "detachNewThreadSelector:toTarget:withObject:">(

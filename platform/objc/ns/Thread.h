@@ -16,6 +16,8 @@ namespace ns {
 class Thread : public Object {
  public:
   using Object::Object;
+  // Whether a second thread has appeared, so that GNUstep's locks lock.
+  static bool isMultiThreaded() { return sendToClass<"NSThread", BOOL, "isMultiThreaded">() != NO; }
   // On the main thread, before starting a thread that will message GNUstep.
   static void becomeMultiThreaded();
   // On a thread GNUstep did not start, before its first message; a thread

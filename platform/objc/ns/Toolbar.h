@@ -5,6 +5,7 @@
 #include "String.h"
 #include "objc/Ref.h"
 
+#include <string>
 #include <string_view>
 
 namespace ns {
@@ -19,6 +20,7 @@ class ToolbarItem : public Object {
   }
 
   void setLabel(std::string_view label) const { send<void, "setLabel:">(String::make(label).get()); }
+  std::string label() const { return String(send<id, "label">()).text(); }
   // The label in the customisation palette.
   void setPaletteLabel(std::string_view label) const { send<void, "setPaletteLabel:">(String::make(label).get()); }
   void setToolTip(std::string_view text) const { send<void, "setToolTip:">(String::make(text).get()); }

@@ -10,6 +10,7 @@
 #include "objc/ns/Cursor.h"
 #include "objc/ns/Font.h"
 #include "objc/ns/ImageView.h"
+#include "objc/ns/Menu.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Resources.h"
 #include "objc/ns/Screen.h"
@@ -26,12 +27,7 @@
 namespace {
 
 objc::Ref makeWindow(const base::DoubleRect& frame) {
-  id allocated = objc::send(objc::classObject("NSWindow"), "alloc");
-  objc::Ref window = objc::Ref::adopt(objc::send<id, objc::NSRect, objc::NSUInteger, objc::NSUInteger, objc::BOOL>(
-      allocated, "initWithContentRect:styleMask:backing:defer:", objc::toNative(frame),
-      ns::WindowStyleMaskBorderless, 2UL, NO));
-  objc::send<void, objc::BOOL>(window.get(), "setReleasedWhenClosed:", NO);  // the Ref owns it
-  return window;
+  return ns::Window::make(frame, ns::WindowStyleMaskBorderless);  // not released when closed: the Ref owns it
 }
 
 class AppKitWrappers : public testing::Test {
@@ -228,8 +224,7 @@ namespace {
 
 // A new view of an AppKit class with that frame (+1).
 objc::Ref makeView(const char* className, const base::DoubleRect& frame) {
-  id allocated = objc::send(objc::classObject(className), "alloc");
-  return objc::Ref::adopt(objc::send<id, objc::NSRect>(allocated, "initWithFrame:", objc::toNative(frame)));
+  return ns::View::make(frame, objc::classNamed(className));
 }
 
 }  // namespace
@@ -287,8 +282,8 @@ TEST_F(AppKitWrappers, buttons_and_pop_up_buttons) {
   objc::Ref popupOwned = ns::PopUpButton::make({0, 0, 120, 24}, false);
   const ns::PopUpButton popup(popupOwned.get());
   EXPECT_NE(popup.menu(), nil);
-  objc::send<void, id>(popupOwned.get(), "addItemWithTitle:", ns::String::make("Inches").get());
-  objc::send<void, id>(popupOwned.get(), "addItemWithTitle:", ns::String::make("MM").get());
+  ns::Menu(popup.menu()).addItem("Inches", nullptr, "");
+  ns::Menu(popup.menu()).addItem("MM", nullptr, "");
   popup.selectItemAtIndex(1);
   EXPECT_EQ(popup.indexOfSelectedItem(), 1);
   EXPECT_NE(popup.itemAtIndex(0), nil);

@@ -3,6 +3,8 @@
 #include "macos/MissingScripting.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Number.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +28,10 @@ TEST(bridge_apple_script, a_script_that_cannot_run_fails_with_error_information)
   objc::Handle errorInfo = 0;
   EXPECT_EQ(script->execute(errorInfo), nullptr);
   ASSERT_NE(errorInfo, 0u);
-  id info = objc::objectOf(errorInfo);
-  EXPECT_EQ(send<long>(send<id, id>(info, "objectForKey:", objc::nsString(macos::kNSAppleScriptErrorNumber)),
-                       "longValue"),
+  const ns::Dictionary info(objc::objectOf(errorInfo));
+  EXPECT_EQ(ns::Number(info.objectForKey(macos::kNSAppleScriptErrorNumber)).integerValue(),
             macos::kScriptingUnavailableErrorNumber);
-  EXPECT_FALSE(objc::toString(send<id, id>(info, "objectForKey:", objc::nsString(macos::kNSAppleScriptErrorMessage)))
-                   .empty());
+  EXPECT_FALSE(ns::String(info.objectForKey(macos::kNSAppleScriptErrorMessage)).text().empty());
 }
 
 TEST(bridge_apple_script, execute_off_the_main_thread_raises_before_running) {
@@ -57,6 +57,8 @@ TEST(bridge_apple_script, execute_off_the_main_thread_raises_before_running) {
 TEST(bridge_apple_event_descriptor, reads_values_and_list_items) {
   objc::AutoreleasePool pool;
   macos::installMissingScripting();
+  // The descriptor class is the one platform/macos registers by name, sent
+  // to as the scripting bridge sends to it.
   id cls = objc::classObject("NSAppleEventDescriptor");
   id list = send(cls, "listDescriptor");
   send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, id>(cls, "descriptorWithString:", objc::nsString("Trash")), 0L);

@@ -4,6 +4,9 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/PropertyList.h"
+#include "objc/ns/Resources.h"
 
 #include "HexText.h"
 
@@ -13,7 +16,6 @@
 
 using namespace Foundation;
 using objc::objectOf;
-using objc::send;
 
 namespace {
 
@@ -85,26 +87,26 @@ TEST(bridge_foundation, text_becomes_a_native_string) {
 TEST(bridge_foundation, property_lists_round_trip_through_bytes) {
   objc::AutoreleasePool pool;
   init();
-  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass()), "dictionaryWithCapacity:", 2UL);
-  send<void, id, id>(dictionary, "setObject:forKey:", objectOf(NSString("v")), objectOf(NSString("k")));
+  const auto dictionary = ns::MutableDictionary::make(2);
+  dictionary.setObject(objectOf(NSString("v")), objectOf(NSString("k")));
   Handle error = 0;
-  auto bytes = NSDictionaryToString(objc::handleOf(dictionary), kNSPropertyListXMLFormat, error);
+  auto bytes = NSDictionaryToString(objc::handleOf(dictionary.get()), kNSPropertyListXMLFormat, error);
   ASSERT_TRUE(bytes);
   std::string text(bytes->begin(), bytes->end());
   EXPECT_NE(text.find("<key>k</key>"), std::string::npos);
 
   Handle plist = NSDictionaryFromString(text, Mutability::Immutable, kNSPropertyListXMLFormat, error);
   ASSERT_NE(plist, 0u);
-  EXPECT_TRUE(send<BOOL>(objectOf(plist), "isEqual:", dictionary));
+  EXPECT_TRUE(objc::send<BOOL>(objectOf(plist), "isEqual:", dictionary.get()));
   EXPECT_FALSE(objc::respondsTo(objectOf(plist), "setObject:forKey:") &&
                objc::isKindOf(objectOf(plist), "NSMutableDictionary"));
 
   Handle mutablePlist = NSDictionaryFromString(text, Mutability::MutableContainersAndLeaves, kNSPropertyListXMLFormat, error);
   ASSERT_NE(mutablePlist, 0u);
   EXPECT_NO_THROW(objc::guarded([&] {
-    send<void, id, id>(objectOf(mutablePlist), "setObject:forKey:", objectOf(NSString("w")), objectOf(NSString("k2")));
+    ns::MutableDictionary(objectOf(mutablePlist)).setObject(objectOf(NSString("w")), objectOf(NSString("k2")));
   }));
-  EXPECT_EQ(send<unsigned long>(objectOf(mutablePlist), "count"), 2UL);
+  EXPECT_EQ(ns::Dictionary(objectOf(mutablePlist)).count(), 2UL);
 }
 
 TEST(bridge_foundation, reading_a_property_list_reports_failures) {
@@ -120,15 +122,14 @@ TEST(bridge_foundation, dictionaries_are_read_from_urls) {
   objc::AutoreleasePool pool;
   init();
   std::string path = ::testing::TempDir() + "/bridge-dictionary.plist";
-  id dictionary = send<id, unsigned long>(objectOf(NSMutableDictionaryClass()), "dictionaryWithCapacity:", 1UL);
-  send<void, id, id>(dictionary, "setObject:forKey:", objectOf(NSString("1")), objectOf(NSString("width")));
-  ASSERT_TRUE(send<BOOL>(dictionary, "writeToFile:atomically:", objectOf(NSString(path)), YES));
-  id url = send<id, id, BOOL>(objectOf(NSURLClass()), "fileURLWithPath:isDirectory:", objectOf(NSString(path)), NO);
+  const auto dictionary = ns::MutableDictionary::make(1);
+  dictionary.setObject(objectOf(NSString("1")), objectOf(NSString("width")));
+  ASSERT_TRUE(ns::PropertyList::write(dictionary, path));
+  const auto url = ns::URL::fileURL(path, false);
   Handle error = 0;
-  Handle read = NSDictionary_withURL(NSDictionaryClass(), objc::handleOf(url), error);
+  Handle read = NSDictionary_withURL(NSDictionaryClass(), objc::handleOf(url.get()), error);
   ASSERT_NE(read, 0u);
-  EXPECT_EQ(textOf(objc::handleOf(send<id, id>(objectOf(read), "objectForKey:", objectOf(NSString("width"))))), "1");
-  id missing = send<id, id, BOOL>(objectOf(NSURLClass()), "fileURLWithPath:isDirectory:",
-                                  objectOf(NSString(path + ".missing")), NO);
-  EXPECT_EQ(NSDictionaryWithURL(NSDictionaryClass(), objc::handleOf(missing), error), 0u);
+  EXPECT_EQ(textOf(objc::handleOf(ns::Dictionary(objectOf(read)).objectForKey("width"))), "1");
+  const auto missing = ns::URL::fileURL(path + ".missing", false);
+  EXPECT_EQ(NSDictionaryWithURL(NSDictionaryClass(), objc::handleOf(missing.get()), error), 0u);
 }

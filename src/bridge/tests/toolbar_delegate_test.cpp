@@ -11,6 +11,7 @@
 #include "corvane/WindowToolbar.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,19 @@ struct ToolbarWindow {
   crv::Toolbar toolbar;
 };
 
+// The toolbar's delegate method, which the bridge installs, asked by name as
+// the toolbar asks it.
 id askItem(const crv::Toolbar& toolbar, const char* identifier) {
   return objc::send<id>(toolbar.nativeDelegate(), "toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:",
                         toolbar.native(), objc::nsString(identifier), static_cast<signed char>(1));
 }
 
-std::string labelOf(id item) { return objc::toString(objc::send(item, "label")); }
+std::string labelOf(id item) { return ns::ToolbarItem(item).label(); }
 
 id madeItem(const char* identifier, const char* label) {
-  id item = objc::send(objc::send(objc::classObject("NSToolbarItem"), "alloc"), "initWithItemIdentifier:",
-                       objc::nsString(identifier));
-  objc::send<void>(item, "setLabel:", objc::nsString(label));
-  return objc::send(item, "autorelease");
+  objc::Ref item = ns::ToolbarItem::make(objc::nsString(identifier));
+  ns::ToolbarItem(item.get()).setLabel(label);
+  return item.autorelease();
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "corvane/Exceptions.h"
 #include "corvane/TextArea.h"
 #include "objc/NativeGeometry.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/TextView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +27,7 @@ struct Arrival {
   objc::Handle notification;
 };
 
-id center() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
-
-void post(const char* name, id object) {
-  objc::send<void>(center(), "postNotificationName:object:", objc::nsString(name), object);
-}
+void post(const char* name, id object) { ns::NotificationCenter::defaultCenter().post(name, object); }
 
 std::shared_ptr<NSViewNotificationsHandler> recordingHandler(crv::Window& window, std::vector<Arrival>& arrivals) {
   auto handler = crv::placeNonVisual<NSViewNotificationsHandler>(window);
@@ -48,10 +47,10 @@ TEST(view_notification_control, scrolling_a_text_area_raises_bounds_changes_of_i
   area->setText(text);
   std::vector<Arrival> arrivals;
   auto handler = recordingHandler(*window, arrivals);
-  objc::send<void>(area->clipView(), "setPostsBoundsChangedNotifications:", static_cast<signed char>(1));
+  ns::View(area->clipView()).setPostsBoundsChangedNotifications(true);
   handler->addNotificationForObject("NSViewBoundsDidChangeNotification", objc::handleOf(area->clipView()));
 
-  objc::send<void>(area->textView(), "scrollRangeToVisible:", objc::NSRange{text.size() - 1, 0});
+  ns::TextView(area->textView()).scrollRangeToVisible(objc::NSRange{text.size() - 1, 0});
   ASSERT_FALSE(arrivals.empty());
   EXPECT_EQ(arrivals[0].name, "NSViewBoundsDidChangeNotification");
   EXPECT_EQ(arrivals[0].object, objc::handleOf(area->clipView()));
@@ -111,12 +110,11 @@ TEST(view_notification_control, survives_a_notification_after_close) {
   auto handler = recordingHandler(*window, arrivals);
   id observed = objc::nsString("observed");
   handler->addNotificationForObject("SomeName", objc::handleOf(observed));
-  id observer = objc::objectOf(handler->myObserver());
-  objc::send(observer, "retain");  // watch the observer's count
+  objc::Ref observer = objc::Ref::retain(objc::objectOf(handler->myObserver()));  // watch the observer's count
   handler->Close();
 
-  EXPECT_EQ(objc::send<unsigned long>(observer, "retainCount"), 1u);  // released by the control
-  objc::send<void>(observer, "release");                               // now truly freed
+  EXPECT_EQ(ns::Object(observer.get()).retainCount(), 1u);  // released by the control
+  observer.reset();                                        // now truly freed
   post("SomeName", observed);  // must not reach the freed observer
   EXPECT_TRUE(arrivals.empty());
   EXPECT_EQ(NSViewNotificationsHandler::forwardingMap()->lookup(objc::handleOf(observed)).lock(), nullptr);

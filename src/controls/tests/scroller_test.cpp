@@ -9,6 +9,7 @@
 #include "corvane/MainLoop.h"
 #include "corvane/ManualClock.h"
 #include "corvane/ScrollBar.h"
+#include "objc/ns/Scroller.h"
 #include "objc/ns/View.h"
 
 #include <algorithm>
@@ -67,11 +68,10 @@ class Scroller : public controls_test::ControlsWindow {
 TEST_F(Scroller, installing_the_track_drawing_leaves_every_other_scrollers_track_alone) {
   Class appkit = objc::classNamed("NSScroller");
   const IMP appkitTrack = class_getMethodImplementation(appkit, objc::sel(kTrackSelector));
-  const objc::Ref plain = objc::Ref::adopt(objc::send<id>(objc::send(reinterpret_cast<id>(appkit), "alloc"),
-                                                          objc::sel("initWithFrame:"), objc::makeRect(0, 0, 15, 200)));
+  const objc::Ref plain = ns::View::make(base::DoubleRect(0, 0, 15, 200), appkit);
   ns::View(window->contentView()).addSubview(ns::View(plain.get()));
   ns::View(plain.get()).setFrame({300, 0, 15, 200});
-  objc::send<void>(plain.get(), "setEnabled:", objc::BOOL{YES});
+  ns::Scroller(plain.get()).setEnabled(true);
   auto libraryBar = window->add<crv::ScrollBar>(base::IntRect{250, 0, 15, 200});
   show();
   drawn(*libraryBar);

@@ -3,9 +3,9 @@
 // would, from a main-loop timer that keeps running while the alert is modal.
 
 #include "corvane/Timer.h"
-#include "objc/NativeGeometry.h"
-#include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Button.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,15 +15,13 @@
 
 namespace kit_test {
 
-inline id findButton(id view, const std::string& title) {
-  if (view == nil) return nil;
-  if (objc::isKindOf(view, "NSButton") && objc::toString(objc::send(view, "title")) == title) return view;
-  id subviews = objc::send(view, "subviews");
-  const auto count = objc::send<unsigned long>(subviews, "count");
-  for (unsigned long i = 0; i < count; ++i) {
-    if (id found = findButton(objc::send<id, unsigned long>(subviews, "objectAtIndex:", i), title)) return found;
+inline ns::Button findButton(ns::View view, const std::string& title) {
+  if (!view) return {};
+  if (view.isKindOf("NSButton") && ns::Button(view.get()).title() == title) return ns::Button(view.get());
+  for (id subview : view.subviews()) {
+    if (const ns::Button found = findButton(ns::View(subview), title)) return found;
   }
-  return nil;
+  return {};
 }
 
 // Everything the alerts showed: their buttons' titles, one list per alert.
@@ -32,15 +30,11 @@ struct AlertLog {
   std::vector<std::string> texts;
 };
 
-inline void collectTexts(id view, std::vector<std::string>& buttons, std::string& texts) {
-  if (view == nil) return;
-  if (objc::isKindOf(view, "NSButton")) buttons.push_back(objc::toString(objc::send(view, "title")));
-  if (objc::isKindOf(view, "NSTextField")) texts += objc::toString(objc::send(view, "stringValue")) + "\n";
-  id subviews = objc::send(view, "subviews");
-  const auto count = objc::send<unsigned long>(subviews, "count");
-  for (unsigned long i = 0; i < count; ++i) {
-    collectTexts(objc::send<id, unsigned long>(subviews, "objectAtIndex:", i), buttons, texts);
-  }
+inline void collectTexts(ns::View view, std::vector<std::string>& buttons, std::string& texts) {
+  if (!view) return;
+  if (view.isKindOf("NSButton")) buttons.push_back(ns::Button(view.get()).title());
+  if (view.isKindOf("NSTextField")) texts += ns::Control(view.get()).stringValue() + "\n";
+  for (id subview : view.subviews()) collectTexts(ns::View(subview), buttons, texts);
 }
 
 // Presses the buttons in order, one per modal alert as each opens; alerts
@@ -60,14 +54,14 @@ class AlertDriver {
  private:
   void tick() {
     if (presses_.empty()) return;
-    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-    id window = objc::send(app, "modalWindow");
+    const ns::Application app = ns::Application::shared();
+    id window = app.modalWindow();
     if (window == nil) return;
     // An alert just answered stays modal until its loop has ended.
     if (window == pressedWindow_ && std::chrono::steady_clock::now() - pressedAt_ < std::chrono::seconds(1)) return;
-    id content = objc::send(window, "contentView");
-    id button = findButton(content, presses_[std::min(next_, presses_.size() - 1)]);
-    if (button == nil) return;
+    const ns::View content = ns::Window(window).contentView();
+    const ns::Button button = findButton(content, presses_[std::min(next_, presses_.size() - 1)]);
+    if (!button) return;
     std::vector<std::string> titles;
     std::string texts;
     collectTexts(content, titles, texts);
@@ -76,18 +70,9 @@ class AlertDriver {
     ++next_;
     pressedWindow_ = window;
     pressedAt_ = std::chrono::steady_clock::now();
-    objc::send<void, id>(button, "performClick:", nil);
-    wakeModalLoop(app);
-  }
-
-  // The modal loop notices that it was stopped only with the next event.
-  static void wakeModalLoop(id app) {
-    constexpr unsigned long kApplicationDefined = 15;
-    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, short, long, long>(
-        objc::classObject("NSEvent"),
-        "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:data2:",
-        kApplicationDefined, objc::NSPoint{0, 0}, 0UL, 0.0, 0L, nil, short{0}, 0L, 0L);
-    objc::send<void, id, signed char>(app, "postEvent:atStart:", event, NO);
+    button.performClick();
+    // The modal loop notices that it was stopped only with the next event.
+    app.postEvent(ns::Event::applicationDefined().get(), false);
   }
 
   std::vector<std::string> presses_;

@@ -4,8 +4,7 @@
 #include "RunLoopUntil.h"
 #include "kit/ChildProcess.h"
 #include "objc/Ref.h"
-#include "objc/Runtime.h"
-#include "objc/Strings.h"
+#include "objc/ns/Task.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +23,7 @@ namespace {
 // Runs a task through GNUstep, which from then on collects ended children.
 void letGnustepCollectChildren() {
   objc::AutoreleasePool pool;
-  id arguments = objc::send<id, id>(objc::classObject("NSArray"), "arrayWithObject:", objc::nsString("0"));
-  id task = objc::send<id, id, id>(objc::classObject("NSTask"), "launchedTaskWithLaunchPath:arguments:",
-                                   objc::nsString("/bin/sleep"), arguments);
-  objc::send<void>(task, "waitUntilExit");
+  ns::Task::launched("/bin/sleep", {"0"}).waitUntilExit();
 }
 
 TEST(child_process, exit_statuses_reach_the_watcher_while_gnustep_collects_children) {

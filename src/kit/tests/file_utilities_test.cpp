@@ -4,6 +4,7 @@
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ TEST(file_utilities, urls_mark_folders) {
     bool directory;
   };
   for (const Case& c : {Case{folder, true}, Case{folder / "file.txt", false}, Case{folder / "not-yet.txt", false}}) {
-    id url = Pelkit::NSURL(c.path);
-    EXPECT_EQ(objc::toString(objc::send(url, "path")), c.path.string());
-    const std::string text = objc::toString(objc::send(url, "absoluteString"));
+    const ns::URL url(Pelkit::NSURL(c.path));
+    EXPECT_EQ(url.path(), c.path.string());
+    const std::string text = url.absoluteString();
     EXPECT_EQ(text.ends_with("/"), c.directory) << text;
   }
 }

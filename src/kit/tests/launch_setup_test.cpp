@@ -13,7 +13,9 @@
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Process.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +28,11 @@ namespace {
 
 using bridge::Value;
 
-id defaults() { return Pelkit::native::standardUserDefaults(); }
-id stored(const char* key) { return objc::send(defaults(), "objectForKey:", objc::nsString(key)); }
-void storeBool(const char* key, bool value) {
-  objc::send<void>(defaults(), "setBool:forKey:", static_cast<signed char>(value), objc::nsString(key));
-}
-void storeText(const char* key, const char* text) {
-  objc::send<void>(defaults(), "setObject:forKey:", objc::nsString(text), objc::nsString(key));
-}
-bool storedBool(const char* key) {
-  return objc::send<signed char>(defaults(), "boolForKey:", objc::nsString(key)) != 0;
-}
+ns::UserDefaults defaults() { return ns::UserDefaults(Pelkit::native::standardUserDefaults()); }
+id stored(const char* key) { return defaults().objectForKey(key); }
+void storeBool(const char* key, bool value) { defaults().setBool(value, key); }
+void storeText(const char* key, const char* text) { defaults().setObject(objc::nsString(text), key); }
+bool storedBool(const char* key) { return defaults().boolForKey(key); }
 
 using skelby::test::StandardErrorCapture;
 
@@ -242,7 +238,7 @@ TEST(info_bundle, entries_come_from_the_application_bundle) {
 const char* windowAppearanceName = nullptr;
 id windowAppearance(id, SEL) {
   if (windowAppearanceName == nullptr) return nil;
-  return objc::send(objc::classObject("NSAppearance"), "appearanceNamed:", objc::nsString(windowAppearanceName));
+  return ns::Appearance::named(windowAppearanceName).get();
 }
 
 // Before the launch set-up there is no selector to ask with: the window's

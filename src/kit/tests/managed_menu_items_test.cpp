@@ -5,11 +5,11 @@
 #include "corvane/ApplicationObject.h"
 #include "corvane/MenuItem.h"
 #include "corvane/WindowObject.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Control.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/Screen.h"
 #include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ struct RunningApplication : testing::Test {
   }
 };
 
-bool isAlternate(const MenuItem& item) { return objc::send<signed char>(item.native(), "isAlternate") != 0; }
+bool isAlternate(const MenuItem& item) { return ns::MenuItem(item.native()).isAlternate(); }
 
 TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
   std::vector<std::string> names;
@@ -104,8 +104,7 @@ TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
   EXPECT_EQ(menus().window->Item(4)->Shortcut(), "");
   EXPECT_EQ(Pelkit::lastItem(*menus().window), menus().window->Item(6));
 
-  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-  EXPECT_EQ(objc::send(nsApp, "windowsMenu"), menus().window->nativeSubmenu());
+  EXPECT_EQ(ns::Application::shared().windowsMenu(), menus().window->nativeSubmenu());
 }
 
 TEST_F(RunningApplication, items_are_enabled_only_with_a_document_window) {
@@ -141,7 +140,7 @@ TEST_F(RunningApplication, close_all_closes_every_window_of_any_kind) {
 
 TEST_F(RunningApplication, full_screen_item_toggles_the_document_window) {
   auto document = openWindow("Notes");
-  const auto windowed = objc::send<objc::NSRect>(document->native(), "frame");
+  const base::DoubleRect windowed = ns::Window(document->native()).frame();
   EXPECT_TRUE(enabledAfterPass(menus().fullScreen));
   EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
 
@@ -149,17 +148,17 @@ TEST_F(RunningApplication, full_screen_item_toggles_the_document_window) {
   skelby::test::runLoopFor(std::chrono::milliseconds(100));
   EXPECT_TRUE(Pelkit::isFullScreen(*document));
   // The whole screen, as far as the window system lets a titled window go.
-  id screen = objc::send(document->native(), "screen");
-  const auto full = objc::send<objc::NSRect>(document->native(), "frame");
-  EXPECT_EQ(full.size.width, objc::send<objc::NSRect>(screen, "frame").size.width);
-  EXPECT_GE(full.size.height, objc::send<objc::NSRect>(screen, "visibleFrame").size.height);
+  const ns::Screen screen(ns::Window(document->native()).screen());
+  const base::DoubleRect full = ns::Window(document->native()).frame();
+  EXPECT_EQ(full.width(), screen.frame().width());
+  EXPECT_GE(full.height(), screen.visibleFrame().height());
   EXPECT_TRUE(enabledAfterPass(menus().fullScreen));
   EXPECT_EQ(menus().fullScreen->Text(), "Exit Full Screen");
 
   EXPECT_FALSE(menus().fullScreen->choose());
   skelby::test::runLoopFor(std::chrono::milliseconds(100));
   EXPECT_FALSE(Pelkit::isFullScreen(*document));
-  EXPECT_EQ(objc::send<objc::NSRect>(document->native(), "frame").size.width, windowed.size.width);
+  EXPECT_EQ(ns::Window(document->native()).frame().width(), windowed.width());
   menus().bar->updateEnabling();
   EXPECT_EQ(menus().fullScreen->Text(), "Enter Full Screen");
 }
@@ -185,11 +184,7 @@ TEST_F(RunningApplication, full_screen_item_is_disabled_for_a_window_the_user_ca
 
 std::vector<std::string> nativeItemTitles(id menu) {
   std::vector<std::string> titles;
-  id items = objc::send(menu, "itemArray");
-  const auto count = objc::send<unsigned long>(items, "count");
-  for (unsigned long i = 0; i < count; ++i) {
-    titles.push_back(objc::toString(objc::send(objc::send<id, unsigned long>(items, "objectAtIndex:", i), "title")));
-  }
+  for (id item : ns::Menu(menu).items()) titles.push_back(ns::MenuItem(item).title());
   return titles;
 }
 
@@ -202,14 +197,10 @@ TEST_F(RunningApplication, the_window_menu_lists_the_open_windows) {
 }
 
 TEST_F(RunningApplication, about_shows_the_about_panel) {
-  id nsApp = objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  const ns::Application nsApp = ns::Application::shared();
   auto visibleWindows = [&] {
     int visible = 0;
-    id windows = objc::send(nsApp, "windows");
-    const auto count = objc::send<unsigned long>(windows, "count");
-    for (unsigned long i = 0; i < count; ++i) {
-      visible += objc::send<signed char>(objc::send<id, unsigned long>(windows, "objectAtIndex:", i), "isVisible") != 0;
-    }
+    for (id window : nsApp.windows()) visible += ns::Window(window).isVisible() ? 1 : 0;
     return visible;
   };
   const int before = visibleWindows();

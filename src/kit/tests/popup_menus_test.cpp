@@ -7,9 +7,10 @@
 #include "corvane/MenuItem.h"
 #include "corvane/Timer.h"
 #include "corvane/WindowObject.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,8 @@ struct PopUpInWindow : testing::Test {
 // Ends the menu's tracking the way a click outside it does.
 void clickOutsideSoon(crv::Timer& timer) {
   timer.Action = [] {
-    id app = objc::send(objc::classObject("NSApplication"), "sharedApplication");
-    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, long, long, float>(
-        objc::classObject("NSEvent"),
-        "mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:eventNumber:clickCount:pressure:",
-        4UL /* right mouse up */, objc::NSPoint{-500, -500}, 0UL, 0.0, 0L, nil, 0L, 1L, 1.0f);
-    objc::send<void, id, signed char>(app, "postEvent:atStart:", event, NO);
+    const ns::Event event = ns::Event::mouse(ns::EventTypeRightMouseUp, {-500, -500}, 0);
+    ns::Application::shared().postEvent(event.get(), false);
   };
   timer.setPeriod(200);
   timer.setRunMode(crv::Timer::Mode::Multiple);
@@ -153,10 +150,9 @@ TEST_F(PopUpInWindow, the_positioning_entry_opens_at_the_point) {
   Pelkit::popUpWithinView(*menu, 0, -10, *button, 2);
   ASSERT_TRUE(firstRowWhenUnpositioned && thirdRowWhenPositioned);
   // Unpositioned, the menu's first row starts just below the point.
-  const auto frame = objc::send<objc::NSRect>(window->native(), "frame");
-  const auto content = objc::send<objc::NSRect, objc::NSRect>(window->native(), "contentRectForFrameRect:", frame);
-  const double rootHeight =
-      objc::send<objc::NSRect>(objc::send(objc::classObject("NSScreen"), "mainScreen"), "frame").size.height;
+  const ns::Window nativeWindow(window->native());
+  const base::DoubleRect content = nativeWindow.contentRectForFrameRect(nativeWindow.frame());
+  const double rootHeight = ns::Screen::mainScreen().frame().height();
   const int pointX = static_cast<int>(content.origin.x) + button->Left();
   const int pointY = static_cast<int>(rootHeight - (content.origin.y + content.size.height)) + button->Top() +
                      button->Height() + 10;

@@ -5,6 +5,7 @@
 #include "macos/QuietRunLoop.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Process.h"
 #include "objc/ns/RunLoop.h"
 
@@ -22,11 +23,11 @@ extern "C" void GSUnregisterCurrentThread(void);
 
 namespace {
 
-id defaultCenter() { return objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"); }
+id defaultCenter() { return ns::NotificationCenter::defaultCenter().get(); }
 
 void post(const char* name) {
   objc::AutoreleasePool pool;
-  objc::send<void, id, id>(defaultCenter(), "postNotificationName:object:", objc::nsString(name), nil);
+  ns::NotificationCenter::defaultCenter().post(name, nil);
 }
 
 TEST(system_notification_observer, delivers_later_on_the_main_thread_in_subscription_order) {

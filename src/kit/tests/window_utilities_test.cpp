@@ -13,9 +13,11 @@
 #include "corvane/Screens.h"
 #include "corvane/TextArea.h"
 #include "corvane/WindowObject.h"
-#include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/ImageView.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/TextView.h"
+#include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ std::shared_ptr<crv::Window> windowAt(const base::IntRect& bounds,
   return crv::makeWindow<crv::Window>(options);
 }
 
-bool needsDisplay(id view) { return objc::send<signed char>(view, "needsDisplay") != 0; }
+bool needsDisplay(id view) { return ns::View(view).needsDisplay(); }
 
 // Windows on the two-display layout: display 1 is 1920x1200 at (0,0),
 // display 2 is 2560x1440 at (1920,0).
@@ -106,7 +108,7 @@ TEST_F(WindowUtilities, show_when_ready_shows_a_window_with_a_child_at_once) {
   auto parent = windowAt({300, 200, 200, 100});
   auto child = windowAt({320, 220, 50, 50});
   child->Show();
-  objc::send<void>(parent->native(), "addChildWindow:ordered:", child->native(), 1L /* above */);
+  ns::Window(parent->native()).addChildWindow(ns::Window(child->native()), ns::WindowAbove);
   Pelkit::showWhenReady(parent);
   EXPECT_TRUE(parent->Visible());
   // A visible window with a child is left as it is, never hidden.
@@ -123,7 +125,7 @@ TEST_F(WindowUtilities, invalidating_a_view_marks_its_whole_tree) {
   auto canvas = window->add<crv::Canvas>(base::IntRect{10, 10, 50, 50});
   auto inner = window->add<crv::Canvas>(base::IntRect{20, 20, 10, 10});
   window->Show();
-  id content = objc::send(window->native(), "contentView");
+  id content = ns::Window(window->native()).contentView().get();
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return !needsDisplay(content) && !needsDisplay(canvas->native()); }));
   Pelkit::NSViewInvalidate(content);
   EXPECT_TRUE(needsDisplay(content));
@@ -141,13 +143,13 @@ TEST_F(WindowUtilities, text_areas_give_their_text_view_and_keep_their_state_thr
 
   for (const bool readOnly : {true, false}) {
     area->setReadOnly(readOnly);
-    id textView = area->textView();
-    const bool checks = objc::respondsTo(textView, "enabledTextCheckingTypes");
-    const auto types = checks ? objc::send<unsigned long long>(textView, "enabledTextCheckingTypes") : 0ULL;
+    const ns::TextView textView(area->textView());
+    const bool checks = textView.respondsTo("enabledTextCheckingTypes");
+    const auto types = checks ? textView.enabledTextCheckingTypes() : 0ULL;
     Pelkit::updateLinks(*area);
     EXPECT_EQ(area->readOnly(), readOnly);
     if (checks) {
-      EXPECT_EQ(objc::send<unsigned long long>(textView, "enabledTextCheckingTypes"), types);
+      EXPECT_EQ(textView.enabledTextCheckingTypes(), types);
     }
     EXPECT_EQ(area->text(), "Read https://example.com/notes for more.");
   }
@@ -157,11 +159,9 @@ TEST_F(WindowUtilities, text_areas_give_their_text_view_and_keep_their_state_thr
 // What the native link attribute of the character at `index` opens; "" for
 // no link.
 std::string linkAt(const crv::TextArea& area, unsigned long index) {
-  id storage = objc::send(area.textView(), "textStorage");
-  id link = objc::send<id, id, unsigned long, void*>(storage, "attribute:atIndex:effectiveRange:",
-                                                     objc::nsString("NSLink"), index, nullptr);
-  if (link == nil) return "";
-  return objc::toString(objc::isKindOf(link, "NSURL") ? objc::send(link, "absoluteString") : link);
+  const ns::Object link(ns::TextView(area.textView()).textStorage().attributeAtIndex("NSLink", index));
+  if (!link) return "";
+  return link.isKindOf("NSURL") ? ns::URL(link.get()).absoluteString() : ns::String(link.get()).text();
 }
 
 TEST_F(WindowUtilities, link_updates_mark_web_and_mail_addresses) {
@@ -209,16 +209,14 @@ TEST_F(WindowUtilities, clicking_a_link_opens_it_through_the_desktop) {
   skelby::test::runLoopFor(200ms);
 
   // The middle of the link's fifth character, in X root coordinates.
-  id textView = area->textView();
-  id layout = objc::send(textView, "layoutManager");
-  const auto glyphs = objc::send<objc::NSRange, objc::NSRange, void*>(
-      layout, "glyphRangeForCharacterRange:actualCharacterRange:", objc::NSRange{4, 1}, nullptr);
-  auto box = objc::send<objc::NSRect, objc::NSRange, id>(layout, "boundingRectForGlyphRange:inTextContainer:", glyphs,
-                                                         objc::send(textView, "textContainer"));
-  const auto origin = objc::send<objc::NSPoint>(textView, "textContainerOrigin");
-  const objc::NSPoint inView{box.origin.x + origin.x + box.size.width / 2, box.origin.y + origin.y + box.size.height / 2};
-  const auto inWindow = objc::send<objc::NSPoint, objc::NSPoint, id>(textView, "convertPoint:toView:", inView, nil);
-  const auto frame = objc::send<objc::NSRect>(window->native(), "frame");
+  const ns::TextView textView(area->textView());
+  const ns::LayoutManager layout = textView.layoutManager();
+  const base::DoubleRect box = layout.boundingRectForGlyphRange(layout.glyphRangeForCharacterRange({4, 1}),
+                                                                textView.textContainer());
+  const base::DoublePoint origin = textView.textContainerOrigin();
+  const base::DoublePoint inView{box.x() + origin.x + box.width() / 2, box.y() + origin.y + box.height() / 2};
+  const base::DoublePoint inWindow = textView.convertPointToView(inView, nil);
+  const base::DoubleRect frame = ns::Window(window->native()).frame();
   const int x = static_cast<int>(frame.origin.x + inWindow.x);
   const int y = static_cast<int>(crv::rootHeight() - (frame.origin.y + inWindow.y));
   const std::string click = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
@@ -233,7 +231,7 @@ TEST_F(WindowUtilities, image_views_take_a_native_image) {
   crv::Picture picture(4, 4);
   objc::Ref image = picture.nativeImage();
   Pelkit::NSImage(imageView.get(), image.get());
-  EXPECT_EQ(objc::send(imageView.get(), "image"), image.get());
+  EXPECT_EQ(ns::ImageView(imageView.get()).image(), image.get());
 }
 
 TEST_F(WindowUtilities, labels_measure_their_text_once_placed_on_a_window) {

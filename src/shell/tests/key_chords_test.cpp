@@ -9,6 +9,7 @@
 #include "macos/NativeXWindow.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Menu.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ void forEachChoosable(const crv::MenuItem& menu, const std::function<void(crv::M
 // The shortcut a menu draws for the item.
 std::string shownShortcut(const crv::MenuItem& item) {
   objc::AutoreleasePool pool;
-  objc::Ref cell = objc::Ref::adopt(objc::allocInit("NSMenuItemCell"));
-  objc::send<void, id>(cell.get(), "setMenuItem:", item.native());
-  return objc::toString(objc::send(cell.get(), "_keyEquivalentString"));
+  const objc::Ref cell = ns::MenuItemCell::make();
+  ns::MenuItemCell(cell.get()).setMenuItem(ns::MenuItem(item.native()));
+  return ns::MenuItemCell(cell.get()).keyEquivalentText();
 }
 
 bool hasKeyboardFocus(const crv::Window& window) {

@@ -2,6 +2,7 @@
 
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ using namespace objc;
 // Settings written by a test land in its own folder, never in the user's.
 TEST(test_isolation, user_defaults_land_in_the_private_folder) {
   AutoreleasePool pool;
-  id defaults = send(classObject("NSUserDefaults"), "standardUserDefaults");
-  send<void, id, id>(defaults, "setObject:forKey:", nsString("yes"), nsString("isolationProbe"));
-  send<signed char>(defaults, "synchronize");
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  defaults.setObject(nsString("yes"), "isolationProbe");
+  defaults.synchronize();
 
   const auto folder = skelby::test::testRoot() / "home" / "GNUstep" / "Defaults";
   bool found = false;

@@ -3,6 +3,7 @@
 #include "objc/Ref.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ ns::Dictionary stored() { return ns::UserDefaults::standard().dictionaryForKey("
 TEST(user_defaults_settings, each_change_rewrites_the_dictionary_and_keeps_what_others_stored) {
   objc::AutoreleasePool pool;
   const ns::MutableDictionary before = ns::MutableDictionary::make();
-  before.setObject(objc::send(objc::classObject("NSDate"), "date"), "somebodyElse");
+  before.setObject(ns::Date::fromNow(0).get(), "somebodyElse");
   before.setObject(ns::String::make("abc").get(), "ignoreUpdateID");
   ns::UserDefaults::standard().setObject(before.get(), "YsUpdateEngineV9");
 
