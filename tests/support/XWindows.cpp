@@ -154,6 +154,7 @@ void setWindowStates(Display* display, unsigned long window, const std::vector<s
 
 std::vector<std::string> windowStates(unsigned long window) {
   const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
   std::vector<std::string> names;
   for (const long atom : macos::longProperty(display.get(), window, "_NET_WM_STATE", XA_ATOM)) {
     if (char* name = XGetAtomName(display.get(), static_cast<Atom>(atom))) names.emplace_back(name), XFree(name);
@@ -163,6 +164,7 @@ std::vector<std::string> windowStates(unsigned long window) {
 
 long iccWindowState(unsigned long window) {
   const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
   const std::vector<long> state =
       macos::longProperty(display.get(), window, "WM_STATE", XInternAtom(display.get(), "WM_STATE", False));
   return state.empty() ? -1 : state[0];
@@ -170,12 +172,14 @@ long iccWindowState(unsigned long window) {
 
 unsigned long transientFor(unsigned long window) {
   const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
   Window owner = None;
   return XGetTransientForHint(display.get(), window, &owner) != 0 ? owner : 0;
 }
 
 FrameExtents frameExtents(unsigned long window) {
   const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
   const std::vector<long> e = macos::longProperty(display.get(), window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   if (e.size() != 4) return {};
   return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};

@@ -40,6 +40,9 @@ std::string focusedWindowInstance();
 // {"_NET_WM_STATE_HIDDEN"}); no states takes the property away.
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states);
 
+// The questions about one window below answer "none" for a window that has
+// gone meanwhile, as windows of the program under test do when they close.
+
 // The window's _NET_WM_STATE as names ("_NET_WM_STATE_HIDDEN" ...), as its
 // window manager set it; empty when it set none.
 std::vector<std::string> windowStates(unsigned long window);
