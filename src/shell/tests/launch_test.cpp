@@ -88,7 +88,9 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(build::appExecutable, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A wait on the program's end, so a passing run pays nothing: under the
+  // sanitizers on a loaded machine the exit alone has taken more than 10 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -101,7 +103,9 @@ TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
 TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
   if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(build::appExecutable, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A wait on the program's end, so a passing run pays nothing: under the
+  // sanitizers on a loaded machine the exit alone has taken more than 10 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (app.running() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -134,7 +138,7 @@ TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
   auto app = start({}, {{"SKELBY_DEBUG_LOG", "all"}});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
   // Quitting from another thread shows as native objects made there without
   // a pool; the program says nothing while it quits.
   EXPECT_EQ(app->errorOutput().find("without pool"), std::string::npos) << app->errorOutput();
@@ -150,7 +154,7 @@ TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
   EXPECT_FALSE(std::filesystem::exists(launch::prepareSettingsStore(root) / "Skelby.plist"));
 }
 
@@ -165,7 +169,7 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0);
   const auto moved = launch::runDefaultsTool(root, {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"});
   ASSERT_TRUE(moved);
   EXPECT_NE(moved->find("fakeNotch.screenIndex 1"), std::string::npos) << *moved;
@@ -194,7 +198,7 @@ TEST_F(skelby_launch, a_launch_writes_to_the_terminal_only_its_own_lines_and_onl
                        c.environment);
     test::ScreenImage image = launch::grabTop();
     ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
-    EXPECT_EQ(app.terminate(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(app.terminate(std::chrono::seconds(30)), 0);
     const std::string output = app.errorOutput();
     if (!c.launchLineShown) {
       EXPECT_EQ(output, "");
