@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "Picture.h"
+#include "PointerPresence.h"
 #include "TopLevelGuard.h"
 #include "ViewDrawing.h"
 #include "objc/ClassBuilder.h"
@@ -95,12 +96,23 @@ void rightMouseDown(id self, SEL selector, id event) {
   if (!taken) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
 }
 
+void reportEnter(id view) {
+  if (ViewTarget* target = targetOf(view)) runGuarded([&] { target->viewMouseEnter(); });
+}
+
 void mouseEntered(id self, SEL, id) {
-  if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewMouseEnter(); });
+  pointer_presence::entered(self);
+  reportEnter(self);
 }
 
 void mouseExited(id self, SEL, id) {
+  if (!pointer_presence::exited(self)) return;
   if (ViewTarget* target = targetOf(self)) runGuarded([&] { target->viewMouseExit(); });
+}
+
+void mouseMoved(id self, SEL selector, id event) {
+  pointer_presence::moved(self, &reportEnter);
+  mouseEvent<kMouseMoved>(self, selector, event);
 }
 
 // Wheel deltas come in lines, positive up and left as the system reports
@@ -183,7 +195,9 @@ void keyDown(id self, SEL selector, id event) {
 }
 
 Class buildViewClass(const char* name) {
-  return objc::ClassBuilder(name, "NSView")
+  objc::ClassBuilder builder(name, "NSView");
+  pointer_presence::addTo(builder);
+  return builder
       .pointerIvar(kTargetIvar)
       .pointerIvar(kControlIvar)
       .method("isFlipped", &isFlipped)
@@ -195,7 +209,7 @@ Class buildViewClass(const char* name) {
       .method("mouseDown:", &mouseEvent<kMouseDown>)
       .method("mouseDragged:", &mouseEvent<kMouseDragged>)
       .method("mouseUp:", &mouseEvent<kMouseUp>)
-      .method("mouseMoved:", &mouseEvent<kMouseMoved>)
+      .method("mouseMoved:", &mouseMoved)
       .method("rightMouseDown:", &rightMouseDown)
       .method("rightMouseDragged:", &mouseEvent<kMouseDragged>)
       .method("rightMouseUp:", &mouseEvent<kMouseUp>)

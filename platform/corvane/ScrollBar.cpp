@@ -1,6 +1,7 @@
 #include "ScrollBar.h"
 
 #include "NativeControlViews.h"
+#include "PointerPresence.h"
 #include "objc/NativeGeometry.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
@@ -38,21 +39,34 @@ struct ScrollerCallbacks {
     objc::sendSuper<void, id>(self, objc::classNamed("NSScroller"), selector, event);
     if ((bar = scrollBarOf(self)) != nullptr) runGuarded([&] { bar->nativeTrackingEnded(); });
   }
+  static void reportEnter(id view) {
+    if (ScrollBar* bar = scrollBarOf(view); bar != nullptr && bar->MouseEnter) runGuarded(bar->MouseEnter);
+  }
   static void mouseEntered(id self, SEL, id) {
-    if (ScrollBar* bar = scrollBarOf(self); bar != nullptr && bar->MouseEnter) runGuarded(bar->MouseEnter);
+    pointer_presence::entered(self);
+    reportEnter(self);
   }
   static void mouseExited(id self, SEL, id) {
+    if (!pointer_presence::exited(self)) return;
     if (ScrollBar* bar = scrollBarOf(self); bar != nullptr && bar->MouseExit) runGuarded(bar->MouseExit);
+  }
+  static void mouseMoved(id self, SEL selector, id event) {
+    pointer_presence::moved(self, &reportEnter);
+    objc::sendSuper<void, id>(self, objc::classNamed("NSScroller"), selector, event);
   }
 };
 
 Class scrollerClass() {
-  static Class cls = objc::ClassBuilder("CRVScroller", "NSScroller")
-                         .pointerIvar(kScrollBarIvar)
-                         .method("mouseDown:", &ScrollerCallbacks::mouseDown)
-                         .method("mouseEntered:", &ScrollerCallbacks::mouseEntered)
-                         .method("mouseExited:", &ScrollerCallbacks::mouseExited)
-                         .build();
+  static Class cls = [] {
+    objc::ClassBuilder builder("CRVScroller", "NSScroller");
+    pointer_presence::addTo(builder);
+    return builder.pointerIvar(kScrollBarIvar)
+        .method("mouseDown:", &ScrollerCallbacks::mouseDown)
+        .method("mouseEntered:", &ScrollerCallbacks::mouseEntered)
+        .method("mouseExited:", &ScrollerCallbacks::mouseExited)
+        .method("mouseMoved:", &ScrollerCallbacks::mouseMoved)
+        .build();
+  }();
   return cls;
 }
 

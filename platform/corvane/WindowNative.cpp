@@ -1,5 +1,6 @@
 #include "WindowNative.h"
 
+#include "PointerPresence.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "objc/ClassBuilder.h"
@@ -81,6 +82,7 @@ void sendEvent(id self, SEL selector, id event) {
     return;
   }
   objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
+  pointer_presence::eventHandled();
 }
 
 // A sheet has no title bar (it hangs from its window's), yet takes the keys
