@@ -315,6 +315,20 @@ const DisplayInfo* DisplayLayout::find(std::uint32_t id) const {
 
 const DisplayInfo* DisplayLayout::main() const { return displays.empty() ? nullptr : &displays.front(); }
 
+std::optional<double> declaredMenuBarHeight(const DisplayLayout& layout) {
+  const DisplayInfo* main = layout.main();
+  if (main == nullptr) return std::nullopt;
+  const double height = std::trunc(main->menuBarHeight);
+  if (!(height >= 1)) return std::nullopt;
+  return height;
+}
+
+std::optional<base::DoubleRect> menuBarFrame(const DisplayLayout& layout, double height) {
+  const DisplayInfo* main = layout.main();
+  if (main == nullptr) return std::nullopt;
+  return base::DoubleRect{main->frame.x(), main->frame.y(), main->frame.width(), height};
+}
+
 DisplayLayout parseDisplayLayout(std::string_view text, const std::string& source) {
   if (const std::size_t line = lineOfTooDeepNesting(text)) {
     throw DisplayLayoutError("display layout " + source + ", line " + std::to_string(line) +

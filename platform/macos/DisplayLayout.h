@@ -52,6 +52,16 @@ struct DisplayLayout {
   friend bool operator==(const DisplayLayout&, const DisplayLayout&) = default;
 };
 
+// The menu bar's height as the main display declares it, in whole points (as
+// the notch and the windows below the bar measure it); none where the main
+// display declares no menu bar, as the X server's displays do not (a
+// desktop's panels lie outside their work area instead).
+std::optional<double> declaredMenuBarHeight(const DisplayLayout& layout);
+
+// The program's menu bar: across the whole top of the main display, `height`
+// points high, in X-root points; none without displays.
+std::optional<base::DoubleRect> menuBarFrame(const DisplayLayout& layout, double height);
+
 // A display-layout file that cannot be used: says which file and what is wrong.
 class DisplayLayoutError : public std::runtime_error {
  public:

@@ -5,6 +5,7 @@
 #include "macos/WindowOcclusion.h"
 #include "macos/DisplayState.h"
 #include "macos/LayoutFileReader.h"
+#include "macos/MenuBarGeometry.h"
 #include "macos/ShieldingWindows.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
@@ -149,6 +150,7 @@ void installDisplayServices() {
   installWindowOcclusion();
   installShieldingWindows();
   installApplicationActivation();
+  installMenuBarGeometry();
   detail::startWindowStacking();
   s.installed = true;
 }
@@ -164,6 +166,7 @@ bool adoptLayout(DisplayLayout fresh) {
   if (s.installed) {
     detail::rebuildScreenObjects(*s.layout);
     detail::windowsFollowTheirDisplays();
+    fitMenuBarToDisplays();
   }
   postScreenParametersChanged();
   return true;

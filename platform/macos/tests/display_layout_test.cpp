@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -307,6 +308,41 @@ TEST(display_layout, a_deeply_nested_document_or_a_number_beyond_a_double_is_ref
     EXPECT_NE(outcome.find(c.message), std::string::npos) << c.what << ": " << outcome;
     EXPECT_EQ(outcome.find('\n'), std::string::npos) << c.what << ": one line";
   }
+}
+
+// The menu bar lies across the whole top of the main display, wherever that
+// display lies on the root, as high as it declares in whole points; a
+// display that declares none leaves the height to the menu bar's own.
+TEST(display_layout, the_menu_bar_spans_the_top_of_the_main_display_as_high_as_it_declares) {
+  constexpr double kOwnHeight = 22;
+  const struct {
+    const char* what;
+    std::string layout;
+    std::optional<double> declared;
+    std::optional<base::DoubleRect> frame;
+  } cases[] = {
+      {"the standard menu bar", oneDisplay(""), 24, base::DoubleRect{0, 0, 1920, 24}},
+      {"a taller one", oneDisplay(R"(, "menuBarHeight": 37)"), 37, base::DoubleRect{0, 0, 1920, 37}},
+      {"a fraction counts whole points", oneDisplay(R"(, "menuBarHeight": 24.9)"), 24,
+       base::DoubleRect{0, 0, 1920, 24}},
+      {"none declared", oneDisplay(R"(, "menuBarHeight": 0)"), std::nullopt,
+       base::DoubleRect{0, 0, 1920, kOwnHeight}},
+      {"less than a point", oneDisplay(R"(, "menuBarHeight": 0.5)"), std::nullopt,
+       base::DoubleRect{0, 0, 1920, kOwnHeight}},
+      {"the main display right of and below another",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1280, "height": 800}},
+          {"frame": {"left": 1280, "top": 100, "width": 2560, "height": 1440}, "main": true, "menuBarHeight": 30}]})",
+       30, base::DoubleRect{1280, 100, 2560, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DisplayLayout layout = parseDisplayLayout(c.layout, "test");
+    const std::optional<double> declared = declaredMenuBarHeight(layout);
+    EXPECT_EQ(declared, c.declared);
+    EXPECT_EQ(menuBarFrame(layout, declared.value_or(kOwnHeight)), c.frame);
+  }
+  EXPECT_EQ(declaredMenuBarHeight(DisplayLayout{}), std::nullopt) << "no displays";
+  EXPECT_EQ(menuBarFrame(DisplayLayout{}, kOwnHeight), std::nullopt);
 }
 
 }  // namespace

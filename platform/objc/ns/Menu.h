@@ -94,8 +94,12 @@ class MenuItemCell : public Object {
 class MenuView : public View {
  public:
   using View::View;
+  // The height GNUstep gives a menu bar and its rows.
+  static double menuBarHeight() { return sendToClass<"NSMenuView", float, "menuBarHeight">(); }
   // The menu whose rows it draws.
   Menu menu() const;
+  // True for a menu bar's rows, laid out side by side.
+  bool isHorizontal() const { return send<BOOL, "isHorizontal">() != NO; }
   void sizeToFit() const { send<void, "sizeToFit">(); }
   // Marks the rows to be measured again before the next sizing.
   void setNeedsSizing(bool needed) const { send<void, "setNeedsSizing:">(objc::toBOOL(needed)); }
@@ -170,6 +174,11 @@ class Menu : public Object {
   // The submenu open beside this menu; nil when none is.
   Menu attachedMenu() const { return Menu(send<id, "attachedMenu">()); }
   Window window() const { return Window(send<id, "window">()); }
+  // Moves the menu's window to `origin` (native bottom-left coordinates),
+  // the submenus open from it along with it.
+  void nestedSetFrameOrigin(const base::DoublePoint& origin) const {
+    send<void, "nestedSetFrameOrigin:">(objc::toNative(origin));
+  }
   void displayTransient() const { send<void, "displayTransient">(); }
   void closeTransient() const { send<void, "closeTransient">(); }
   // Shows the menu in its own window, and takes it off the screen.

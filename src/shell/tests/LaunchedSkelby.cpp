@@ -51,6 +51,7 @@ Setting boolSetting(std::string key, bool value) { return {std::move(key), value
 Setting realSetting(std::string key, double value) {
   return {std::move(key), "<real>" + std::to_string(value) + "</real>"};
 }
+Setting noPreferencesAtLaunch() { return integerSetting("showPrefsOnLaunch", 1); }
 
 std::filesystem::path prepareSettingsStore(const std::filesystem::path& root) {
   const auto home = root / "home";

@@ -23,6 +23,8 @@ struct Setting {
 Setting integerSetting(std::string key, long value);
 Setting boolSetting(std::string key, bool value);
 Setting realSetting(std::string key, double value);
+// The preferences window stays shut at launch.
+Setting noPreferencesAtLaunch();
 
 // Environment variables set for the program beside the prepared ones, in place
 // of the same variables of the test process.

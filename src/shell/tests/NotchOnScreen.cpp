@@ -65,6 +65,32 @@ bool notchShapeAt(const test::ScreenImage& image, const Expected& n) {
 
 bool isTinted(test::Pixel p) { return p.blue > p.red + 40 && p.blue > p.green + 20; }
 
+std::optional<test::WindowInfo> menuBarWindow() {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.top == 0 && window.width >= 1000) return window;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+int rowsFromTopWhile(const test::ScreenImage& image, int x, const std::function<bool(test::Pixel)>& holds) {
+  int rows = 0;
+  while (rows < image.height() && holds(image.at(x, image.top() + rows))) ++rows;
+  return rows;
+}
+
+}  // namespace
+
+int drawnRowsAt(const test::ScreenImage& image, int x) {
+  const test::Pixel background = image.at(x, image.top() + image.height() - 1);
+  return rowsFromTopWhile(image, x, [&](test::Pixel p) {
+    return p.red != background.red || p.green != background.green || p.blue != background.blue;
+  });
+}
+
+int blackRowsAt(const test::ScreenImage& image, int x) { return rowsFromTopWhile(image, x, &test::isBlack); }
+
 void LaunchTest::TearDown() {
   if (!HasFailure() || !lastImage_) return;
   const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -6,6 +6,7 @@
 
 #include "LaunchedSkelby.h"
 #include "ScreenGrab.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,16 @@ bool notchExactlyAt(const test::ScreenImage& image, const Expected& n);
 bool notchShapeAt(const test::ScreenImage& image, const Expected& n);
 // The accent colour at 60 % transparency over the black notch: a dark blue.
 bool isTinted(test::Pixel p);
+
+// The program's menu bar window: the one along the top edge at least 1000
+// points wide; none while none is shown.
+std::optional<test::WindowInfo> menuBarWindow();
+// How many rows down from the top of `image` at column `x` differ from the
+// background, which its last row there shows: the height drawn there.
+int drawnRowsAt(const test::ScreenImage& image, int x);
+// How many rows down from the top at column `x` are black: the notch's
+// height where its body is.
+int blackRowsAt(const test::ScreenImage& image, int x);
 
 class LaunchTest : public ::testing::Test {
  protected:

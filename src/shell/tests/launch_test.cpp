@@ -48,12 +48,69 @@ TEST_F(skelby_launch, opens_on_the_display_of_the_stored_index) {
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
 }
 
+// Right of the menu bar's items, clear of the notch: where the bar is drawn
+// over the background alone.
+constexpr int kBesideTheItems = 1880;
+
 TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
-  auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true)});
+  auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true), launch::noPreferencesAtLaunch()});
   test::ScreenImage image = launch::grabTop();
   const bool found = notchAppearsExactly(*app, kLockedToMenuBar, image);
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kLockedToMenuBar);
+  // The bar one sees is as high as the notch, its window as its drawing.
+  EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  EXPECT_TRUE(screenShows([](const test::ScreenImage& top) {
+    return launch::drawnRowsAt(top, kBesideTheItems) == kLockedToMenuBar.height;
+  })) << "the menu bar is drawn " << launch::drawnRowsAt(launch::grabTop(), kBesideTheItems) << " rows high";
+  const auto bar = launch::menuBarWindow();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->height, kLockedToMenuBar.height);
+}
+
+// The main display changes size, menu-bar height and place while the program
+// runs: the menu bar spans the new main display's top, as high as it
+// declares, and the locked notch is as high as the bar one sees.
+TEST_F(skelby_launch, the_menu_bar_follows_the_main_display_when_the_layout_changes) {
+  auto app = start({launch::boolSetting("fakeNotch.lockToMenuBarHeight", true), launch::noPreferencesAtLaunch()});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppearsExactly(*app, kLockedToMenuBar, image)) << app->errorOutput();
+  const struct {
+    const char* what;
+    const char* layout;
+    test::WindowInfo bar;  // where the bar lies: left, top, width, height
+  } cases[] = {
+      // The notch stays on its display, the first of each layout, 2560 wide.
+      {"the main display grows and declares a taller menu bar",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 2560, "height": 1440}, "menuBarHeight": 30,
+           "physicalSize": {"width": 597, "height": 336}},
+          {"frame": {"left": 2560, "top": 0, "width": 1920, "height": 1200}}]})",
+       {0, "", 0, 0, 2560, 30}},
+      {"the main display lies right of the other and shrinks",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 2560, "height": 1440}},
+          {"frame": {"left": 2560, "top": 0, "width": 1600, "height": 1000}, "main": true, "menuBarHeight": 26,
+           "physicalSize": {"width": 400, "height": 250}}]})",
+       {0, "", 2560, 0, 1600, 26}},
+  };
+  const auto layout = test::testRoot() / "app" / "layout.json";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(layout.string() + ".new") << c.layout;
+    std::filesystem::rename(layout.string() + ".new", layout);
+    const auto barInPlace = [&] {
+      const auto bar = launch::menuBarWindow();
+      return bar && bar->left == c.bar.left && bar->top == c.bar.top && bar->width == c.bar.width &&
+             bar->height == c.bar.height;
+    };
+    EXPECT_TRUE(waitUntil(barInPlace)) << app->errorOutput();
+    const int besideTheItems = c.bar.left + c.bar.width - 40;
+    constexpr int inTheNotch = 2560 / 2 + 30;  // right of the camera dot
+    EXPECT_TRUE(screenShows([&](const test::ScreenImage& top) {
+      return launch::drawnRowsAt(top, besideTheItems) == c.bar.height &&
+             launch::blackRowsAt(top, inTheNotch) == c.bar.height;
+    })) << "the bar is drawn " << launch::drawnRowsAt(launch::grabTop(), besideTheItems)
+        << " rows high, the notch " << launch::blackRowsAt(launch::grabTop(), inTheNotch);
+  }
 }
 
 TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key) {

@@ -31,15 +31,13 @@ using namespace skelby;
 using launch::Expected;
 using launch::kOnMain;
 using launch::kOnSecond;
+using launch::noPreferencesAtLaunch;  // these cases are about the notch
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
-
-// The preferences window stays shut: these cases are about the notch.
-launch::Setting noPreferencesAtLaunch() { return launch::integerSetting("showPrefsOnLaunch", 1); }
 
 // The program's dialogs: its windows of a dialog's size that are neither the
 // menu bar (at the screen's top left) nor a menu.
