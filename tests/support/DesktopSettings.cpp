@@ -8,11 +8,24 @@
 namespace skelby::test {
 
 DesktopSettings::DesktopSettings() {
-  const auto config = testRoot() / "desktop-settings";
+  const char* configured = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path config = configured != nullptr ? configured : testRoot() / "home" / ".config";
   file_ = config / "glib-2.0" / "settings" / "keyfile";
   std::filesystem::create_directories(file_.parent_path());
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  // What an earlier case of the process stored is not this case's.
+  std::filesystem::remove(file_);
+  if (const char* backend = std::getenv("GSETTINGS_BACKEND")) backend_ = backend;
   setenv("GSETTINGS_BACKEND", "keyfile", 1);
+}
+
+DesktopSettings::~DesktopSettings() {
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
+  if (backend_) {
+    setenv("GSETTINGS_BACKEND", backend_->c_str(), 1);
+  } else {
+    unsetenv("GSETTINGS_BACKEND");
+  }
 }
 
 void DesktopSettings::store(const std::string& key, bool value) {

@@ -5,15 +5,21 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace skelby::test {
 
 class DesktopSettings {
  public:
-  // Points GSettings at a key file in the test's folder (before anything
-  // reads a setting).
+  // Points GSettings at the key file in the configuration folder the test
+  // process started with (GLib reads that folder's name once per process),
+  // with nothing stored in it yet.
   DesktopSettings();
+  // Takes the key file away again and puts the store GSettings used back.
+  ~DesktopSettings();
+  DesktopSettings(const DesktopSettings&) = delete;
+  DesktopSettings& operator=(const DesktopSettings&) = delete;
 
   // Stores a Boolean setting; the file is written anew and renamed into
   // place, as settings tools write it, so watchers see one change.
@@ -24,6 +30,7 @@ class DesktopSettings {
  private:
   std::filesystem::path file_;
   std::map<std::string, bool> values_;
+  std::optional<std::string> backend_;  // GSETTINGS_BACKEND as it was
 };
 
 }  // namespace skelby::test

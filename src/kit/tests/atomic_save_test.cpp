@@ -3,6 +3,7 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,7 @@ TEST(atomic_save, names_the_real_reason_when_the_temporary_folder_is_on_another_
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const fs::path temp = pattern;
   chmod(temp.c_str(), 0777);
+  const skelby::test::KeptEnvironmentVariable keptTemp("TMPDIR");
   setenv("TMPDIR", temp.c_str(), 1);
 
   const fs::path folder = freshFolder("locked-elsewhere");

@@ -2,11 +2,14 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "LibraryRefusal.h"
+#include "RunAlone.h"
 #include "RunLoopUntil.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
 #include "kit/CryptoLibrary.h"
+#include "kit/Digest.h"
 
 #include "corvane/ApplicationObject.h"
 #include "corvane/Exceptions.h"
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 // Outside the unnamed namespace, so that the stack can name them.
 constexpr int kSaveThrowLine = __LINE__ + 1;
@@ -48,7 +52,22 @@ std::vector<fs::path> reports() {
   return found;
 }
 
-TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
+// Each case starts without the reports and the opener's record of earlier
+// cases of its process, and leaves the PATH as it found it.
+class CrashReportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(Pelkit::diagnosticReportsFolder());
+    fs::remove(skelby::test::testRoot() / "opened.txt");
+  }
+
+ private:
+  skelby::test::KeptEnvironmentVariable path_{"PATH"};
+};
+using crash_report_file = CrashReportTest;
+using crash_report = CrashReportTest;
+
+TEST_F(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
   EXPECT_EQ(Pelkit::diagnosticReportsFolder(),
             skelby::test::testRoot() / "home" / "Library" / "Logs" / "DiagnosticReports");
   const std::string report = Pelkit::reportText({"crv::IOException", 13, "", "Disk full", {"prefs.Save", "main"}});
@@ -65,7 +84,7 @@ TEST(crash_report_file, lands_in_the_user_library_diagnostic_reports) {
 
 // Reports written within one second share their file, each after the other
 // with its own banner; a report of another second gets a file of its own.
-TEST(crash_report_file, reports_of_one_second_append_to_one_file) {
+TEST_F(crash_report_file, reports_of_one_second_append_to_one_file) {
   const std::time_t instant = 1700000000;
   const auto first = Pelkit::writeCrashReportFile("First: 1\n", instant);
   const auto second = Pelkit::writeCrashReportFile("Second: 2\n", instant);
@@ -85,7 +104,7 @@ TEST(crash_report_file, reports_of_one_second_append_to_one_file) {
 
 // The application line of the running program: its memory in the kit's own
 // byte text, and no stand-in for a count that nothing keeps.
-TEST(crash_report_file, application_line_of_the_running_program) {
+TEST_F(crash_report_file, application_line_of_the_running_program) {
   const std::string line = Pelkit::reportApplicationInfo();
   EXPECT_EQ(line.rfind(Pelkit::infoVersionString() + ", ", 0), 0u) << line;
   EXPECT_EQ(line.find('?'), std::string::npos) << line;
@@ -96,14 +115,14 @@ TEST(crash_report_file, application_line_of_the_running_program) {
       << line;
 }
 
-TEST(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {
+TEST_F(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {
   const fs::path logs = skelby::test::testRoot() / "home" / "Library" / "Logs";
   fs::create_directories(logs);
   std::ofstream(logs / "DiagnosticReports") << "not a folder";
   EXPECT_FALSE(Pelkit::writeCrashReportFile("E: 1\n"));
 }
 
-TEST(crash_report_file, summary_carries_the_stack_of_the_throw) {
+TEST_F(crash_report_file, summary_carries_the_stack_of_the_throw) {
   std::exception_ptr error;
   try {
     saveSettingsThatFail();
@@ -123,7 +142,7 @@ TEST(crash_report_file, summary_carries_the_stack_of_the_throw) {
 
 // The stack of a native failure is the one where the native code raised it,
 // through the program's own function that called it.
-TEST(crash_report_file, native_failure_names_the_program_function_that_called_the_native_code) {
+TEST_F(crash_report_file, native_failure_names_the_program_function_that_called_the_native_code) {
   std::exception_ptr error;
   try {
     readBeyondTheList();
@@ -140,7 +159,7 @@ TEST(crash_report_file, native_failure_names_the_program_function_that_called_th
   EXPECT_TRUE(named) << Pelkit::reportText(summary);
 }
 
-TEST(crash_report_file, summary_of_class_library_and_native_exceptions) {
+TEST_F(crash_report_file, summary_of_class_library_and_native_exceptions) {
   const auto io = Pelkit::summarizeException(std::make_exception_ptr(crv::IOException("gone", 2)));
   EXPECT_NE(io.className.find("IOException"), std::string::npos);
   EXPECT_EQ(io.errorNumber, 2);
@@ -169,7 +188,7 @@ std::string handedOver(const fs::path& opened) {
   return ran ? contentOf(opened) : std::string();
 }
 
-TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_desktop) {
+TEST_F(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_desktop) {
   crv::Application application;
   application.start();
   const fs::path opened = installRecordingOpener();
@@ -196,11 +215,17 @@ TEST(crash_report, report_error_writes_the_file_and_hands_a_mailto_url_to_the_de
 
 // Without libcrypto the report still reaches the vendor: the mail carries it
 // with an empty identifier instead of the report failing in its turn.
-TEST(crash_report, without_libcrypto_the_mail_still_carries_the_report) {
+TEST_F(crash_report, without_libcrypto_the_mail_still_carries_the_report) {
   crv::Application application;
   application.start();
   const fs::path opened = installRecordingOpener();
   const skelby::test::LibraryRefusal missing(Pelkit::CryptoLibrary::soname());
+  // Once an earlier case of the process loaded libcrypto, it stays loaded.
+  try {
+    Pelkit::md5Hex("x");
+    return skelby::test::runCurrentTestAlone("a report without libcrypto");
+  } catch (const std::runtime_error&) {
+  }
   kit_test::AlertDriver driver({"Report Error"});
   Pelkit::reportCorvaneException({"crv::NilObjectException", 0, "", "no window", {"notchWindow.Open"}},
                                  "Tarnwick Co., Ltd.", "crash+reports@tarnwick.example");
@@ -215,7 +240,7 @@ TEST(crash_report, without_libcrypto_the_mail_still_carries_the_report) {
 
 // A failure inside the open alert reports again: its alert waits for the
 // first instead of opening a second modal alert on top of it.
-TEST(crash_report, a_second_report_waits_for_the_open_alert) {
+TEST_F(crash_report, a_second_report_waits_for_the_open_alert) {
   crv::Application application;
   application.start();
   bool nestedReturned = false;

@@ -6,6 +6,7 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
 #include "kit/DesktopOpener.h"
 
@@ -37,7 +38,17 @@ fs::path installOpener(int exitCode) {
   return record;
 }
 
-TEST(desktop_opener, web_page_goes_to_the_opener_as_one_argument_without_an_alert) {
+// Each case starts without an earlier case's record and leaves the PATH as
+// it found it.
+class desktop_opener : public testing::Test {
+ protected:
+  void SetUp() override { fs::remove(skelby::test::testRoot() / "opened.txt"); }
+
+ private:
+  skelby::test::KeptEnvironmentVariable path_{"PATH"};
+};
+
+TEST_F(desktop_opener, web_page_goes_to_the_opener_as_one_argument_without_an_alert) {
   crv::Application application;
   application.start();
   const fs::path opened = installOpener(0);
@@ -50,7 +61,7 @@ TEST(desktop_opener, web_page_goes_to_the_opener_as_one_argument_without_an_aler
   EXPECT_EQ(driver.alertsSeen(), 0u);
 }
 
-TEST(desktop_opener, failures_are_reported_with_their_reason) {
+TEST_F(desktop_opener, failures_are_reported_with_their_reason) {
   crv::Application application;
   application.start();
   const struct {

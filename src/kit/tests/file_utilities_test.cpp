@@ -2,6 +2,7 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Resources.h"
@@ -78,6 +79,7 @@ class FileManagerStandIn {
   std::string arguments() const { return contentOf(record_); }
 
  private:
+  skelby::test::KeptEnvironmentVariable path_{"PATH"};
   fs::path record_ = skelby::test::testRoot() / "dbus-send-arguments.txt";
 };
 

@@ -1,5 +1,7 @@
 #include "DesktopSettings.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
+#include "RunAlone.h"
 #include "StandardErrorCapture.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -40,6 +42,8 @@ struct LaunchSetup : testing::Test {
   crv::Application application;
   objc::AutoreleasePool pool;
   void SetUp() override {
+    // As a new user: an earlier case of the process may have stored settings.
+    skelby::test::forgetStoredSettings();
     application.version.versionText = "1.0";
     application.version.majorVersion = 1;
     application.version.nonReleaseVersion = 7;
@@ -187,6 +191,7 @@ long threadCount() {
 TEST(animation_use, reading_the_desktops_switch_starts_no_thread) {
   objc::AutoreleasePool pool;
   Pelkit::native::sharedWorkspace();
+  const skelby::test::KeptEnvironmentVariable keptBackend("GSETTINGS_BACKEND");
   for (const char* backend : {"dconf", "keyfile"}) {
     setenv("GSETTINGS_BACKEND", backend, 1);
     const long before = threadCount();
@@ -244,7 +249,10 @@ id windowAppearance(id, SEL) {
 // Before the launch set-up there is no selector to ask with: the window's
 // own appearance answers, and a window without one is not dark.
 TEST_F(LaunchSetup, dark_appearance_is_told_before_the_launch_set_up) {
-  ASSERT_EQ(Pelkit::appearanceFunctionSelector(), nullptr);
+  // The launch set-up is made once per process.
+  if (Pelkit::appearanceFunctionSelector() != nullptr) {
+    return skelby::test::runCurrentTestAlone("the appearance selector is chosen before the launch set-up");
+  }
   auto window = crv::makeWindow<crv::Window>(crv::Window::Options{});
   EXPECT_FALSE(Pelkit::isDark(*window));
 

@@ -62,6 +62,12 @@ struct RunningApplication : testing::Test {
     application.setMenuBar(menuBar->bar);
     menuBar->takeOver();
   }
+  // The program installs its menu bar once for good; a case installs one of
+  // its own, which goes off the screen with the case, as no later case's is.
+  void TearDown() override {
+    ns::Menu(menuBar->bar->nativeSubmenu()).close();
+    ns::Application::shared().setMainMenu(nil);
+  }
   MenuBarFixture& menus() { return *menuBar; }
   std::shared_ptr<crv::Window> openWindow(const std::string& title, crv::Window::Kind kind = crv::Window::Kind::Document,
                                           bool minimize = true) {

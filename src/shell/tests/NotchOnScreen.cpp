@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace skelby::launch {
 
@@ -90,6 +93,17 @@ int drawnRowsAt(const test::ScreenImage& image, int x) {
 }
 
 int blackRowsAt(const test::ScreenImage& image, int x) { return rowsFromTopWhile(image, x, &test::isBlack); }
+
+LaunchTest::LaunchTest() {
+  // The temporary folder stays: services an earlier launch started may still use it.
+  std::error_code ignored;
+  std::vector<std::filesystem::path> left;
+  for (std::filesystem::directory_iterator entry(test::testRoot() / "app", ignored), end; entry != end;
+       entry.increment(ignored)) {
+    if (entry->path().filename() != "tmp") left.push_back(entry->path());
+  }
+  for (const auto& path : left) std::filesystem::remove_all(path, ignored);
+}
 
 void LaunchTest::TearDown() {
   if (!HasFailure() || !lastImage_) return;

@@ -67,6 +67,10 @@ int blackRowsAt(const test::ScreenImage& image, int x);
 
 class LaunchTest : public ::testing::Test {
  protected:
+  // Each case launches the program as a new user would: what an earlier case
+  // of the same test process left in the program's home (its settings, data
+  // and caches) is gone.
+  LaunchTest();
   WhiteRootWindow white_;
 
   // Keeps the screen picture for a person, written when the test failed.
