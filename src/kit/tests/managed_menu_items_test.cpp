@@ -1,3 +1,4 @@
+#include "RunAlone.h"
 #include "RunLoopUntil.h"
 #include "kit/AppInfo.h"
 #include "kit/ManagedMenuItems.h"
@@ -89,6 +90,10 @@ struct RunningApplication : testing::Test {
 bool isAlternate(const MenuItem& item) { return ns::MenuItem(item.native()).isAlternate(); }
 
 TEST_F(RunningApplication, makers_name_caption_and_record_the_items) {
+  // The record is kept for the process, whose one menu bar the program makes once.
+  if (Pelkit::managedMenuItems().front() != menus().closeAll) {
+    return skelby::test::runCurrentTestAlone("the first menu bar's items are recorded first");
+  }
   std::vector<std::string> names;
   for (const auto& item : Pelkit::managedMenuItems()) names.push_back(item->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"fileCloseAll", "viewFullScreen", "appAboutApp", "helpApplicationHelp",

@@ -1,5 +1,6 @@
 #include "OpenMenus.h"
 #include "RunLoopUntil.h"
+#include "XInput.h"
 #include "kit/PopupMenus.h"
 
 #include "corvane/ApplicationObject.h"
@@ -55,6 +56,9 @@ struct PopUpInWindow : testing::Test {
   std::shared_ptr<crv::Canvas> button;
   std::shared_ptr<crv::MenuItem> menu = crv::MenuItem::create("Options");
   void SetUp() override {
+    // A menu opened under the pointer takes the row under it; an earlier
+    // case may have left the pointer where this case's menu opens.
+    skelby::test::pointerTo(1900, 1100);
     application.start();
     window = crv::makeWindow<crv::Window>(crv::Window::Options{});
     button = window->add<crv::Canvas>(base::IntRect{10, 10, 80, 20});
