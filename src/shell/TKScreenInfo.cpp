@@ -151,9 +151,15 @@ base::DoubleRect TKScreenInfo::safeFrame() const { return shell::safeFrame(areaO
 
 std::string TKScreenInfo::calibrationID() const { return shell::calibrationID(vendorNumber(), modelNumber()); }
 
+// The stored entry is the truth: it changes under this instance when another
+// instance of a display of the same model calibrates, when the settings are
+// reset, or when another process writes them. What this instance set itself
+// stays as set while the entry is still the one it wrote.
 base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() const {
-  if (mcustomPhysicalSizeInmm == base::DoubleSize{}) {
-    if (const auto stored = shell::defaults::calibrationFor(calibrationID())) mcustomPhysicalSizeInmm = *stored;
+  const std::string key = calibrationID();
+  if (const auto stored = shell::defaults::sizeFor(key); stored != mStoredCalibration) {
+    mStoredCalibration = stored;
+    mcustomPhysicalSizeInmm = shell::defaults::calibrationFor(key).value_or(base::DoubleSize{});
   }
   return mcustomPhysicalSizeInmm;
 }
@@ -173,6 +179,7 @@ void TKScreenInfo::setCustomPhysicalSizeInmm(base::DoubleSize millimetres) {
       break;
   }
   mcustomPhysicalSizeInmm = millimetres;
+  mStoredCalibration = shell::defaults::sizeFor(calibrationID());
   shell::bus::postCalibrationChanged(shared_from_this());
 }
 

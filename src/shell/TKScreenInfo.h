@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace crv {
@@ -83,5 +84,6 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
  private:
   struct Access;
   objc::Ref mNSScreenInstance;
-  mutable base::DoubleSize mcustomPhysicalSizeInmm;  // loaded from the user defaults on a read
+  mutable base::DoubleSize mcustomPhysicalSizeInmm;  // follows the user defaults' entry on a read
+  mutable std::optional<base::DoubleSize> mStoredCalibration;  // the entry it was last read from or written as
 };

@@ -4,9 +4,20 @@
 #include "MainMenuBar.h"
 #include "notchWindow.h"
 #include "objc/ns/Screen.h"
+#include "RunLoopUntil.h"
 #include "objc/Strings.h"
+#include "services/tkNotificationCenter.h"
 
 namespace shell::test {
+namespace {
+
+// The bus hands messages out from the main loop after the call that sent
+// them: what a case sent goes out before it ends, not into the next case.
+void deliverQueuedMessages() {
+  skelby::test::runLoopUntil([] { return services::tkNotificationCenter::bus().queuedCount() == 0; });
+}
+
+}  // namespace
 
 // Each case starts as a new user would, whatever an earlier case of the
 // process stored (calibrations, the notch's display and size).
@@ -17,7 +28,10 @@ void ShellTest::SetUp() {
   app_->start();
 }
 
-void ShellTest::TearDown() { app_.reset(); }
+void ShellTest::TearDown() {
+  deliverQueuedMessages();
+  app_.reset();
+}
 
 id ShellTest::screen(unsigned long index) {
   return ns::Screen::screens().objectAt(index);
@@ -41,6 +55,7 @@ void AppStartTest::startApp() {
 
 void AppStartTest::TearDown() {
   if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
+  deliverQueuedMessages();
 }
 
 std::shared_ptr<crv::MenuItem> AppStartTest::item(const std::string& name) { return app_->MenuBar()->Child(name); }

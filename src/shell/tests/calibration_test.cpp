@@ -57,6 +57,31 @@ TEST_F(calibration, storing_writes_the_dictionary_and_announces_it) {
   EXPECT_EQ(model(0)->customPhysicalSizeInmm(), (base::DoubleSize{600, 335})) << "shared through the live instance";
 }
 
+// The stored entry changes under a live instance when a display of the same
+// model is calibrated through another instance, when the settings are reset,
+// or when another process writes them: the instance reads what is stored.
+TEST_F(calibration, a_live_instance_follows_the_stored_entry_changed_elsewhere) {
+  const std::string key = "displayCalibration-10ac-a0c2";
+  auto main = model(0);
+  main->setCustomPhysicalSizeInmm({600, 340});
+  const struct {
+    const char* change;
+    void (*apply)(const std::string& key);
+    base::DoubleSize reads;
+    base::DoubleSize ratio;
+  } changes[] = {
+      {"another size stored", [](const std::string& k) { shell::defaults::setSize(k, {480, 300}); }, {480, 300}, {4, 4}},
+      {"the entry removed", [](const std::string& k) { shell::defaults::remove(k); }, {}, {3.2, 3.2}},
+      {"a size stored again", [](const std::string& k) { shell::defaults::setSize(k, {960, 600}); }, {960, 600}, {2, 2}},
+      {"an implausible size stored", [](const std::string& k) { shell::defaults::setSize(k, {1e9, 600}); }, {}, {3.2, 3.2}},
+  };
+  for (const auto& c : changes) {
+    c.apply(key);
+    EXPECT_EQ(main->customPhysicalSizeInmm(), c.reads) << c.change;
+    EXPECT_EQ(main->mmToPointRatio(), c.ratio) << c.change;
+  }
+}
+
 TEST_F(calibration, clearing_removes_the_entry_and_the_system_size_returns) {
   auto main = model(0);
   main->setCustomPhysicalSizeInmm({480, 300});

@@ -10,6 +10,7 @@
 #include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
+#include "RunAlone.h"
 #include "notchWindow.h"
 #include "ScreenGrab.h"
 #include "services/tkNotificationCenter.h"
@@ -59,6 +60,11 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
 // an exception in the middle of the slide: the notch is shown fitted in its
 // place all the same, and the failure goes on to be reported.
 TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
+  // GNUstep reads the resize time at the first animated resize of the process
+  // and keeps it: the refused time would stand for every later case.
+  if (testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+    return skelby::test::runCurrentTestAlone("a resize time that GNUstep keeps for the process");
+  }
   const ns::UserDefaults defaults = ns::UserDefaults::standard();
   defaults.setDouble(-1, "NSWindowResizeTime");
   auto notch = notchWindow::create();
@@ -67,6 +73,7 @@ TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
   EXPECT_TRUE(notch->Visible());
   EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   EXPECT_EQ(notch->updatingCount(), 0);
+  notch->Close();
 }
 
 TEST_F(notch_window, stored_settings_shape_the_notch) {

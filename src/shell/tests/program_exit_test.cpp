@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 TEST(program_exit, ends_cleanly_with_a_bus_message_still_queued) {
-  // In a child process of its own, so that the bus is the first of the
+  // In a new process of the test program, so that the bus is the first of the
   // long-lived objects, as in a program that listens before any timer runs.
+  // Not a fork of this process: after earlier cases it holds X connections,
+  // which a forked child would share and shut down as its exit handlers run.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         auto listener = std::make_shared<shell::test::RecordingListener>();
@@ -19,4 +24,5 @@ TEST(program_exit, ends_cleanly_with_a_bus_message_still_queued) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
