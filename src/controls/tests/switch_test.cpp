@@ -4,6 +4,7 @@
 // and its drag state machine as a table with the knob's slide stepped by the
 // scheduler's driven clock.
 #include "ControlsWindow.h"
+#include "RunAlone.h"
 
 #include "controls/SwitchColors.h"
 #include "controls/TKSwitch.h"
@@ -19,6 +20,7 @@
 #include "services/TKAnimator.h"
 
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -53,6 +55,8 @@ class SwitchWindow : public controls_test::ControlsWindow {
 class NativeSwitch : public SwitchWindow {};
 
 TEST_F(NativeSwitch, the_first_open_makes_the_native_subclass_and_each_switch_hosts_one) {
+  // The first native open of the process is shared by every switch after it.
+  if (TKSwitch::useNative) return skelby::test::runCurrentTestAlone("the first native switch of the process");
   auto first = addSwitch();
   first->setValue(true);
   EXPECT_TRUE(first->value()) << "the first switch reads its stored value until it opens";
@@ -147,14 +151,23 @@ TEST_F(NativeSwitch, actions_for_switches_that_are_gone_are_ignored) {
 // A system without the native switch class: every switch draws itself.
 class DrawnSwitch : public SwitchWindow {
  protected:
+  // On such a system no switch ever took the native form, whatever an earlier
+  // case of the process opened (the choice is shared by every switch).
   void SetUp() override {
     TKSwitch::nativeSwitchClassName = "SkelbyNoSuchSwitchClass";
+    keptUseNative_ = std::exchange(TKSwitch::useNative, false);
     SwitchWindow::SetUp();
   }
   void TearDown() override {
     SwitchWindow::TearDown();
+    TKSwitch::useNative = keptUseNative_;
     TKSwitch::nativeSwitchClassName = "NSSwitch";
   }
+
+ private:
+  bool keptUseNative_ = false;
+
+ protected:
 
   std::shared_ptr<TKSwitch> openSwitch() {
     auto control = addSwitch();
