@@ -47,4 +47,17 @@ void runCurrentTestAlone(std::string_view why) {
       << currentTestName() << " failed when run alone (" << why << "); its output is above";
 }
 
+bool firstCaseOfProcess() {
+  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+  const testing::TestInfo* current = unit.current_test_info();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const testing::TestInfo* test = suite.GetTestInfo(j);
+      if (test != current && test->result()->start_timestamp() != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace skelby::test

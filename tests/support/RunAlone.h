@@ -14,4 +14,8 @@ namespace skelby::test {
 // before the case, it fails the case with `why`: the behaviour is broken.
 void runCurrentTestAlone(std::string_view why);
 
+// Whether no other case ran before the current one in this process: the
+// probe for a case that needs what only a fresh process has.
+bool firstCaseOfProcess();
+
 }  // namespace skelby::test

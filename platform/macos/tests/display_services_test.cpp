@@ -1,3 +1,4 @@
+#include "RunAlone.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "macos/DisplayServices.h"
@@ -73,6 +74,8 @@ TEST(display_services_layout, main_display_can_be_any_in_the_file) {
 }
 
 TEST(display_services_layout, refuse_to_start_on_a_malformed_file) {
+  // Once installed, by any earlier case, the services stay for the process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("display services install once per process");
   const auto path = skelby::test::writeDisplayLayout(R"({"displays": [{"frame": {"left": 0}}]})");
   ::setenv(kDisplayLayoutVariable, path.c_str(), 1);
   try {
@@ -86,6 +89,8 @@ TEST(display_services_layout, refuse_to_start_on_a_malformed_file) {
 }
 
 TEST(display_services_layout, refuse_to_start_on_a_missing_file) {
+  // Once installed, by any earlier case, the services stay for the process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("display services install once per process");
   const auto path = skelby::test::testRoot() / "nowhere.json";
   ::setenv(kDisplayLayoutVariable, path.c_str(), 1);
   try {

@@ -1,4 +1,5 @@
 // NSScreen answering from the display layout, on a live X server.
+#include "RunAlone.h"
 #include "DisplayLayoutFixture.h"
 #include "NotificationCounter.h"
 #include "RunLoopUntil.h"
@@ -130,6 +131,8 @@ class PublishedWorkArea {
 };
 
 TEST(x_displays, come_from_the_x_server_without_a_layout_file) {
+  // Display services installed by an earlier case stay for the process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("display services never installed");
   ::unsetenv(kDisplayLayoutVariable);
   objc::AutoreleasePool pool;
   ns::Application::shared();
@@ -149,6 +152,8 @@ TEST(x_displays, come_from_the_x_server_without_a_layout_file) {
 }
 
 TEST(x_displays, follow_the_desktop_work_area) {
+  // Display services installed by an earlier case stay for the process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("display services never installed");
   ::unsetenv(kDisplayLayoutVariable);
   objc::AutoreleasePool pool;
   ns::Application::shared();
