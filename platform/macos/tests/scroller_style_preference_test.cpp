@@ -3,6 +3,7 @@
 // that setting is announced on the main thread.
 #include "macos/ScrollerStylePreference.h"
 
+#include "RunAlone.h"
 #include "RunLoopUntil.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -41,6 +42,8 @@ void announced(id, SEL, id) {
 class scroller_style_preference : public ::testing::Test {
  protected:
   void SetUp() override {
+    announcements = 0;  // what earlier cases of the process heard
+    offMainThread = 0;
     ns::Application::shared();
     Class cls = objc::ClassBuilder("SkelbyScrollerStyleWatcher", "NSObject")
                     .method("announced:", &announced)
@@ -59,6 +62,8 @@ class scroller_style_preference : public ::testing::Test {
 };
 
 TEST_F(scroller_style_preference, answers_gnustep_until_installed_then_follows_the_desktop) {
+  // The preference installs, and its watch starts, once per process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("the preference never installed");
   store(false);
   objc::AutoreleasePool pool;
   EXPECT_EQ(preferred(), 0);
@@ -69,6 +74,8 @@ TEST_F(scroller_style_preference, answers_gnustep_until_installed_then_follows_t
 }
 
 TEST_F(scroller_style_preference, a_change_is_announced_once_on_the_main_thread) {
+  // The preference installs, and its watch starts, once per process.
+  if (!skelby::test::firstCaseOfProcess()) return skelby::test::runCurrentTestAlone("the watch started by this case");
   store(false);
   installScrollerStylePreference();
   objc::AutoreleasePool pool;
