@@ -1,4 +1,5 @@
 // A new native switch is enabled, takes a click and sends its action.
+#include "RunAlone.h"
 #include "RunLoopUntil.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ClassBuilder.h"
@@ -17,7 +18,10 @@ TEST(native_switch, a_new_switch_is_enabled_and_sends_its_action_when_clicked) {
   objc::AutoreleasePool pool;
   objc::send(objc::classObject("NSApplication"), "sharedApplication");
   const objc::Ref before = ns::Switch::make(objc::classNamed("NSSwitch"), {0, 0, 40, 20});
-  EXPECT_FALSE(ns::Switch(before.get()).isEnabled()) << "GNUstep's own switch starts disabled";
+  // The missing AppKit, installed by an earlier case, stays for the process.
+  if (ns::Switch(before.get()).isEnabled()) {
+    return skelby::test::runCurrentTestAlone("GNUstep's own switch, before the missing AppKit is installed");
+  }
 
   installMissingAppKit();
   const objc::Ref owned = ns::Switch::make(objc::classNamed("NSSwitch"), {0, 0, 40, 20});

@@ -2,6 +2,7 @@
 // track drawing (on the class library's scroller class only), tracks left
 // out, the fade on the scheduler's driven clock with real pointer and button
 // input, and the system's style followed live from the desktop's setting.
+#include "RunAlone.h"
 #include "ControlsWindow.h"
 
 #include "DesktopSettings.h"
@@ -78,7 +79,8 @@ TEST_F(Scroller, installing_the_track_drawing_leaves_every_other_scrollers_track
   const auto plainBefore = trackColumn(plain.get());
   const auto libraryBefore = trackColumn(libraryBar->native());
 
-  ASSERT_FALSE(NSScroller::hacked());
+  // The track drawing, installed by an earlier case, stays for the process.
+  if (NSScroller::hacked()) return skelby::test::runCurrentTestAlone("the track drawing not yet installed");
   auto scroller = addScroller(NSScrollerStyleValue::legacyWithoutTrack);
   ASSERT_TRUE(NSScroller::hacked());
   Class library = objc::classNamed("CRVScroller");
