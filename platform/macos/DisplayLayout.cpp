@@ -323,6 +323,14 @@ std::optional<double> declaredMenuBarHeight(const DisplayLayout& layout) {
   return height;
 }
 
+void declareShownMenuBar(DisplayLayout& layout, double shownHeight) {
+  if (layout.displays.empty()) return;
+  DisplayInfo& main = layout.displays.front();
+  const double height = std::trunc(shownHeight);
+  if (main.menuBarHeight > 0 || !(height >= 1) || height >= main.frame.height()) return;
+  main.menuBarHeight = height;
+}
+
 std::optional<base::DoubleRect> menuBarFrame(const DisplayLayout& layout, double height) {
   const DisplayInfo* main = layout.main();
   if (main == nullptr) return std::nullopt;

@@ -58,6 +58,14 @@ struct DisplayLayout {
 // desktop's panels lie outside their work area instead).
 std::optional<double> declaredMenuBarHeight(const DisplayLayout& layout);
 
+// The X server's displays declare no menu bar (a desktop's panels lie
+// outside their work area instead), yet the program's own bar is drawn across
+// the main display's top, `shownHeight` points high once it is shown (0
+// before): the main display declares that one, in whole points. A display
+// that declares a menu bar keeps it; a height below a point, or as tall as
+// the display, declares none.
+void declareShownMenuBar(DisplayLayout& layout, double shownHeight);
+
 // The program's menu bar: across the whole top of the main display, `height`
 // points high, in X-root points; none without displays.
 std::optional<base::DoubleRect> menuBarFrame(const DisplayLayout& layout, double height);

@@ -43,4 +43,9 @@ void refreshDisplaysSoon();
 // True while a read of the layout file is under way.
 bool readingDisplays();
 
+// GNUstep's menu bar has been shown: on the X server's displays, which
+// declare no menu bar, the displays are read again on the loop's next turn so
+// that the main display declares it.
+void menuBarShown();
+
 }  // namespace macos::detail

@@ -9,9 +9,12 @@
 #include "macos/ShieldingWindows.h"
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/XDisplays.h"
+#include "objc/CallbackGuard.h"
+#include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/RunLoop.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <sys/stat.h>
@@ -94,7 +97,11 @@ DisplayLayout readLayout() {
     if (::Display* x = detail::xConnection()) fitToRoot(layout, s.file, x);
     return layout;
   }
-  if (::Display* x = detail::xConnection()) return readXDisplays(x);
+  if (::Display* x = detail::xConnection()) {
+    DisplayLayout layout = readXDisplays(x);
+    declareShownMenuBar(layout, shownMenuBarHeight());
+    return layout;
+  }
   return {};
 }
 
@@ -221,6 +228,24 @@ void refreshDisplaysSoon() {
 bool readingDisplays() {
   const State& s = state();
   return s.reader && s.reader->reading();
+}
+
+namespace {
+
+void readDisplaysWithTheMenuBar(id, SEL, id) {
+  objc::runGuarded("display services: the displays with the menu bar", [] { refreshDisplays(); });
+}
+
+}  // namespace
+
+void menuBarShown() {
+  const State& s = state();
+  if (!s.installed || !s.file.empty()) return;
+  static const objc::Ref reader = objc::Ref::adopt(objc::allocInit(
+      objc::ClassBuilder("SKMenuBarDisplayReader", "NSObject").method("readDisplays:", &readDisplaysWithTheMenuBar).build()));
+  // Not now: GNUstep is placing the bar, which a new display list refits.
+  objc::AutoreleasePool pool;
+  ns::performLater(reader.get(), objc::sel("readDisplays:"), 0);
 }
 
 }  // namespace detail

@@ -1,5 +1,6 @@
 #include "macos/MenuBarGeometry.h"
 
+#include "macos/DisplayState.h"
 #include "macos/Displays.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -19,6 +20,7 @@ namespace {
 
 IMP gnustepMenuBarHeight = nullptr;
 IMP gnustepSetGeometry = nullptr;
+bool barShown = false;
 
 float ownMenuBarHeight(id self, SEL selector) {
   return objc::functionCast<float (*)(id, SEL)>(gnustepMenuBarHeight)(self, selector);
@@ -47,7 +49,11 @@ void setGeometry(id self, SEL selector) {
   objc::functionCast<void (*)(id, SEL)>(gnustepSetGeometry)(self, selector);
   objc::runGuarded("menu bar: placing it on the main display", [&] {
     const ns::Menu menu(self);
-    if (menu.menuRepresentation().isHorizontal()) placeOnMainDisplay(menu);
+    if (!menu.menuRepresentation().isHorizontal()) return;
+    placeOnMainDisplay(menu);
+    if (barShown) return;
+    barShown = true;
+    detail::menuBarShown();
   });
 }
 
@@ -62,6 +68,11 @@ void installMenuBarGeometry() {
     gnustepMenuBarHeight = objc::replaceMethodKeepingTypes(menuViewMeta, "menuBarHeight", &menuBarHeight);
   }
   gnustepSetGeometry = objc::replaceMethodKeepingTypes(objc::classNamed("NSMenu"), "_setGeometry", &setGeometry);
+}
+
+double shownMenuBarHeight() {
+  if (!barShown || gnustepMenuBarHeight == nullptr) return 0;
+  return ownMenuBarHeight(objc::classObject("NSMenuView"), objc::sel("menuBarHeight"));
 }
 
 void fitMenuBarToDisplays() {

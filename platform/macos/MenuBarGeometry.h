@@ -11,6 +11,10 @@ namespace macos {
 // Installed by the display services; safe to call more than once.
 void installMenuBarGeometry();
 
+// The height GNUstep draws the program's menu bar at (from its menu font),
+// once the bar is shown; 0 before.
+double shownMenuBarHeight();
+
 // After a change of the display list: the main menu's bar takes the main
 // display's width, menu-bar height and place. Nothing without a menu bar.
 void fitMenuBarToDisplays();

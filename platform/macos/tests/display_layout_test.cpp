@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -343,6 +344,45 @@ TEST(display_layout, the_menu_bar_spans_the_top_of_the_main_display_as_high_as_i
   }
   EXPECT_EQ(declaredMenuBarHeight(DisplayLayout{}), std::nullopt) << "no displays";
   EXPECT_EQ(menuBarFrame(DisplayLayout{}, kOwnHeight), std::nullopt);
+}
+
+// The X server's displays declare no menu bar; the program's own bar, once
+// shown, is the main display's, and windows keep out from under it.
+TEST(display_layout, the_shown_menu_bar_is_declared_where_the_main_display_declares_none) {
+  const std::string noMenuBar = oneDisplay(R"(, "menuBarHeight": 0)");
+  const struct {
+    const char* what;
+    std::string layout;
+    double shown;
+    double declared;
+    base::DoubleRect visible;  // the main display's area for windows
+  } cases[] = {
+      {"GNUstep's bar", noMenuBar, 22, 22, {0, 22, 1920, 1178}},
+      {"whole points", noMenuBar, 22.6, 22, {0, 22, 1920, 1178}},
+      {"no bar shown yet", noMenuBar, 0, 0, {0, 0, 1920, 1200}},
+      {"less than a point", noMenuBar, 0.5, 0, {0, 0, 1920, 1200}},
+      {"not a number", noMenuBar, std::nan(""), 0, {0, 0, 1920, 1200}},
+      {"as tall as the display", noMenuBar, 1200, 0, {0, 0, 1920, 1200}},
+      {"a declared bar stays", oneDisplay(R"(, "menuBarHeight": 30)"), 22, 30, {0, 30, 1920, 1170}},
+      {"a desktop panel below the bar's bottom keeps its area",
+       oneDisplay(R"(, "menuBarHeight": 0, "workArea": {"left": 0, "top": 40, "width": 1920, "height": 1160})"), 22, 22,
+       {0, 40, 1920, 1160}},
+      {"only the main display",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1280, "height": 800}, "menuBarHeight": 0},
+          {"frame": {"left": 1280, "top": 0, "width": 1920, "height": 1200}, "main": true, "menuBarHeight": 0}]})",
+       22, 22, {1280, 22, 1920, 1178}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisplayLayout layout = parseDisplayLayout(c.layout, "test");
+    declareShownMenuBar(layout, c.shown);
+    EXPECT_EQ(layout.main()->menuBarHeight, c.declared);
+    EXPECT_EQ(layout.main()->visibleArea(), c.visible);
+    for (std::size_t i = 1; i < layout.displays.size(); ++i) EXPECT_EQ(layout.displays[i].menuBarHeight, 0);
+  }
+  DisplayLayout none;
+  declareShownMenuBar(none, 22);
+  EXPECT_TRUE(none.displays.empty()) << "no displays, nothing to declare";
 }
 
 }  // namespace

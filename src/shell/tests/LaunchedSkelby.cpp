@@ -115,7 +115,7 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   const auto home = root / "home";
   const auto defaults = prepareSettingsStore(root);
   if (!settings.empty()) writeFile(defaults / (std::string(kSettingsDomain) + ".plist"), settingsPlist(settings));
-  writeFile(root / "layout.json", layoutJson);
+  if (!layoutJson.empty()) writeFile(root / "layout.json", layoutJson);
   errorFile_ = root / "skelby-stderr.txt";
 
   std::vector<std::string> environment;
@@ -132,7 +132,7 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());
   environment.push_back("HOME=" + home.string());
   environment.push_back("TMPDIR=" + (root / "tmp").string());
-  environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
+  if (!layoutJson.empty()) environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
   for (const auto& [name, value] : extraEnvironment) environment.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());

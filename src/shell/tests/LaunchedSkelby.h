@@ -48,7 +48,8 @@ class LaunchedSkelby {
  public:
   // Prepares `root` (a fresh folder) with a GNUstep configuration, the
   // settings (when there are any: none leaves the store as it is) and the
-  // layout, and starts `executable` with them.
+  // layout, and starts `executable` with them. An empty layout names no
+  // layout file: the program runs on the X server's own displays.
   // With a `launcher` (a command that runs the rest of its arguments, such as
   // scripts/with-display), the program starts through it as a terminal's
   // foreground job: in a session and process group of its own.

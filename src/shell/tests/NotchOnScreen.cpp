@@ -120,6 +120,10 @@ std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& se
                                           settings, true, environment);
 }
 
+std::unique_ptr<LaunchedSkelby> LaunchTest::startOnTheServersDisplays(const std::vector<Setting>& settings) {
+  return std::make_unique<LaunchedSkelby>(build::appExecutable, test::testRoot() / "app", "", settings);
+}
+
 bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
   return awaitTop(app, last, [&](const test::ScreenImage& image) { return notchDrawnAt(image, n); });
 }

@@ -78,6 +78,8 @@ class LaunchTest : public ::testing::Test {
   void TearDown() override;
 
   std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings, const Environment& environment = {});
+  // The same on the X server's own displays, without a layout file.
+  std::unique_ptr<LaunchedSkelby> startOnTheServersDisplays(const std::vector<Setting>& settings);
 
   // Waits until the notch is drawn at `n` (after its slide-in); `last` is
   // the last screen picture taken.

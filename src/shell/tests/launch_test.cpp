@@ -113,6 +113,32 @@ TEST_F(skelby_launch, the_menu_bar_follows_the_main_display_when_the_layout_chan
   }
 }
 
+// Without a layout file the displays are the X server's, which declare no
+// menu bar: the bar one sees there is GNUstep's own, and the lock makes the
+// notch as high as that bar.
+TEST_F(skelby_launch, menu_bar_lock_matches_the_drawn_bar_on_the_x_servers_own_displays) {
+  auto app = startOnTheServersDisplays(
+      {launch::boolSetting("fakeNotch.lockToMenuBarHeight", true), launch::noPreferencesAtLaunch()});
+  std::optional<test::WindowInfo> bar;
+  ASSERT_TRUE(waitUntil([&] { return (bar = launch::menuBarWindow()).has_value(); }))
+      << "the menu bar is shown\n" << app->errorOutput();
+  ASSERT_GE(bar->height, 16) << "a bar one can read";
+  // One display, the whole root: the notch at its top centre.
+  const int rootWidth = bar->left + bar->width;
+  const auto grabTopRows = [&] { return test::grabScreen(0, 0, rootWidth, 60); };
+  const int besideTheItems = rootWidth - 40;
+  const int inTheNotch = rootWidth / 2 + 30;  // right of the camera dot
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& top) {
+        return launch::drawnRowsAt(top, besideTheItems) == bar->height &&
+               launch::blackRowsAt(top, inTheNotch) == bar->height;
+      },
+      grabTopRows))
+      << "the bar is " << bar->height << " high and drawn " << launch::drawnRowsAt(grabTopRows(), besideTheItems)
+      << " rows high, the notch " << launch::blackRowsAt(grabTopRows(), inTheNotch) << "\n"
+      << app->errorOutput();
+}
+
 TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key) {
   // With the debug log on standard error, where the lines can be read.
   auto app = std::make_unique<LaunchedSkelby>(
