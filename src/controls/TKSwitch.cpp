@@ -53,6 +53,7 @@ void TKSwitch::setValue(bool value) {
   }
   if (useNative) {
     mvalue = value;
+    endNativeSlide();  // code changes the native switch at once
     if (NSSwitchHandle != 0) ns::Switch(objc::objectOf(NSSwitchHandle)).setState(value ? 1 : 0);
     return;
   }
@@ -80,6 +81,11 @@ void TKSwitch::updateSelectionColor() {
   }
 }
 
+double TKSwitch::knobPosition() const {
+  if (useNative && !nativeSliding_) return geo::knobEnd(value());
+  return knobPosition_;
+}
+
 void TKSwitch::slideKnob(double from, double to) {
   // A slide replaces one still running, so the two never pull the knob apart.
   services::TKAnimator::removeAnimation(this, kKnobAnimation);
@@ -88,17 +94,42 @@ void TKSwitch::slideKnob(double from, double to) {
   services::TKAnimator::setGlobalFramesPerSecond(kSlideFramesPerSecond);
 }
 
+void TKSwitch::nativeChangedByUser() {
+  const bool on = value();
+  if (Pelkit::animationUse()) {
+    // The native switch has its new state already; its knob is drawn on the
+    // way there. An animator that does not animate ends the slide at once.
+    nativeSliding_ = true;
+    knobPosition_ = geo::knobEnd(!on);
+    slideKnob(geo::knobEnd(!on), geo::knobEnd(on));
+  }
+  fireAction();
+}
+
+void TKSwitch::endNativeSlide() {
+  if (!nativeSliding_) return;
+  services::TKAnimator::removeAnimation(this, kKnobAnimation);
+  nativeSliding_ = false;
+  redrawKnob();
+}
+
+void TKSwitch::redrawKnob() {
+  Invalidate(true);
+  if (nativeSwitch_) ns::View(nativeSwitch_.get()).setNeedsDisplay(true);
+}
+
 void TKSwitch::animationUpdate(const std::string& identifier, double progress, const services::Variant& startValue,
                                const services::Variant& endValue, services::TKAnimator&) {
   if (identifier != kKnobAnimation) return;
   knobPosition_ = endValue.toDouble() * progress + startValue.toDouble() * (1 - progress);
-  Invalidate(true);
+  redrawKnob();
 }
 
 void TKSwitch::animationCompleted(const std::string& identifier, services::TKAnimator& animator) {
   if (identifier != kKnobAnimation) return;
   knobPosition_ = animator.endValue.toDouble();
-  Invalidate(true);
+  nativeSliding_ = false;
+  redrawKnob();
 }
 
 // ---- The drawn switch -------------------------------------------------------
@@ -119,10 +150,7 @@ void TKSwitch::paint(crv::Graphics& g) {
   drawSwitch(g, mvalue, knobPosition_);
 }
 
-void TKSwitch::paintNative(crv::Graphics& g) {
-  const bool on = value();
-  drawSwitch(g, on, geo::knobEnd(on));
-}
+void TKSwitch::paintNative(crv::Graphics& g) { drawSwitch(g, value(), knobPosition()); }
 
 void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
@@ -179,7 +207,7 @@ bool TKSwitch::keyDown(const std::string& key) {
   if (useNative) {
     // A user change: the native switch raises its action for those.
     setValue(!value());
-    fireAction();
+    nativeChangedByUser();
     return true;
   }
   setValue(!value());

@@ -1,11 +1,14 @@
 #pragma once
 // The on/off switch. Where the system has the native switch class, every
 // switch hosts a native switch (an instance of the run-time subclass
-// TKSwitchv2, its own action target) that draws, clicks and keys by itself;
-// where it has none, the switch draws a pill-shaped track with a round knob,
-// slides the knob with the value animator at 60 frames a second and handles
-// clicks, drags and the space bar. Which form every switch takes is decided
-// when the first switch of the program opens.
+// TKSwitchv2, its own action target) that clicks and keys by itself and is
+// drawn with the drawn switch's look; the native class changes its state at
+// once, so a user's change slides the drawn knob there over 0.2 s (unless the
+// desktop turns animations off). Where it has none, the switch draws a
+// pill-shaped track with a round knob, slides the knob with the value
+// animator at 60 frames a second and handles clicks, drags and the space bar.
+// Which form every switch takes is decided when the first switch of the
+// program opens.
 //
 // In both forms the owner reads and writes value and hears Action when the
 // user changes the switch; the drawn switch also raises Action when code
@@ -65,7 +68,7 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
 
   // The left edge of the knob in points from the track's left edge: 1 off,
   // 17 on, between while it slides or is dragged.
-  double knobPosition() const { return knobPosition_; }
+  double knobPosition() const;
 
   // Shared by every switch.
   static bool useNative;
@@ -76,8 +79,8 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // The body of TKSwitchv2's action: (the receiving native switch, the
   // selector, the sender); always false.
   static bool handleAction(objc::Handle receiver, objc::Handle selector, objc::Handle sender);
-  // The hosted native switch's drawing: the drawn switch's look at its
-  // state's end, so that on reads as on (the native class's own drawing
+  // The hosted native switch's drawing: the drawn switch's look, its knob at
+  // knobPosition, so that on reads as on (the native class's own drawing
   // shows both states alike).
   void paintNative(crv::Graphics& g);
 
@@ -91,11 +94,18 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   void mouseUp(int x, int y);
   bool keyDown(const std::string& key);
   void slideKnob(double from, double to);
+  // A user's change of the native switch: the knob slides from the end it
+  // left, then the owner hears Action.
+  void nativeChangedByUser();
+  // Ends a slide of the native switch's knob: it shows its state's end.
+  void endNativeSlide();
+  void redrawKnob();
   std::string appearanceName() const;
   bool windowIsActive() const;
 
   bool mvalue = false;
   double knobPosition_ = switch_geometry::kKnobOff;
+  bool nativeSliding_ = false;  // the native switch's knob is drawn at knobPosition_
   double knobActualX_ = 0;
   SwitchTracking tracking_;
   objc::Ref nativeSwitch_;  // the creation reference; the canvas view holds it too

@@ -22,8 +22,9 @@ namespace {
 // Drawn top row first, as the class library's pictures are.
 BOOL drawsFlipped(id, SEL) { return YES; }
 
-// The native switch looks as the drawn one does at its state's end; one
-// that is no switch's (none should be) keeps the native class's look.
+// The native switch looks as the drawn one does, its knob at its state's
+// end or on its way there; one that is no switch's (none should be) keeps
+// the native class's look.
 void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
   bool drawn = false;
   crv::runGuarded([&] {
@@ -43,7 +44,7 @@ void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
 }  // namespace
 
 bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
-  if (auto control = Forwarding::controlFor(receiver)) control->fireAction();
+  if (auto control = Forwarding::controlFor(receiver)) control->nativeChangedByUser();
   return false;
 }
 
@@ -77,6 +78,9 @@ void TKSwitch::openNative(Class nativeClass) {
 
 void TKSwitch::close() {
   if (!IsOpen()) return;
+  // A slide under way ends with the switch: its frames would draw into a
+  // closed view and keep the switch alive until the last one.
+  endNativeSlide();
   CorvaneCanvasDelegates::unregisterCanvas(this);
   if (NSSwitchHandle != 0 && Forwarding::made()) Forwarding::map()->unregister(NSSwitchHandle);
   crv::Canvas::close();

@@ -15,10 +15,12 @@
 #include "kit/ValueConversionNames.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Switch.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "services/AnimatorEngine.h"
 #include "services/TKAnimator.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <stdexcept>
@@ -144,6 +146,52 @@ TEST_F(NativeSwitch, actions_for_switches_that_are_gone_are_ignored) {
   EXPECT_FALSE(TKSwitch::handleAction(handle, 0, handle));
   EXPECT_FALSE(TKSwitch::handleAction(12345, 0, 0));
   EXPECT_EQ(actions, 1);
+}
+
+// The native class changes its state at once; the knob drawn on it slides to
+// the new end over 0.2 s, a frame at a time on the scheduler's clock, and the
+// frames stop there. With the desktop's animations off it lands at once.
+TEST_F(NativeSwitch, a_users_change_slides_the_knob_to_its_end_unless_animations_are_off) {
+  auto control = addSwitch();
+  control->open();
+  show();
+  drawn(*control);
+  crv::ManualClock clock(crv::mainScheduler());
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  constexpr const char* kAnimationsOff = "animationDisabledForThisApplication";
+  const struct {
+    const char* what;
+    bool animationsOff;
+  } cases[] = {{"a real click, animations on", false}, {"a real click, the desktop's animations off", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults.setBool(c.animationsOff, kAnimationsOff);
+    const bool before = control->value();
+    const int actionsBefore = actions;
+    clickOn(*control);
+    ASSERT_TRUE(eventually([&] { return actions == actionsBefore + 1; }));
+    ASSERT_NE(control->value(), before);
+    const double from = geo::knobEnd(before), to = geo::knobEnd(!before);
+    clock.advance(100);
+    const double midway = control->knobPosition();
+    if (c.animationsOff) {
+      EXPECT_EQ(midway, to) << "at its end at once";
+    } else {
+      EXPECT_GT(std::abs(midway - from), 4) << midway;
+      EXPECT_GT(std::abs(midway - to), 4) << midway;
+      // The knob as drawn: white 8 points left and right of its centre,
+      // which the knob at neither end covers both of.
+      const Pixel white = pixelOf(switch_colors::kKnobEnabled);
+      for (const int side : {-8, 8}) {
+        EXPECT_TRUE(near(pixelOnceItIs(*control, knobCentreX(midway) + side, kKnobCentreY, white, 8), white, 8))
+            << "the knob is drawn mid-way, " << side << " points from its centre";
+      }
+    }
+    clock.advance(150);
+    EXPECT_EQ(control->knobPosition(), to);
+    EXPECT_FALSE(services::TKAnimator::engine().timerExists()) << "no frames after the slide";
+  }
+  defaults.removeObject(kAnimationsOff);
 }
 
 // ---- The drawn form ---------------------------------------------------------
