@@ -159,6 +159,10 @@ TEST_F(NativeSwitch, a_users_change_slides_the_knob_to_its_end_unless_animations
   crv::ManualClock clock(crv::mainScheduler());
   const ns::UserDefaults defaults = ns::UserDefaults::standard();
   constexpr const char* kAnimationsOff = "animationDisabledForThisApplication";
+  // Later cases of the process start with the desktop's setting, whatever fails here.
+  struct AnimationsSettingRemoved {
+    ~AnimationsSettingRemoved() { ns::UserDefaults::standard().removeObject(kAnimationsOff); }
+  } removed;
   const struct {
     const char* what;
     bool animationsOff;
@@ -191,7 +195,6 @@ TEST_F(NativeSwitch, a_users_change_slides_the_knob_to_its_end_unless_animations
     EXPECT_EQ(control->knobPosition(), to);
     EXPECT_FALSE(services::TKAnimator::engine().timerExists()) << "no frames after the slide";
   }
-  defaults.removeObject(kAnimationsOff);
 }
 
 // ---- The drawn form ---------------------------------------------------------
