@@ -107,6 +107,10 @@ Ivar findIvar(id object, const char* name) {
 }
 }  // namespace
 
+bool hasIvar(id object, const char* name) {
+  return object != nil && class_getInstanceVariable(object_getClass(object), name) != nullptr;
+}
+
 void* ivarAddress(id object, const char* name) {
   Ivar ivar = findIvar(object, name);
   return reinterpret_cast<char*>(object) + ivar_getOffset(ivar);

@@ -93,6 +93,8 @@ IMP replaceMethodKeepingTypes(Class cls, const char* selector, Fn* function) {
 
 // Pointer-sized instance variables of runtime classes (C++ back-references).
 void* ivarPointer(id object, const char* name);
+// Whether the class of `object` has an instance variable of that name.
+bool hasIvar(id object, const char* name);
 void setIvarPointer(id object, const char* name, void* value);
 
 // Where an instance variable of `object` lives; throws when its class has

@@ -1,5 +1,6 @@
 #include "FreedMemory.h"
 
+#include "corvane/DrawingMemory.h"
 #include "corvane/MainLoop.h"
 
 #include <malloc.h>
@@ -20,6 +21,7 @@ void returnFreedMemorySoon() {
   if (pending != 0 && scheduler.isScheduled(pending)) return;
   pending = scheduler.schedule(kSettleMs, 0, [] {
     pending = 0;
+    crv::releaseIdleDrawingMemory();
     malloc_trim(0);
   });
 }

@@ -23,6 +23,13 @@ class GraphicsContext : public Object {
   // The back end's graphics state (GNUstep's GSGState; nil where the context
   // has none).
   id currentGState() const { return send<id, "currentGState">(); }
+  // Saves and restores the graphics state around a change (DPSgsave and
+  // DPSgrestore).
+  void saveGState() const { send<void, "DPSgsave">(); }
+  void restoreGState() const { send<void, "DPSgrestore">(); }
+  // Makes the graphics state numbered `state` (a window's, NSWindow gState)
+  // the current one.
+  void setGState(NSInteger state) const { send<void, "DPSsetgstate:">(state); }
   // The current transformation matrix, which the back end keeps apart from
   // its drawing surface.
   AffineTransform currentCTM() const { return AffineTransform(send<id, "GSCurrentCTM">()); }

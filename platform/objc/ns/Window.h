@@ -173,6 +173,9 @@ class Window : public Object {
   }
   void removeChildWindow(Window child) const { send<void, "removeChildWindow:">(child.get()); }
   NSInteger windowNumber() const { return send<NSInteger, "windowNumber">(); }
+  // The number of the window's graphics state in the graphics context (0
+  // while it has none).
+  NSInteger gState() const { return send<NSInteger, "gState">(); }
   // Lets the user drag the window by the mouse-down `event`.
   void performDrag(id event) const { send<void, "performWindowDragWithEvent:">(event); }
 
