@@ -36,13 +36,19 @@ WriteListeners& listeners() {
 bool writeNow() {
   objc::AutoreleasePool pool;
   writing = true;
-  const bool written = ns::UserDefaults::standard().synchronize();
+  const bool synchronized = ns::UserDefaults::standard().synchronize();
   writing = false;
-  if (written) {
+  // GNUstep answers true for a write that the system refused (no new file
+  // could be made in the folder to replace the settings file with), and says
+  // so only in the system log: the folder is tried as such a write needs it.
+  const std::filesystem::path folder = ns::userDefaultsFolder();
+  const std::optional<std::string> problem =
+      synchronized ? settingsFolderProblem(folder) : whySettingsFolderCannotBeWritten(folder);
+  if (!problem) {
     if (listeners().succeeded) listeners().succeeded();
     return true;
   }
-  const std::string reason = whySettingsFolderCannotBeWritten(ns::userDefaultsFolder());
+  const std::string& reason = *problem;
   std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
   if (listeners().failed) listeners().failed(reason);
   return false;
@@ -81,7 +87,7 @@ void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed,
   listeners() = {std::move(failed), std::move(succeeded)};
 }
 
-std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
+std::optional<std::string> settingsFolderProblem(const std::filesystem::path& folder) {
   struct stat facts {};
   if (::stat(folder.c_str(), &facts) != 0) {
     return folderText(folder) + " cannot be reached: " + std::strerror(errno) + ".";
@@ -98,11 +104,16 @@ std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder
     return folderText(folder) + " cannot be written: " + std::strerror(error) + ".";
   }
   const char probe[4096] = {};
-  const bool full = ::write(fd, probe, sizeof probe) < 0 && (errno == ENOSPC || errno == EDQUOT);
+  const int written = ::write(fd, probe, sizeof probe) < 0 ? errno : 0;
   ::close(fd);
   ::unlink(trial.c_str());
-  if (full) return folderText(folder) + " is on a disk that is full.";
-  return folderText(folder) + " or the settings file in it could not be written.";
+  if (written == ENOSPC || written == EDQUOT) return folderText(folder) + " is on a disk that is full.";
+  if (written != 0) return folderText(folder) + " cannot be written: " + std::strerror(written) + ".";
+  return std::nullopt;
+}
+
+std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
+  return settingsFolderProblem(folder).value_or(folderText(folder) + " or the settings file in it could not be written.");
 }
 
 }  // namespace macos

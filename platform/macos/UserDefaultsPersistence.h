@@ -26,6 +26,11 @@ bool writeUserDefaultsNow();
 // thread; without them a failure is only written to standard error.
 void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
 
+// Why no new file can be written into `folder` (tried with a file of its
+// own, removed again), as whySettingsFolderCannotBeWritten says it; none
+// when one can.
+std::optional<std::string> settingsFolderProblem(const std::filesystem::path& folder);
+
 // Why nothing can be written into `folder`: "The settings folder "..." is on
 // a read-only disk.", or a text that names the folder when the cause is not
 // found.

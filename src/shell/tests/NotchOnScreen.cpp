@@ -94,6 +94,18 @@ int drawnRowsAt(const test::ScreenImage& image, int x) {
 
 int blackRowsAt(const test::ScreenImage& image, int x) { return rowsFromTopWhile(image, x, &test::isBlack); }
 
+std::vector<test::WindowInfo> dialogsOnScreen() {
+  std::vector<test::WindowInfo> dialogs;
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    // The preferences window, which a double-click on the notch brings, is no dialog.
+    if (window.width >= 300 && window.height >= 80 && !(window.left == 0 && window.top == 0) &&
+        window.name != "Skelby Preferences") {
+      dialogs.push_back(window);
+    }
+  }
+  return dialogs;
+}
+
 LaunchTest::LaunchTest() {
   // The temporary folder stays: services an earlier launch started may still use it.
   std::error_code ignored;

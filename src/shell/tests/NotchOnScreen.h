@@ -64,6 +64,9 @@ int drawnRowsAt(const test::ScreenImage& image, int x);
 // How many rows down from the top at column `x` are black: the notch's
 // height where its body is.
 int blackRowsAt(const test::ScreenImage& image, int x);
+// The program's dialogs: its windows of a dialog's size that are neither the
+// menu bar (at the screen's top left), a menu nor the preferences window.
+std::vector<test::WindowInfo> dialogsOnScreen();
 
 class LaunchTest : public ::testing::Test {
  protected:

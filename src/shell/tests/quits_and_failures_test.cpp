@@ -28,6 +28,7 @@
 #include <vector>
 
 using namespace skelby;
+using launch::dialogsOnScreen;
 using launch::Expected;
 using launch::kOnMain;
 using launch::kOnSecond;
@@ -39,19 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
 
-// The program's dialogs: its windows of a dialog's size that are neither the
-// menu bar (at the screen's top left) nor a menu.
-std::vector<test::WindowInfo> dialogsOnScreen() {
-  std::vector<test::WindowInfo> dialogs;
-  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-    // The preferences window, which a double-click on the notch brings, is no dialog.
-    if (window.width >= 300 && window.height >= 80 && !(window.left == 0 && window.top == 0) &&
-        window.name != "Skelby Preferences") {
-      dialogs.push_back(window);
-    }
-  }
-  return dialogs;
-}
 
 bool preferencesOnScreen() {
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
