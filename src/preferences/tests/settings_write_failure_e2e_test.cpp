@@ -98,7 +98,8 @@ TEST_F(settings_write_failure, shows_the_box_once_with_the_folder_and_why_and_st
 
   const std::filesystem::path folder = launch::prepareSettingsStore(test::testRoot() / "app");
   ImmutableFolder locked(folder);
-  ASSERT_TRUE(locked.made()) << "cannot make " << folder << " immutable";
+  // Some file systems (tmpfs) and containers without the capability refuse the attribute.
+  if (!locked.made()) GTEST_SKIP() << "the file system here cannot make " << folder << " immutable";
   clickTile(w, launch::kFourteenInchTile);
   ASSERT_TRUE(waitUntil([] { return launch::dialogsOnScreen().size() == 1; }))
       << "the error box\n" << app->errorOutput();
