@@ -1,7 +1,8 @@
 #pragma once
 // Result<T>: the value of an operation that can fail, or the Error that says
 // why it failed. An Error keeps the error that caused it, so a caller that
-// adds what it was doing loses nothing of the underlying reason.
+// adds what it was doing loses nothing of the underlying reason, and the
+// system's error number (errno) where the system gave one.
 
 #include <memory>
 #include <stdexcept>
@@ -17,11 +18,21 @@ class Error {
   explicit Error(std::string message) : message_(std::move(message)) {}
   Error(std::string message, Error cause)
       : message_(std::move(message)), cause_(std::make_shared<const Error>(std::move(cause))) {}
+  // A failure the system reported with `errorNumber` (an errno value).
+  Error(std::string message, int errorNumber) : message_(std::move(message)), errorNumber_(errorNumber) {}
 
   // What failed, in this error's own words.
   const std::string& message() const noexcept { return message_; }
   // The error that led to this one, if any.
   const Error* cause() const noexcept { return cause_.get(); }
+  // The system's error number of this error or of the nearest cause that has
+  // one; 0 when none has.
+  int errorNumber() const noexcept {
+    for (const Error* e = this; e != nullptr; e = e->cause()) {
+      if (e->errorNumber_ != 0) return e->errorNumber_;
+    }
+    return 0;
+  }
   // The whole chain, outermost first: "message: cause: its cause".
   std::string text() const {
     std::string all = message_;
@@ -32,6 +43,7 @@ class Error {
  private:
   std::string message_;
   std::shared_ptr<const Error> cause_;
+  int errorNumber_ = 0;
 };
 
 // Thrown when a caller reads the value of a failed Result: a programming

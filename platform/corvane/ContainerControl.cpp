@@ -4,7 +4,6 @@
 #include "KeyViewLoop.h"
 #include "objc/ns/View.h"
 
-#include <algorithm>
 
 namespace crv {
 
@@ -24,20 +23,12 @@ void ContainerControl::adoptChild(std::shared_ptr<Control> control) {
 }
 
 void ContainerControl::removeControl(Control& control) {
-  auto found = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == &control; });
-  if (found == controls_.end()) return;
-  std::shared_ptr<Control> keep = *found;
-  controls_.erase(found);
-  ns::View(keep->native()).removeFromSuperview();
-  keep->detachFromWindow();
+  if (!takeControl(controls_, control)) return;
   if (Window* window = parentWindow()) linkKeyViews(*window);
 }
 
 Control* ContainerControl::controlNamed(const std::string& name, int index) const {
-  for (const auto& control : controls_) {
-    if (control->Name() == name && control->Index() == index) return control.get();
-  }
-  return nullptr;
+  return controlNamedIn(controls_, name, index);
 }
 
 void ContainerControl::detachFromWindow() {

@@ -104,25 +104,25 @@ void Control::setBounds(const base::IntRect& bounds) {
   Invalidate();
 }
 
-void Control::setLeft(double left) {
-  base::IntRect r = Bounds();
-  r.origin.x = base::truncateTowardZero<int>(left);
-  setBounds(r);
+// ---- Owners' lists -----------------------------------------------------------
+
+bool Control::takeControl(std::vector<std::shared_ptr<Control>>& controls, Control& control) {
+  auto found = std::find_if(controls.begin(), controls.end(), [&](const auto& c) { return c.get() == &control; });
+  if (found == controls.end()) return false;
+  // The list may hold the last reference: keep the control until it is off.
+  std::shared_ptr<Control> keep = *found;
+  controls.erase(found);
+  ns::View(keep->native()).removeFromSuperview();
+  keep->detachFromWindow();
+  return true;
 }
-void Control::setTop(double top) {
-  base::IntRect r = Bounds();
-  r.origin.y = base::truncateTowardZero<int>(top);
-  setBounds(r);
-}
-void Control::setWidth(double width) {
-  base::IntRect r = Bounds();
-  r.size.width = base::wholeExtent(width);
-  setBounds(r);
-}
-void Control::setHeight(double height) {
-  base::IntRect r = Bounds();
-  r.size.height = base::wholeExtent(height);
-  setBounds(r);
+
+Control* Control::controlNamedIn(const std::vector<std::shared_ptr<Control>>& controls, const std::string& name,
+                                 int index) {
+  for (const auto& control : controls) {
+    if (control->Name() == name && control->Index() == index) return control.get();
+  }
+  return nullptr;
 }
 
 // ---- Parent and host --------------------------------------------------------

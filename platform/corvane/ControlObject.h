@@ -9,6 +9,7 @@
 // event without a handler is skipped, and an exception raised by a handler
 // passes to the code that caused the event.
 
+#include "BoundsFieldSetters.h"
 #include "FrameConversion.h"
 #include "objc/Ref.h"
 
@@ -22,7 +23,7 @@ namespace crv {
 class ContainerControl;
 class Window;
 
-class Control : public std::enable_shared_from_this<Control> {
+class Control : public std::enable_shared_from_this<Control>, public BoundsFieldSetters<Control> {
  public:
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -61,11 +62,7 @@ class Control : public std::enable_shared_from_this<Control> {
   int Height() const;
   base::IntRect Bounds() const;
   void setBounds(const base::IntRect& bounds);
-  // Doubles lose their fraction (towards zero).
-  void setLeft(double left);
-  void setTop(double top);
-  void setWidth(double width);
-  void setHeight(double height);
+  // setLeft, setTop, setWidth, setHeight: BoundsFieldSetters.
 
   // Which edges keep their distance to the parent's edges when the parent is
   // resized; locking both edges of an axis stretches the control on it.
@@ -130,6 +127,12 @@ class Control : public std::enable_shared_from_this<Control> {
   friend class ContainerControl;
   friend class ControlTarget;
   virtual void detachFromWindow();
+  // Takes `control` out of `controls` (a window's or a container's own), out
+  // of its superview and off its window; false when it is not among them.
+  static bool takeControl(std::vector<std::shared_ptr<Control>>& controls, Control& control);
+  // The control of that name and index among `controls`; none when missing.
+  static Control* controlNamedIn(const std::vector<std::shared_ptr<Control>>& controls, const std::string& name,
+                                 int index);
   // The view the control's Left and Top are measured in.
   id hostView() const;
   void moveIntoHost(ContainerControl& host);

@@ -196,27 +196,6 @@ int Window::Top() const { return Bounds().y(); }
 int Window::Width() const { return Bounds().width(); }
 int Window::Height() const { return Bounds().height(); }
 
-void Window::setLeft(double left) {
-  base::IntRect r = Bounds();
-  r.origin.x = base::truncateTowardZero(left);
-  setBounds(r);
-}
-void Window::setTop(double top) {
-  base::IntRect r = Bounds();
-  r.origin.y = base::truncateTowardZero(top);
-  setBounds(r);
-}
-void Window::setWidth(double width) {
-  base::IntRect r = Bounds();
-  r.size.width = base::wholeExtent(width);
-  setBounds(r);
-}
-void Window::setHeight(double height) {
-  base::IntRect r = Bounds();
-  r.size.height = base::wholeExtent(height);
-  setBounds(r);
-}
-
 void Window::setBounds(const base::IntRect& bounds) {
   objc::AutoreleasePool pool;
   const ns::Window window(native_.get());
@@ -408,20 +387,11 @@ void Window::forgetControl(Control& control) {
 }
 
 void Window::removeControl(Control& control) {
-  auto found = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) { return c.get() == &control; });
-  if (found == controls_.end()) return;
-  std::shared_ptr<Control> keep = *found;
-  controls_.erase(found);
-  ns::View(keep->native()).removeFromSuperview();
-  keep->detachFromWindow();
-  linkKeyViews(*this);
+  if (Control::takeControl(controls_, control)) linkKeyViews(*this);
 }
 
 Control* Window::controlNamed(const std::string& name, int index) const {
-  for (const auto& control : controls_) {
-    if (control->Name() == name && control->Index() == index) return control.get();
-  }
-  return nullptr;
+  return Control::controlNamedIn(controls_, name, index);
 }
 
 // ---- Native callbacks -------------------------------------------------------

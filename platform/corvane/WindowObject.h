@@ -9,6 +9,7 @@
 // whether it still exists. Native objects reach their window through an instance variable
 // that the window clears when it goes.
 
+#include "BoundsFieldSetters.h"
 #include "PackedColor.h"
 #include "FrameConversion.h"
 #include "objc/Ref.h"
@@ -25,7 +26,7 @@ class Graphics;
 class MenuItem;
 class Picture;
 
-class Window : public std::enable_shared_from_this<Window> {
+class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSetters<Window> {
  public:
   // Floating, borderless and sheet windows never become the main window and
   // stay out of the Window menu's list of windows.
@@ -92,11 +93,8 @@ class Window : public std::enable_shared_from_this<Window> {
   int Width() const;
   int Height() const;
   base::IntRect Bounds() const;
-  void setLeft(double left);
-  void setTop(double top);
-  void setWidth(double width);
-  void setHeight(double height);
   void setBounds(const base::IntRect& bounds);
+  // setLeft, setTop, setWidth, setHeight (fractions dropped): BoundsFieldSetters.
   // Moves the window to `origin` without drawing it again: a window that
   // keeps its size keeps its pixels. What was invalidated is still drawn.
   void moveKeepingPixels(const base::IntPoint& origin);

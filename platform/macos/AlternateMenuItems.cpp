@@ -167,7 +167,7 @@ void updateShowingAlternates(id self, SEL selector) {
 
 BOOL performKeyEquivalentShowingAlternates(id self, SEL selector, id event) {
   // Cmd-W must find Close and Option-Cmd-W Close All, whatever the menu showed last.
-  const ns::NSUInteger flags = objc::answerGuarded<ns::NSUInteger>(
+  const ns::NSUInteger flags = objc::runGuardedOr<ns::NSUInteger>(
       "alternate menu items: reading the key event's modifiers", 0,
       [&] { return objc::guarded([&] { return ns::Event(event).modifierFlags(); }); });
   apply(self, (flags & ns::EventModifierFlagOption) != 0);

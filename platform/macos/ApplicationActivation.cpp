@@ -2,6 +2,7 @@
 
 #include "macos/NativeXWindow.h"
 #include "macos/XQueries.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Runtime.h"
@@ -10,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace macos {
@@ -75,21 +75,17 @@ void focusKeyWindow(const ns::Application& app) {
 }
 
 void activateIgnoringOtherApps(id self, SEL selector, objc::BOOL flag) {
-  try {
+  objc::runGuarded("application activation: comparing with the X focus", [&] {
     objc::AutoreleasePool pool;
     const ns::Application app(self);
     if (app.isActive() && !focusIsOurs(app)) app.deactivate();
-  } catch (...) {
-    std::fprintf(stderr, "application activation: cannot compare with the X focus\n");
-  }
+  });
   objc::functionCast<void (*)(id, SEL, objc::BOOL)>(originalActivate)(self, selector, flag);
-  try {
+  objc::runGuarded("application activation: giving the key window the X focus", [&] {
     objc::AutoreleasePool pool;
     const ns::Application app(self);
     if (app.isActive()) focusKeyWindow(app);
-  } catch (...) {
-    std::fprintf(stderr, "application activation: cannot give the key window the X focus\n");
-  }
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "macos/MenuAppearance.h"
 
 #include "macos/ModifierKeys.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/NativeGeometry.h"
@@ -62,7 +63,7 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
     objc::functionCast<void (*)(id, SEL, objc::NSRect, id)>(originalDrawWithFrame)(self, selector, frame, view);
     return;
   }
-  try {
+  objc::runGuarded("menu appearance: drawing a separator", [&] {
     objc::guarded([&] {
       objc::AutoreleasePool pool;
       ns::Theme::current().menuItemBackgroundColor().set();
@@ -72,9 +73,7 @@ void drawWithFrame(id self, SEL selector, objc::NSRect frame, id view) {
       const double inset = 4;
       ns::BezierPath::strokeLine({frame.origin.x + inset, y}, {frame.origin.x + frame.size.width - inset, y});
     });
-  } catch (...) {
-    std::fprintf(stderr, "menu appearance: cannot draw a separator\n");
-  }
+  });
 }
 
 // The pictures menus ask for (an item's check mark and mixed state, the arrow

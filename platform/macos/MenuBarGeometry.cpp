@@ -29,7 +29,7 @@ float ownMenuBarHeight(id self, SEL selector) {
 // +[NSMenuView menuBarHeight], which GNUstep reads for the bar's window and
 // its rows.
 float menuBarHeight(id self, SEL selector) {
-  const std::optional<double> declared = objc::answerGuarded<std::optional<double>>(
+  const std::optional<double> declared = objc::runGuardedOr<std::optional<double>>(
       "menu bar height", std::nullopt, [] { return declaredMenuBarHeight(currentDisplayLayout()); });
   return declared ? static_cast<float>(*declared) : ownMenuBarHeight(self, selector);
 }

@@ -49,11 +49,11 @@ base::DoubleRect frameOfScreen(id screen) {
 }
 
 objc::NSRect screenFrame(id self, SEL) {
-  return objc::answerGuarded("NSScreen frame", objc::NSRect{}, [&] { return objc::toNative(frameOfScreen(self)); });
+  return objc::runGuardedOr("NSScreen frame", objc::NSRect{}, [&] { return objc::toNative(frameOfScreen(self)); });
 }
 
 objc::NSRect screenVisibleFrame(id self, SEL) {
-  return objc::answerGuarded("NSScreen visibleFrame", objc::NSRect{}, [&] {
+  return objc::runGuardedOr("NSScreen visibleFrame", objc::NSRect{}, [&] {
     const ScreenRecord* r = recordOf(self);
     return r ? nativeFrame(r->display.visibleArea(), r->rootHeight) : objc::NSRect{};
   });
@@ -65,7 +65,7 @@ double screenBackingScaleFactor(id self, SEL) {
 }
 
 id screenDeviceDescription(id self, SEL) {
-  return objc::answerGuarded<id>("NSScreen deviceDescription", nil, [&]() -> id {
+  return objc::runGuardedOr<id>("NSScreen deviceDescription", nil, [&]() -> id {
     const ScreenRecord* r = recordOf(self);
     if (r == nullptr) return nil;
     const DisplayInfo& d = r->display;
@@ -83,7 +83,7 @@ id screenDeviceDescription(id self, SEL) {
 }
 
 id screenLocalizedName(id self, SEL) {
-  return objc::answerGuarded<id>("NSScreen localizedName", nil, [&]() -> id {
+  return objc::runGuardedOr<id>("NSScreen localizedName", nil, [&]() -> id {
     const ScreenRecord* r = recordOf(self);
     if (r == nullptr) return nil;
     return ns::String::make(r->display.name.value_or("Display " + std::to_string(r->display.id))).get();
@@ -131,7 +131,7 @@ void screenDealloc(id self, SEL) {
 }
 
 id currentScreens(id, SEL) {
-  return objc::answerGuarded<id>("NSScreen screens", nil, [&] {
+  return objc::runGuardedOr<id>("NSScreen screens", nil, [&] {
     std::vector<id> objects;
     for (const objc::Ref& screen : screenObjects()) objects.push_back(screen.get());
     return ns::Array::withObjects(objects).get();
@@ -144,7 +144,7 @@ id currentMainScreen(id, SEL) { return screenObjects().empty() ? nil : screenObj
 // which display a window is on. GNUstep keeps the answer in the window as
 // well (see storeWindowScreen).
 id windowScreen(id window, SEL) {
-  return objc::answerGuarded<id>("NSWindow screen", nil, [&]() -> id {
+  return objc::runGuardedOr<id>("NSWindow screen", nil, [&]() -> id {
     std::vector<base::DoubleRect> frames;
     for (const objc::Ref& screen : screenObjects()) frames.push_back(frameOfScreen(screen.get()));
     const auto holding = base::indexOfLargestOverlap(ns::Window(window).frame(), std::span<const base::DoubleRect>(frames));

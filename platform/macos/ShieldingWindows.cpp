@@ -6,6 +6,7 @@
 #include "macos/WindowCollectionBehavior.h"
 #include "macos/WindowDeallocation.h"
 #include "macos/XQueries.h"
+#include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Runtime.h"
 #include "objc/ns/View.h"
@@ -72,15 +73,6 @@ bool atShieldingLevel(long level) { return level >= kShieldingWindowLevel; }
 
 bool joinsAllSpaces(id window) {
   return (ns::Window(window).collectionBehavior() & ns::WindowCollectionBehaviorCanJoinAllSpaces) != 0;
-}
-
-template <typename Body>
-void reportingFailures(const char* what, Body body) noexcept {
-  try {
-    body();
-  } catch (...) {
-    std::fprintf(stderr, "shielding windows: %s failed\n", what);
-  }
 }
 
 // ---- Keeping them on top ---------------------------------------------------------
@@ -174,7 +166,7 @@ void applyManagement(id window) {
 
 void setLevel(id self, SEL selector, objc::NSInteger level) {
   objc::functionCast<void (*)(id, SEL, objc::NSInteger)>(originals().setLevel)(self, selector, level);
-  reportingFailures("a level change", [&] {
+  objc::runGuarded("shielding windows: a level change", [&] {
     if (atShieldingLevel(level)) {
       shieldingWindows().insert(self);
     } else {
@@ -188,7 +180,7 @@ void setLevel(id self, SEL selector, objc::NSInteger level) {
 // A deferred or one-shot window gets its X window here, not yet mapped.
 void initBackendWindow(id self, SEL selector) {
   objc::functionCast<void (*)(id, SEL)>(originals().initBackendWindow)(self, selector);
-  if (shieldingWindows().count(self) != 0) reportingFailures("making an X window", [&] { applyManagement(self); });
+  if (shieldingWindows().count(self) != 0) objc::runGuarded("shielding windows: making an X window", [&] { applyManagement(self); });
 }
 
 void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSInteger relativeTo) {
@@ -196,7 +188,7 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
   const bool wasShown = shielding && windowDesktops().count(self) != 0;
   objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originals().orderWindow)(self, selector, place, relativeTo);
   if (!shielding) return;
-  reportingFailures("ordering", [&] {
+  objc::runGuarded("shielding windows: ordering", [&] {
     if (place == ns::WindowOut) {
       windowDesktops().erase(self);
       return;

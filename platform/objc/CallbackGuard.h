@@ -3,6 +3,8 @@
 // notification handlers) run inside native frames: nothing may be thrown out
 // of them. These guards catch everything, write the failure to standard error
 // with where it happened and the exception's own message, and carry on.
+// They take the same arguments in the same order as the class library's
+// guards (corvane/TopLevelGuard.h), with where it happened first.
 
 #include <utility>
 
@@ -14,7 +16,7 @@ void reportCallbackFailure(const char* where) noexcept;
 
 // Runs `body`; on any exception reports it and answers `fallback`.
 template <typename R, typename Body>
-R answerGuarded(const char* where, R fallback, Body&& body) noexcept {
+R runGuardedOr(const char* where, R fallback, Body&& body) noexcept {
   try {
     return std::forward<Body>(body)();
   } catch (...) {

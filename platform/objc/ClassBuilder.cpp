@@ -83,13 +83,21 @@ bool addOwnMethod(Class cls, const char* selector, IMP imp, const char* types) {
 }
 }  // namespace detail
 
-bool addMethodAlias(Class cls, const char* alias, const char* existing) {
-  Method method = cls == Nil ? nullptr : class_getInstanceMethod(cls, sel(existing));
-  if (method == nullptr) return false;
-  return class_addMethod(cls, sel(alias), method_getImplementation(method), method_getTypeEncoding(method));
+namespace detail {
+bool replaceMethodKeepingOriginal(Class cls, const char* selector, const char* keptSelector, IMP imp,
+                                  const char* types) {
+  if (cls == Nil) return false;
+  const SEL s = sel(selector);
+  // Refused before anything changes, so that a mismatch leaves no half swap.
+  checkDeclaredTypes(cls, s, types, class_isMetaClass(cls));
+  // Read before the replacement: afterwards the class answers the new one.
+  Method original = class_getInstanceMethod(cls, s);
+  const bool kept = original != nullptr && class_addMethod(cls, sel(keptSelector), method_getImplementation(original),
+                                                           method_getTypeEncoding(original));
+  addOrReplaceMethod(cls, selector, imp, types);
+  return kept;
 }
 
-namespace detail {
 IMP replaceMethodKeepingTypes(Class cls, const char* selector, IMP imp, const char* types) {
   Method method = cls == Nil ? nullptr : class_getInstanceMethod(cls, sel(selector));
   if (method == nullptr) return nullptr;

@@ -72,10 +72,23 @@ bool addOwnMethod(Class cls, const char* selector, Fn* function) {
   return detail::addOwnMethod(cls, selector, functionCast<IMP>(function), methodTypes<Fn*>());
 }
 
-// Makes what `cls` answers to `existing` answer to `alias` as well, with the
-// same implementation and types; false when there is nothing to copy or
-// `cls` defines `alias` itself already.
-bool addMethodAlias(Class cls, const char* alias, const char* existing);
+namespace detail {
+bool replaceMethodKeepingOriginal(Class cls, const char* selector, const char* keptSelector, IMP imp,
+                                  const char* types);
+}  // namespace detail
+
+// Puts `function` under `selector` on `cls` itself and keeps what `cls`
+// answered to it before (its own implementation or the one it inherited)
+// under `keptSelector`, with its types, for the replacement to send to when it
+// does not take over. Superclasses and sibling classes keep their own. Answers
+// whether an original was kept (false when `cls` did not answer `selector`
+// or defines `keptSelector` itself already). `function` is
+// R(id self, SEL _cmd, arguments...).
+template <typename Fn>
+bool replaceMethodKeepingOriginal(Class cls, const char* selector, const char* keptSelector, Fn* function) {
+  return detail::replaceMethodKeepingOriginal(cls, selector, keptSelector, functionCast<IMP>(function),
+                                              methodTypes<Fn*>());
+}
 
 namespace detail {
 IMP replaceMethodKeepingTypes(Class cls, const char* selector, IMP imp, const char* types);

@@ -7,13 +7,13 @@
 #include "macos/ViewAnimation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/Color.h"
 #include "objc/ns/TextStyle.h"
 #include "objc/ns/UserDefaults.h"
 
 namespace AppKit {
 
 using objc::objectOf;
-using objc::send;
 
 namespace {
 
@@ -60,8 +60,8 @@ void init(const Foundation::SystemVersionFlags& system) {
     properties.NSWorkspace_sharedWorkspace = bridge::sharedInstance("NSWorkspace", "sharedWorkspace");
     properties.NSApplicationSharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
     properties.NSApplication_sharedApplication = bridge::sharedInstance("NSApplication", "sharedApplication");
-    properties.NSColor_seperatorColorToUse = objc::handleOf(
-        send(objectOf(properties.NSColorClass), system.isAtLeastMojave ? "separatorColor" : "gridColor"));
+    properties.NSColor_seperatorColorToUse =
+        objc::handleOf((system.isAtLeastMojave ? ns::Color::separator() : ns::Color::grid()).get());
   });
 }
 
@@ -92,10 +92,10 @@ std::string NSFontSystemFontName(std::string_view weightName, float size, DigitW
 }
 
 Handle NSColor_alternatingContentBackgroundColors() {
-  static const char* selector = objc::respondsTo(objc::classObject("NSColor"), "alternatingContentBackgroundColors")
-                                    ? "alternatingContentBackgroundColors"
-                                    : "controlAlternatingRowBackgroundColors";
-  return objc::handleOf(objc::guarded([] { return send(objc::classObject("NSColor"), selector); }));
+  static const bool newer = objc::respondsTo(objc::classObject("NSColor"), "alternatingContentBackgroundColors");
+  return objc::handleOf(objc::guarded([] {
+    return newer ? ns::Color::alternatingContentBackgroundColors() : ns::Color::controlAlternatingRowBackgroundColors();
+  }));
 }
 
 bool NSQuitAlwaysKeepsWindows() {
@@ -127,7 +127,7 @@ namespace Metal {
 std::string MTLDevice_name(objc::Handle device) {
   static SEL name = objc::sel("name");
   if (device == 0) return {};
-  id answer = objc::guarded([&] { return objc::send<id, SEL>(objc::objectOf(device), "performSelector:", name); });
+  id answer = objc::guarded([&] { return ns::Object(objc::objectOf(device)).perform(name); });
   return bridge::CorvaneValue(answer).toText();
 }
 

@@ -12,7 +12,10 @@
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/NativeGeometry.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/GraphicsContext.h"
+#include "objc/ns/Resources.h"
 
 #include <optional>
 #include <string>
@@ -22,20 +25,16 @@ namespace {
 
 using objc::handleOf;
 using objc::objectOf;
-using objc::send;
 
-id imageClass() { return objc::classObject("NSImage"); }
-
-id imageNamed(id name) { return send<id, id>(imageClass(), "imageNamed:", name); }
-id imageNamed(std::string_view name) { return imageNamed(objc::nsString(name)); }
+id imageNamed(std::string_view name) { return ns::Image::named(name).get(); }
+id imageNamed(id name) { return imageNamed(ns::String(name).text()); }
 
 // Steps shared by both lookups by name: an absolute path, or a relative path
 // inside the main bundle's resources. Nothing for a name without "/".
 std::optional<id> imageFromPathName(std::string_view name) {
   if (name.starts_with('/')) return objectOf(NSImage_withPath(name));
   if (name.find('/') == std::string_view::npos) return std::nullopt;
-  id bundle = send(objc::classObject("NSBundle"), "mainBundle");
-  std::string resources = objc::toString(send(bundle, "resourcePath"));
+  const std::string resources = ns::Bundle::main().resourcePath();
   return objectOf(NSImage_withPath(resources + "/" + std::string(name)));
 }
 
@@ -51,13 +50,11 @@ id stringConstant(std::string_view name, bool& found) {
 
 Handle NSImage_withPath(std::string_view path) {
   return handleOf(objc::guarded([&] {
-    id url = send<id, id, BOOL>(objectOf(Foundation::NSURLClass() != 0 ? Foundation::NSURLClass()
-                                                                     : handleOf(objc::classObject("NSURL"))),
-                                "fileURLWithPath:isDirectory:", objc::nsString(path), NO);
-    if (url == nil) return id{nil};
-    id image = send<id, id>(send(imageClass(), "alloc"), "initWithContentsOfURL:", url);
-    if (image == nil || send<BOOL>(image, "isKindOfClass:", imageClass()) == NO) return id{nil};
-    return send(image, "autorelease");
+    const ns::URL url = ns::URL::fileURL(path, false);
+    if (!url) return id{nil};
+    objc::Ref image = ns::Image::fromURL(url.get());
+    if (!image || !ns::Object(image.get()).isKindOf("NSImage")) return id{nil};
+    return image.autorelease();
   }));
 }
 
@@ -72,7 +69,7 @@ Handle NSImage_withName(std::string_view name) {
     if (!found) return nil;
     if (constant == nil) {
       id other = bridge::objectStoredAt(bridge::constantPointer(name, "AppKit"), objc::classNamed("NSObject"));
-      std::string shown = other != nil ? objc::toString(send(other, "description")) : "(not an object) " + std::string(name);
+      std::string shown = other != nil ? ns::Object(other).description() : "(not an object) " + std::string(name);
       bridge::logDiagnostic("AppKit.NSImage_withName object is not a string: " + shown);
       return nil;
     }
@@ -95,31 +92,26 @@ Handle NSImage_withSymbolNameAndFallBack(std::string_view symbolName, std::strin
   static const bool hasSymbols =
       objc::respondsTo(objc::classObject("NSImage"), "imageWithSystemSymbolName:accessibilityDescription:");
   if (!hasSymbols) return NSImage_withName(fallbackName);
-  return handleOf(objc::guarded([&] {
-    return send<id, id, id>(imageClass(), "imageWithSystemSymbolName:accessibilityDescription:",
-                            objc::nsString(symbolName), objc::nsString(accessibilityDescription));
-  }));
+  return handleOf(
+      objc::guarded([&] { return ns::Image::withSystemSymbolName(symbolName, accessibilityDescription).get(); }));
 }
 
 Handle NSImage_scaleAndPadToSize(Handle image, double width, double height) {
   if (image == 0) return 0;
   macos::installMissingAppKit();
   return handleOf(objc::guarded([&]() -> id {
-    id source = objectOf(image);
-    objc::NSSize size = send<objc::NSSize>(source, "size");
+    const ns::Image source(objectOf(image));
+    const base::DoubleSize size = source.size();
     auto fitted = fitImage(size.width, size.height, width, height, kMenuItemIconSize);
     if (!fitted) return nil;
-    id padded = send<id, objc::NSSize>(send(imageClass(), "alloc"), "initWithSize:",
-                                       objc::NSSize{fitted->boxWidth, fitted->boxHeight});
-    constexpr unsigned long kCompositingOperationCopy = 1;
-    send<void>(padded, "lockFocus");
-    send<void, objc::NSRect, objc::NSRect, unsigned long, double>(
-        source, "drawInRect:fromRect:operation:fraction:",
-        objc::makeRect(fitted->x, fitted->y, fitted->width, fitted->height),
-        objc::makeRect(0, 0, size.width, size.height), kCompositingOperationCopy, 1.0);
-    send<void>(padded, "unlockFocus");
-    send<void, BOOL>(padded, "setTemplate:", send<BOOL>(source, "isTemplate"));
-    return send(padded, "autorelease");
+    objc::Ref made = ns::Image::make({fitted->boxWidth, fitted->boxHeight});
+    const ns::Image padded(made.get());
+    padded.lockFocus();
+    source.drawInRect({fitted->x, fitted->y, fitted->width, fitted->height}, {0, 0, size.width, size.height},
+                      ns::CompositeCopy, 1.0);
+    padded.unlockFocus();
+    padded.setTemplate(source.isTemplate());
+    return made.autorelease();
   }));
 }
 

@@ -19,7 +19,7 @@ objc::Handle cachedOnce(bool& looked, objc::Handle& value, Lookup&& lookup) {
 inline objc::Handle classHandle(const char* name) { return objc::handleOf(objc::classObject(name)); }
 
 // The answer of the named class to a message without arguments (0 when the
-// class does not exist).
+// class does not exist). The selector is the caller's: chosen at run time.
 inline objc::Handle sharedInstance(const char* className, const char* selector) {
   return objc::handleOf(objc::send(objc::classObject(className), selector));
 }

@@ -9,6 +9,7 @@
 #include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
+#include "objc/ns/View.h"
 
 #include <optional>
 #include <unordered_map>
@@ -51,7 +52,7 @@ void handleDrawFocusRingMask(id self, SEL) {
     if (auto delegate = delegateFor(self)) {
       delegate->drawFocusRingMask(objc::handleOf(self));
     } else {
-      NSRectFill(objc::send<objc::NSRect>(self, "bounds"));
+      NSRectFill(objc::toNative(ns::View(self).bounds()));
     }
   });
 }

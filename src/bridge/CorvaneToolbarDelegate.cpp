@@ -10,6 +10,7 @@
 #include "objc/ns/Collections.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Toolbar.h"
+#include "objc/ns/Window.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ id handleItemForIdentifier(id self, SEL, id toolbar, id identifier, objc::BOOL w
     if (auto control = controlFor(toolbar)) {
       return objc::objectOf(control->itemForIdentifier(objc::toString(identifier), willBeInserted != NO));
     }
+    // The class's own answer, kept under a name the runtime gave it: no
+    // typed view declares it.
     static SEL kept = objc::sel(kKeptItemSelector);
     if (!objc::respondsTo(self, kKeptItemSelector)) return nil;
     return objc::send<id>(self, kept, toolbar, identifier, willBeInserted);
@@ -50,8 +53,7 @@ CorvaneToolbarDelegate::CorvaneToolbarDelegate(crv::Window& window) : crv::NonVi
 void CorvaneToolbarDelegate::hack() {
   forwarding.installOnce([] {
     Class delegateClass = crv::toolbarDelegateClass();
-    objc::addMethodAlias(delegateClass, kKeptItemSelector, kItemSelector);
-    objc::addOrReplaceMethod(delegateClass, kItemSelector, &handleItemForIdentifier);
+    objc::replaceMethodKeepingOriginal(delegateClass, kItemSelector, kKeptItemSelector, &handleItemForIdentifier);
     objc::addOrReplaceMethod(delegateClass, "toolbarWillAddItem:", &handleToolbarWillAddItem);
   });
 }
@@ -74,7 +76,7 @@ void CorvaneToolbarDelegate::willAddItem(objc::Handle item) {
 
 void CorvaneToolbarDelegate::Event_Open() {
   crv::Window* window = parentWindow();
-  toolbarHandle_ = window == nullptr ? 0 : objc::handleOf(objc::send(window->native(), "toolbar"));
+  toolbarHandle_ = window == nullptr ? 0 : objc::handleOf(ns::Window(window->native()).toolbar());
   if (auto* map = forwarding.map()) {
     map->registerObject(toolbarHandle_, std::static_pointer_cast<CorvaneToolbarDelegate>(shared_from_this()));
   }

@@ -69,43 +69,35 @@ std::string fileErrorDescription(int errorNumber, const fs::path& path) {
   }
 }
 
-std::optional<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination, std::string& error) {
+base::Result<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination) {
   const fs::path reference = destination ? *destination : desktopFolder() / "Untitled";
-  if (reference.empty()) {
-    error = "Destination: " + fileErrorDescription(ENOENT, reference);
-    return std::nullopt;
-  }
+  if (reference.empty()) return base::Error("Destination: " + fileErrorDescription(ENOENT, reference), ENOENT);
   // A rename is one step only within one volume: the folder goes beside the
   // destination, hidden from the user's view.
   const fs::path parent = fs::absolute(reference).parent_path();
   auto folder = makeUniqueFolder(parent, "." + reference.filename().string() + ".saving-");
   if (!folder) {
-    error = "Temp: " + fileErrorDescription(errno, reference);
-    return std::nullopt;
+    const int failed = errno;
+    return base::Error("Temp: " + fileErrorDescription(failed, reference), failed);
   }
-  return folder;
+  return *folder;
 }
 
-bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, std::string& error,
-                       TempFolder afterwards) {
+base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path& withItem, TempFolder afterwards) {
   const fs::path tempFolder = withItem.parent_path();
   struct stat item {};
   if (withItem.empty() || lstat(withItem.c_str(), &item) != 0) {
-    error = "Can't resolve withItem \"" + withItem.string() + "\".";
-    return false;
+    const int failed = withItem.empty() ? ENOENT : errno;
+    return base::Error("Can't resolve withItem \"" + withItem.string() + "\".", failed);
   }
-  if (destination.empty()) {
-    error = "Can't resolve destination \"" + destination.string() + "\".";
-    return false;
-  }
+  if (destination.empty()) return base::Error("Can't resolve destination \"" + destination.string() + "\".");
   struct stat old {};
   const bool replacing = lstat(destination.c_str(), &old) == 0;
   if (replacing && !S_ISLNK(old.st_mode)) chmod(withItem.c_str(), old.st_mode & 07777);
   // The new content reaches the disk before it takes the old one's place, so
   // that a power loss leaves the old file or the new one whole.
   if (const int failed = flushToDisk(withItem); failed != 0) {
-    error = fileErrorDescription(failed, destination);
-    return false;
+    return base::Error(fileErrorDescription(failed, destination), failed);
   }
 
   int result = 0;
@@ -120,8 +112,8 @@ bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, st
     result = std::rename(withItem.c_str(), destination.c_str());
   }
   if (result != 0) {
-    error = fileErrorDescription(errno, destination);
-    return false;
+    const int failed = errno;
+    return base::Error(fileErrorDescription(failed, destination), failed);
   }
   // The rename itself is an entry of the destination's folder: flushed too,
   // or the old file may come back after a power loss. The swap is done
@@ -135,7 +127,7 @@ bool atomicSaveReplace(const fs::path& destination, const fs::path& withItem, st
     std::error_code ignored;
     fs::remove_all(tempFolder, ignored);
   }
-  return true;
+  return {};
 }
 
 }  // namespace bridge

@@ -5,6 +5,8 @@
 // failed replacement leaves the old file as it was. The kit offers these
 // under its own names (kit/AtomicSave.h).
 
+#include "base/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,19 +14,19 @@
 namespace bridge {
 
 // A fresh, empty folder, made on the volume of `destination` (of the user's
-// Desktop without one), in which the new file can be written. On failure
-// `error` reads "Destination: ..." or "Temp: ..." and the result is none.
-std::optional<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination,
-                                                         std::string& error);
+// Desktop without one), in which the new file can be written. A failure
+// reads "Destination: ..." or "Temp: ..." and keeps the system's error number.
+base::Result<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination);
 
 // Puts `withItem` in the place of `destination` in one step, keeping the
 // destination's permissions: `withItem` is flushed to disk first and the
 // destination's folder after the swap, so that a power loss leaves the old or
 // the new item whole. Then, when asked, deletes the folder that held
-// `withItem`. On failure `error` says why, and both items stay where they were.
+// `withItem`. A failure says why (with the system's error number where it
+// gave one), and both items stay where they were.
 enum class TempFolder { Keep, Delete };
-bool atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
-                       std::string& error, TempFolder afterwards);
+base::Result<void> atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
+                                     TempFolder afterwards);
 
 // A new folder whose name starts with `prefix` inside `parent`; none, with
 // errno set, when it cannot be made.

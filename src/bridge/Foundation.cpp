@@ -7,6 +7,8 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
 #include "objc/ns/Collections.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/PropertyList.h"
 #include "objc/ns/Process.h"
 #include "objc/ns/Resources.h"
 
@@ -80,9 +82,7 @@ Handle NSNotificationCenter_defaultCenter() { return NSNotificationCenterDefault
 Handle NSString(std::string_view text) {
   // A terminated copy: the native constructor reads up to the first zero byte.
   std::string terminated(text);
-  return handleOf(objc::guarded([&] {
-    return send<id, const char*>(objectOf(NSStringClass()), "stringWithUTF8String:", terminated.c_str());
-  }));
+  return handleOf(objc::guarded([&] { return ns::String::withUTF8String(terminated.c_str()).get(); }));
 }
 
 Handle NSURL_withPath(const std::filesystem::path& item) {
@@ -123,10 +123,8 @@ id unstorableError(id offender) {
   constexpr long kPropertyListWriteInvalidError = 3851;
   std::string reason = "The property list holds an object of class " + objc::classNameOf(offender) +
                        ", which a property list cannot store.";
-  id userInfo = send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
-                                 objc::nsString(reason), NSLocalizedDescriptionKey);
-  return send<id, id, long, id>(objc::classObject("NSError"), "errorWithDomain:code:userInfo:",
-                                objc::nsString("NSCocoaErrorDomain"), kPropertyListWriteInvalidError, userInfo);
+  const ns::Dictionary userInfo = ns::Dictionary::withObject(objc::nsString(reason), NSLocalizedDescriptionKey);
+  return ns::Error::make("NSCocoaErrorDomain", kPropertyListWriteInvalidError, userInfo.get()).get();
 }
 
 }  // namespace
@@ -137,16 +135,12 @@ std::optional<bridge::Bytes> NSDictionaryToString(Handle plist, unsigned long fo
     return std::nullopt;
   }
   id errorObject = nil;
-  id data = objc::guarded([&] {
-    return send<id, id, unsigned long, unsigned long, id*>(objc::classObject("NSPropertyListSerialization"),
-                                                           "dataWithPropertyList:format:options:error:",
-                                                           objectOf(plist), format, 0UL, &errorObject);
-  });
+  const ns::Data data(
+      objc::guarded([&] { return ns::PropertyList::dataWithPropertyList(objectOf(plist), format, &errorObject); }));
   if (errorObject != nil) error = handleOf(errorObject);
-  if (data == nil) return std::nullopt;
-  auto* bytes = static_cast<const std::uint8_t*>(send<const void*>(data, "bytes"));
-  auto length = send<unsigned long>(data, "length");
-  return bridge::Bytes(bytes, bytes + length);
+  if (!data) return std::nullopt;
+  auto* bytes = static_cast<const std::uint8_t*>(data.bytes());
+  return bridge::Bytes(bytes, bytes + data.length());
 }
 
 Handle NSDictionaryFromString(std::string_view bytes, Mutability mutability, unsigned long format, Handle& error) {
@@ -156,11 +150,7 @@ Handle NSDictionaryFromString(std::string_view bytes, Mutability mutability, uns
   unsigned long formatRead = format;
   id errorObject = nil;
   id plist = objc::guarded([&] {
-    id data = send<id, const void*, unsigned long>(objectOf(NSDataClass()), "dataWithBytes:length:", bytes.data(),
-                                                   static_cast<unsigned long>(bytes.size()));
-    return send<id, id, unsigned long, unsigned long*, id*>(objc::classObject("NSPropertyListSerialization"),
-                                                            "propertyListWithData:options:format:error:", data, option,
-                                                            &formatRead, &errorObject);
+    return ns::PropertyList::propertyListWithData(ns::Data::withBytes(bytes).get(), option, &formatRead, &errorObject);
   });
   if (errorObject != nil) error = handleOf(errorObject);
   return handleOf(plist);
@@ -169,6 +159,8 @@ Handle NSDictionaryFromString(std::string_view bytes, Mutability mutability, uns
 Handle NSDictionaryWithURL(Handle dictionaryClass, Handle url, Handle& error) {
   id cls = objectOf(dictionaryClass);
   return handleOf(objc::guarded([&] {
+    // The receiver is the class the caller chose (a dictionary class or a
+    // subclass of one): these sends stay untyped.
     if (objc::respondsTo(cls, "dictionaryWithContentsOfURL:error:")) {
       id errorObject = nil;
       id dictionary = send<id, id, id*>(cls, "dictionaryWithContentsOfURL:error:", objectOf(url), &errorObject);

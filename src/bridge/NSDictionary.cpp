@@ -8,6 +8,8 @@
 #include "macos/MissingFoundation.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Resources.h"
 
 #include <cerrno>
 #include <fstream>
@@ -17,22 +19,20 @@ namespace {
 
 using objc::handleOf;
 using objc::objectOf;
-using objc::send;
 
 id nativeKey(std::string_view key) { return objectOf(Foundation::NSString(key)); }
 
-std::string localizedDescription(objc::Handle error) {
-  return objc::toString(send(objectOf(error), "localizedDescription"));
-}
+ns::Dictionary dictionaryOf(id dictionary) { return ns::Dictionary(dictionary); }
+ns::MutableDictionary mutableDictionaryOf(id dictionary) { return ns::MutableDictionary(dictionary); }
+
+std::string localizedDescription(objc::Handle error) { return ns::Error(objectOf(error)).localizedDescription(); }
 
 id fileURL(const FileItem& file, const char* operation) {
   if (!file) throw crv::NilObjectException(std::string(operation) + ": no file");
   return objectOf(Foundation::NSURL_withPath(*file));
 }
 
-bool isKindOf(id object, objc::Handle cls) {
-  return cls != 0 && send<BOOL, id>(object, "isKindOfClass:", objectOf(cls)) != NO;
-}
+bool isKindOf(id object, const char* className) { return ns::Object(object).isKindOf(className); }
 
 // Writes every byte to `file`; raises crv::IOException when it cannot.
 void writeBytes(const std::filesystem::path& file, const bridge::Bytes& bytes) {
@@ -46,7 +46,7 @@ void writeBytes(const std::filesystem::path& file, const bridge::Bytes& bytes) {
 }  // namespace
 
 std::shared_ptr<NSArray> NSDictionary::allKeys() const {
-  return std::make_shared<NSArray>(handleOf(objc::guarded([&] { return send(native(), "allKeys"); })));
+  return std::make_shared<NSArray>(handleOf(objc::guarded([&] { return dictionaryOf(native()).allKeys().get(); })));
 }
 
 NativeValue NSDictionary::value(std::string_view key) const {
@@ -56,15 +56,15 @@ NativeValue NSDictionary::value(std::string_view key) const {
 bool NSDictionary::hasKey(std::string_view key) const { return objectForKey(key) != 0; }
 
 objc::Handle NSDictionary::objectForKey(std::string_view key) const {
-  return handleOf(objc::guarded([&] { return send<id, id>(native(), "valueForKey:", nativeKey(key)); }));
+  return handleOf(objc::guarded([&] { return dictionaryOf(native()).valueForKey(nativeKey(key)); }));
 }
 
 long NSDictionary::count() const {
-  return objc::guarded([&] { return send<long>(native(), "count"); });
+  return objc::guarded([&] { return static_cast<long>(dictionaryOf(native()).count()); });
 }
 
 std::shared_ptr<NSMutableDictionary> NSDictionary::mutableCopy() const {
-  return wrapOwned<NSMutableDictionary>(objc::guarded([&] { return send(native(), "mutableCopy"); }));
+  return wrapOwned<NSMutableDictionary>(objc::guarded([&] { return dictionaryOf(native()).mutableCopy().release(); }));
 }
 
 bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::string& error,
@@ -76,12 +76,17 @@ bool NSDictionary::writeToFile(const FileItem& file, unsigned long format, std::
     error = localizedDescription(serialiserError);
     return false;
   }
-  auto folder = atomicSaveLocation(file, error);
-  if (!folder) return false;
+  const auto folder = atomicSaveLocation(file);
+  if (!folder) {
+    error = folder.error().text();
+    return false;
+  }
   std::filesystem::path temporary = *folder / file->filename();
   try {
     writeBytes(temporary, *bytes);
-    if (atomicSaveReplace(*file, temporary, error, TempFolder::Delete)) return true;
+    const auto replaced = atomicSaveReplace(*file, temporary, TempFolder::Delete);
+    if (replaced) return true;
+    error = replaced.error().text();
     if (failures.reveal) failures.reveal(temporary);
     return false;
   } catch (const crv::IOException& failure) {
@@ -101,27 +106,27 @@ std::shared_ptr<NSDictionary> NSDictionary::createWithFile(const FileItem& file,
 
 void NSMutableDictionary::setValue(std::string_view key, objc::Handle value) {
   if (cancelValueSet && cancelValueSet(std::string(key), value)) return;
-  objc::guarded([&] { send<void, id, id>(native(), "setObject:forKey:", objectOf(value), nativeKey(key)); });
+  objc::guarded([&] { mutableDictionaryOf(native()).setObject(objectOf(value), nativeKey(key)); });
 }
 
 void NSMutableDictionary::remove(std::string_view key) {
   if (cancelRemove && cancelRemove(std::string(key))) return;
-  objc::guarded([&] { send<void, id>(native(), "removeObjectForKey:", nativeKey(key)); });
+  objc::guarded([&] { mutableDictionaryOf(native()).removeObject(nativeKey(key)); });
 }
 
 void NSMutableDictionary::removeAll() {
   if (cancelRemove && cancelRemove(std::string())) return;
-  objc::guarded([&] { send<void>(native(), "removeAllObjects"); });
+  objc::guarded([&] { mutableDictionaryOf(native()).removeAll(); });
 }
 
 void NSMutableDictionary::mergeIn(const std::shared_ptr<NSDictionary>& dictionary) {
   if (cancelMergeIn && cancelMergeIn(dictionary)) return;
   if (!dictionary) throw crv::NilObjectException("NSMutableDictionary.mergeIn: no dictionary");
-  objc::guarded([&] { send<void, id>(native(), "addEntriesFromDictionary:", dictionary->native()); });
+  objc::guarded([&] { mutableDictionaryOf(native()).addEntriesFrom(dictionaryOf(dictionary->native())); });
 }
 
 std::shared_ptr<NSDictionary> NSMutableDictionary::copy() const {
-  return wrapOwned<NSDictionary>(objc::guarded([&] { return send(native(), "copy"); }));
+  return wrapOwned<NSDictionary>(objc::guarded([&] { return dictionaryOf(native()).copy().release(); }));
 }
 
 std::shared_ptr<NSMutableDictionary> NSMutableDictionary::clone(std::string& error) const {
@@ -142,17 +147,13 @@ std::shared_ptr<NSMutableDictionary> NSMutableDictionary::clone(std::string& err
 }
 
 std::shared_ptr<NSMutableDictionary> NSMutableDictionary::createWithCapacity(std::uint64_t capacity) {
-  id cls = objectOf(Foundation::NSMutableDictionaryClass() != 0 ? Foundation::NSMutableDictionaryClass()
-                                                               : handleOf(objc::classObject("NSMutableDictionary")));
-  id dictionary = objc::guarded([&] { return send<id, unsigned long>(cls, "dictionaryWithCapacity:", capacity); });
+  id dictionary = objc::guarded([&] { return ns::MutableDictionary::make(capacity).get(); });
   return std::make_shared<NSMutableDictionary>(handleOf(dictionary));
 }
 
 std::shared_ptr<NSMutableDictionary> NSMutableDictionary::createWithFile(const FileItem& file) {
   id url = fileURL(file, "NSMutableDictionary.createWithFile");
-  id cls = objc::classObject("NSMutableDictionary");
-  return wrapOwned<NSMutableDictionary>(
-      objc::guarded([&] { return send<id, id>(send(cls, "alloc"), "initWithContentsOfURL:", url); }));
+  return wrapOwned<NSMutableDictionary>(objc::guarded([&] { return ns::MutableDictionary::fromURL(url).release(); }));
 }
 
 NativeValue NSMutableDictionary::toCorvaneValue(objc::Handle handle) {
@@ -160,12 +161,10 @@ NativeValue NSMutableDictionary::toCorvaneValue(objc::Handle handle) {
   macos::installMissingFoundation();
   id object = objectOf(handle);
   auto wrapped = objc::guarded([&]() -> std::shared_ptr<OSObject> {
-    if (isKindOf(object, handleOf(objc::classObject("NSMutableDictionary")))) {
-      return std::make_shared<NSMutableDictionary>(handle);
-    }
-    if (isKindOf(object, Foundation::NSDictionaryClass())) return std::make_shared<NSDictionary>(handle);
-    if (isKindOf(object, handleOf(objc::classObject("NSMutableArray")))) return std::make_shared<NSMutableArray>(handle);
-    if (isKindOf(object, Foundation::NSArrayClass())) return std::make_shared<NSArray>(handle);
+    if (isKindOf(object, "NSMutableDictionary")) return std::make_shared<NSMutableDictionary>(handle);
+    if (isKindOf(object, "NSDictionary")) return std::make_shared<NSDictionary>(handle);
+    if (isKindOf(object, "NSMutableArray")) return std::make_shared<NSMutableArray>(handle);
+    if (isKindOf(object, "NSArray")) return std::make_shared<NSArray>(handle);
     return nullptr;
   });
   if (wrapped) return wrapped;

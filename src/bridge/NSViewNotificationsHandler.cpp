@@ -60,7 +60,7 @@ bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>* NSViewNotificationsHan
 }
 
 void NSViewNotificationsHandler::Event_Open() {
-  observer_ = objc::Ref::adopt(objc::send(objc::send(observerClass(), "alloc"), "init"));
+  observer_ = objc::Ref::adopt(objc::allocInit(observerClass()));
   observers().registerObject(observer_.handle(), std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
   forwarding.installOnce([] {});
 }

@@ -8,6 +8,12 @@
 #include "corvane/WindowObject.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Screen.h"
+#include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include <string>
 #include <unordered_map>
@@ -29,11 +35,9 @@ std::shared_ptr<NSWindowDelegate> delegateFor(id window) {
 std::unordered_map<objc::Handle, std::uint32_t> knownDisplays;
 
 std::uint32_t displayOf(id window) {
-  id screen = objc::send(window, "screen");
-  if (screen == nil) return 0;
-  id number = objc::send<id, id>(objc::send(screen, "deviceDescription"), "objectForKey:",
-                                 objc::nsString("NSScreenNumber"));
-  return objc::send<unsigned int>(number, "unsignedIntValue");
+  const ns::Screen screen(ns::Window(window).screen());
+  if (!screen) return 0;
+  return ns::Number(screen.deviceDescription().objectForKey("NSScreenNumber")).unsignedIntValue();
 }
 
 bool screenChanged(id window) {
@@ -46,11 +50,12 @@ bool screenChanged(id window) {
 
 void windowEventWithNotification(id, SEL, id notification) {
   crv::runGuarded([notification] {
-    id window = objc::send(notification, "object");
+    const ns::Notification notice(notification);
+    id window = notice.object();
     std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window);
     if (!delegate) return;
     const objc::Handle handle = objc::handleOf(window);
-    const std::string name = objc::toString(objc::send(notification, "name"));
+    const std::string name = notice.name();
     if (name == "NSWindowDidChangeOcclusionStateNotification") {
       delegate->NSWindow_didChangeOcclusionState(handle);
     } else if (name == "NSWindowDidChangeScreenNotification") {
@@ -96,10 +101,10 @@ void windowNewWindowForTab(id receiver, SEL, id) {
     if (objc::isKindOf(receiver, "NSWindow")) {
       window = receiver;
     } else if (objc::isKindOf(receiver, "NSView")) {
-      window = objc::send(receiver, "window");
+      window = ns::View(receiver).window();
     } else {
       bridge::logDiagnostic("NSWindowDelegates.windowNewWindowForTab unknown object type: " +
-                          objc::toString(objc::send(receiver, "debugDescription")));
+                          ns::Object(receiver).debugDescription());
       return;
     }
     if (std::shared_ptr<NSWindowDelegate> delegate = delegateFor(window)) {

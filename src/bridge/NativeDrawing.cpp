@@ -4,6 +4,7 @@
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
+#include "objc/ns/GraphicsContext.h"
 
 #include <cairo.h>
 
@@ -51,10 +52,8 @@ Class pictureSurfaceClass() {
   return cls;
 }
 
-id graphicsContextClass() { return objc::classObject("NSGraphicsContext"); }
-
-void* portOf(id context) {
-  return *isYosemite ? objc::send<void*>(context, "CGContext") : objc::send<void*>(context, "graphicsPort");
+void* portOf(const ns::GraphicsContext& context) {
+  return *isYosemite ? context.CGContext() : context.graphicsPort();
 }
 
 // Native user space -> the back end's base space (bottom-left origin over the
@@ -88,12 +87,13 @@ void letGo(id state, cairo_t* cr) {
 
 bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
   const bool flipped = origin == DrawingOrigin::TopLeft;
-  id contextClass = graphicsContextClass();
-  if (!isYosemite) isYosemite = objc::respondsTo(contextClass, "graphicsContextWithCGContext:flipped:");
+  if (!isYosemite) {
+    isYosemite = objc::respondsTo(objc::classObject("NSGraphicsContext"), "graphicsContextWithCGContext:flipped:");
+  }
 
   cairo_t* cr = g.cairoContext();
-  id current = objc::send(contextClass, "currentContext");
-  if (current != nil && portOf(current) == cr) return false;
+  const ns::GraphicsContext current = ns::GraphicsContext::current();
+  if (current && portOf(current) == cr) return false;
 
   cairo_surface_t* target = cairo_get_target(cr);
   if (objc::classNamed("CairoGState") == Nil || objc::classNamed("CairoSurface") == Nil) {
@@ -105,11 +105,9 @@ bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
     return false;
   }
 
-  id made = *isYosemite ? objc::send(contextClass, "graphicsContextWithCGContext:flipped:", static_cast<void*>(cr),
-                                     objc::toBOOL(flipped))
-                        : objc::send(contextClass, "graphicsContextWithGraphicsPort:flipped:",
-                                     static_cast<void*>(cr), objc::toBOOL(flipped));
-  id state = objc::send(made, "currentGState");
+  const ns::GraphicsContext made = *isYosemite ? ns::GraphicsContext::withCGContext(cr, flipped)
+                                               : ns::GraphicsContext::withGraphicsPort(cr, flipped);
+  id state = made.currentGState();
   if (!objc::isKindOf(state, "CairoGState")) {
     crv::systemDebugLog("Pelkit.beginNSDrawing no native drawing: the native context has no cairo state.");
     return false;
@@ -117,12 +115,12 @@ bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
 
   // The back end sets the surface's device offset for its own windows; the
   // picture keeps the one it has.
-  objc::Ref surface = objc::Ref::adopt(objc::send(objc::send(pictureSurfaceClass(), "alloc"), "init"));
+  objc::Ref surface = objc::Ref::adopt(objc::allocInit(pictureSurfaceClass()));
   objc::setIvarPointer(surface.get(), "_surface", cairo_surface_reference(target));
   double offsetX = 0, offsetY = 0;
   cairo_surface_get_device_offset(target, &offsetX, &offsetY);
   const int height = cairo_image_surface_get_height(target);
-  objc::send<void>(state, "GSSetSurface:::", surface.get(), 0, height);
+  ns::GraphicsState(state).setSurface(surface.get(), 0, height);
   cairo_surface_set_device_offset(target, offsetX, offsetY);
 
   // The state's cairo context becomes the graphics object's, set up as the
@@ -143,15 +141,15 @@ bool beginNSDrawing(crv::Graphics& g, DrawingOrigin origin) {
   try {
     const cairo_matrix_t m = nativeToBase(g, graphicsMatrix, flipped, deviceToBase);
     const double concat[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
-    objc::send<void>(made, "DPSconcat:", static_cast<const double*>(concat));
-    objc::send<void>(made, "GSWSetViewIsFlipped:", objc::toBOOL(flipped));
-    objc::send<void>(contextClass, "saveGraphicsState");
+    made.concat(concat);
+    made.setViewIsFlipped(flipped);
+    ns::GraphicsContext::saveGraphicsState();
   } catch (...) {
     letGo(state, cr);
     throw;
   }
-  objc::send<void>(contextClass, "setCurrentContext:", made);
-  passes.push_back({cr, objc::Ref::retain(made), current != nil});
+  ns::GraphicsContext::setCurrent(made);
+  passes.push_back({cr, objc::Ref::retain(made.get()), static_cast<bool>(current)});
   return true;
 }
 
@@ -160,15 +158,14 @@ void endNSDrawing(crv::Graphics& g) {
   NativePass pass = std::move(passes.back());
   passes.pop_back();
 
-  id contextClass = graphicsContextClass();
   if (pass.hadCurrent) {
-    objc::send<void>(contextClass, "restoreGraphicsState");
+    ns::GraphicsContext::restoreGraphicsState();
   } else {
     // Nothing was saved for "no context"; a restore would bring back an
     // older saved one.
-    objc::send<void>(contextClass, "setCurrentContext:", nil);
+    ns::GraphicsContext::setCurrent(ns::GraphicsContext());
   }
-  letGo(objc::send(pass.context.get(), "currentGState"), pass.cr);
+  letGo(ns::GraphicsContext(pass.context.get()).currentGState(), pass.cr);
 }
 
 }  // namespace bridge

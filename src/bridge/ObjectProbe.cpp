@@ -1,5 +1,7 @@
 #include "bridge/ObjectProbe.h"
 
+#include "objc/ns/Object.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,7 +41,7 @@ id objectStoredAt(const void* symbolAddress, Class cls) {
   Class isa = Nil;
   if (!readSafely(value, &isa, sizeof isa) || isa == Nil || !isKnownClass(isa)) return nil;
   id object = static_cast<id>(value);
-  return objc::send<BOOL>(object, "isKindOfClass:", cls) != NO ? object : nil;
+  return ns::Object(object).isKindOf(class_getName(cls)) ? object : nil;
 }
 
 }  // namespace bridge

@@ -120,7 +120,7 @@ void TKQLPreviewPanelDataSource::create() {
     return;
   }
   destroy();  // a repeated create first drops the old instance and its map entry
-  dataSource_ = objc::Ref::adopt(objc::send(objc::send(dataSourceClass, "alloc"), "init"));
+  dataSource_ = objc::Ref::adopt(objc::allocInit(dataSourceClass));
   if (!dataSource_) {
     bridge::logDiagnostic("TKQLPreviewController.TKQLPreviewPanelDataSource.create Failed to create a instance");
   }

@@ -6,7 +6,13 @@
 #include "objc/ExceptionGuard.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Data.h"
 #include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/TextStyle.h"
 
 #include <dlfcn.h>
 
@@ -27,24 +33,23 @@ Value numberValue(id number) {
   if (className == "__NSCFBoolean" || className == "NSBoolNumber") {
     return ns::Number(number).boolValue();
   }
-  const char* type = objc::send<const char*>(number, "objCType");
+  const ns::Number boxed(number);
+  const char* type = boxed.objCType();
   const std::string letter = type == nullptr ? std::string() : std::string(type);
-  if (letter == "c") return static_cast<std::int32_t>(objc::send<signed char>(number, "charValue"));
-  if (letter == "i") return static_cast<std::int32_t>(objc::send<int>(number, "intValue"));
-  if (letter == "s") return static_cast<std::int32_t>(objc::send<short>(number, "shortValue"));
-  if (letter == "l") return static_cast<std::int64_t>(objc::send<long>(number, "longValue"));
-  if (letter == "q") return static_cast<std::int64_t>(objc::send<long long>(number, "longLongValue"));
-  if (letter == "I") return static_cast<std::uint32_t>(objc::send<unsigned int>(number, "unsignedIntValue"));
-  if (letter == "S") return static_cast<std::uint32_t>(objc::send<unsigned short>(number, "unsignedShortValue"));
-  if (letter == "L") return static_cast<std::uint64_t>(objc::send<unsigned long>(number, "unsignedLongValue"));
-  if (letter == "Q") {
-    return static_cast<std::uint64_t>(objc::send<unsigned long long>(number, "unsignedLongLongValue"));
-  }
-  if (letter == "f") return objc::send<float>(number, "floatValue");
-  if (letter == "d") return objc::send<double>(number, "doubleValue");
-  if (letter == "B") return ns::Number(number).boolValue();
+  if (letter == "c") return static_cast<std::int32_t>(boxed.charValue());
+  if (letter == "i") return static_cast<std::int32_t>(boxed.intValue());
+  if (letter == "s") return static_cast<std::int32_t>(boxed.shortValue());
+  if (letter == "l") return static_cast<std::int64_t>(boxed.longValue());
+  if (letter == "q") return static_cast<std::int64_t>(boxed.longLongValue());
+  if (letter == "I") return static_cast<std::uint32_t>(boxed.unsignedIntValue());
+  if (letter == "S") return static_cast<std::uint32_t>(boxed.unsignedShortValue());
+  if (letter == "L") return static_cast<std::uint64_t>(boxed.unsignedLongValue());
+  if (letter == "Q") return static_cast<std::uint64_t>(boxed.unsignedLongLongValue());
+  if (letter == "f") return boxed.floatValue();
+  if (letter == "d") return boxed.doubleValue();
+  if (letter == "B") return boxed.boolValue();
   crv::systemDebugLog("Pelkit.CorvaneValue unknown NSNumber type: \"" + letter + "\".");
-  return static_cast<std::uint64_t>(objc::send<unsigned long long>(number, "unsignedLongLongValue"));
+  return static_cast<std::uint64_t>(boxed.unsignedLongLongValue());
 }
 
 // Components of 0 to 1; fractions of a channel are dropped, not rounded.
@@ -55,18 +60,19 @@ crv::Color colorOfComponents(double red, double green, double blue, double alpha
 }
 
 Value dictionaryValue(id dictionary) {
-  id keys = objc::send(dictionary, "allKeys");
-  if (keys == nil) {
+  const ns::Dictionary entries(dictionary);
+  const ns::Array keys = entries.allKeys();
+  if (!keys) {
     crv::systemDebugLog("Pelkit.CorvaneValue key array of the dictionary is NIL!");
     return {};
   }
-  const auto count = objc::send<unsigned long>(keys, "count");
+  const auto count = keys.count();
   if (count == 0) return {};
   Dictionary result;
-  for (unsigned long i = 0; i < count; ++i) {
-    id key = objc::send(keys, "objectAtIndex:", i);
+  for (ns::NSUInteger i = 0; i < count; ++i) {
+    id key = keys.objectAt(i);
     if (key == nil || kindOf(key, "NSNull")) continue;
-    id nativeValue = objc::send(dictionary, "objectForKey:", key);
+    id nativeValue = entries.objectForKey(key);
     if (nativeValue == nil || kindOf(nativeValue, "NSNull")) continue;
     Value value = CorvaneValue(nativeValue);
     if (value.isNil()) continue;
@@ -76,14 +82,15 @@ Value dictionaryValue(id dictionary) {
 }
 
 Value arrayValue(id array) {
-  const auto count = objc::send<unsigned long>(array, "count");
+  const ns::Array elements(array);
+  const auto count = elements.count();
   if (count == 0) return {};
   Array result;
   // An array that starts with a dictionary is a list of records: only
   // dictionaries count in it.
-  const bool records = kindOf(objc::send(array, "objectAtIndex:", 0UL), "NSDictionary");
-  for (unsigned long i = 0; i < count; ++i) {
-    id element = objc::send(array, "objectAtIndex:", i);
+  const bool records = kindOf(elements.objectAt(0), "NSDictionary");
+  for (ns::NSUInteger i = 0; i < count; ++i) {
+    id element = elements.objectAt(i);
     if (element == nil) continue;
     if (records ? !kindOf(element, "NSDictionary") : kindOf(element, "NSNull")) continue;
     result.push_back(CorvaneValue(element));
@@ -92,16 +99,17 @@ Value arrayValue(id array) {
 }
 
 Value urlValue(id url) {
-  const std::string text = objc::toString(objc::send(url, "absoluteString"));
-  if (text.rfind("file://", 0) == 0) return FileValue{objc::toString(objc::send(url, "path"))};
+  const ns::URL address(url);
+  const std::string text = address.absoluteString();
+  if (text.rfind("file://", 0) == 0) return FileValue{address.path()};
   return text;
 }
 
 Value dataValue(id data) {
-  const auto length = objc::send<unsigned long>(data, "length");
-  Bytes bytes(length);
-  if (length > 0) objc::send<void>(data, "getBytes:length:", static_cast<void*>(bytes.data()), length);
-  return bytes;
+  const ns::Data content(data);
+  const auto* first = static_cast<const std::uint8_t*>(content.bytes());
+  const auto length = content.length();
+  return length > 0 && first != nullptr ? Bytes(first, first + length) : Bytes();
 }
 
 // A colour conversion without an answer: nil, or on GNUstep an exception
@@ -126,7 +134,7 @@ crv::Color colorOfDrawnPixel(id color) {
   crv::Graphics& g = conversionPicture->graphics();
   if (beginNSDrawing(g, DrawingOrigin::BottomLeft)) {
     try {
-      objc::send<void>(color, "set");
+      ns::Color(color).set();
       NSRectFill(objc::makeRect(0, 0, 1, 1));
     } catch (...) {
       endNSDrawing(g);
@@ -142,7 +150,7 @@ crv::Color colorOfDrawnPixel(id color) {
 Value CorvaneValue(id object) {
   if (object == nil) return {};
   if (kindOf(object, "NSNumber")) return numberValue(object);
-  if (kindOf(object, "NSCFConstantString")) return objc::toString(objc::send(object, "description"));
+  if (kindOf(object, "NSCFConstantString")) return ns::Object(object).description();
   if (kindOf(object, "NSString")) return objc::toString(object);
   if (kindOf(object, "NSBoolean")) return ns::Number(object).boolValue();
   if (kindOf(object, "NSURL")) return urlValue(object);
@@ -151,32 +159,33 @@ Value CorvaneValue(id object) {
   if (kindOf(object, "NSArray")) return arrayValue(object);
   // The moment itself is kept; shown in local time it takes the offset of its
   // own date, not that of 1970.
-  if (kindOf(object, "NSDate")) return DateValue{objc::send<double>(object, "timeIntervalSince1970")};
+  if (kindOf(object, "NSDate")) return DateValue{ns::Date(object).timeIntervalSince1970()};
   if (kindOf(object, "NSData")) return dataValue(object);
-  if (kindOf(object, "UTType")) return objc::toString(objc::send(object, "identifier"));
+  if (kindOf(object, "UTType")) return ns::UniformType(object).identifier();
   // Plain objects here answer only `description`; the log line must not
   // itself fail on the object it reports.
-  const char* describe = objc::respondsTo(object, "debugDescription") ? "debugDescription" : "description";
+  const ns::Object unknown(object);
+  const std::string described =
+      unknown.respondsTo("debugDescription") ? unknown.debugDescription() : unknown.description();
   crv::systemDebugLog("Pelkit.CorvaneValue unable to obtain that dataType as it's not supported at this time:" +
-                      objc::classNameOf(object) + "\n" + objc::toString(objc::send(object, describe)));
+                      objc::classNameOf(object) + "\n" + described);
   return {};
 }
 
 crv::Color corvaneColorFromNSColor(id color) {
   const auto components = [](id converted) {
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    objc::send<void>(converted, "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
-    return colorOfComponents(red, green, blue, alpha);
+    const ns::RGBA c = ns::Color(converted).components();
+    return colorOfComponents(c.red, c.green, c.blue, c.alpha);
   };
-  id space = objc::send(objc::classObject("NSColorSpace"), "genericRGBColorSpace");
-  if (id converted = convertedOrNil([&] { return objc::send(color, "colorUsingColorSpace:", space); })) {
+  const ns::Color native(color);
+  id space = ns::ColorSpace::genericRGB().get();
+  if (id converted = convertedOrNil([&] { return native.usingColorSpace(space).get(); })) {
     return components(converted);
   }
   // GNUstep names its RGB spaces instead of offering the generic one to
   // every colour.
   for (const char* spaceName : {"NSCalibratedRGBColorSpace", "NSDeviceRGBColorSpace"}) {
-    if (id named = convertedOrNil(
-            [&] { return objc::send(color, "colorUsingColorSpaceName:", objc::nsString(spaceName)); })) {
+    if (id named = convertedOrNil([&] { return native.usingColorSpaceName(spaceName).get(); })) {
       return components(named);
     }
   }
@@ -184,8 +193,8 @@ crv::Color corvaneColorFromNSColor(id color) {
 }
 
 id NSColor(crv::Color color) {
-  return objc::send(objc::classObject("NSColor"), "colorWithCalibratedRed:green:blue:alpha:", color.red / 255.0,
-                    color.green / 255.0, color.blue / 255.0, 1.0 - color.alpha / 255.0);
+  return ns::Color::calibratedRGB({color.red / 255.0, color.green / 255.0, color.blue / 255.0, 1.0 - color.alpha / 255.0})
+      .get();
 }
 
 void* constantPointer(std::string_view symbolName, std::string_view frameworkName) {
@@ -222,17 +231,13 @@ id NSAttributedString(std::string_view text, id font, id color, id paragraphStyl
     crv::systemDebugLog("Pelkit.NSAttributedString inNSFont = nil");
     return nil;
   }
-  id attributes = objc::send(objc::classObject("NSMutableDictionary"), "dictionaryWithCapacity:", 1UL);
-  objc::send<void>(attributes, "setObject:forKey:", font, objc::nsString("NSFont"));
-  if (color != nil) objc::send<void>(attributes, "setObject:forKey:", color, objc::nsString("NSColor"));
-  if (paragraphStyle != nil) {
-    objc::send<void>(attributes, "setObject:forKey:", paragraphStyle, objc::nsString("NSParagraphStyle"));
-  }
-  id string = objc::nsString(text);
-  if (string == nil || (objc::send<unsigned long>(string, "length") == 0 && !text.empty())) return nil;
-  id attributed = objc::send(objc::send(objc::classObject("NSAttributedString"), "alloc"), "initWithString:attributes:",
-                             string, attributes);
-  return objc::send(attributed, "autorelease");
+  const ns::MutableDictionary attributes = ns::MutableDictionary::make(1);
+  attributes.setObject(font, "NSFont");
+  if (color != nil) attributes.setObject(color, "NSColor");
+  if (paragraphStyle != nil) attributes.setObject(paragraphStyle, "NSParagraphStyle");
+  const ns::String string(objc::nsString(text));
+  if (!string || (string.length() == 0 && !text.empty())) return nil;
+  return ns::AttributedString::make(string.get(), attributes.get()).autorelease();
 }
 
 }  // namespace bridge

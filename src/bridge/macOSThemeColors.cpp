@@ -5,6 +5,8 @@
 #include "bridge/ValueConversion.h"
 #include "macos/MissingAppKit.h"
 #include "objc/ExceptionGuard.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
 
 namespace macOSThemeColors {
 namespace {
@@ -35,15 +37,15 @@ id colorClass() {
 crv::Color systemColor(const char* selector, const char* fallback = nullptr) {
   id cls = colorClass();
   if (fallback != nullptr && !objc::respondsTo(cls, selector)) selector = fallback;
+  // The selector is the caller's (a name of a system colour): chosen at run time.
   return bridge::corvaneColorFromNSColor(send(cls, selector));
 }
 
 crv::Color rowColor(unsigned long index) {
-  id cls = colorClass();
-  const char* selector = objc::respondsTo(cls, "alternatingContentBackgroundColors")
-                             ? "alternatingContentBackgroundColors"
-                             : "controlAlternatingRowBackgroundColors";
-  return bridge::corvaneColorFromNSColor(send<id, unsigned long>(send(cls, selector), "objectAtIndex:", index));
+  const ns::Array colors(objc::respondsTo(colorClass(), "alternatingContentBackgroundColors")
+                             ? ns::Color::alternatingContentBackgroundColors()
+                             : ns::Color::controlAlternatingRowBackgroundColors());
+  return bridge::corvaneColorFromNSColor(colors.objectAt(index));
 }
 
 }  // namespace

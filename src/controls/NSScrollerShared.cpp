@@ -54,14 +54,10 @@ bool NSScroller::hacked() { return forwarding.installed(); }
 void NSScroller::hack() {
   forwarding.installOnce([] {
     Class scroller = crv::scrollerClass();
-    // The drawing the class answers now (its own or AppKit's), kept under the
-    // second name; the new drawing goes on the class itself, so AppKit's own
-    // scroller class and its other subclasses keep theirs.
-    IMP current = class_getMethodImplementation(scroller, objc::sel(kTrackSelector));
-    class_addMethod(scroller, objc::sel(kOpaqueTrackSelector), current, objc::methodTypes<decltype(&drawSlot)>());
-    objc::addOrReplaceMethod(scroller, kTrackSelector, &drawSlot);
-    inheritedIsOpaque = class_getMethodImplementation(scroller, objc::sel("isOpaque"));
-    objc::addOrReplaceMethod(scroller, "isOpaque", &isOpaque);
+    // The new drawing goes on the class itself, so AppKit's own scroller
+    // class and its other subclasses keep theirs.
+    objc::replaceMethodKeepingOriginal(scroller, kTrackSelector, kOpaqueTrackSelector, &drawSlot);
+    inheritedIsOpaque = objc::replaceMethodKeepingTypes(scroller, "isOpaque", &isOpaque);
 
     Pelkit::NSNotificationCenterAddObserver(
         Foundation::NSNotificationCenterDefaultCenter(), kStyleDidChange,

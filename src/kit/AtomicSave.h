@@ -2,16 +2,16 @@
 // Saving a file so that its old content is replaced by the new one in one
 // step: the new file is written into a fresh folder on the destination's
 // volume and then renamed over the destination. A failed save leaves the old
-// file as it was.
+// file as it was, and its error says why in the user's words, with the
+// system's error number (base::Error::errorNumber) where it gave one.
 
+#include "base/Result.h"
 #include "bridge/FileReplacement.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace Pelkit {
@@ -24,25 +24,21 @@ using bridge::atomicSaveReplace;
 using bridge::fileErrorDescription;
 using bridge::TempFolder;
 
-// Writes the JSON text atomically to `file`. `error` is only assigned on
-// failure.
+// Where a save asks for its first folder: beside the file by default (tests
+// take the road over the temporary folder with another).
+using SaveLocation = std::function<base::Result<std::filesystem::path>(const std::filesystem::path& destination)>;
+SaveLocation besideTheFile();
+
+// Writes the JSON text atomically to `file`.
 enum class JsonLayout { Compact, Indented };
-bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, JsonLayout layout);
+base::Result<void> writeToFile(const nlohmann::json& item, const std::filesystem::path& file, JsonLayout layout,
+                               const SaveLocation& location = besideTheFile());
 
-// The same, with the first folder asked of `location` (tests use this to
-// take the road over the temporary folder).
-using SaveLocation = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&, std::string&)>;
-bool writeToFile(const nlohmann::json& item, const std::filesystem::path& file, std::string& error, JsonLayout layout,
-                 const SaveLocation& location);
-
-// Writes `text` atomically to `file`, as writeToFile writes JSON. On failure
-// `error` says why and `errorNumber` holds the system's error number.
-bool writeTextToFile(std::string_view text, const std::filesystem::path& file, std::string& error,
-                     int& errorNumber);
+// Writes `text` atomically to `file`, as writeToFile writes JSON.
+base::Result<void> writeTextToFile(std::string_view text, const std::filesystem::path& file);
 
 // Adds `text` to the end of `file` (made when missing) in one step: the file
 // holds either its old content or the old content and the new, never a part.
-bool appendTextToFile(std::string_view text, const std::filesystem::path& file, std::string& error,
-                      int& errorNumber);
+base::Result<void> appendTextToFile(std::string_view text, const std::filesystem::path& file);
 
 }  // namespace Pelkit

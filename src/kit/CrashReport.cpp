@@ -57,9 +57,8 @@ std::string executableName() {
 // The report file holds either its earlier reports or all of them with the
 // new one, never a part.
 void appendToFile(const std::filesystem::path& file, const std::string& content) {
-  std::string error;
-  int errorNumber = 0;
-  if (!appendTextToFile(content, file, error, errorNumber)) throw crv::IOException(error, errorNumber);
+  const base::Result<void> appended = appendTextToFile(content, file);
+  if (!appended) throw crv::IOException(appended.error().text(), appended.error().errorNumber());
 }
 
 CrashAlertQueue& crashAlerts() {

@@ -73,10 +73,10 @@ RestorationDocument openWindowsDocument() {
 }
 
 std::optional<std::string> writeDocument(const RestorationDocument& document, const std::filesystem::path& file) {
-  std::string error;
   const nlohmann::json item = nlohmann::json::parse(document.text());
-  if (Pelkit::writeToFile(item, file, error, Pelkit::JsonLayout::Compact)) return std::nullopt;
-  return "Failed to write the data to the file: " + file.string() + "\n" + error;
+  const base::Result<void> saved = Pelkit::writeToFile(item, file, Pelkit::JsonLayout::Compact);
+  if (saved) return std::nullopt;
+  return "Failed to write the data to the file: " + file.string() + "\n" + saved.error().text();
 }
 
 void AutoSave() {

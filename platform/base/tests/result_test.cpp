@@ -77,3 +77,15 @@ TEST(base_result, reading_a_failed_value_names_the_reason) {
     EXPECT_STREQ(e.what(), "the operation failed: cannot reach h: no port given");
   }
 }
+
+TEST(base_result, the_system_error_number_survives_the_callers_words) {
+  const Error refused("The file \u201cx\u201d couldn\u2019t be saved", 13);
+  EXPECT_EQ(refused.errorNumber(), 13);
+  EXPECT_EQ(refused.text(), "The file \u201cx\u201d couldn\u2019t be saved");
+  const Error outer("writing the report failed", refused);
+  EXPECT_EQ(outer.errorNumber(), 13);
+  EXPECT_EQ(Error("writing failed", Error("no number")).errorNumber(), 0);
+  const Result<void> failed = Error("saving failed", Error("disk full", 28));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().errorNumber(), 28);
+}

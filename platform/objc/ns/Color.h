@@ -20,6 +20,16 @@ class Color : public Object {
 
   static Color clear() { return Color(sendToClass<"NSColor", id, "clearColor">()); }
   static Color grid() { return Color(sendToClass<"NSColor", id, "gridColor">()); }
+  // Only where the system has it (asked with respondsToSelector:).
+  static Color separator() { return Color(sendToClass<"NSColor", id, "separatorColor">()); }
+  // The colours of alternating table rows (an NSArray of colours), by the
+  // newer system's name (where it has it) and the older one's.
+  static id alternatingContentBackgroundColors() {
+    return sendToClass<"NSColor", id, "alternatingContentBackgroundColors">();
+  }
+  static id controlAlternatingRowBackgroundColors() {
+    return sendToClass<"NSColor", id, "controlAlternatingRowBackgroundColors">();
+  }
   static Color black() { return Color(sendToClass<"NSColor", id, "blackColor">()); }
   static Color white() { return Color(sendToClass<"NSColor", id, "whiteColor">()); }
   // System colours.
@@ -77,6 +87,16 @@ class Color : public Object {
   Color withSystemEffect(NSInteger effect) const { return Color(send<id, "colorWithSystemEffect:">(effect)); }
   // Makes the colour the current fill and stroke colour of native drawing.
   void set() const { send<void, "set">(); }
+  // The colour in `space` (an NSColorSpace); nil, or on GNUstep an exception,
+  // where the colour has none there (a pattern).
+  Color usingColorSpace(id space) const { return Color(send<id, "colorUsingColorSpace:">(space)); }
+};
+
+class ColorSpace : public Object {
+ public:
+  using Object::Object;
+  // The device-independent RGB space every colour can be asked for.
+  static ColorSpace genericRGB() { return ColorSpace(sendToClass<"NSColorSpace", id, "genericRGBColorSpace">()); }
 };
 
 }  // namespace ns

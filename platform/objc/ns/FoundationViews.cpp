@@ -22,6 +22,7 @@ std::vector<std::string> libraryDirectories() {
 }
 
 std::string Object::description() const { return objc::toString(send<id, "description">()); }
+std::string Object::debugDescription() const { return objc::toString(send<id, "debugDescription">()); }
 
 String String::make(std::string_view text) { return String(objc::nsString(text)); }
 std::string String::text() const { return objc::toString(get()); }

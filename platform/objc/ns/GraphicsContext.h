@@ -20,6 +20,33 @@ class GraphicsContext : public Object {
   static GraphicsContext current() {
     return GraphicsContext(sendToClass<"NSGraphicsContext", id, "currentContext">());
   }
+  // Makes `context` the one drawing goes to (nil: none).
+  static void setCurrent(GraphicsContext context) {
+    sendToClass<"NSGraphicsContext", void, "setCurrentContext:">(context.get());
+  }
+  // Saves the current context's state (and the context itself), and brings
+  // the last saved back.
+  static void saveGraphicsState() { sendToClass<"NSGraphicsContext", void, "saveGraphicsState">(); }
+  static void restoreGraphicsState() { sendToClass<"NSGraphicsContext", void, "restoreGraphicsState">(); }
+  // A context drawing into a native drawing port (a cairo context here),
+  // autoreleased. The first is the older system's name, the second the newer
+  // one's (answered only where the class has it: check respondsTo first).
+  static GraphicsContext withGraphicsPort(void* port, bool flipped) {
+    return GraphicsContext(
+        sendToClass<"NSGraphicsContext", id, "graphicsContextWithGraphicsPort:flipped:">(port, objc::toBOOL(flipped)));
+  }
+  static GraphicsContext withCGContext(void* port, bool flipped) {
+    return GraphicsContext(
+        sendToClass<"NSGraphicsContext", id, "graphicsContextWithCGContext:flipped:">(port, objc::toBOOL(flipped)));
+  }
+  // The native drawing port, by the older and the newer system's name.
+  void* graphicsPort() const { return send<void*, "graphicsPort">(); }
+  void* CGContext() const { return send<void*, "CGContext">(); }
+  // Multiplies the current transformation by the matrix a b c d tx ty
+  // (Display PostScript's concat).
+  void concat(const double* matrix) const { send<void, "DPSconcat:">(matrix); }
+  // Whether the view drawn now counts y downwards (GNUstep's own).
+  void setViewIsFlipped(bool flipped) const { send<void, "GSWSetViewIsFlipped:">(objc::toBOOL(flipped)); }
   // The back end's graphics state (GNUstep's GSGState; nil where the context
   // has none).
   id currentGState() const { return send<id, "currentGState">(); }
@@ -42,6 +69,15 @@ class GraphicsContext : public Object {
   void setCompositingOperation(CompositingOperation operation) const {
     send<void, "setCompositingOperation:">(NSUInteger{operation});
   }
+};
+
+// The cairo back end's graphics state (CairoGState).
+class GraphicsState : public Object {
+ public:
+  using Object::Object;
+  // Draws into `surface` (a CairoSurface) from now on, with its origin at x,
+  // y of the device.
+  void setSurface(id surface, int x, int y) const { send<void, "GSSetSurface:::">(surface, x, y); }
 };
 
 }  // namespace ns

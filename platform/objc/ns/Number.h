@@ -26,6 +26,19 @@ class Number : public Object {
   bool boolValue() const { return send<BOOL, "boolValue">() != NO; }
   NSInteger integerValue() const { return send<NSInteger, "integerValue">(); }
   NSUInteger unsignedIntegerValue() const { return send<NSUInteger, "unsignedIntegerValue">(); }
+  // The type letter of the boxed value ("i", "q", "d" ...), which says which
+  // of the readers below answers it without loss.
+  const char* objCType() const { return send<const char*, "objCType">(); }
+  signed char charValue() const { return send<signed char, "charValue">(); }
+  short shortValue() const { return send<short, "shortValue">(); }
+  int intValue() const { return send<int, "intValue">(); }
+  long longValue() const { return send<long, "longValue">(); }
+  long long longLongValue() const { return send<long long, "longLongValue">(); }
+  unsigned short unsignedShortValue() const { return send<unsigned short, "unsignedShortValue">(); }
+  unsigned int unsignedIntValue() const { return send<unsigned int, "unsignedIntValue">(); }
+  unsigned long unsignedLongValue() const { return send<unsigned long, "unsignedLongValue">(); }
+  unsigned long long unsignedLongLongValue() const { return send<unsigned long long, "unsignedLongLongValue">(); }
+  float floatValue() const { return send<float, "floatValue">(); }
 };
 
 // NSByteCountFormatterCountStyle.

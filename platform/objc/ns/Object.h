@@ -34,6 +34,9 @@ class Object {
   std::string className() const { return objc::classNameOf(object_); }
   // The object's description text.
   std::string description() const;
+  // The longer description meant for debugging; answered only by objects
+  // that have one: check respondsTo first.
+  std::string debugDescription() const;
   NSUInteger retainCount() const { return send<NSUInteger, "retainCount">(); }
   // The answer to a selector chosen at run time that takes no argument.
   id perform(SEL selector) const { return send<id, "performSelector:">(selector); }

@@ -24,6 +24,19 @@ class PropertyList : public Object {
   // Writes `list` (a dictionary or an array) as a property-list file in one
   // step; false when it could not.
   static bool write(const Object& list, std::string_view path);
+  // The bytes of `plist` in `format` (an NSPropertyListFormat) as an
+  // autoreleased NSData; nil, with `error` set where the serialiser gives one,
+  // when it cannot be written.
+  static id dataWithPropertyList(id plist, NSUInteger format, id* error) {
+    return sendToClass<"NSPropertyListSerialization", id, "dataWithPropertyList:format:options:error:">(
+        plist, format, NSUInteger{0}, error);
+  }
+  // The property list that `data` holds, read with `options` (mutability);
+  // `format` says in which format it was. Nil, with `error` set, when none.
+  static id propertyListWithData(id data, NSUInteger options, NSUInteger* format, id* error) {
+    return sendToClass<"NSPropertyListSerialization", id, "propertyListWithData:options:format:error:">(
+        data, options, format, error);
+  }
 };
 
 // The folder GNUstep keeps the user's defaults in (GNUSTEP_USER_DEFAULTS_DIR),

@@ -82,6 +82,18 @@ class Image : public Object {
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentsOfFile:">(),
                                            String::make(path).get()));
   }
+  // A picture read from the file at `url` (an NSURL), owned by the caller;
+  // empty when unreadable.
+  static objc::Ref fromURL(id url) {
+    id allocated = sendToClass<"NSImage", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentsOfURL:">(), url));
+  }
+  // The system's symbol picture of that name (nil when there is none);
+  // answered only where the class has symbols: check respondsTo first.
+  static Image withSystemSymbolName(std::string_view name, std::string_view accessibilityDescription) {
+    return Image(sendToClass<"NSImage", id, "imageWithSystemSymbolName:accessibilityDescription:">(
+        String::make(name).get(), String::make(accessibilityDescription).get()));
+  }
   // An empty picture of that size to draw into, owned by the caller.
   static objc::Ref make(const base::DoubleSize& size) {
     id allocated = sendToClass<"NSImage", id, "alloc">();
@@ -115,14 +127,33 @@ class Image : public Object {
     send<void, "drawInRect:fromRect:operation:fraction:respectFlipped:hints:">(
         objc::toNative(rect), objc::NSRect{}, kCompositeSourceOver, fraction, YES, id{nil});
   }
+  // Draws the part `from` of the picture (its own bottom-left coordinates)
+  // into `rect` of the current context with an NSCompositingOperation.
+  void drawInRect(const base::DoubleRect& rect, const base::DoubleRect& from, NSUInteger operation,
+                  double fraction) const {
+    send<void, "drawInRect:fromRect:operation:fraction:">(objc::toNative(rect), objc::toNative(from), operation,
+                                                          fraction);
+  }
 
  private:
   static constexpr NSUInteger kCompositeSourceOver = 2;
 };
 
+// A uniform type (UTType), where the system has them.
+class UniformType : public Object {
+ public:
+  using Object::Object;
+  std::string identifier() const { return String(send<id, "identifier">()).text(); }
+};
+
 class Error : public Object {
  public:
   using Object::Object;
+  // An autoreleased error of `domain` with `code`; `userInfo` (a dictionary
+  // or nil) holds its description and the rest.
+  static Error make(std::string_view domain, NSInteger code, id userInfo) {
+    return Error(sendToClass<"NSError", id, "errorWithDomain:code:userInfo:">(String::make(domain).get(), code, userInfo));
+  }
   std::string localizedDescription() const { return String(send<id, "localizedDescription">()).text(); }
   NSInteger code() const { return send<NSInteger, "code">(); }
   std::string domain() const { return String(send<id, "domain">()).text(); }

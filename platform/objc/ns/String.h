@@ -14,6 +14,10 @@ class String : public Object {
   using Object::Object;
   // An autoreleased string holding `text`.
   static String make(std::string_view text);
+  // The text up to its first zero byte, read as UTF-8 (autoreleased).
+  static String withUTF8String(const char* text) {
+    return String(sendToClass<"NSString", id, "stringWithUTF8String:">(text));
+  }
   // The text of a file (autoreleased); nil when it cannot be read.
   static String withContentsOfFile(std::string_view path) {
     return String(sendToClass<"NSString", id, "stringWithContentsOfFile:">(make(path).get()));

@@ -23,6 +23,7 @@ class Thread : public Object {
   // On a thread GNUstep did not start, before its first message; a thread
   // already known stays as it is.
   static void registerCurrent();
+  static bool isMainThread() { return sendToClass<"NSThread", BOOL, "isMainThread">() != NO; }
 };
 
 }  // namespace ns

@@ -167,6 +167,7 @@ class Window : public Object {
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   // An NSToolbar; nil takes the window's away.
   void setToolbar(id toolbar) const { send<void, "setToolbar:">(toolbar); }
+  id toolbar() const { return send<id, "toolbar">(); }
   Array childWindows() const { return Array(send<id, "childWindows">()); }
   void addChildWindow(Window child, WindowOrderingMode place) const {
     send<void, "addChildWindow:ordered:">(child.get(), place);

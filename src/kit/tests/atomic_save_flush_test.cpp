@@ -53,8 +53,8 @@ TEST(atomic_save_flush, new_file_before_the_rename_and_its_folder_after) {
   const fs::path file = folder / "state.json";
   std::ofstream(file) << "old";
   watchedDestination = file;
-  std::string error;
-  ASSERT_TRUE(Pelkit::writeToFile({{"saved", true}}, file, error, Pelkit::JsonLayout::Compact)) << error;
+  const auto written = Pelkit::writeToFile({{"saved", true}}, file, Pelkit::JsonLayout::Compact);
+  ASSERT_TRUE(written) << written.error().text();
   watchedDestination.clear();
 
   const std::string saved = R"({"saved":true})";

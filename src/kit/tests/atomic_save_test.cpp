@@ -37,31 +37,32 @@ TEST(atomic_save, replaces_the_file_and_leaves_nothing_behind) {
   const fs::path file = folder / "state.json";
   writeText(file, "old");
   chmod(file.c_str(), 0640);
-  std::string error;
-  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}, {"b", {1, 2}}}, file, error, Pelkit::JsonLayout::Compact)) << error;
-  EXPECT_EQ(error, "");
+  const auto saved = Pelkit::writeToFile({{"a", 1}, {"b", {1, 2}}}, file, Pelkit::JsonLayout::Compact);
+  ASSERT_TRUE(saved) << saved.error().text();
   EXPECT_EQ(contentOf(file), R"({"a":1,"b":[1,2]})");
   EXPECT_EQ(entriesIn(folder), 1u);
   struct stat info {};
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
-  ASSERT_TRUE(Pelkit::writeToFile({{"a", 1}}, file, error, Pelkit::JsonLayout::Indented)) << error;
+  const auto indented = Pelkit::writeToFile({{"a", 1}}, file, Pelkit::JsonLayout::Indented);
+  ASSERT_TRUE(indented) << indented.error().text();
   EXPECT_EQ(contentOf(file), "{\n  \"a\": 1\n}");
 }
 
 TEST(atomic_save, makes_a_new_file) {
   const fs::path file = freshFolder("new") / "made.json";
-  std::string error;
-  ASSERT_TRUE(Pelkit::writeToFile(nlohmann::json::array(), file, error, Pelkit::JsonLayout::Compact)) << error;
+  const auto saved = Pelkit::writeToFile(nlohmann::json::array(), file, Pelkit::JsonLayout::Compact);
+  ASSERT_TRUE(saved) << saved.error().text();
   EXPECT_EQ(contentOf(file), "[]");
 }
 
 TEST(atomic_save, reports_a_missing_folder) {
   const fs::path file = skelby::test::testRoot() / "no" / "such" / "state.json";
-  std::string error;
-  EXPECT_FALSE(Pelkit::writeToFile({{"a", 1}}, file, error, Pelkit::JsonLayout::Compact));
-  EXPECT_NE(error.find("doesn\u2019t exist"), std::string::npos) << error;
+  const auto saved = Pelkit::writeToFile({{"a", 1}}, file, Pelkit::JsonLayout::Compact);
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().text().find("doesn\u2019t exist"), std::string::npos) << saved.error().text();
+  EXPECT_EQ(saved.error().errorNumber(), ENOENT);
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
@@ -74,9 +75,8 @@ TEST(atomic_save, appending_replaces_the_file_in_one_step) {
   chmod(file.c_str(), 0600);
   struct stat before {};
   ASSERT_EQ(stat(file.c_str(), &before), 0);
-  std::string error;
-  int errorNumber = -1;
-  ASSERT_TRUE(Pelkit::appendTextToFile("second report\n", file, error, errorNumber)) << error;
+  const auto appended = Pelkit::appendTextToFile("second report\n", file);
+  ASSERT_TRUE(appended) << appended.error().text();
   EXPECT_EQ(contentOf(file), "first report\nsecond report\n");
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
@@ -85,11 +85,13 @@ TEST(atomic_save, appending_replaces_the_file_in_one_step) {
   EXPECT_EQ(entriesIn(folder), 1u);
 
   const fs::path fresh = folder / "new.error";
-  ASSERT_TRUE(Pelkit::appendTextToFile("only report\n", fresh, error, errorNumber)) << error;
+  const auto made = Pelkit::appendTextToFile("only report\n", fresh);
+  ASSERT_TRUE(made) << made.error().text();
   EXPECT_EQ(contentOf(fresh), "only report\n");
 
-  EXPECT_FALSE(Pelkit::appendTextToFile("lost\n", folder / "no" / "x.error", error, errorNumber));
-  EXPECT_EQ(errorNumber, ENOENT) << error;
+  const auto lost = Pelkit::appendTextToFile("lost\n", folder / "no" / "x.error");
+  ASSERT_FALSE(lost);
+  EXPECT_EQ(lost.error().errorNumber(), ENOENT) << lost.error().text();
 }
 
 // Saves in a child process; the superuser ignores permissions, so the child
@@ -101,8 +103,8 @@ std::pair<bool, std::string> saveAsUnprivileged(const fs::path& file) {
   if (child == 0) {
     close(channel[0]);
     if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
-    std::string error;
-    const bool saved = Pelkit::writeToFile({{"a", 2}}, file, error, Pelkit::JsonLayout::Compact);
+    const auto saved = Pelkit::writeToFile({{"a", 2}}, file, Pelkit::JsonLayout::Compact);
+    const std::string error = saved ? std::string() : saved.error().text();
     if (write(channel[1], error.data(), error.size()) < 0) _exit(2);
     _exit(saved ? 1 : 0);
   }
@@ -166,19 +168,19 @@ TEST(atomic_save, names_the_real_reason_when_the_temporary_folder_is_on_another_
 TEST(atomic_save, refused_swap_leaves_both_items) {
   const fs::path folder = freshFolder("swap");
   const fs::path destination = folder / "missing-folder" / "x.txt";
-  std::string locationError;
-  const auto temp = Pelkit::atomicSaveLocation(folder / "y.txt", locationError);
-  ASSERT_TRUE(temp);
+  const auto temp = Pelkit::atomicSaveLocation(folder / "y.txt");
+  ASSERT_TRUE(temp) << temp.error().text();
   const fs::path newFile = *temp / "x.txt";
   writeText(newFile, "new");
-  std::string error = "untouched";
-  EXPECT_FALSE(Pelkit::atomicSaveReplace(destination, newFile, error, Pelkit::TempFolder::Delete));
-  EXPECT_NE(error, "untouched");
+  const auto refused = Pelkit::atomicSaveReplace(destination, newFile, Pelkit::TempFolder::Delete);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text(), "");
+  EXPECT_EQ(refused.error().errorNumber(), ENOENT) << refused.error().text();
   EXPECT_EQ(contentOf(newFile), "new");
 
-  std::string kept = "untouched";
-  EXPECT_FALSE(Pelkit::atomicSaveReplace(folder / "a", folder / "not-there", kept, Pelkit::TempFolder::Delete));
-  EXPECT_EQ(kept, "Can't resolve withItem \"" + (folder / "not-there").string() + "\".");
+  const auto unresolved = Pelkit::atomicSaveReplace(folder / "a", folder / "not-there", Pelkit::TempFolder::Delete);
+  ASSERT_FALSE(unresolved);
+  EXPECT_EQ(unresolved.error().text(), "Can't resolve withItem \"" + (folder / "not-there").string() + "\".");
 }
 
 // When no folder beside the destination can be had, the save goes through a
@@ -190,14 +192,11 @@ TEST(atomic_save, fallback_road_removes_only_its_own_folder) {
   const fs::path temp = fs::temp_directory_path();
   writeText(temp / "someone-elses.txt", "keep");
   const std::size_t before = entriesIn(temp);
-  std::string error;
-  const bool saved = Pelkit::writeToFile({{"a", 3}}, file, error, Pelkit::JsonLayout::Compact,
-                                         [](const fs::path&, std::string& locationError) {
-                                           locationError = "Temp: no replacement folder";
-                                           return std::optional<fs::path>{};
+  const auto saved = Pelkit::writeToFile({{"a", 3}}, file, Pelkit::JsonLayout::Compact,
+                                         [](const fs::path&) -> base::Result<fs::path> {
+                                           return base::Error("Temp: no replacement folder");
                                          });
-  EXPECT_TRUE(saved);
-  EXPECT_EQ(error, "");
+  EXPECT_TRUE(saved) << saved.error().text();
   EXPECT_EQ(contentOf(file), R"({"a":3})");
   ASSERT_TRUE(fs::is_directory(temp));
   EXPECT_EQ(contentOf(temp / "someone-elses.txt"), "keep");

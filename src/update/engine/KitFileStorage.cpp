@@ -40,17 +40,12 @@ bool KitFileStorage::setAttribute(const std::filesystem::path& item, std::string
 }
 
 base::Result<std::filesystem::path> KitFileStorage::replacementFolder(const std::filesystem::path& destination) {
-  std::string error;
-  std::optional<std::filesystem::path> folder = Pelkit::atomicSaveLocation(destination, error);
-  if (!folder) return base::Error(error);
-  return *folder;
+  return Pelkit::atomicSaveLocation(destination);
 }
 
 base::Result<void> KitFileStorage::replace(const std::filesystem::path& destination,
                                            const std::filesystem::path& withItem) {
-  std::string error;
-  if (!Pelkit::atomicSaveReplace(destination, withItem, error, Pelkit::TempFolder::Delete)) return base::Error(error);
-  return {};
+  return Pelkit::atomicSaveReplace(destination, withItem, Pelkit::TempFolder::Delete);
 }
 
 void KitFileStorage::remove(const std::filesystem::path& item) {
