@@ -4,6 +4,7 @@
 #include "corvane/TopLevelGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
 
 #include "RunLoopUntil.h"
 
@@ -30,7 +31,7 @@ TEST(corvane_unhandled_exception, exception_in_a_timer_reaches_the_application_a
   crv::CallLater(1, [] { throw crv::NilObjectException("no window"); });
   crv::CallLater(2, [] {
     // A native exception: an index beyond an empty array.
-    objc::send<id, unsigned long>(objc::send(objc::classObject("NSArray"), "array"), "objectAtIndex:", 5UL);
+    ns::Array::empty().objectAt(5);
   });
   crv::Timer timer;
   timer.setPeriod(5);

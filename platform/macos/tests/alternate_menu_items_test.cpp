@@ -100,13 +100,7 @@ class alternate_menu_items : public ::testing::Test {
 
   bool pressKey(id menu, const char* key, unsigned long modifiers) {
     objc::AutoreleasePool pool;
-    id event = objc::send<id, unsigned long, objc::NSPoint, unsigned long, double, long, id, id, id, BOOL, unsigned short>(
-        objc::classObject("NSEvent"),
-        "keyEventWithType:location:modifierFlags:timestamp:windowNumber:context:characters:charactersIgnoringModifiers:"
-        "isARepeat:keyCode:",
-        ns::EventTypeKeyDown, objc::NSPoint{0, 0}, modifiers, 0.0, 0L, nil, objc::nsString(key), objc::nsString(key), NO,
-        static_cast<unsigned short>(0));
-    return ns::Menu(menu).performKeyEquivalent(event);
+    return ns::Menu(menu).performKeyEquivalent(ns::Event::key(ns::EventTypeKeyDown, key, modifiers).get());
   }
 
   objc::Ref file, window;

@@ -23,12 +23,12 @@ using skelby::test::Pixel;
 
 constexpr int kLeft = 300, kTop = 200;
 
-void fillBounds(id view, const char* colorName) {
-  ns::Color(objc::send(objc::classObject("NSColor"), colorName)).set();
+void fillBounds(id view, ns::Color color) {
+  color.set();
   ns::BezierPath::fillRect(ns::View(view).bounds());
 }
-void fillBlue(id self, SEL, NSRect) { fillBounds(self, "blueColor"); }
-void fillRed(id self, SEL, NSRect) { fillBounds(self, "redColor"); }
+void fillBlue(id self, SEL, NSRect) { fillBounds(self, ns::Color::blue()); }
+void fillRed(id self, SEL, NSRect) { fillBounds(self, ns::Color::red()); }
 BOOL opaque(id, SEL) { return YES; }
 
 Class viewClass(const char* name, void (*draw)(id, SEL, NSRect)) {

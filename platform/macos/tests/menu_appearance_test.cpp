@@ -146,7 +146,7 @@ TEST_F(menu_appearance, menus_carry_the_pictures_gnustep_finds_itself_without_a_
     id found = imageNamed(picture.requested);
     ASSERT_NE(found, nil) << picture.requested;
     picture.found = tiffOf(found);
-    objc::send<BOOL, id>(found, "setName:", nil);
+    ns::Image(found).clearName();
   }
   preloadMenuImages();
 

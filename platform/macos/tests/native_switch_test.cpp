@@ -4,6 +4,7 @@
 #include "macos/MissingAppKit.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Switch.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ void switched(id, SEL, id) { ++actions; }
 
 TEST(native_switch, a_new_switch_is_enabled_and_sends_its_action_when_clicked) {
   objc::AutoreleasePool pool;
-  objc::send(objc::classObject("NSApplication"), "sharedApplication");
+  ns::Application::shared();
   const objc::Ref before = ns::Switch::make(objc::classNamed("NSSwitch"), {0, 0, 40, 20});
   // The missing AppKit, installed by an earlier case, stays for the process.
   if (ns::Switch(before.get()).isEnabled()) {
@@ -33,7 +34,7 @@ TEST(native_switch, a_new_switch_is_enabled_and_sends_its_action_when_clicked) {
   const objc::Ref receiver = objc::Ref::adopt(objc::allocInit(target));
   toggle.setTarget(receiver.get());
   toggle.setAction(objc::sel("switched:"));
-  objc::send<void>(toggle.get(), "mouseDown:", id{nil});
+  toggle.mouseDown(nil);
   EXPECT_EQ(toggle.state(), 1UL);
   EXPECT_EQ(actions, 1);
 }

@@ -58,7 +58,7 @@ TEST_F(ns_screen, describes_each_display_by_number_and_point_size) {
 TEST_F(ns_screen, keeps_the_same_objects_while_the_layout_is_unchanged) {
   id first = screenAt(0).get(), second = screenAt(1).get();
   EXPECT_NE(first, second);
-  EXPECT_FALSE((objc::send<BOOL, id>(first, "isEqual:", second)));
+  EXPECT_FALSE(ns::Screen(first).isEqual(second));
   EXPECT_FALSE(refreshDisplays());
   EXPECT_EQ(screenAt(0).get(), first);
   EXPECT_EQ(screenAt(1).get(), second);

@@ -18,6 +18,8 @@ namespace ns {
 class Array : public Object {
  public:
   using Object::Object;
+  // An empty array (autoreleased).
+  static Array empty() { return Array(sendToClass<"NSArray", id, "array">()); }
   // An autoreleased array of `objects`, in order.
   static Array withObjects(const std::vector<id>& objects);
   // An autoreleased array of strings holding `texts`, in order.
@@ -81,7 +83,9 @@ class MutableArray : public Array {
 class Dictionary : public Object {
  public:
   using Object::Object;
-  // An autoreleased dictionary of one entry.
+  // An empty dictionary (autoreleased).
+  static Dictionary empty() { return Dictionary(sendToClass<"NSDictionary", id, "dictionary">()); }
+  // A dictionary of the one entry `key`: `object` (autoreleased).
   static Dictionary withObject(id object, id key) {
     return Dictionary(sendToClass<"NSDictionary", id, "dictionaryWithObject:forKey:">(object, key));
   }
@@ -118,6 +122,13 @@ class MutableDictionary : public Dictionary {
     id allocated = sendToClass<"NSMutableDictionary", id, "alloc">();
     return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithContentsOfURL:">(), url));
   }
+};
+
+// NSNull: the object that stands for nothing inside a collection.
+class Null : public Object {
+ public:
+  using Object::Object;
+  static Null shared() { return Null(sendToClass<"NSNull", id, "null">()); }
 };
 
 }  // namespace ns

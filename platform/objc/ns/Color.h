@@ -32,6 +32,8 @@ class Color : public Object {
   }
   static Color black() { return Color(sendToClass<"NSColor", id, "blackColor">()); }
   static Color white() { return Color(sendToClass<"NSColor", id, "whiteColor">()); }
+  static Color red() { return Color(sendToClass<"NSColor", id, "redColor">()); }
+  static Color blue() { return Color(sendToClass<"NSColor", id, "blueColor">()); }
   // System colours.
   static Color selectedControlColor() { return Color(sendToClass<"NSColor", id, "selectedControlColor">()); }
   static Color alternateSelectedControlColor() {
@@ -67,6 +69,8 @@ class Color : public Object {
     return Color(sendToClass<"NSColor", id, "colorWithDeviceRed:green:blue:alpha:">(c.red, c.green, c.blue, c.alpha));
   }
 
+  // A colour that paints `image` as a repeating tile; autoreleased.
+  static Color withPatternImage(id image) { return Color(sendToClass<"NSColor", id, "colorWithPatternImage:">(image)); }
   // The colour in the named colour space (nil when it has no such form).
   Color usingColorSpaceName(std::string_view name) const {
     return Color(send<id, "colorUsingColorSpaceName:">(String::make(name).get()));

@@ -109,9 +109,8 @@ class MenuView : public View {
   base::DoubleRect rectOfItemAt(NSInteger index) const {
     return objc::fromNative(send<objc::NSRect, "rectOfItemAtIndex:">(index));
   }
-  // Tracks the mouse from the press `event` until a row is chosen or the
-  // menu is left.
-  void mouseDown(id event) const { send<void, "mouseDown:">(event); }
+  // mouseDown: (View) tracks the mouse from the press until a row is chosen
+  // or the menu is left.
   // The row drawn as under the pointer, which the end of tracking chooses;
   // -1 for none.
   NSInteger highlightedItemIndex() const { return send<NSInteger, "highlightedItemIndex">(); }

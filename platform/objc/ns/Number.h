@@ -21,6 +21,20 @@ class Number : public Object {
   static Number withUnsignedInteger(NSUInteger value) {
     return Number(sendToClass<"NSNumber", id, "numberWithUnsignedInteger:">(value));
   }
+  // Numbers of each C kind, which keep their kind (objCType) when read back.
+  static Number withChar(char value) { return Number(sendToClass<"NSNumber", id, "numberWithChar:">(value)); }
+  static Number withShort(short value) { return Number(sendToClass<"NSNumber", id, "numberWithShort:">(value)); }
+  static Number withInt(int value) { return Number(sendToClass<"NSNumber", id, "numberWithInt:">(value)); }
+  static Number withUnsignedInt(unsigned int value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithUnsignedInt:">(value));
+  }
+  static Number withLongLong(long long value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithLongLong:">(value));
+  }
+  static Number withUnsignedLongLong(unsigned long long value) {
+    return Number(sendToClass<"NSNumber", id, "numberWithUnsignedLongLong:">(value));
+  }
+  static Number withFloat(float value) { return Number(sendToClass<"NSNumber", id, "numberWithFloat:">(value)); }
 
   double doubleValue() const { return send<double, "doubleValue">(); }
   bool boolValue() const { return send<BOOL, "boolValue">() != NO; }

@@ -32,6 +32,8 @@ class Object {
   bool isKindOf(const char* className) const { return objc::isKindOf(object_, className); }
   bool respondsTo(const char* selector) const { return objc::respondsTo(object_, selector); }
   std::string className() const { return objc::classNameOf(object_); }
+  // Whether `other` is equal to the object by the object's own rule.
+  bool isEqual(id other) const { return send<BOOL, "isEqual:">(other) != NO; }
   // The object's description text.
   std::string description() const;
   // The longer description meant for debugging; answered only by objects

@@ -34,6 +34,9 @@ class Date : public Object {
   static Date distantFuture() { return Date(sendToClass<"NSDate", id, "distantFuture">()); }
   static Date distantPast() { return Date(sendToClass<"NSDate", id, "distantPast">()); }
   static Date fromNow(double seconds) { return Date(sendToClass<"NSDate", id, "dateWithTimeIntervalSinceNow:">(seconds)); }
+  static Date since1970(double seconds) {
+    return Date(sendToClass<"NSDate", id, "dateWithTimeIntervalSince1970:">(seconds));
+  }
   double timeIntervalSince1970() const { return send<double, "timeIntervalSince1970">(); }
 };
 

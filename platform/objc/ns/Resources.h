@@ -108,6 +108,8 @@ class Image : public Object {
   // Registers the picture under `name` for named(); false when another
   // picture has the name already.
   bool setName(std::string_view name) const { return send<BOOL, "setName:">(String::make(name).get()) != NO; }
+  // Frees the picture's name: named() no longer finds it by that name.
+  void clearName() const { send<BOOL, "setName:">(id{nil}); }
   std::string name() const { return String(send<id, "name">()).text(); }
   base::DoubleSize size() const { return objc::fromNative(send<objc::NSSize, "size">()); }
   void setFlipped(bool flipped) const { send<void, "setFlipped:">(objc::toBOOL(flipped)); }

@@ -16,6 +16,8 @@ class UserDefaults : public Object {
   static UserDefaults standard() {
     return UserDefaults(sendToClass<"NSUserDefaults", id, "standardUserDefaults">());
   }
+  // Forgets the shared store: the next standard() reads the settings afresh.
+  static void resetStandard() { sendToClass<"NSUserDefaults", void, "resetStandardUserDefaults">(); }
 
   id objectForKey(std::string_view key) const { return send<id, "objectForKey:">(keyOf(key)); }
   bool boolForKey(std::string_view key) const { return send<BOOL, "boolForKey:">(keyOf(key)) != NO; }

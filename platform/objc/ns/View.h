@@ -48,6 +48,7 @@ class View : public Object {
   bool isHidden() const { return send<BOOL, "isHidden">() != NO; }
   void setHidden(bool hidden) const { send<void, "setHidden:">(objc::toBOOL(hidden)); }
   bool isFlipped() const { return send<BOOL, "isFlipped">() != NO; }
+  bool isOpaque() const { return send<BOOL, "isOpaque">() != NO; }
   NSUInteger autoresizingMask() const { return send<NSUInteger, "autoresizingMask">(); }
   void setAutoresizingMask(NSUInteger mask) const { send<void, "setAutoresizingMask:">(mask); }
 
@@ -79,6 +80,9 @@ class View : public Object {
     send<void, "setPostsBoundsChangedNotifications:">(objc::toBOOL(posts));
   }
   void setNeedsDisplay(bool needed = true) const { send<void, "setNeedsDisplay:">(objc::toBOOL(needed)); }
+  // Drawing goes into the view between these two.
+  void lockFocus() const { send<void, "lockFocus">(); }
+  void unlockFocus() const { send<void, "unlockFocus">(); }
   // Marks only that part of the view (its own coordinates) for drawing.
   void setNeedsDisplayInRect(const base::DoubleRect& rect) const {
     send<void, "setNeedsDisplayInRect:">(objc::toNative(rect));
@@ -127,6 +131,10 @@ class View : public Object {
     send<void, "dragImage:at:offset:event:pasteboard:source:slideBack:">(
         image, objc::toNative(at), objc::NSSize{}, event, pasteboard, get(), objc::toBOOL(slideBack));
   }
+
+  // A mouse press `event` delivered to the view (nil: one made up where the
+  // view tracks the mouse itself).
+  void mouseDown(id event) const { send<void, "mouseDown:">(event); }
 
   // The animating proxy: setters sent to it animate inside an open grouping.
   View animator() const { return View(send<id, "animator">()); }

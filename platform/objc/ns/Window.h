@@ -96,6 +96,8 @@ class Window : public Object {
   double alphaValue() const { return send<double, "alphaValue">(); }
   void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }
   bool isOpaque() const { return send<BOOL, "isOpaque">() != NO; }
+  // NSWindowOcclusionState bits (2: visible); only where the system has it.
+  NSUInteger occlusionState() const { return send<NSUInteger, "occlusionState">(); }
   void setOpaque(bool opaque) const { send<void, "setOpaque:">(objc::toBOOL(opaque)); }
   bool hasShadow() const { return send<BOOL, "hasShadow">() != NO; }
   void setHasShadow(bool shadow) const { send<void, "setHasShadow:">(objc::toBOOL(shadow)); }
@@ -136,6 +138,8 @@ class Window : public Object {
   void close() const { send<void, "close">(); }
   // Draws the whole window now.
   void display() const { send<void, "display">(); }
+  // Puts what was drawn into the window's buffer on the screen.
+  void flushWindow() const { send<void, "flushWindow">(); }
   void miniaturize() const { send<void, "miniaturize:">(id{nil}); }
   void zoom() const { send<void, "zoom:">(id{nil}); }
   // Centres the window a little above the middle of its display.

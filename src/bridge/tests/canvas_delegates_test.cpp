@@ -11,7 +11,10 @@
 #include "ScreenGrab.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
-#include "objc/Strings.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +53,16 @@ struct CanvasPair {
   std::shared_ptr<crv::Canvas> other = window->add<crv::Canvas>(base::IntRect{150, 10, 100, 80});
 };
 
+// The hooks are the methods the bridge installs on the canvas class: the
+// test sends them by name as AppKit would.
 void sendEveryHook(id view) {
   id event = objc::classObject("NSEvent");  // any object stands for the event
   objc::send<void>(view, "rotateWithEvent:", event);
   objc::send<void>(view, "magnifyWithEvent:", event);
   objc::send<void>(view, "smartMagnifyWithEvent:", event);
-  objc::send<void>(view, "lockFocus");
+  ns::View(view).lockFocus();
   objc::send<void>(view, "drawFocusRingMask");
-  objc::send<void>(view, "unlockFocus");
+  ns::View(view).unlockFocus();
   objc::send<void>(view, "viewDidChangeEffectiveAppearance");
   objc::send<void>(view, "viewDidChangeBackingProperties");
 }
@@ -104,8 +109,7 @@ TEST(canvas_delegate_bridge, a_theme_change_tells_canvas_views_their_appearance_
     ++events;
     heardBeforeEvent = delegate->calls.size();
   };
-  objc::send<void, id, id>(objc::send(objc::classObject("NSNotificationCenter"), "defaultCenter"),
-                           "postNotificationName:object:", objc::nsString("GSThemeDidActivateNotification"), nil);
+  ns::NotificationCenter::defaultCenter().post("GSThemeDidActivateNotification", nil);
   application.AppearanceChanged = nullptr;
   EXPECT_EQ(events, 1);
   EXPECT_EQ(delegate->count("appearance"), 1);
@@ -115,11 +119,12 @@ TEST(canvas_delegate_bridge, a_theme_change_tells_canvas_views_their_appearance_
 
 // The focus-ring mask drawn in red straight into the window, then shown.
 void drawFocusRingMaskInRed(const crv::Canvas& canvas, id window) {
-  objc::send<void>(canvas.native(), "lockFocus");
-  objc::send<void>(objc::send(objc::classObject("NSColor"), "redColor"), "set");
-  objc::send<void>(canvas.native(), "drawFocusRingMask");
-  objc::send<void>(canvas.native(), "unlockFocus");
-  objc::send<void>(window, "flushWindow");
+  const ns::View view(canvas.native());
+  view.lockFocus();
+  ns::Color::red().set();
+  objc::send<void>(view.get(), "drawFocusRingMask");  // the installed hook
+  view.unlockFocus();
+  ns::Window(window).flushWindow();
 }
 
 bool isRed(skelby::test::Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }

@@ -97,7 +97,7 @@ TEST(bridge_foundation, property_lists_round_trip_through_bytes) {
 
   Handle plist = NSDictionaryFromString(text, Mutability::Immutable, kNSPropertyListXMLFormat, error);
   ASSERT_NE(plist, 0u);
-  EXPECT_TRUE(objc::send<BOOL>(objectOf(plist), "isEqual:", dictionary.get()));
+  EXPECT_TRUE(ns::Dictionary(objectOf(plist)).isEqual(dictionary.get()));
   EXPECT_FALSE(objc::respondsTo(objectOf(plist), "setObject:forKey:") &&
                objc::isKindOf(objectOf(plist), "NSMutableDictionary"));
 

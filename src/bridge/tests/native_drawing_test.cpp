@@ -11,7 +11,12 @@
 #include "objc/NativeGeometry.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
-#include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Font.h"
+#include "objc/ns/GraphicsContext.h"
+#include "objc/ns/Resources.h"
+#include "objc/ns/TextStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +30,8 @@ constexpr crv::Color kRed = crv::Color::rgb(255, 0, 0);
 constexpr crv::Color kGreen = crv::Color::rgb(0, 255, 0);
 constexpr crv::Color kBlue = crv::Color::rgb(0, 0, 255);
 
-id nativeColor(crv::Color color) { return bridge::NSColor(color); }
-id currentNativeContext() { return objc::send(objc::classObject("NSGraphicsContext"), "currentContext"); }
+ns::Color nativeColor(crv::Color color) { return ns::Color(bridge::NSColor(color)); }
+id currentNativeContext() { return ns::GraphicsContext::current().get(); }
 
 // Native drawing needs GNUstep's drawing back end, which the running
 // application loads.
@@ -44,7 +49,7 @@ TEST_F(NativeDrawing, colour_fills_land_in_the_graphics_the_right_way_up) {
   for (const Case c : {Case{bridge::DrawingOrigin::TopLeft, 0, 3}, Case{bridge::DrawingOrigin::BottomLeft, 3, 0}}) {
     crv::Picture picture(4, 4);
     ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), c.origin));
-    objc::send<void>(nativeColor(kRed), "set");
+    nativeColor(kRed).set();
     NSRectFill(objc::makeRect(0, 0, 4, 1));
     bridge::endNSDrawing(picture.graphics());
     for (int x = 0; x < 4; ++x) {
@@ -60,7 +65,7 @@ TEST_F(NativeDrawing, keeps_the_graphics_clip_and_gives_back_its_state) {
   g.SaveState();
   g.ClipToRectangle(0, 0, 2, 4);
   ASSERT_TRUE(bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft));
-  objc::send<void>(nativeColor(kRed), "set");
+  nativeColor(kRed).set();
   NSRectFill(objc::makeRect(0, 0, 4, 4));
   bridge::endNSDrawing(g);
   g.RestoreState();
@@ -82,8 +87,7 @@ TEST_F(NativeDrawing, native_images_draw_into_the_graphics) {
 
   crv::Picture picture(4, 4);
   ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), bridge::DrawingOrigin::BottomLeft));
-  objc::send<void>(image.get(), "drawInRect:fromRect:operation:fraction:", objc::makeRect(1, 1, 2, 2),
-                   objc::NSRect{}, 2UL /* source over */, 1.0);
+  ns::Image(image.get()).drawOver(base::DoubleRect(1, 1, 2, 2), 1.0);
   bridge::endNSDrawing(picture.graphics());
   EXPECT_EQ(picture.pixel(1, 1), kGreen);
   EXPECT_EQ(picture.pixel(2, 2), kGreen);
@@ -115,15 +119,13 @@ TEST_F(NativeDrawing, pattern_colours_read_as_what_they_paint) {
   tile.graphics().setDrawingColor(kBlue);
   tile.graphics().FillRectangle(0, 0, 2, 2);
   objc::Ref image = tile.nativeImage();
-  id pattern = objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", image.get());
+  id pattern = ns::Color::withPatternImage(image.get()).get();
   ASSERT_NE(pattern, nil);
   EXPECT_EQ(objc::guarded([&] { return bridge::corvaneColorFromNSColor(pattern); }), kBlue);
   // The conversion picture starts clear for every colour.
   crv::Picture clearTile(2, 2);
   objc::Ref clearImage = clearTile.nativeImage();
-  EXPECT_EQ(bridge::corvaneColorFromNSColor(
-                objc::send(objc::classObject("NSColor"), "colorWithPatternImage:", clearImage.get())),
-            crv::kClear);
+  EXPECT_EQ(bridge::corvaneColorFromNSColor(ns::Color::withPatternImage(clearImage.get()).get()), crv::kClear);
 }
 
 // Native drawing inside a canvas's Paint reaches the screen with the rest.
@@ -137,7 +139,7 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
     g.FillRectangle(0, 0, 60, 40);
     began = bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft);
     if (!began) return;
-    objc::send<void>(nativeColor(kRed), "set");
+    nativeColor(kRed).set();
     NSRectFill(objc::makeRect(0, 0, 30, 40));
     bridge::endNSDrawing(g);
   };
@@ -151,23 +153,21 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
 
 // Fonts need the running application.
 TEST_F(NativeDrawing, attributed_strings_carry_the_font_and_colour) {
-  id font = objc::send(objc::classObject("NSFont"), "systemFontOfSize:", 13.0);
+  id font = ns::Font::system(13.0).get();
   ASSERT_NE(font, nil);
   id colour = bridge::NSColor(crv::Color::rgb(255, 0, 0, 0));
-  id attributed = bridge::NSAttributedString("h\xc3\xa9llo", font, colour);
-  ASSERT_NE(attributed, nil);
-  EXPECT_EQ(objc::toString(objc::send(attributed, "string")), "h\xc3\xa9llo");
-  unsigned long length = objc::send<unsigned long>(attributed, "length");
-  EXPECT_EQ(length, 5UL);
-  objc::NSRange range{};
-  id attributes = objc::send(attributed, "attributesAtIndex:effectiveRange:", 0UL, &range);
-  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSFont")), font);
-  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSColor")), colour);
-  EXPECT_EQ(objc::send(attributes, "objectForKey:", objc::nsString("NSParagraphStyle")), nil);
+  const ns::AttributedString attributed(bridge::NSAttributedString("h\xc3\xa9llo", font, colour));
+  ASSERT_TRUE(attributed);
+  EXPECT_EQ(attributed.string(), "h\xc3\xa9llo");
+  EXPECT_EQ(attributed.length(), 5UL);
+  const ns::Dictionary attributes(attributed.attributesAtIndex(0));
+  EXPECT_EQ(attributes.objectForKey("NSFont"), font);
+  EXPECT_EQ(attributes.objectForKey("NSColor"), colour);
+  EXPECT_EQ(attributes.objectForKey("NSParagraphStyle"), nil);
 
-  id empty = bridge::NSAttributedString("", font);
-  ASSERT_NE(empty, nil);
-  EXPECT_EQ(objc::send<unsigned long>(empty, "length"), 0UL);
+  const ns::AttributedString empty(bridge::NSAttributedString("", font));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty.length(), 0UL);
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Color.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +18,23 @@ namespace {
 
 using bridge::Value;
 
-id number(const char* factory, auto value) { return objc::send(objc::classObject("NSNumber"), factory, value); }
-
 TEST(value_conversion, numbers_keep_their_kind) {
   EXPECT_TRUE(bridge::CorvaneValue(nil).isNil());
-  EXPECT_EQ(bridge::CorvaneValue(number("numberWithBool:", static_cast<signed char>(1))), Value{true});
-  EXPECT_EQ(bridge::CorvaneValue(number("numberWithChar:", static_cast<char>(-1))), Value{std::int32_t{-1}});
-  EXPECT_EQ(bridge::CorvaneValue(number("numberWithInt:", 42)), Value{std::int32_t{42}});
-  EXPECT_EQ(bridge::CorvaneValue(number("numberWithLongLong:", 1LL << 40)), Value{std::int64_t{1LL << 40}});
-  EXPECT_EQ(bridge::CorvaneValue(number("numberWithDouble:", 2.5)), Value{2.5});
-  const Value big = bridge::CorvaneValue(number("numberWithUnsignedLongLong:", ~0ULL));
+  EXPECT_EQ(bridge::CorvaneValue(ns::Number::withBool(true).get()), Value{true});
+  EXPECT_EQ(bridge::CorvaneValue(ns::Number::withChar(-1).get()), Value{std::int32_t{-1}});
+  EXPECT_EQ(bridge::CorvaneValue(ns::Number::withInt(42).get()), Value{std::int32_t{42}});
+  EXPECT_EQ(bridge::CorvaneValue(ns::Number::withLongLong(1LL << 40).get()), Value{std::int64_t{1LL << 40}});
+  EXPECT_EQ(bridge::CorvaneValue(ns::Number::withDouble(2.5).get()), Value{2.5});
+  const Value big = bridge::CorvaneValue(ns::Number::withUnsignedLongLong(~0ULL).get());
   EXPECT_TRUE(big.is<std::uint64_t>() && big.as<std::uint64_t>() == ~0ULL);
 }
 
 TEST(value_conversion, unsigned_and_short_numbers_keep_their_kind) {
-  const Value shortValue = bridge::CorvaneValue(number("numberWithShort:", static_cast<short>(-2)));
+  const Value shortValue = bridge::CorvaneValue(ns::Number::withShort(-2).get());
   EXPECT_EQ(shortValue, Value{std::int32_t{-2}});
-  const Value unsignedInt = bridge::CorvaneValue(number("numberWithUnsignedInt:", 4000000000U));
+  const Value unsignedInt = bridge::CorvaneValue(ns::Number::withUnsignedInt(4000000000U).get());
   EXPECT_EQ(unsignedInt.toText(), "4000000000");
-  const Value floatValue = bridge::CorvaneValue(number("numberWithFloat:", 1.5F));
+  const Value floatValue = bridge::CorvaneValue(ns::Number::withFloat(1.5F).get());
   EXPECT_TRUE(floatValue.is<float>() || floatValue.is<double>());
   EXPECT_EQ(floatValue.toText(), "1.5");
 }
@@ -39,36 +43,32 @@ TEST(value_conversion, unsigned_and_short_numbers_keep_their_kind) {
 // records keeps only its records.
 TEST(value_conversion, arrays_keep_places_and_records) {
   objc::AutoreleasePool pool;
-  id unsupported = objc::send(objc::send(objc::classObject("NSObject"), "alloc"), "init");
-  id array = objc::send(objc::classObject("NSMutableArray"), "array");
-  objc::send<void>(array, "addObject:", number("numberWithInt:", 1));
-  objc::send<void>(array, "addObject:", unsupported);
-  objc::send<void>(array, "addObject:", number("numberWithInt:", 2));
-  objc::send<void>(unsupported, "release");
+  const objc::Ref unsupported = objc::Ref::adopt(objc::allocInit("NSObject"));
+  const auto array = ns::MutableArray::make();
+  array.add(ns::Number::withInt(1).get());
+  array.add(unsupported.get());
+  array.add(ns::Number::withInt(2).get());
   const Value withHole{bridge::Array{Value{std::int32_t{1}}, Value{}, Value{std::int32_t{2}}}};
-  EXPECT_EQ(bridge::CorvaneValue(array), withHole);
+  EXPECT_EQ(bridge::CorvaneValue(array.get()), withHole);
 
-  id record = objc::send(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", objc::nsString("v"),
-                         objc::nsString("k"));
-  id records = objc::send(objc::classObject("NSMutableArray"), "array");
-  objc::send<void>(records, "addObject:", record);
-  objc::send<void>(records, "addObject:", number("numberWithInt:", 3));
-  objc::send<void>(records, "addObject:", objc::send(objc::classObject("NSDictionary"), "dictionary"));
-  objc::send<void>(records, "addObject:", record);
+  const auto record = ns::Dictionary::withObject(objc::nsString("v"), objc::nsString("k"));
+  const auto records = ns::MutableArray::make();
+  records.add(record.get());
+  records.add(ns::Number::withInt(3).get());
+  records.add(ns::Dictionary::empty().get());
+  records.add(record.get());
   const Value oneRecord{bridge::Dictionary{{"k", Value{"v"}}}};
-  EXPECT_EQ(bridge::CorvaneValue(records), (Value{bridge::Array{oneRecord, Value{}, oneRecord}}));
+  EXPECT_EQ(bridge::CorvaneValue(records.get()), (Value{bridge::Array{oneRecord, Value{}, oneRecord}}));
 
-  id nested = objc::send(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", records,
-                         objc::nsString("list"));
-  EXPECT_EQ(bridge::CorvaneValue(nested),
+  const auto nested = ns::Dictionary::withObject(records.get(), objc::nsString("list"));
+  EXPECT_EQ(bridge::CorvaneValue(nested.get()),
             (Value{bridge::Dictionary{{"list", Value{bridge::Array{oneRecord, Value{}, oneRecord}}}}}));
 }
 
 TEST(value_conversion, the_first_moment_of_1970_shows_in_local_time) {
   setenv("TZ", "America/New_York", 1);
   tzset();
-  id date = objc::send(objc::classObject("NSDate"), "dateWithTimeIntervalSince1970:", 0.0);
-  const Value value = bridge::CorvaneValue(date);
+  const Value value = bridge::CorvaneValue(ns::Date::since1970(0.0).get());
   ASSERT_TRUE(value.is<bridge::DateValue>());
   EXPECT_DOUBLE_EQ(value.as<bridge::DateValue>().secondsSince1970, 0);
   EXPECT_EQ(value.toText(), "1969-12-31 19:00:00");
@@ -76,35 +76,35 @@ TEST(value_conversion, the_first_moment_of_1970_shows_in_local_time) {
 
 TEST(value_conversion, texts_and_urls) {
   EXPECT_EQ(bridge::CorvaneValue(objc::nsString("h\xc3\xa9llo")), Value{"h\xc3\xa9llo"});
-  id fileURL = objc::send(objc::classObject("NSURL"), "fileURLWithPath:", objc::nsString("/tmp/a b.txt"));
-  EXPECT_EQ(bridge::CorvaneValue(fileURL), Value{bridge::FileValue{"/tmp/a b.txt"}});
-  id webURL = objc::send(objc::classObject("NSURL"), "URLWithString:", objc::nsString("https://example.com/x"));
-  EXPECT_EQ(bridge::CorvaneValue(webURL), Value{"https://example.com/x"});
+  const auto fileURL = ns::URL::fileURL("/tmp/a b.txt");
+  EXPECT_EQ(bridge::CorvaneValue(fileURL.get()), Value{bridge::FileValue{"/tmp/a b.txt"}});
+  const auto webURL = ns::URL::withString("https://example.com/x");
+  EXPECT_EQ(bridge::CorvaneValue(webURL.get()), Value{"https://example.com/x"});
 }
 
 TEST(value_conversion, collections_skip_empty_entries) {
-  id null = objc::send(objc::classObject("NSNull"), "null");
-  id empty = objc::send(objc::classObject("NSDictionary"), "dictionary");
-  id dictionary = objc::send(objc::classObject("NSMutableDictionary"), "dictionary");
-  objc::send<void>(dictionary, "setObject:forKey:", number("numberWithInt:", 1), objc::nsString("a"));
-  objc::send<void>(dictionary, "setObject:forKey:", null, objc::nsString("b"));
-  objc::send<void>(dictionary, "setObject:forKey:", empty, objc::nsString("c"));
+  const id null = ns::Null::shared().get();
+  const id empty = ns::Dictionary::empty().get();
+  const auto dictionary = ns::MutableDictionary::make();
+  dictionary.setObject(ns::Number::withInt(1).get(), "a");
+  dictionary.setObject(null, "b");
+  dictionary.setObject(empty, "c");
   const Value expectedDictionary{bridge::Dictionary{{"a", Value{std::int32_t{1}}}}};
-  EXPECT_EQ(bridge::CorvaneValue(dictionary), expectedDictionary);
+  EXPECT_EQ(bridge::CorvaneValue(dictionary.get()), expectedDictionary);
   EXPECT_TRUE(bridge::CorvaneValue(empty).isNil());
 
-  id array = objc::send(objc::classObject("NSMutableArray"), "array");
-  objc::send<void>(array, "addObject:", number("numberWithInt:", 1));
-  objc::send<void>(array, "addObject:", null);
-  objc::send<void>(array, "addObject:", number("numberWithInt:", 2));
+  const auto array = ns::MutableArray::make();
+  array.add(ns::Number::withInt(1).get());
+  array.add(null);
+  array.add(ns::Number::withInt(2).get());
   const Value expectedArray{bridge::Array{Value{std::int32_t{1}}, Value{std::int32_t{2}}}};
-  EXPECT_EQ(bridge::CorvaneValue(array), expectedArray);
-  EXPECT_TRUE(bridge::CorvaneValue(objc::send(objc::classObject("NSArray"), "array")).isNil());
+  EXPECT_EQ(bridge::CorvaneValue(array.get()), expectedArray);
+  EXPECT_TRUE(bridge::CorvaneValue(ns::Array::empty().get()).isNil());
 
   const char bytes[] = {1, 2, 3};
-  id data = objc::send(objc::classObject("NSData"), "dataWithBytes:length:", static_cast<const void*>(bytes), 3UL);
+  const auto data = ns::Data::withBytes(std::string_view(bytes, 3));
   const Value expectedBytes{bridge::Bytes{1, 2, 3}};
-  EXPECT_EQ(bridge::CorvaneValue(data), expectedBytes);
+  EXPECT_EQ(bridge::CorvaneValue(data.get()), expectedBytes);
 }
 
 // A summer date shows the summer offset, not the one that held in January 1970.
@@ -112,22 +112,19 @@ TEST(value_conversion, dates_show_in_their_own_local_offset) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   const double julyNoonGMT = 1625140800;  // 2021-07-01 12:00:00 GMT
-  id date = objc::send(objc::classObject("NSDate"), "dateWithTimeIntervalSince1970:", julyNoonGMT);
-  const Value value = bridge::CorvaneValue(date);
+  const Value value = bridge::CorvaneValue(ns::Date::since1970(julyNoonGMT).get());
   ASSERT_TRUE(value.is<bridge::DateValue>());
   EXPECT_DOUBLE_EQ(value.as<bridge::DateValue>().secondsSince1970, julyNoonGMT);
   EXPECT_EQ(value.toText(), "2021-07-01 14:00:00");
 }
 
 TEST(value_conversion, colours_both_ways) {
-  id colour = objc::send(objc::classObject("NSColor"), "colorWithCalibratedRed:green:blue:alpha:", 1.0, 0.5, 0.0, 0.5);
-  EXPECT_EQ(bridge::corvaneColorFromNSColor(colour), crv::Color::rgb(255, 127, 0, 127));
-  double red = 0, green = 0, blue = 0, alpha = 0;
-  objc::send<void>(bridge::NSColor(crv::Color::rgb(255, 0, 51, 0)), "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
-  EXPECT_DOUBLE_EQ(alpha, 1.0);
-  EXPECT_DOUBLE_EQ(blue, 0.2);
-  objc::send<void>(bridge::NSColor(crv::kClear), "getRed:green:blue:alpha:", &red, &green, &blue, &alpha);
-  EXPECT_DOUBLE_EQ(alpha, 0.0);
+  const auto colour = ns::Color::calibratedRGB({1.0, 0.5, 0.0, 0.5});
+  EXPECT_EQ(bridge::corvaneColorFromNSColor(colour.get()), crv::Color::rgb(255, 127, 0, 127));
+  const ns::RGBA opaque = ns::Color(bridge::NSColor(crv::Color::rgb(255, 0, 51, 0))).components();
+  EXPECT_DOUBLE_EQ(opaque.alpha, 1.0);
+  EXPECT_DOUBLE_EQ(opaque.blue, 0.2);
+  EXPECT_DOUBLE_EQ(ns::Color(bridge::NSColor(crv::kClear)).components().alpha, 0.0);
 }
 
 TEST(value_conversion, constants_and_attributed_strings) {

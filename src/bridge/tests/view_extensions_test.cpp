@@ -14,7 +14,9 @@
 #include "corvane/TextArea.h"
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
+#include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/View.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-bool answersOpaque(id view) { return objc::send<signed char>(view, "isOpaque") != 0; }
+bool answersOpaque(id view) { return ns::View(view).isOpaque(); }
 
 class RecordingPanelDelegate : public TKQLPreviewController::TKQLPreviewControllerDelegate {
  public:
@@ -37,6 +39,8 @@ class RecordingPanelDelegate : public TKQLPreviewController::TKQLPreviewControll
   void Quicklook_endPanelControl(objc::Handle) override { calls.emplace_back("end"); }
 };
 
+// The panel's methods, which the bridge installs, are sent by name as the
+// panel sends them.
 bool acceptsPanel(id receiver) {
   return objc::send<signed char>(receiver, "acceptsPreviewPanelControl:", id{nil}) != 0;
 }
@@ -146,17 +150,16 @@ TEST(quick_look_data_source, close_then_destruction_releases_the_instance_once) 
   auto window = bridge::test::shownWindow();
   TKQLPreviewController::hack();
   auto source = crv::placeNonVisual<TKQLPreviewController::TKQLPreviewPanelDataSource>(*window);
-  id native = objc::objectOf(source->dataSourceHandle());
-  objc::send(native, "retain");  // the test's own hold, to watch the count
-  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 2u);
+  objc::Ref native = objc::Ref::retain(objc::objectOf(source->dataSourceHandle()));  // the test's own hold
+  EXPECT_EQ(ns::Object(native.get()).retainCount(), 2u);
   source->Close();
   EXPECT_EQ(source->dataSourceHandle(), 0u);
-  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 1u);
+  EXPECT_EQ(ns::Object(native.get()).retainCount(), 1u);
   window->removeControl(*source);
   source.reset();
-  EXPECT_EQ(objc::send<unsigned long>(native, "retainCount"), 1u);
-  EXPECT_EQ(itemCount(native), 0);  // its control is gone: no items
-  objc::send<void>(native, "release");
+  EXPECT_EQ(ns::Object(native.get()).retainCount(), 1u);
+  EXPECT_EQ(itemCount(native.get()), 0);  // its control is gone: no items
+  native.reset();
 }
 
 TEST(quick_look_data_source, before_the_hack_it_logs_and_has_no_instance) {
@@ -218,7 +221,7 @@ TEST(quick_look_data_source, a_second_create_replaces_the_instance_and_its_regis
   source->create();
   ASSERT_NE(source->dataSourceHandle(), 0u);
   EXPECT_NE(source->dataSourceHandle(), first.handle());
-  EXPECT_EQ(objc::send<unsigned long>(first.get(), "retainCount"), 1u);  // only the test's hold is left
+  EXPECT_EQ(ns::Object(first.get()).retainCount(), 1u);  // only the test's hold is left
   EXPECT_EQ(TKQLPreviewController::forwardingMap()->lookup(first.handle()).lock(), nullptr);
   EXPECT_EQ(TKQLPreviewController::forwardingMap()->size(), 1u);
 }

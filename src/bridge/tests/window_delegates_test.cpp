@@ -15,6 +15,10 @@
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/NotificationCenter.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -68,10 +72,10 @@ class RecordingDelegate : public NSWindowDelegates::NSWindowDelegate {
 };
 
 // A notification as AppKit would post it for the window.
-id notificationFor(const char* name, id window) {
-  return objc::send(objc::classObject("NSNotification"), "notificationWithName:object:", objc::nsString(name), window);
-}
+id notificationFor(const char* name, id window) { return ns::Notification::make(name, window).get(); }
 
+// The delegate methods, which the bridge installs on the window controller,
+// are sent by name as AppKit sends them.
 objc::NSRect sheetRectFrom(id controller, id window, objc::NSRect proposed) {
   return objc::send<objc::NSRect>(controller, "window:willPositionSheet:usingRect:", window, id{nil}, proposed);
 }
@@ -122,10 +126,9 @@ std::unordered_map<id, unsigned>& standInDisplays() {
 id standInScreenOfWindow = nil;
 
 id standInDescription(id self, SEL) {
-  id number = objc::send<id, unsigned>(objc::classObject("NSNumber"), "numberWithUnsignedInt:",
-                                       standInDisplays()[self]);
-  return objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:", number,
-                                objc::nsString("NSScreenNumber"));
+  return ns::Dictionary::withObject(ns::Number::withUnsignedInt(standInDisplays()[self]).get(),
+                                    objc::nsString("NSScreenNumber"))
+      .get();
 }
 
 id standInScreen(id, SEL) { return standInScreenOfWindow; }
@@ -271,7 +274,7 @@ void markHidden(const std::string& title, bool hidden) {
 }
 
 unsigned long occlusionOf(const crv::Window& window) {
-  return objc::send<unsigned long>(window.native(), "occlusionState");
+  return ns::Window(window.native()).occlusionState();
 }
 
 // A window hears when it can no longer be seen and when it can again: covered

@@ -6,6 +6,11 @@
 #include "corvane/Exceptions.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/PropertyList.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +19,10 @@
 
 using namespace bridge;
 using objc::handleOf;
-using objc::send;
 
 namespace {
 
-id number(long value) { return send<id, long>(objc::classObject("NSNumber"), "numberWithLong:", value); }
+id number(long value) { return ns::Number::withInteger(value).get(); }
 
 std::shared_ptr<NSMutableDictionary> sampleDictionary() {
   Foundation::init();
@@ -43,7 +47,7 @@ struct RecordedFailures {
 };
 
 unsigned long retainCountOf(objc::Handle object) {
-  return send<unsigned long>(objc::objectOf(object), "retainCount");
+  return ns::Object(objc::objectOf(object)).retainCount();
 }
 
 }  // namespace
@@ -53,8 +57,8 @@ TEST(bridge_os_object, assigning_the_held_object_again_keeps_it_alive) {
   objc::Ref object = objc::Ref::adopt(objc::allocInit("NSObject"));
   OSObject wrapper(object.handle());
   EXPECT_EQ(retainCountOf(object.handle()), 2UL);
-  id raw = object.release();
-  send<void>(raw, "release");  // the wrapper now holds the only reference
+  id raw = object.get();
+  object.reset();  // the wrapper now holds the only reference
   EXPECT_EQ(retainCountOf(handleOf(raw)), 1UL);
   wrapper.setHandle(handleOf(raw));
   EXPECT_EQ(wrapper.Handle(), handleOf(raw));
@@ -68,12 +72,13 @@ TEST(bridge_os_object, assigning_the_held_object_again_keeps_it_alive) {
 TEST(bridge_dictionary, values_convert_by_their_kind) {
   objc::AutoreleasePool pool;
   auto dictionary = sampleDictionary();
-  dictionary->setValue("immutable", handleOf(send(objc::objectOf(dictionary->objectForKey("nested")), "copy")));
-  dictionary->setValue("list", handleOf(send<id, id>(objc::classObject("NSArray"), "arrayWithObject:", number(1))));
+  const objc::Ref immutableCopy = ns::Dictionary(objc::objectOf(dictionary->objectForKey("nested"))).copy();
+  dictionary->setValue("immutable", immutableCopy.handle());
+  dictionary->setValue("list", handleOf(ns::Array::withObjects({number(1)}).get()));
   objc::Ref plain = objc::Ref::adopt(objc::allocInit("NSObject"));
   dictionary->setValue("object", plain.handle());
-  dictionary->setValue("date", handleOf(send<id, double>(objc::classObject("NSDate"), "dateWithTimeIntervalSince1970:", 86400.0)));
-  dictionary->setValue("data", handleOf(send<id, const void*, unsigned long>(objc::classObject("NSData"), "dataWithBytes:length:", "\1\2\3", 3UL)));
+  dictionary->setValue("date", handleOf(ns::Date::since1970(86400.0).get()));
+  dictionary->setValue("data", handleOf(ns::Data::withBytes("\1\2\3").get()));
 
   EXPECT_EQ(dictionary->value("count").value().toText(), "3");
   EXPECT_EQ(dictionary->value("name").value(), bridge::Value("notch"));
@@ -220,8 +225,7 @@ TEST(bridge_array, reads_property_list_files) {
   objc::AutoreleasePool pool;
   Foundation::init();
   auto file = skelby::test::testRoot() / "list.plist";
-  id list = send<id, id>(objc::classObject("NSArray"), "arrayWithObject:", objc::nsString("one"));
-  ASSERT_TRUE(send<BOOL>(list, "writeToFile:atomically:", objc::nsString(file.string()), YES));
+  ASSERT_TRUE(ns::PropertyList::write(ns::Array::withStrings({"one"}), file.string()));
   std::string error;
   auto read = NSArray::createWithFile(file, error);
   ASSERT_NE(read, nullptr);
@@ -251,20 +255,17 @@ TEST(bridge_array, elements_that_are_no_strings_read_as_empty_text) {
 TEST(bridge_dictionary, numbers_keep_their_type) {
   objc::AutoreleasePool pool;
   Foundation::init();
-  id numberClass = objc::classObject("NSNumber");
   struct Case {
     const char* key;
     id number;
     bridge::Value expected;
   } cases[] = {
-      {"bool", send<id, BOOL>(numberClass, "numberWithBool:", YES), bridge::Value(true)},
-      {"int", send<id, int>(numberClass, "numberWithInt:", -70000), bridge::Value(std::int32_t{-70000})},
-      {"long long", send<id, long long>(numberClass, "numberWithLongLong:", -(1LL << 40)),
-       bridge::Value(std::int64_t{-(1LL << 40)})},
-      {"unsigned long long", send<id, unsigned long long>(numberClass, "numberWithUnsignedLongLong:", 1ULL << 63),
-       bridge::Value(std::uint64_t{1ULL << 63})},
-      {"float", send<id, float>(numberClass, "numberWithFloat:", 1.5F), bridge::Value(1.5F)},
-      {"double", send<id, double>(numberClass, "numberWithDouble:", 2.25), bridge::Value(2.25)},
+      {"bool", ns::Number::withBool(true).get(), bridge::Value(true)},
+      {"int", ns::Number::withInt(-70000).get(), bridge::Value(std::int32_t{-70000})},
+      {"long long", ns::Number::withLongLong(-(1LL << 40)).get(), bridge::Value(std::int64_t{-(1LL << 40)})},
+      {"unsigned long long", ns::Number::withUnsignedLongLong(1ULL << 63).get(), bridge::Value(std::uint64_t{1ULL << 63})},
+      {"float", ns::Number::withFloat(1.5F).get(), bridge::Value(1.5F)},
+      {"double", ns::Number::withDouble(2.25).get(), bridge::Value(2.25)},
   };
   auto dictionary = NSMutableDictionary::createWithCapacity(8);
   for (const Case& c : cases) dictionary->setValue(c.key, handleOf(c.number));

@@ -15,6 +15,7 @@
 #include "corvane/Exceptions.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
+#include "objc/ns/Collections.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ constexpr int kSaveThrowLine = __LINE__ + 1;
 [[gnu::noinline]] void readBeyondTheList() {
   objc::guarded([] {
     objc::AutoreleasePool pool;
-    objc::send<id, unsigned long>(objc::send(objc::classObject("NSArray"), "array"), "objectAtIndex:", 5UL);
+    ns::Array::empty().objectAt(5);
   });
 }
 

@@ -9,6 +9,9 @@
 #include "corvane/ApplicationObject.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +20,20 @@
 
 namespace {
 
-id defaults() { return objc::send(objc::classObject("NSUserDefaults"), "standardUserDefaults"); }
+ns::UserDefaults defaults() { return ns::UserDefaults::standard(); }
 
-void setString(const char* key, const char* value) {
-  objc::send<void, id, id>(defaults(), "setObject:forKey:", objc::nsString(value), objc::nsString(key));
-}
+void setString(const char* key, const char* value) { defaults().setObject(objc::nsString(value), key); }
 
-std::string stringFor(const char* key) {
-  return objc::toString(objc::send<id, id>(defaults(), "stringForKey:", objc::nsString(key)));
-}
+std::string stringFor(const char* key) { return defaults().stringForKey(key); }
 
 constexpr const char* kOtherDomain = "com.example.kit-test.other-application";
 
-std::string processName() {
-  return objc::toString(objc::send(objc::send(objc::classObject("NSProcessInfo"), "processInfo"), "processName"));
-}
+std::string processName() { return ns::ProcessInfo::current().processName(); }
 
 // A domain with settings in it (a deleted domain may stay as an empty one).
 bool hasPersistentDomain(const std::string& name) {
   objc::AutoreleasePool pool;
-  id domain = objc::send<id, id>(defaults(), "persistentDomainForName:", objc::nsString(name));
-  return objc::send<unsigned long>(domain, "count") > 0;
+  return defaults().persistentDomain(name).count() > 0;
 }
 
 // A settings store with the application's own settings and another
@@ -47,10 +43,9 @@ struct SettingsWithAnotherDomain {
     objc::AutoreleasePool pool;
     setString("fakeNotch.color", "red");
     setString("showPrefsOnLaunch", "1");
-    id other = objc::send<id, id, id>(objc::classObject("NSDictionary"), "dictionaryWithObject:forKey:",
-                                      objc::nsString("kept"), objc::nsString("otherKey"));
-    objc::send<void, id, id>(defaults(), "setPersistentDomain:forName:", other, objc::nsString(kOtherDomain));
-    objc::send<signed char>(defaults(), "synchronize");
+    const auto other = ns::Dictionary::withObject(objc::nsString("kept"), objc::nsString("otherKey"));
+    defaults().setPersistentDomain(other.get(), kOtherDomain);
+    defaults().synchronize();
   }
 };
 
@@ -73,7 +68,7 @@ TEST(hard_reset, deletes_exactly_the_application_domain) {
   EXPECT_FALSE(hasPersistentDomain(processName()));
   EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
   // What was written through is gone for a fresh reader of the store too.
-  objc::send<void>(objc::classObject("NSUserDefaults"), "resetStandardUserDefaults");
+  ns::UserDefaults::resetStandard();
   EXPECT_EQ(stringFor("fakeNotch.color"), "");
   EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
 }
