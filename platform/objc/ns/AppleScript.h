@@ -16,6 +16,25 @@ namespace ns {
 class AppleEventDescriptor : public Object {
  public:
   using Object::Object;
+  // New descriptors (autoreleased): an empty list, text, a number, a truth value.
+  static AppleEventDescriptor listDescriptor() {
+    return AppleEventDescriptor(sendToClass<"NSAppleEventDescriptor", id, "listDescriptor">());
+  }
+  static AppleEventDescriptor withString(std::string_view text) {
+    return AppleEventDescriptor(
+        sendToClass<"NSAppleEventDescriptor", id, "descriptorWithString:">(String::make(text).get()));
+  }
+  static AppleEventDescriptor withInt32(std::int32_t value) {
+    return AppleEventDescriptor(sendToClass<"NSAppleEventDescriptor", id, "descriptorWithInt32:">(value));
+  }
+  static AppleEventDescriptor withBoolean(bool value) {
+    return AppleEventDescriptor(
+        sendToClass<"NSAppleEventDescriptor", id, "descriptorWithBoolean:">(objc::toBOOL(value)));
+  }
+  // Puts `item` into a list descriptor at a one-based index (0: at the end).
+  void insertDescriptor(AppleEventDescriptor item, NSInteger index) const {
+    send<void, "insertDescriptor:atIndex:">(item.get(), index);
+  }
   // The item at a one-based index of a list descriptor (nil when none).
   AppleEventDescriptor descriptorAtIndex(NSInteger index) const {
     return AppleEventDescriptor(send<id, "descriptorAtIndex:">(index));

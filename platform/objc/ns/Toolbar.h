@@ -46,4 +46,17 @@ class Toolbar : public Object {
   }
 };
 
+// What a toolbar asks its delegate (NSToolbarDelegate): the typed face for
+// code that stands in for the toolbar, as the bridge's tests do.
+class ToolbarDelegate : public Object {
+ public:
+  using Object::Object;
+  // The item of `identifier` (an NSString) for `toolbar`, autoreleased; nil
+  // when the delegate makes none.
+  id itemForIdentifier(id toolbar, id identifier, bool willBeInserted) const {
+    return send<id, "toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:">(toolbar, identifier,
+                                                                               objc::toBOOL(willBeInserted));
+  }
+};
+
 }  // namespace ns

@@ -1,3 +1,7 @@
+// Classes built at run time answer the methods given to them: the raw sends
+// below are what is tested. Code above this layer sends through the typed
+// views of objc/ns.
+
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"

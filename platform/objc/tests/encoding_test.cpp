@@ -1,3 +1,7 @@
+// The type encodings the runtime layer derives and checks: the raw sends below
+// are what is tested. Code above this layer sends through the typed views of
+// objc/ns.
+
 #include "objc/ClassBuilder.h"
 #include "objc/Encoding.h"
 #include "objc/NativeGeometry.h"

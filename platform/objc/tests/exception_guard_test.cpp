@@ -1,3 +1,7 @@
+// Native exceptions of raw sends turned into C++ ones: the raw sends below are
+// what is tested. Code above this layer sends through the typed views of
+// objc/ns.
+
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

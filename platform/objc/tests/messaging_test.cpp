@@ -1,3 +1,6 @@
+// The runtime layer's message sending itself: the raw sends below are what is
+// tested. Code above this layer sends through the typed views of objc/ns.
+
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"

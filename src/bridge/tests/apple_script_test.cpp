@@ -3,6 +3,7 @@
 #include "macos/MissingScripting.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
+#include "objc/ns/AppleScript.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Number.h"
 
@@ -12,7 +13,6 @@
 
 using bridge::NSAppleEventDescriptor;
 using bridge::NSAppleScript;
-using objc::send;
 
 TEST(bridge_apple_script, keeps_its_source_in_ascii) {
   objc::AutoreleasePool pool;
@@ -57,15 +57,13 @@ TEST(bridge_apple_script, execute_off_the_main_thread_raises_before_running) {
 TEST(bridge_apple_event_descriptor, reads_values_and_list_items) {
   objc::AutoreleasePool pool;
   macos::installMissingScripting();
-  // The descriptor class is the one platform/macos registers by name, sent
-  // to as the scripting bridge sends to it.
-  id cls = objc::classObject("NSAppleEventDescriptor");
-  id list = send(cls, "listDescriptor");
-  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, id>(cls, "descriptorWithString:", objc::nsString("Trash")), 0L);
-  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, std::int32_t>(cls, "descriptorWithInt32:", 42), 0L);
-  send<void, id, long>(list, "insertDescriptor:atIndex:", send<id, BOOL>(cls, "descriptorWithBoolean:", YES), 0L);
+  // The descriptor class is the one platform/macos registers by name.
+  const ns::AppleEventDescriptor list = ns::AppleEventDescriptor::listDescriptor();
+  list.insertDescriptor(ns::AppleEventDescriptor::withString("Trash"), 0);
+  list.insertDescriptor(ns::AppleEventDescriptor::withInt32(42), 0);
+  list.insertDescriptor(ns::AppleEventDescriptor::withBoolean(true), 0);
 
-  NSAppleEventDescriptor descriptor(objc::handleOf(list));
+  NSAppleEventDescriptor descriptor(objc::handleOf(list.get()));
   EXPECT_EQ(descriptor.descriptorType(), "list");
   EXPECT_EQ(descriptor.numberOfItems(), 3);
   EXPECT_EQ(descriptor.descriptorAtIndex(1)->stringValue(), "Trash");

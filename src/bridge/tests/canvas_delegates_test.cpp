@@ -13,7 +13,7 @@
 #include "corvane/Exceptions.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/NotificationCenter.h"
-#include "objc/ns/View.h"
+#include "objc/ns/ViewCallbacks.h"
 #include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
@@ -54,22 +54,21 @@ struct CanvasPair {
 };
 
 // The hooks are the methods the bridge installs on the canvas class: the
-// test sends them by name as AppKit would.
+// test sends them as AppKit would.
 void sendEveryHook(id view) {
+  const ns::ViewCallbacks hooks(view);
   id event = objc::classObject("NSEvent");  // any object stands for the event
-  objc::send<void>(view, "rotateWithEvent:", event);
-  objc::send<void>(view, "magnifyWithEvent:", event);
-  objc::send<void>(view, "smartMagnifyWithEvent:", event);
-  ns::View(view).lockFocus();
-  objc::send<void>(view, "drawFocusRingMask");
-  ns::View(view).unlockFocus();
-  objc::send<void>(view, "viewDidChangeEffectiveAppearance");
-  objc::send<void>(view, "viewDidChangeBackingProperties");
+  hooks.rotateWithEvent(event);
+  hooks.magnifyWithEvent(event);
+  hooks.smartMagnifyWithEvent(event);
+  hooks.lockFocus();
+  hooks.drawFocusRingMask();
+  hooks.unlockFocus();
+  hooks.viewDidChangeEffectiveAppearance();
+  hooks.viewDidChangeBackingProperties();
 }
 
-bool wantsDefaultClipping(const crv::Canvas& canvas) {
-  return objc::send<signed char>(canvas.native(), "wantsDefaultClipping") != 0;
-}
+bool wantsDefaultClipping(const crv::Canvas& canvas) { return ns::ViewCallbacks(canvas.native()).wantsDefaultClipping(); }
 
 }  // namespace
 
@@ -119,10 +118,10 @@ TEST(canvas_delegate_bridge, a_theme_change_tells_canvas_views_their_appearance_
 
 // The focus-ring mask drawn in red straight into the window, then shown.
 void drawFocusRingMaskInRed(const crv::Canvas& canvas, id window) {
-  const ns::View view(canvas.native());
+  const ns::ViewCallbacks view(canvas.native());
   view.lockFocus();
   ns::Color::red().set();
-  objc::send<void>(view.get(), "drawFocusRingMask");  // the installed hook
+  view.drawFocusRingMask();  // the installed hook
   view.unlockFocus();
   ns::Window(window).flushWindow();
 }
@@ -181,12 +180,12 @@ TEST(canvas_delegate_bridge, dead_replaced_and_removed_registrations) {
   auto second = std::make_shared<RecordingCanvasDelegate>();
   CorvaneCanvasDelegates::registerDelegateForCanvas(first, canvases.registered.get());
   CorvaneCanvasDelegates::registerDelegateForCanvas(second, canvases.registered.get());
-  objc::send<void>(canvases.registered->native(), "viewDidChangeBackingProperties");
+  ns::ViewCallbacks(canvases.registered->native()).viewDidChangeBackingProperties();
   EXPECT_TRUE(first->calls.empty());
   EXPECT_EQ(second->count("backing"), 1);
 
   CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get());
-  objc::send<void>(canvases.registered->native(), "viewDidChangeBackingProperties");
+  ns::ViewCallbacks(canvases.registered->native()).viewDidChangeBackingProperties();
   EXPECT_EQ(second->count("backing"), 1);
   EXPECT_THROW(CorvaneCanvasDelegates::unregisterCanvas(canvases.registered.get()), crv::KeyNotFoundException);
 }
@@ -225,7 +224,7 @@ TEST(canvas_delegate_bridge_install, registration_needs_init_and_init_runs_once)
   CorvaneCanvasDelegates::init();
   EXPECT_EQ(class_getMethodImplementation(CorvaneCanvasDelegates::CrvCanvasClass(), objc::sel("wantsDefaultClipping")),
             installed);
-  objc::send<void>(canvases.registered->native(), "viewDidChangeEffectiveAppearance");
+  ns::ViewCallbacks(canvases.registered->native()).viewDidChangeEffectiveAppearance();
   EXPECT_EQ(delegate->count("appearance"), 1);  // the registry survived
 
   EXPECT_THROW(CorvaneCanvasDelegates::registerDelegateForCanvas(delegate, nullptr), crv::NilObjectException);

@@ -30,11 +30,10 @@ struct ToolbarWindow {
   crv::Toolbar toolbar;
 };
 
-// The toolbar's delegate method, which the bridge installs, asked by name as
-// the toolbar asks it.
+// The toolbar's delegate method, which the bridge installs, asked as the
+// toolbar asks it.
 id askItem(const crv::Toolbar& toolbar, const char* identifier) {
-  return objc::send<id>(toolbar.nativeDelegate(), "toolbar:itemForItemIdentifier:willBeInsertedIntoToolbar:",
-                        toolbar.native(), objc::nsString(identifier), static_cast<signed char>(1));
+  return ns::ToolbarDelegate(toolbar.nativeDelegate()).itemForIdentifier(toolbar.native(), objc::nsString(identifier), true);
 }
 
 std::string labelOf(id item) { return ns::ToolbarItem(item).label(); }

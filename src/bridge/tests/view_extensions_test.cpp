@@ -16,6 +16,7 @@
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/PreviewPanel.h"
 #include "objc/ns/View.h"
 
 #include <gtest/gtest.h>
@@ -39,17 +40,13 @@ class RecordingPanelDelegate : public TKQLPreviewController::TKQLPreviewControll
   void Quicklook_endPanelControl(objc::Handle) override { calls.emplace_back("end"); }
 };
 
-// The panel's methods, which the bridge installs, are sent by name as the
-// panel sends them.
-bool acceptsPanel(id receiver) {
-  return objc::send<signed char>(receiver, "acceptsPreviewPanelControl:", id{nil}) != 0;
-}
+// The panel's methods, which the bridge installs, are sent as the panel
+// sends them, without a panel.
+bool acceptsPanel(id receiver) { return ns::PreviewPanelController(receiver).acceptsPreviewPanelControl(nil); }
 
-long itemCount(id source) { return objc::send<long>(source, "numberOfPreviewItemsInPreviewPanel:", id{nil}); }
+long itemCount(id source) { return ns::PreviewPanelDataSource(source).numberOfPreviewItems(nil); }
 
-id itemAt(id source, long index) {
-  return objc::send<id>(source, "previewPanel:previewItemAtIndex:", id{nil}, index);
-}
+id itemAt(id source, long index) { return ns::PreviewPanelDataSource(source).previewItemAtIndex(nil, index); }
 
 }  // namespace
 
@@ -73,8 +70,8 @@ TEST(quick_look_bridge, without_a_registration_views_and_windows_decline_the_pan
   auto list = window->add<crv::Listbox>(base::IntRect{180, 0, 100, 100});
   for (id receiver : {window->native(), canvas->native(), area->textView(), area->scrollView(), list->listView()}) {
     EXPECT_FALSE(acceptsPanel(receiver)) << objc::classNameOf(receiver);
-    objc::send<void>(receiver, "beginPreviewPanelControl:", id{nil});
-    objc::send<void>(receiver, "endPreviewPanelControl:", id{nil});
+    ns::PreviewPanelController(receiver).beginPreviewPanelControl(nil);
+    ns::PreviewPanelController(receiver).endPreviewPanelControl(nil);
   }
 }
 
@@ -84,8 +81,9 @@ TEST(quick_look_bridge, registered_delegate_takes_control_of_the_panel) {
   auto delegate = std::make_shared<RecordingPanelDelegate>();
   TKQLPreviewController::forwardingMap()->registerObject(window->Handle(), delegate);
   EXPECT_TRUE(acceptsPanel(window->native()));
-  objc::send<void>(window->native(), "beginPreviewPanelControl:", id{nil});
-  objc::send<void>(window->native(), "endPreviewPanelControl:", id{nil});
+  const ns::PreviewPanelController panelController(window->native());
+  panelController.beginPreviewPanelControl(nil);
+  panelController.endPreviewPanelControl(nil);
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"accepts", "begin", "end"}));
   TKQLPreviewController::forwardingMap()->unregister(window->Handle());
 }

@@ -19,6 +19,7 @@
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Number.h"
 #include "objc/ns/Window.h"
+#include "objc/ns/WindowDelegate.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -72,16 +73,18 @@ class RecordingDelegate : public NSWindowDelegates::NSWindowDelegate {
 };
 
 // A notification as AppKit would post it for the window.
-id notificationFor(const char* name, id window) { return ns::Notification::make(name, window).get(); }
+ns::Notification notificationFor(const char* name, id window) { return ns::Notification::make(name, window); }
 
 // The delegate methods, which the bridge installs on the window controller,
-// are sent by name as AppKit sends them.
-objc::NSRect sheetRectFrom(id controller, id window, objc::NSRect proposed) {
-  return objc::send<objc::NSRect>(controller, "window:willPositionSheet:usingRect:", window, id{nil}, proposed);
+// are sent as AppKit sends them.
+ns::WindowDelegate controllerOf(const crv::Window& window) { return ns::WindowDelegate(window.nativeController()); }
+
+objc::NSRect sheetRectFrom(const crv::Window& window, objc::NSRect proposed) {
+  return objc::toNative(controllerOf(window).willPositionSheet(window.native(), nil, objc::fromNative(proposed)));
 }
 
-unsigned long optionsFrom(id controller, id window, unsigned long proposed) {
-  return objc::send<unsigned long>(controller, "window:willUseFullScreenPresentationOptions:", window, proposed);
+objc::NSUInteger optionsFrom(const crv::Window& window, objc::NSUInteger proposed) {
+  return controllerOf(window).willUseFullScreenPresentationOptions(window.native(), proposed);
 }
 
 // The X window whose name is `title`, searched below `window`; 0 if none.
@@ -178,8 +181,8 @@ TEST(window_delegate_bridge_callbacks, display_changes_are_told_apart_by_display
   auto delegate = std::make_shared<RecordingDelegate>();
   NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
   auto announce = [&] {
-    objc::send<void>(window->nativeController(), "windowDidChangeScreen:",
-                     notificationFor("NSWindowDidChangeScreenNotification", window->native()));
+    controllerOf(*window).windowDidChangeScreen(
+        notificationFor("NSWindowDidChangeScreenNotification", window->native()));
     return delegate->count("screen");
   };
 
@@ -337,10 +340,10 @@ TEST(window_delegate_bridge_callbacks, unregistered_window_gets_the_proposed_she
   NSWindowDelegates::init();
   auto window = bridge::test::shownWindow();
   const objc::NSRect proposed{{10, 20}, {300, 200}};
-  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), proposed);
+  const objc::NSRect answered = sheetRectFrom(*window, proposed);
   EXPECT_EQ(answered.origin.x, 10);
   EXPECT_EQ(answered.size.height, 200);
-  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x405), 0x405u);
+  EXPECT_EQ(optionsFrom(*window, 0x405), 0x405u);
 }
 
 TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) {
@@ -353,10 +356,10 @@ TEST(window_delegate_bridge_callbacks, delegate_changes_sheet_rect_and_options) 
   delegate->extraOptions = 0x10;
   NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
 
-  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {300, 200}});
+  const objc::NSRect answered = sheetRectFrom(*window, {{10, 20}, {300, 200}});
   EXPECT_EQ(answered.origin.y, 2);
   EXPECT_EQ(answered.size.width, 3);
-  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x4), 0x14u);
+  EXPECT_EQ(optionsFrom(*window, 0x4), 0x14u);
 }
 
 TEST(window_delegate_bridge_callbacks, delegate_leaving_rect_and_mask_alone_gives_the_proposed_values) {
@@ -366,12 +369,12 @@ TEST(window_delegate_bridge_callbacks, delegate_leaving_rect_and_mask_alone_give
   auto delegate = std::make_shared<RecordingDelegate>();
   NSWindowDelegates::registerDelegateForWindow(delegate, window.get());
 
-  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {300, 200}});
+  const objc::NSRect answered = sheetRectFrom(*window, {{10, 20}, {300, 200}});
   EXPECT_EQ(answered.origin.x, 10);
   EXPECT_EQ(answered.origin.y, 20);
   EXPECT_EQ(answered.size.width, 300);
   EXPECT_EQ(answered.size.height, 200);
-  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 0x405), 0x405u);
+  EXPECT_EQ(optionsFrom(*window, 0x405), 0x405u);
   EXPECT_EQ(delegate->count("sheet"), 1);
   EXPECT_EQ(delegate->count("options"), 1);
 }
@@ -386,7 +389,7 @@ TEST(window_delegate_bridge_callbacks, unregistered_window_ignores_every_notific
   bridge::test::CapturedDiagnostics diagnostics;
 
   for (const char* name : {"NSWindowWillMoveNotification", "NSWindowWillStartLiveResizeNotification", "SomethingElse"}) {
-    objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor(name, window->native()));
+    controllerOf(*window).windowWillMove(notificationFor(name, window->native()));
   }
   EXPECT_TRUE(delegate->calls.empty());
   EXPECT_TRUE(diagnostics.lines().empty());
@@ -414,14 +417,14 @@ TEST(window_delegate_bridge_callbacks, notifications_are_dispatched_by_name_and_
   };
   for (const auto& c : cases) {
     delegate->calls.clear();
-    objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor(c.notification, window->native()));
+    controllerOf(*window).windowWillMove(notificationFor(c.notification, window->native()));
     ASSERT_EQ(delegate->calls.size(), 1u) << c.notification;
     EXPECT_EQ(delegate->calls[0].first, c.call);
     EXPECT_EQ(delegate->calls[0].second, window->Handle());
   }
 
   delegate->calls.clear();
-  objc::send<void>(window->nativeController(), "windowWillMove:", notificationFor("SomethingElse", window->native()));
+  controllerOf(*window).windowWillMove(notificationFor("SomethingElse", window->native()));
   EXPECT_TRUE(delegate->calls.empty());
   EXPECT_NE(std::find(diagnostics.lines().begin(), diagnostics.lines().end(),
                       "NSWindowDelegates.windowEventWithNotification unhandled notification: \"SomethingElse\"."),
@@ -439,11 +442,10 @@ TEST(window_delegate_bridge_callbacks, failing_delegate_is_reported_and_the_call
   int reported = 0;
   bridge::test::startedApplication().UnhandledException = [&](const std::exception_ptr&) { return ++reported > 0; };
 
-  const objc::NSRect answered = sheetRectFrom(window->nativeController(), window->native(), {{10, 20}, {30, 40}});
+  const objc::NSRect answered = sheetRectFrom(*window, {{10, 20}, {30, 40}});
   EXPECT_EQ(answered.origin.x, 10);
-  EXPECT_EQ(optionsFrom(window->nativeController(), window->native(), 7), 7u);
-  objc::send<void>(window->nativeController(), "windowWillMove:",
-                   notificationFor("NSWindowWillMoveNotification", window->native()));
+  EXPECT_EQ(optionsFrom(*window, 7), 7u);
+  controllerOf(*window).windowWillMove(notificationFor("NSWindowWillMoveNotification", window->native()));
   EXPECT_EQ(reported, 3);
   bridge::test::startedApplication().UnhandledException = nullptr;
 }
