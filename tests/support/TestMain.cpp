@@ -1,5 +1,7 @@
-// The one main of every test program: private settings first, then the X
-// server and the desktop the test runs on, then GoogleTest.
+// The one main of every test program: private settings first, then
+// GoogleTest, which starts the X server and the desktop the test runs on
+// before the first case, unless no case it runs applies on that desktop.
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "HangWatch.h"
 #include "IsolatedSettings.h"
@@ -15,17 +17,61 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
-// Listing the tests (as CTest does to discover them) needs no desktop.
-bool onlyListing(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+// Starts the X server and the desktop once GoogleTest knows which cases it
+// runs (it lists them without set-up). The desktop only when one of them
+// applies on it: the others skip before their fixture runs. The server
+// always, for the fixtures, which connect to it as they are made.
+class DesktopEnvironment : public testing::Environment {
+ public:
+  explicit DesktopEnvironment(std::filesystem::path root) : root_(std::move(root)) {}
+
+  void SetUp() override {
+    try {
+      const skelby::test::Desktop wanted = skelby::test::currentDesktop();
+      // Before anything connects to X: the class library asks which window
+      // manager runs when it connects.
+      if (skelby::test::wantsPrivateXServer()) skelby::test::startPrivateXServer(root_ / "x-server");
+      if (wanted != skelby::test::Desktop::Bare && anyCaseAppliesOn(wanted)) desktop_.emplace(wanted, root_ / "desktop");
+    } catch (const std::exception& error) {
+      FAIL() << "test main: " << error.what();
+    }
   }
-  return false;
-}
+
+  void TearDown() override { desktop_.reset(); }
+
+ private:
+  std::filesystem::path root_;
+  std::optional<skelby::test::DesktopSession> desktop_;
+
+  static bool anyCaseAppliesOn(skelby::test::Desktop desktop) {
+    const testing::UnitTest& program = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < program.total_test_suite_count(); ++s) {
+      const testing::TestSuite& suite = *program.GetTestSuite(s);
+      for (int c = 0; c < suite.total_test_count(); ++c) {
+        const testing::TestInfo& testCase = *suite.GetTestInfo(c);
+        if (testCase.should_run() && skelby::test::whyNotApplicable(testCase, desktop) == nullptr) return true;
+      }
+    }
+    return false;
+  }
+};
+
+// A case that does not apply on this desktop reports itself skipped before
+// its fixture's set-up.
+class SkipWhereNotApplicable : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& testCase) override {
+    if (const char* why = skelby::test::whyNotApplicable(testCase, skelby::test::currentDesktop())) {
+      GTEST_SKIP() << why;
+    }
+  }
+};
 
 // GoogleTest reports a native exception caught by a test only as an unknown
 // C++ exception: this names it.
@@ -49,28 +95,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   skelby::test::IsolatedSettings settings;
-  // Before anything connects to X: the class library asks which window
-  // manager runs when it connects.
-  std::optional<skelby::test::DesktopSession> desktop;
-  try {
-    if (skelby::test::wantsPrivateXServer() && !onlyListing(argc, argv)) {
-      skelby::test::startPrivateXServer(settings.root() / "x-server");
-    }
-    const skelby::test::Desktop wanted = skelby::test::currentDesktop();
-    if (wanted != skelby::test::Desktop::Bare && !onlyListing(argc, argv)) {
-      desktop.emplace(wanted, settings.root() / "desktop");
-    }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "test main: %s\n", error.what());
-    return 1;
-  }
   objc::AutoreleasePool pool;
   // Every message sent through the typed wrappers is checked against the
   // types its receiver declares, so a wrongly typed wrapper fails its users' tests.
   objc::setVerifyMessageTypes(true);
   testing::InitGoogleTest(&argc, argv);
+  if (const auto unknown = skelby::test::declarationsNamingNoCase(); !unknown.empty()) {
+    for (const std::string& name : unknown) std::fprintf(stderr, "test main: desktops declared for no case: %s\n", name.c_str());
+    return 1;
+  }
+  testing::AddGlobalTestEnvironment(new DesktopEnvironment(settings.root()));  // owned by GoogleTest
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
   listeners.Append(new NativeExceptionNamer);  // owned by GoogleTest
+  listeners.Append(new SkipWhereNotApplicable);
   if (const auto limit = skelby::test::hangWatchLimit()) listeners.Append(new skelby::test::HangWatch(*limit));
   const int result = RUN_ALL_TESTS();
   if (result != 0) skelby::test::keepFilesOfFailedTest();

@@ -3,6 +3,7 @@
 // tiles and notch preview; a tile moves the notch; the switch takes the
 // notch away and brings it back; the options menu locks its height to the
 // menu bar; a double-click on the notch brings the closed window back.
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "HeldKeys.h"
@@ -305,8 +306,9 @@ TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_win
 // goes through the manager: it iconifies the window and lists it, and the
 // desktop's task list brings it back, where it was. GNUstep's own icon
 // window would land wherever GNUstep puts it, off the displays.
+SKELBY_CASE_DESKTOPS(preferences_on_desktop, ctrl_m_has_the_window_manager_iconify_the_window_and_activation_brings_it_back_in_place,
+                     test::kUnderAWindowManager, "without a window manager nobody lists a minimised window");
 TEST_F(preferences_on_desktop, ctrl_m_has_the_window_manager_iconify_the_window_and_activation_brings_it_back_in_place) {
-  if (!test::underWindowManager()) GTEST_SKIP() << "without a window manager nobody lists a minimised window";
   test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();
   auto app = startWithWindowAndNotch(w, top);

@@ -3,6 +3,7 @@
 // other window and the menu bar, pressed, dragged to the other display and
 // double-clicked with real input; the menu bar through a dialog; a
 // translucent notch; desktops.
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
@@ -161,8 +162,9 @@ TEST_F(notch_on_desktop, menu_bar_stays_after_a_dialog_closes) {
   EXPECT_FALSE(isWhite(image.at(300, 8))) << "and drawn";
 }
 
+SKELBY_CASE_DESKTOPS(notch_on_desktop, a_translucent_colour_shows_what_lies_beneath_under_a_compositor,
+                     test::kUnderACompositor, "without a compositor X draws no translucency");
 TEST_F(notch_on_desktop, a_translucent_colour_shows_what_lies_beneath_under_a_compositor) {
-  if (!test::underCompositor()) GTEST_SKIP() << "without a compositor X draws no translucency";
   // Half-transparent red (transparency 128 of 255), on the second display.
   auto app = start({{"fakeNotch.color", "<string>&amp;h80FF0000</string>"},
                     launch::integerSetting("fakeNotch.screenIndex", 1)});
@@ -182,8 +184,9 @@ TEST_F(notch_on_desktop, a_translucent_colour_shows_what_lies_beneath_under_a_co
   })) << app->errorOutput();
 }
 
+SKELBY_CASE_DESKTOPS(notch_on_desktop, stays_on_its_own_desktop_or_on_every_desktop_as_set, test::kUnderAWindowManager,
+                     "desktops need a window manager");
 TEST_F(notch_on_desktop, stays_on_its_own_desktop_or_on_every_desktop_as_set) {
-  if (!test::underWindowManager()) GTEST_SKIP() << "desktops need a window manager";
   for (const bool oneSpace : {false, true}) {
     auto app = startAndAwaitNotch({launch::boolSetting("fakeNotch.showInOneSpace", oneSpace)});
     ASSERT_FALSE(HasFailure());

@@ -1,6 +1,7 @@
 // Launches the built program under X on a two-display layout with prepared
 // settings and finds the notch on the screen where it belongs.
 #include "BuildPaths.h"
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
@@ -168,8 +169,9 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   EXPECT_EQ(image.count(kOnSecond.left - 20, 0, kOnSecond.width + 40, 30, &test::isBlack), 0);
 }
 
+SKELBY_CASE_DESKTOPS(skelby_launch, bad_display_layout_is_reported_and_nothing_starts, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(build::appExecutable, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
   // A wait on the program's end, so a passing run pays nothing: under the
   // sanitizers on a loaded machine the exit alone has taken more than 10 s.
@@ -183,8 +185,9 @@ TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
   EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
 }
 
+SKELBY_CASE_DESKTOPS(skelby_launch, without_an_x_display_says_so_in_one_line, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, without_an_x_display_says_so_in_one_line) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   LaunchedSkelby app(build::appExecutable, test::testRoot() / "nox", test::kTwoDisplayLayout, {}, false);
   // A wait on the program's end, so a passing run pays nothing: under the
   // sanitizers on a loaded machine the exit alone has taken more than 10 s.
@@ -229,8 +232,9 @@ TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
 
 // Settings live in the domain of the bundle identifier: what the defaults
 // tool writes there, as a user types it, is what the program reads.
+SKELBY_CASE_DESKTOPS(skelby_launch, settings_live_in_the_bundle_identifiers_domain, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto root = test::testRoot() / "app";
   ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
   auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
@@ -243,8 +247,9 @@ TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
 
 // Settings that an earlier version kept under the process's name are found
 // in the bundle identifier's domain from the first launch on.
+SKELBY_CASE_DESKTOPS(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle_domain,
+                     test::kOnTheBareServer, "the same on every desktop");
 TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle_domain) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto root = test::testRoot() / "app";
   const auto store = launch::prepareSettingsStore(root);
   std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
@@ -306,8 +311,9 @@ TEST_F(skelby_launch, a_launch_writes_to_the_terminal_only_its_own_lines_and_onl
 // or checks a signature, so with the check set to never the network library,
 // the TLS and directory-service libraries it brings and libcrypto are not
 // loaded.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_launch_loads_no_network_library, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, a_launch_loads_no_network_library) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   auto app = start({{"YsUpdateEngineV9", "<dict><key>frequency</key><integer>4</integer></dict>"}});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
@@ -324,8 +330,9 @@ TEST_F(skelby_launch, a_launch_loads_no_network_library) {
 // scripts/run does without a desktop) quits it as from its menu: it ends with
 // status 0, and the virtual server, stopped only afterwards, breaks no
 // connection on the way.
+SKELBY_CASE_DESKTOPS(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   // The launch line, which the debug switch shows, tells that the program runs.
   LaunchedSkelby app(build::appExecutable, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false,
                      {{"SKELBY_DEBUG_LOG", "1"}}, {std::string(build::sourceDir) + "/scripts/with-display"});
@@ -343,8 +350,9 @@ TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
 // Without a desktop, a picture of the virtual screen shows what runs there:
 // with SKELBY_SCREEN_PICTURE the launcher keeps writing it, and it shows the
 // notch at the top centre of the main display.
+SKELBY_CASE_DESKTOPS(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   const auto picture = test::testRoot() / "screen.png";
   setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
   setenv("SKELBY_SCREEN_PICTURE_INTERVAL", "1", 1);

@@ -5,6 +5,7 @@
 // launch slide leaves the notch fitted in its place with a crash report that
 // names the program's own function.
 #include "BuildPaths.h"
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
@@ -199,7 +200,6 @@ INSTANTIATE_TEST_SUITE_P(each_road, notch_moved_then_quit,
 class unusable_data_folder : public quits_and_failures {
  protected:
   void SetUp() override {
-    if (!test::underWindowManager()) GTEST_SKIP() << "the program is left and taken up through a window manager";
     const fs::path notAFolder = root() / "data-is-a-file";
     fs::create_directories(root());
     std::ofstream(notAFolder) << "not a folder\n";
@@ -226,6 +226,8 @@ class unusable_data_folder : public quits_and_failures {
   test::OtherProgramWindow other_{200, 300, 400, 200, 0x3080FF};
   bool spot_ = false;
 };
+SKELBY_SUITE_DESKTOPS(unusable_data_folder, test::kUnderAWindowManager,
+                      "the program is left and taken up through a window manager");
 
 TEST_F(unusable_data_folder, shows_its_box_once_and_quitting_still_works_while_it_is_up) {
   ASSERT_NO_FATAL_FAILURE(takeUp());
@@ -296,8 +298,9 @@ TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fi
 // The desktop session ends under the program (its X server stops): the
 // program ends too, with status 1 and one line that says why, instead of
 // crashing while Xlib's exit tears its windows down.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_lost_x_display_ends_the_program_with_one_line, test::kOnTheBareServer,
+                     "the same on every desktop");
 TEST_F(quits_and_failures, a_lost_x_display_ends_the_program_with_one_line) {
-  if (test::underWindowManager()) GTEST_SKIP() << "the same on every desktop";
   test::SecondXServer server(test::testRoot() / "second-x");
   auto app = startWith({}, {{"DISPLAY", server.display()}});
   ASSERT_TRUE(waitUntil([&] { return !test::viewableWindowsOf("Skelby", server.display()).empty(); }))

@@ -1,5 +1,6 @@
 // Each desktop a test can run on is what it says: the window manager and the
 // compositor have taken over the screen before the first test runs.
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
 
@@ -58,8 +59,9 @@ TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
 // A manager that was killed leaves its check window's id on the root: the
 // window has gone, and asking it whether it names itself is an X error that
 // would end the asking program. None runs then.
+SKELBY_CASE_DESKTOPS(desktop_session, a_check_window_left_by_a_manager_that_has_gone_means_none_runs, kOnTheBareServer,
+                     "the root's check window is the running manager's");
 TEST(desktop_session, a_check_window_left_by_a_manager_that_has_gone_means_none_runs) {
-  if (underWindowManager()) GTEST_SKIP() << "the root's check window is the running manager's";
   const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
   ASSERT_TRUE(display);
   Display* x = display.get();

@@ -1,0 +1,59 @@
+#include "CaseDesktops.h"
+
+#include <gtest/gtest.h>
+
+namespace skelby::test {
+namespace {
+
+struct Declaration {
+  std::string suite;
+  std::string name;  // empty: every case of the suite
+  Desktops where;
+  std::string why;
+};
+
+// Filled by static initialisers, in whatever order the files come.
+std::vector<Declaration>& declarations() {
+  static std::vector<Declaration> all;
+  return all;
+}
+
+bool covers(const Declaration& declaration, std::string_view suite, std::string_view name) {
+  return declaration.suite == suite && (declaration.name.empty() || declaration.name == name);
+}
+
+}  // namespace
+
+bool declareDesktops(const char* suite, const char* name, Desktops where, const char* why) {
+  declarations().push_back({suite, name, where, why});
+  return true;
+}
+
+const char* whyNotApplicable(std::string_view suite, std::string_view name, Desktop desktop) {
+  for (const Declaration& declaration : declarations()) {
+    if (covers(declaration, suite, name) && !declaration.where.contain(desktop)) return declaration.why.c_str();
+  }
+  return nullptr;
+}
+
+const char* whyNotApplicable(const testing::TestInfo& testCase, Desktop desktop) {
+  return whyNotApplicable(testCase.test_suite_name(), testCase.name(), desktop);
+}
+
+std::vector<std::string> declarationsNamingNoCase() {
+  const testing::UnitTest& program = *testing::UnitTest::GetInstance();
+  std::vector<std::string> unknown;
+  for (const Declaration& declaration : declarations()) {
+    bool found = false;
+    for (int s = 0; s < program.total_test_suite_count() && !found; ++s) {
+      const testing::TestSuite& suite = *program.GetTestSuite(s);
+      for (int c = 0; c < suite.total_test_count() && !found; ++c) {
+        found = covers(declaration, suite.name(), suite.GetTestInfo(c)->name());
+      }
+    }
+    if (!found) unknown.push_back(declaration.name.empty() ? declaration.suite : declaration.suite + "." + declaration.name);
+  }
+  return unknown;
+}
+
+}  // namespace skelby::test

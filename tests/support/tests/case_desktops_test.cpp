@@ -1,0 +1,113 @@
+// A case that says on which desktops it applies runs there and reports itself
+// skipped elsewhere, and a test process that runs no case that applies on its
+// desktop starts no window manager or compositor.
+#include "CaseDesktops.h"
+#include "DesktopSession.h"
+#include "IsolatedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace skelby::test;
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+// This test program again, with `environment` before it, running the cases of `filter`.
+ProgramRun runThisProgram(const std::string& environment, const std::string& filter) {
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = environment + " '" + program + "' --gtest_filter='" + filter + "' 2>&1";
+  ProgramRun run;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) run.output.append(buffer.data(), got);
+  const int status = pclose(pipe.release());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// GoogleTest's mark of a skipped case. CTest takes a test whose output shows
+// it for skipped, even when it failed: this test's messages never show it.
+const std::string kSkipMark = std::string("[  SKIPPED") + " ]";
+
+// The child's output for a failure's message, its skip marks defused.
+std::string shown(std::string output) {
+  for (std::size_t at = 0; (at = output.find(kSkipMark, at)) != std::string::npos;) {
+    output.replace(at, kSkipMark.size(), "[ (skipped) ]");
+  }
+  return output;
+}
+
+// A search path where X programs run and desktop programs cannot start: a
+// test process that tried to start its window manager would fail.
+std::string pathWithoutDesktopPrograms() {
+  const auto folder = testRoot() / "only-xvfb";
+  std::filesystem::create_directories(folder);
+  std::error_code ignored;
+  std::filesystem::create_symlink("/usr/bin/Xvfb", folder / "Xvfb", ignored);
+  return folder.string();
+}
+
+}  // namespace
+
+SKELBY_CASE_DESKTOPS(case_desktops, a_case_of_the_bare_server_runs_only_there, kOnTheBareServer,
+                     "asks for the bare server");
+TEST(case_desktops, a_case_of_the_bare_server_runs_only_there) {
+  EXPECT_STREQ(desktopName(currentDesktop()), "bare");
+}
+
+SKELBY_CASE_DESKTOPS(case_desktops, a_case_of_a_compositor_runs_only_there, kUnderACompositor,
+                     "asks for a compositor");
+TEST(case_desktops, a_case_of_a_compositor_runs_only_there) {
+  EXPECT_STREQ(desktopName(currentDesktop()), "compositor");
+}
+
+SKELBY_CASE_DESKTOPS(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop, kOnTheBareServer,
+                     "the same on every desktop");
+TEST(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop) {
+  const std::string path = "PATH='" + pathWithoutDesktopPrograms() + "'";
+  const struct {
+    const char* desktop;
+    const char* filter;
+    bool skipped;  // false: the case runs, and fails for want of openbox
+  } cases[] = {
+      {"wm", "case_desktops.a_case_of_the_bare_server_runs_only_there", true},
+      {"compositor", "case_desktops.a_case_of_the_bare_server_runs_only_there", true},
+      {"wm", "case_desktops.a_case_of_a_compositor_runs_only_there", true},
+      {"wm", "case_desktops.a_case_of_*:desktop_session.desktop_names_read_back_and_unknown_names_are_refused",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.desktop) + " " + c.filter);
+    const ProgramRun run = runThisProgram(path + " SKELBY_TEST_DESKTOP=" + c.desktop, c.filter);
+    if (c.skipped) {
+      EXPECT_EQ(run.status, 0) << shown(run.output);
+      EXPECT_NE(run.output.find(kSkipMark), std::string::npos) << shown(run.output);
+    } else {
+      EXPECT_NE(run.status, 0) << shown(run.output);
+      EXPECT_NE(run.output.find("openbox"), std::string::npos) << shown(run.output);
+    }
+  }
+}
+
+SKELBY_CASE_DESKTOPS(case_desktops, a_declaration_that_names_no_case_is_found, kOnTheBareServer,
+                     "the same on every desktop");
+TEST(case_desktops, a_declaration_that_names_no_case_is_found) {
+  declareDesktops("case_desktops", "a_case_that_was_renamed", kOnTheBareServer, "the same on every desktop");
+  declareDesktops("no_such_fixture", "", kUnderAWindowManager, "needs a window manager");
+  const std::vector<std::string> unknown = declarationsNamingNoCase();
+  EXPECT_EQ(unknown, (std::vector<std::string>{"case_desktops.a_case_that_was_renamed", "no_such_fixture"}));
+}
