@@ -21,6 +21,7 @@
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
 #include "macos/LostXConnection.h"
+#include "macos/MissingFoundation.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -64,6 +65,10 @@ crv::VersionInfo versionData() {
 }  // namespace
 
 int main() {
+  // Before any class has its method table: a method added to NSObject later
+  // makes the runtime rebuild the table of every class in use (a few ms of
+  // the launch).
+  macos::installMissingFoundation();
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
