@@ -3,6 +3,8 @@
 #include "IsolatedSettings.h"
 #include "MainMenuBar.h"
 #include "notchWindow.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Menu.h"
 #include "objc/ns/Screen.h"
 #include "RunLoopUntil.h"
 #include "objc/Strings.h"
@@ -53,8 +55,14 @@ void AppStartTest::startApp() {
   app_->start();
 }
 
+// The program installs its one menu bar for good; a case's bar goes off the
+// screen with the case, as no later case's is.
 void AppStartTest::TearDown() {
   if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
+  if (app_ && app_->MenuBar()) {
+    ns::Menu(app_->MenuBar()->nativeSubmenu()).close();
+    ns::Application::shared().setMainMenu(nil);
+  }
   deliverQueuedMessages();
 }
 
