@@ -67,10 +67,17 @@ TEST(hard_reset, deletes_exactly_the_application_domain) {
   EXPECT_EQ(stringFor("showPrefsOnLaunch"), "");
   EXPECT_FALSE(hasPersistentDomain(processName()));
   EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
-  // What was written through is gone for a fresh reader of the store too.
-  ns::UserDefaults::resetStandard();
-  EXPECT_EQ(stringFor("fakeNotch.color"), "");
-  EXPECT_TRUE(hasPersistentDomain(kOtherDomain));
+  // What was written through is gone for a fresh reader of the store too: a
+  // reader of its own (with no search list: it is asked for the domains), as
+  // another program's would be. Replacing the process's shared reader
+  // (resetStandard) made GNUstep refuse to install a later case's main menu
+  // (NSRangeException in setMainMenu:).
+  objc::AutoreleasePool pool;
+  const objc::Ref fresh = objc::Ref::adopt(objc::allocInit("NSUserDefaults"));
+  const ns::UserDefaults reader(fresh.get());
+  reader.synchronize();  // GNUstep's new reader reads the store at its first synchronize
+  EXPECT_EQ(reader.persistentDomain(processName()).count(), 0u);
+  EXPECT_GT(reader.persistentDomain(kOtherDomain).count(), 0u);
 }
 
 TEST(hard_reset, reset_button_deletes_and_cancel_keeps) {
