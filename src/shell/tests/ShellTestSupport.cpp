@@ -11,15 +11,9 @@
 #include "services/tkNotificationCenter.h"
 
 namespace shell::test {
-namespace {
-
-// The bus hands messages out from the main loop after the call that sent
-// them: what a case sent goes out before it ends, not into the next case.
 void deliverQueuedMessages() {
   skelby::test::runLoopUntil([] { return services::tkNotificationCenter::bus().queuedCount() == 0; });
 }
-
-}  // namespace
 
 // Each case starts as a new user would, whatever an earlier case of the
 // process stored (calibrations, the notch's display and size).

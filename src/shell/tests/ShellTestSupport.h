@@ -35,6 +35,12 @@ class AppStartTest : public skelby::test::DisplayLayoutTest {
   std::unique_ptr<::App> app_;
 };
 
+// Runs the main loop until the bus has handed out every queued message (it
+// hands them out from the loop after the call that sent them). The fixtures
+// call it as a case ends, so what a case sent goes out before it ends, not
+// into the next case.
+void deliverQueuedMessages();
+
 // Remembers every bus message it hears.
 class RecordingListener : public services::tkNotificationListener {
  public:

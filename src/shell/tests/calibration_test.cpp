@@ -31,7 +31,7 @@ class calibration : public ShellTest {
   std::shared_ptr<TKScreenInfo> model(unsigned long index) {
     return TKScreenInfo::createWithNSScreen(objc::handleOf(screen(index)));
   }
-  void deliver() { skelby::test::runLoopFor(std::chrono::milliseconds(50)); }
+  void deliver() { shell::test::deliverQueuedMessages(); }
 
   std::shared_ptr<RecordingListener> listener_;
 };
