@@ -11,8 +11,9 @@ std::chrono::steady_clock::duration pauseAfterCheck(std::chrono::steady_clock::d
   return std::max(least, std::min(4 * check, longest));
 }
 
-bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds least) {
+bool checkUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                std::chrono::steady_clock::duration least,
+                const std::function<void(std::chrono::steady_clock::time_point)>& waitUntil) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
   for (;;) {
@@ -20,8 +21,14 @@ bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     if (done()) return true;
     const auto checked = Clock::now();
     if (checked >= deadline) return false;
-    std::this_thread::sleep_until(std::min(deadline, checked + pauseAfterCheck(checked - started, least)));
+    waitUntil(std::min(deadline, checked + pauseAfterCheck(checked - started, least)));
   }
+}
+
+bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds least) {
+  return checkUntil(done, timeout, least,
+                    [](std::chrono::steady_clock::time_point resume) { std::this_thread::sleep_until(resume); });
 }
 
 }  // namespace skelby::test

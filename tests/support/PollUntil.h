@@ -16,6 +16,13 @@ namespace skelby::test {
 std::chrono::steady_clock::duration pauseAfterCheck(std::chrono::steady_clock::duration check,
                                                     std::chrono::steady_clock::duration least);
 
+// Checks `done` until it holds or `timeout` passed (then false); between
+// checks, `waitUntil` is handed the moment of the next one (pauseAfterCheck
+// after a check, never past the deadline).
+bool checkUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                std::chrono::steady_clock::duration least,
+                const std::function<void(std::chrono::steady_clock::time_point)>& waitUntil);
+
 // Checks `done` until it holds, sleeping between checks (pauseAfterCheck);
 // false once `timeout` passed without it.
 bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout,

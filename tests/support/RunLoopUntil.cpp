@@ -39,18 +39,12 @@ void spinOnce() {
 // check runs after every pass; a costly one (a screen grab) after as many
 // passes as its cost asks for (pauseAfterCheck).
 bool passUntil(void (*pass)(), const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    const auto started = Clock::now();
-    if (done()) return true;
-    const auto checked = Clock::now();
-    if (checked >= deadline) return false;
-    const auto resume = std::min(deadline, checked + pauseAfterCheck(checked - started, Clock::duration::zero()));
-    do {
-      pass();
-    } while (Clock::now() < resume);
-  }
+  return checkUntil(done, timeout, std::chrono::steady_clock::duration::zero(),
+                    [pass](std::chrono::steady_clock::time_point resume) {
+                      do {
+                        pass();
+                      } while (std::chrono::steady_clock::now() < resume);
+                    });
 }
 
 void passFor(void (*pass)(), std::chrono::milliseconds duration) {
