@@ -88,7 +88,11 @@ XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesys
                                         geometry != nullptr ? geometry : kDefaultGeometry,
                                         "-nolisten", "tcp",
                                         // Held by no client between tests' programs: never reset.
-                                        "-noreset", "+extension", "RANDR"};
+                                        "-noreset", "+extension", "RANDR",
+                                        // Nothing draws with OpenGL (the sign-up page's web view
+                                        // is told never to): without GLX the server does not load
+                                        // Mesa, which was a third of its start.
+                                        "-extension", "GLX"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
