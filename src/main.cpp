@@ -157,10 +157,9 @@ int main() {
                                                                  const std::shared_ptr<TKScreenInfo>& screen) {
     calibration::showScreenCalibration(parent, screen);
   };
-  // Native menus need the running native application, which the loop starts:
-  // the bar is built and given to the application then, before Open's steps.
-  app.Open = [&app, &repairedSettings, open = std::move(app.Open)] {
-    app.installMenuBar();
+  // Open gives the menu bar to the running native application, which its
+  // native menus need.
+  app.Open = [&repairedSettings, open = std::move(app.Open)] {
     open();
     if (repairedSettings) {
       Pelkit::msgBoxError("Your settings file was damaged", macos::settingsRepairText(*repairedSettings), "Settings",

@@ -10,6 +10,7 @@
 #include "bridge/NSWindowDelegates.h"
 #include "bridge/TKQLPreviewController.h"
 #include "corvane/Exceptions.h"
+#include "corvane/Keyboard.h"
 #include "corvane/MenuItem.h"
 #include "corvane/WindowObject.h"
 #include "kit/AppInfo.h"
@@ -112,9 +113,12 @@ void App::installMenuBar() {
 }
 
 void App::OpenEvent() {
+  // The menu bar comes once the notch is on the screen, unless the reset of
+  // the settings is offered first: that dialog is shown under the bar.
+  const bool resetOffered = Pelkit::hardResetRequested(crv::keyboardModifiers());
+  if (resetOffered) installMenuBar();
   Pelkit::checkForHardReset();
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
-  Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
 
   TKQLPreviewController::hack();
   CorvaneListBoxHacker::hack();
@@ -122,6 +126,15 @@ void App::OpenEvent() {
   NSWindowDelegates::init();
   if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
 
+  // The notch first: GNUstep builds and lays out the menu bar for a good
+  // part of the launch.
+  if (!shell::defaults::boolFor(shell::keys::kHide)) {
+    setCurrentNotch(notchWindow::create());
+    if (auto notch = currentNotch()) notch->showWithAnimation();
+  }
+
+  if (!resetOffered) installMenuBar();
+  Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
   Pelkit::makeFullScreenMenuItem(menuItem(*this, "ViewEnterFullScreen"));
   Pelkit::makeAboutApplication(menuItem(*this, "HelpAboutAppName"));
   Pelkit::makeApplicationHelp(menuItem(*this, "HelpApphelp"));
@@ -140,11 +153,6 @@ void App::OpenEvent() {
     for (const char* name : {"ViewMergeAllWindows", "ViewNextTab", "ViewPreviousTab", "ViewMoveTabtoWindow"}) {
       MenuBar()->RemoveByName(name);
     }
-  }
-
-  if (!shell::defaults::boolFor(shell::keys::kHide)) {
-    setCurrentNotch(notchWindow::create());
-    if (auto notch = currentNotch()) notch->showWithAnimation();
   }
 
   if (shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1) showPreferences();

@@ -56,8 +56,8 @@ class App : public crv::Application {
   // before the event loop starts.
   void registerMenuHandlers();
   // Gives the application the one menu bar, each menu with its native menu.
-  // Native menus need the running native application: call it from Open,
-  // before Open's own steps.
+  // Native menus need the running native application: Open calls it, once
+  // the notch is shown and before the steps that use the menus.
   void installMenuBar();
 
  private:

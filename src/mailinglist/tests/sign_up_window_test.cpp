@@ -78,10 +78,6 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
           joinMailingListWindow::instance()->Show();
         },
     });
-    app_->Open = [this, open = std::move(app_->Open)] {
-      app_->installMenuBar();
-      open();
-    };
     app_->start();
   }
 

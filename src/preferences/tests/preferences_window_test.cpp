@@ -47,10 +47,6 @@ class preferences_window : public skelby::test::DisplayLayoutTest {
     app_ = std::make_unique<::App>();
     app_->registerMenuHandlers();
     app_->setPreferencesPresenter([] { preferencesWindow::instance()->Show(); });
-    app_->Open = [this, open = std::move(app_->Open)] {
-      app_->installMenuBar();
-      open();
-    };
     app_->start();
   }
 

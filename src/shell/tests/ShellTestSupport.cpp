@@ -42,10 +42,6 @@ void AppStartTest::startApp() {
   FileTypeGroup1::declareFileTypes();
   app_ = std::make_unique<::App>();
   app_->registerMenuHandlers();
-  app_->Open = [this, open = std::move(app_->Open)] {
-    app_->installMenuBar();
-    open();
-  };
   app_->start();
 }
 
