@@ -2,13 +2,16 @@
 
 #include "macos/XQueries.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -122,6 +125,41 @@ void awaitStart(pid_t pid, const std::string& program, const std::filesystem::pa
   }
 }
 
+bool listedAsClient(Display* display, Window window) {
+  const std::vector<long> clients =
+      macos::longProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW);
+  return std::find(clients.begin(), clients.end(), static_cast<long>(window)) != clients.end();
+}
+
+// openbox names itself on the root as soon as it holds the screen, before it
+// has finished starting; a window mapped in that while is never managed and
+// stays unmapped. So a window of the session's own is mapped until openbox
+// lists it (each request again: one taken while starting is lost), then goes,
+// and the first case finds a window manager that takes its windows.
+void awaitManagesNewWindows(pid_t pid, const std::filesystem::path& log, Display* display) {
+  const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = False;  // never takes the focus from what the cases show
+  XSetWMHints(display, probe, &hints);
+  const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
+  const auto check = [&](const char* what) {
+    if (exited(pid)) throw std::runtime_error("desktop session: openbox ended: " + readLog(log));
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error(std::string("desktop session: openbox ") + what + ": " + readLog(log));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  while (!listedAsClient(display, probe)) {
+    XMapWindow(display, probe);
+    XSync(display, False);
+    for (int i = 0; i < 10 && !listedAsClient(display, probe); ++i) check("manages no new window");
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  while (listedAsClient(display, probe)) check("keeps a window that has gone");
+}
+
 }  // namespace
 
 std::optional<Desktop> desktopNamed(std::string_view name) {
@@ -169,6 +207,7 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
     const auto log = logFolder / "openbox.log";
     windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", configuration.string()}, log);
     awaitStart(windowManager_, "openbox", log, &macos::ewmhWindowManagerRuns);
+    awaitManagesNewWindows(windowManager_, log, connection_.get());
     if (desktop == Desktop::Compositor) {
       // No configuration file: no shadows and no fades of its own, so that
       // what the screen shows is what the windows draw.

@@ -3,6 +3,7 @@
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
@@ -46,6 +47,14 @@ TEST(desktop_session, the_screen_runs_the_desktop_the_test_asked_for) {
       << desktopName(currentDesktop()) << "\n" << desktopLogs();
   EXPECT_EQ(compositorOwnsScreen(display.get()), underCompositor())
       << desktopName(currentDesktop()) << "\n" << desktopLogs();
+}
+
+// Run as the first case of its process (as CTest runs each case): the window
+// manager announces itself before it has finished starting, and a window
+// mapped in between was never managed and stayed unmapped.
+TEST(desktop_session, a_window_mapped_as_soon_as_the_first_case_starts_is_shown) {
+  OtherProgramWindow window(100, 100, 200, 100, 0x336699);
+  EXPECT_TRUE(window.awaitViewable()) << desktopName(currentDesktop()) << "\n" << desktopLogs();
 }
 
 TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
