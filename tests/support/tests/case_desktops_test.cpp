@@ -4,15 +4,12 @@
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
+#include "ShellCommand.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,23 +17,10 @@ using namespace skelby::test;
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
 // This test program again, with `environment` before it, running the cases of `filter`.
-ProgramRun runThisProgram(const std::string& environment, const std::string& filter) {
+ShellCommandRun runThisProgram(const std::string& environment, const std::string& filter) {
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string command = environment + " '" + program + "' --gtest_filter='" + filter + "' 2>&1";
-  ProgramRun run;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe.release());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return runShellCommand(environment + " '" + program + "' --gtest_filter='" + filter + "' 2>&1");
 }
 
 // GoogleTest's mark of a skipped case. CTest takes a test whose output shows
@@ -92,7 +76,7 @@ TEST(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.desktop) + " " + c.filter);
-    const ProgramRun run = runThisProgram(path + " SKELBY_TEST_DESKTOP=" + c.desktop, c.filter);
+    const ShellCommandRun run = runThisProgram(path + " SKELBY_TEST_DESKTOP=" + c.desktop, c.filter);
     if (c.skipped) {
       EXPECT_EQ(run.status, 0) << shown(run.output);
       EXPECT_NE(run.output.find(kSkipMark), std::string::npos) << shown(run.output);

@@ -4,20 +4,17 @@
 // running either, and its folder stays. The test program that ends is the
 // probe (cleanup_probe.cpp).
 #include "BuildPaths.h"
+#include "ShellCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -39,13 +36,10 @@ ProbeRun runProbe(const std::string& environment) {
   std::filesystem::remove(report);
   std::string command = "SKELBY_CLEANUP_PROBE_REPORT='" + report.string() + "' " + environment + " setsid -w ";
   command += std::string(skelby::build::cleanupProbe) + " 2>&1";
+  const skelby::test::ShellCommandRun ran = skelby::test::runShellCommand(command);
   ProbeRun run;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe.release());
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = ran.status;
+  run.output = ran.output;
   std::ifstream file(report);
   std::string root;
   file >> run.service;
