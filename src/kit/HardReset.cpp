@@ -78,8 +78,8 @@ bool offerHardReset() {
   return deleteApplicationDefaults(infoBundleIdentifier());
 }
 
-void checkForHardReset() {
-  if (hardResetRequested(crv::keyboardModifiers())) offerHardReset();
+void checkForHardReset(const crv::ModifierState& keys) {
+  if (hardResetRequested(keys)) offerHardReset();
   objc::guarded([] { ns::UserDefaults::standard().synchronize(); });
 }
 

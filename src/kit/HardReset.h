@@ -10,7 +10,8 @@ namespace Pelkit {
 
 // Called first thing in the application's Open event. Offers the reset when
 // both keys are held, then synchronises the user defaults in every case.
-void checkForHardReset();
+// `keys`: the keys as the caller read them, so that one reading decides.
+void checkForHardReset(const crv::ModifierState& keys = crv::keyboardModifiers());
 
 // Whether the keys held ask for the reset.
 bool hardResetRequested(const crv::ModifierState& keys);

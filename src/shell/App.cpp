@@ -115,9 +115,10 @@ void App::installMenuBar() {
 void App::OpenEvent() {
   // The menu bar comes once the notch is on the screen, unless the reset of
   // the settings is offered first: that dialog is shown under the bar.
-  const bool resetOffered = Pelkit::hardResetRequested(crv::keyboardModifiers());
+  const crv::ModifierState keys = crv::keyboardModifiers();
+  const bool resetOffered = Pelkit::hardResetRequested(keys);
   if (resetOffered) installMenuBar();
-  Pelkit::checkForHardReset();
+  Pelkit::checkForHardReset(keys);
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
 
   TKQLPreviewController::hack();
