@@ -12,9 +12,10 @@
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
 # property list, so that the main bundle answers as the application's does.
-# COST orders a first run, slowest kind first (X tests on a desktop, then bare,
-# then unit tests), so that no long test starts last; later runs of the same
-# build folder go by the times CTest measured (Testing/Temporary/CTestCostData.txt).
+# COST orders the tests, slowest kind first (X tests on a desktop, then bare,
+# then unit tests), so that no long test starts last. A cost set here wins
+# over the times CTest measures: with some 1300 cases of at most half a
+# minute each, the measured order would end the suite no sooner.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
