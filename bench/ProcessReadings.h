@@ -6,10 +6,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+struct SkelbyRoundTripFile;
 
 namespace skelby::bench {
 
@@ -41,9 +44,21 @@ class RoundTripCounter {
   // ConfigureWindow requests sent (moves and resizes of X windows).
   long windowConfigurations() const;
 
+  // A flush of requests to the X server, as the program recorded it.
+  struct Flush {
+    std::chrono::steady_clock::time_point at;
+    double cpuSeconds = 0;  // the process's CPU time then
+  };
+  // The program's last flush begun before `moment`; none when it had begun
+  // none by then, or when its records ran out before `moment`.
+  std::optional<Flush> lastFlushBefore(std::chrono::steady_clock::time_point moment) const;
+  // The flushes it began from `from` until before `to`, oldest first.
+  std::vector<Flush> flushesBetween(std::chrono::steady_clock::time_point from,
+                                    std::chrono::steady_clock::time_point to) const;
+
  private:
   std::filesystem::path file_;
-  const long* counters_ = nullptr;
+  const SkelbyRoundTripFile* shared_ = nullptr;
 };
 
 // The count given as the one argument, or `fallback` without one; none,

@@ -11,6 +11,27 @@
 // idle (CPU and wake-ups). The update engine's weekly check is not due in
 // either launch (checked just now), so no feed is fetched.
 //
+// CPU to the first paint is read two ways, the same for every program:
+// - at the paint's flush: the round-trip counter preloaded into the program
+//   records the process's CPU time each time it hands requests to the X
+//   server. The paint reached the server in a flush begun before the reply
+//   of the first screen grab that showed black; the figure is the CPU at the
+//   last flush begun by then. It is never below the CPU at the paint's own
+//   flush, and exceeds it only by what the program did up to its last flush
+//   within the last polling step (1 ms of sleep and a grab, longer on a
+//   loaded machine): a program that goes on working after its paint
+//   (Skelby builds its menu bar, then the preferences window) is charged
+//   at most that step, one that idles (the bare window) nothing more.
+//   "flushes around the paint" counts the flushes begun from the grab
+//   before (no black yet) until that reply: the paint's flush is one of
+//   them unless the server was behind, so 1 means the reading is the
+//   paint's own, and "CPU among those flushes" (first to last) bounds what
+//   the reading may count after the paint.
+// - when seen: the CPU read from outside once the grab has shown black, as
+//   this benchmark did first. It also counts the whole polling latency and
+//   the reading itself: a program that goes on working is charged for it,
+//   one that idles is not.
+//
 //   scripts/with-display --virtual build/bench/launch_bench [launches]
 #include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
@@ -47,8 +68,8 @@ struct Program {
   std::vector<launch::Setting> settings;
   launch::Environment environment;
   bool opensPreferences = false;
-  std::vector<double> firstPaintMs, cpuMs, roundTrips, preferencesPaintMs, preferencesCpuMs, settlingWakeUps,
-      residentKiB, proportionalKiB, anonymousKiB;
+  std::vector<double> firstPaintMs, cpuMs, cpuSeenMs, flushesAroundPaint, cpuAroundPaintMs, roundTrips,
+      preferencesPaintMs, preferencesCpuMs, settlingWakeUps, residentKiB, proportionalKiB, anonymousKiB;
   double idleCpuMs = 0;
   long idleWakeUps = 0, idleMainWakeUps = 0;
 };
@@ -130,13 +151,27 @@ bool launchOnce(Program& program, bool idle) {
   launch::LaunchedSkelby app(program.executable, root / "run", test::kTwoDisplayLayout, program.settings, true,
                              environment);
   const std::size_t painted = program.firstPaintMs.size();
+  std::chrono::steady_clock::time_point previousGrab = app.started();
   while (app.running() && since(app.started()) < 30000) {
+    const auto grab = std::chrono::steady_clock::now();
     if (blackAtWindow() > 0) {
+      const auto seen = std::chrono::steady_clock::now();
       program.firstPaintMs.push_back(since(app.started()));
-      program.cpuMs.push_back(bench::cpuSeconds(app.pid()) * 1000);
+      program.cpuSeenMs.push_back(bench::cpuSeconds(app.pid()) * 1000);
       program.roundTrips.push_back(static_cast<double>(counter.roundTrips()));
+      const std::optional<bench::RoundTripCounter::Flush> paintFlush = counter.lastFlushBefore(seen);
+      if (!paintFlush) {
+        std::fprintf(stderr, "%s painted without a recorded flush of its requests\n", program.name);
+        return false;
+      }
+      program.cpuMs.push_back(paintFlush->cpuSeconds * 1000);
+      const std::vector<bench::RoundTripCounter::Flush> around = counter.flushesBetween(previousGrab, seen);
+      program.flushesAroundPaint.push_back(static_cast<double>(around.size()));
+      program.cpuAroundPaintMs.push_back(
+          around.empty() ? 0 : (around.back().cpuSeconds - around.front().cpuSeconds) * 1000);
       break;
     }
+    previousGrab = grab;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (program.firstPaintMs.size() == painted || !app.running()) {
@@ -181,10 +216,10 @@ double ratioOfMedians(const std::vector<double>& ours, const std::vector<double>
 }
 
 void printRatios(const Program& ours, const Program& bare) {
-  std::printf("  %-14s first paint %.2f, CPU to first paint %.2f, resident memory %.2f, proportional %.2f, "
-              "anonymous %.2f\n",
+  std::printf("  %-14s first paint %.2f, CPU to first paint %.2f at the paint's flush (%.2f when seen), resident "
+              "memory %.2f, proportional %.2f, anonymous %.2f\n",
               ours.name, ratioOfMedians(ours.firstPaintMs, bare.firstPaintMs), ratioOfMedians(ours.cpuMs, bare.cpuMs),
-              ratioOfMedians(ours.residentKiB, bare.residentKiB),
+              ratioOfMedians(ours.cpuSeenMs, bare.cpuSeenMs), ratioOfMedians(ours.residentKiB, bare.residentKiB),
               ratioOfMedians(ours.proportionalKiB, bare.proportionalKiB),
               ratioOfMedians(ours.anonymousKiB, bare.anonymousKiB));
   if (ours.opensPreferences) {
@@ -236,7 +271,10 @@ int main(int argc, char** argv) {
               launch::readTextFile("/proc/loadavg").c_str());
   for (const Program* program : programs) {
     printSpread("first paint", *program, program->firstPaintMs, "ms after process start");
-    printSpread("CPU to first paint", *program, program->cpuMs, "ms");
+    printSpread("CPU to paint, at its flush", *program, program->cpuMs, "ms");
+    printSpread("CPU to paint, when seen", *program, program->cpuSeenMs, "ms");
+    printSpread("flushes around the paint", *program, program->flushesAroundPaint, "");
+    printSpread("CPU among those flushes", *program, program->cpuAroundPaintMs, "ms (first to last)");
     printSpread("X round trips to paint", *program, program->roundTrips, "");
     printSpread("preferences window drawn", *program, program->preferencesPaintMs, "ms after process start");
     printSpread("CPU to preferences drawn", *program, program->preferencesCpuMs, "ms");

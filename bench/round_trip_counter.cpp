@@ -1,8 +1,10 @@
 // Preloaded into a program by a benchmark: counts the replies the program
 // waits for from the X server (its round trips) and the ConfigureWindow
-// requests it sends, in a file of counters that the benchmark reads while
-// the program runs. Xlib sends its requests through xcb_writev and waits
-// for every reply through xcb_wait_for_reply(64), so those are the places.
+// requests it sends, and records the process's CPU time at each of its
+// first flushes of requests, in a file that the benchmark reads while the
+// program runs. Xlib sends its requests through xcb_writev (libxcb's own
+// clients through xcb_flush) and waits for every reply through
+// xcb_wait_for_reply(64), so those are the places.
 #include "RoundTripCounterShared.h"
 
 #include <dlfcn.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 struct xcb_connection_t;
 struct xcb_generic_error_t;
@@ -26,21 +29,39 @@ namespace {
 
 constexpr std::uint8_t kConfigureWindow = 12;
 
-std::atomic<long>* counters() {
-  static std::atomic<long>* shared = []() -> std::atomic<long>* {
+SkelbyRoundTripFile* sharedFile() {
+  static SkelbyRoundTripFile* shared = []() -> SkelbyRoundTripFile* {
     const char* path = std::getenv("SKELBY_ROUND_TRIP_FILE");
     if (path == nullptr) return nullptr;
     const int file = open(path, O_RDWR);
     if (file < 0) return nullptr;
-    void* map = mmap(nullptr, sizeof(long) * kSkelbyRoundTripCounters, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    void* map = mmap(nullptr, sizeof(SkelbyRoundTripFile), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
     close(file);
-    return map == MAP_FAILED ? nullptr : static_cast<std::atomic<long>*>(map);
+    return map == MAP_FAILED ? nullptr : static_cast<SkelbyRoundTripFile*>(map);
   }();
   return shared;
 }
 
-void add(SkelbyRoundTripCounter counter) {
-  if (std::atomic<long>* shared = counters()) shared[counter].fetch_add(1, std::memory_order_relaxed);
+long add(SkelbyRoundTripCounter counter) {
+  SkelbyRoundTripFile* shared = sharedFile();
+  return shared != nullptr ? __atomic_fetch_add(&shared->counters[counter], 1, __ATOMIC_RELAXED) : -1;
+}
+
+long long nanosecondsOf(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// The moment and the CPU time spent so far, as requests are about to reach
+// the server. The CPU time is written last: the benchmark takes a record
+// whose CPU time is still 0 as not yet written.
+void recordFlush() {
+  const long index = add(kSkelbyFlushes);
+  if (index < 0 || index >= kSkelbyFlushRecords) return;
+  SkelbyFlushRecord& record = sharedFile()->flushes[index];
+  __atomic_store_n(&record.monotonicNanoseconds, nanosecondsOf(CLOCK_MONOTONIC), __ATOMIC_RELAXED);
+  __atomic_store_n(&record.cpuNanoseconds, nanosecondsOf(CLOCK_PROCESS_CPUTIME_ID), __ATOMIC_RELEASE);
 }
 
 template <typename Function>
@@ -116,7 +137,14 @@ __attribute__((visibility("default"))) int xcb_writev(xcb_connection_t* c, iovec
                                                       std::uint64_t requests) {
   static const auto real = next<int (*)(xcb_connection_t*, iovec*, int, std::uint64_t)>("xcb_writev");
   countRequests(vector, count);
+  recordFlush();
   return real(c, vector, count, requests);
+}
+
+__attribute__((visibility("default"))) int xcb_flush(xcb_connection_t* c) {
+  static const auto real = next<int (*)(xcb_connection_t*)>("xcb_flush");
+  recordFlush();
+  return real(c);
 }
 
 }  // extern "C"
