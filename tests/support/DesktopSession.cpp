@@ -1,8 +1,8 @@
 #include "DesktopSession.h"
 
+#include "XWindows.h"
 #include "macos/XQueries.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -123,12 +122,6 @@ void awaitStart(pid_t pid, const std::string& program, const std::filesystem::pa
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-}
-
-bool listedAsClient(Display* display, Window window) {
-  const std::vector<long> clients =
-      macos::longProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW);
-  return std::find(clients.begin(), clients.end(), static_cast<long>(window)) != clients.end();
 }
 
 // openbox names itself on the root as soon as it holds the screen, before it

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -139,6 +140,12 @@ std::string focusedWindowInstance() {
   return instanceOf(display.get(), focused);
 }
 
+bool listedAsClient(Display* display, unsigned long window) {
+  const std::vector<long> clients =
+      macos::longProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW);
+  return std::find(clients.begin(), clients.end(), static_cast<long>(window)) != clients.end();
+}
+
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states) {
   std::vector<Atom> atoms;
   for (const std::string& state : states) atoms.push_back(XInternAtom(display, state.c_str(), False));
@@ -213,9 +220,10 @@ OtherProgramWindow::~OtherProgramWindow() {
 }
 
 bool OtherProgramWindow::awaitViewable() {
-  return waitFor([this] {
+  const bool managed = macos::ewmhWindowManagerRuns(display_.get());
+  return waitFor([this, managed] {
     XWindowAttributes attributes{};
-    return viewable(display_.get(), window_, attributes);
+    return viewable(display_.get(), window_, attributes) && (!managed || listedAsClient(display_.get(), window_));
   });
 }
 

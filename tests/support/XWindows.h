@@ -40,6 +40,10 @@ std::string focusedWindowInstance();
 // {"_NET_WM_STATE_HIDDEN"}); no states takes the property away.
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states);
 
+// Whether the window manager lists the window among the windows it manages
+// (_NET_CLIENT_LIST).
+bool listedAsClient(Display* display, unsigned long window);
+
 // The questions about one window below answer "none" for a window that has
 // gone meanwhile, as windows of the program under test do when they close.
 
@@ -68,7 +72,10 @@ class OtherProgramWindow {
   ~OtherProgramWindow();
 
   unsigned long id() const { return window_; }
-  // Waits until it is shown; false when it was not within the deadline.
+  // Waits until it is shown and, when a window manager runs, listed among
+  // its clients (openbox shows a new window before it lists it, and a test
+  // that notes the listed windows next must find this one there); false when
+  // that was not within the deadline.
   bool awaitViewable();
   // Raises it above every window and gives it the keyboard focus, as a
   // click on it would: the window manager's activation when one runs.

@@ -57,6 +57,24 @@ TEST(desktop_session, a_window_mapped_as_soon_as_the_first_case_starts_is_shown)
   EXPECT_TRUE(window.awaitViewable()) << desktopName(currentDesktop()) << "\n" << desktopLogs();
 }
 
+// openbox shows a new window a moment before it lists it among its clients:
+// a test that notes the listed windows once its window is shown (as the
+// package hand-off's activation does) must find that window there. Window
+// after window, as the moment is short.
+SKELBY_CASE_DESKTOPS(desktop_session, a_shown_window_is_listed_among_the_window_managers_clients, kUnderAWindowManager,
+                     "only a window manager lists its clients");
+TEST(desktop_session, a_shown_window_is_listed_among_the_window_managers_clients) {
+  const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_TRUE(display);
+  int unlisted = 0;
+  for (int i = 0; i < 20; ++i) {
+    OtherProgramWindow window(100, 100, 200, 100, 0x336699);
+    ASSERT_TRUE(window.awaitViewable());
+    if (!listedAsClient(display.get(), window.id())) ++unlisted;
+  }
+  EXPECT_EQ(unlisted, 0) << "of 20 windows shown";
+}
+
 TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
   for (const Desktop desktop : {Desktop::Bare, Desktop::WindowManager, Desktop::Compositor}) {
     EXPECT_EQ(desktopNamed(desktopName(desktop)), desktop);
