@@ -2,6 +2,7 @@
 
 #include "TestJanitor.h"
 #include "objc/Ref.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
@@ -15,12 +16,13 @@
 
 #include <unistd.h>
 
+extern char** environ;
+
 namespace skelby::test {
 namespace {
 const std::filesystem::path* currentRoot = nullptr;
 constexpr const char* kRootVariable = "SKELBY_TEST_ROOT";
-// The test process's end of the pipe to its janitor, across the restart.
-constexpr const char* kJanitorVariable = "SKELBY_TEST_JANITOR";
+// The test process's end of the pipe to its janitor.
 int janitorPipe = -1;
 
 void prepareFolder(const std::filesystem::path& root) {
@@ -52,8 +54,9 @@ void prepareFolder(const std::filesystem::path& root) {
 bool keepTestFiles() { return std::getenv("SKELBY_KEEP_TEST_FILES") != nullptr; }
 bool testFailed = false;
 
-// GNUstep's own exit handlers may write the settings store's lock again after
-// main() returned; this one, registered before GNUstep starts, runs after them.
+// GNUstep's own exit handlers may write the settings store's lock again, and
+// its message ports their name server's lock, after main() returned; this one,
+// registered before GNUstep takes the folder, runs after them.
 std::string& rootToRemoveAtExit() {
   static std::string root;
   return root;
@@ -85,12 +88,21 @@ bool startIsolated(char** argv) {
   // processes it ends.
   const int janitor = startJanitor(pattern);
   prepareFolder(pattern);
-  if (janitor >= 0) setenv(kJanitorVariable, std::to_string(janitor).c_str(), 1);
-  execv("/proc/self/exe", argv);
-  std::error_code ignored;
-  std::filesystem::remove_all(pattern, ignored);
-  if (janitor >= 0) dismissJanitor(janitor);
-  return false;
+  if (janitor >= 0) {
+    janitorPipe = janitor;
+    keepJanitorPipeFromChildren(janitor);
+  }
+  rootToRemoveAtExit() = pattern;
+  rootOwner = getpid();
+  std::atexit(&removeRootAtExit);
+  // Nothing has asked GNUstep for its configuration yet: it takes the new
+  // environment as if the process had started with it, which spares each test
+  // process a second start (under the sanitizers a costly one).
+  int count = 0;
+  while (argv[count] != nullptr) ++count;
+  objc::AutoreleasePool pool;
+  ns::ProcessInfo::reinitialize(argv, count, environ);
+  return true;
 }
 
 IsolatedSettings::IsolatedSettings() {
@@ -104,12 +116,7 @@ IsolatedSettings::IsolatedSettings() {
     rootToRemoveAtExit() = root_.string();
     rootOwner = getpid();
     std::atexit(&removeRootAtExit);
-    if (const char* janitor = std::getenv(kJanitorVariable)) {
-      janitorPipe = static_cast<int>(std::strtol(janitor, nullptr, 10));
-      keepJanitorPipeFromChildren(janitorPipe);
-    }
   }
-  unsetenv(kJanitorVariable);
 }
 
 IsolatedSettings::~IsolatedSettings() {

@@ -5,17 +5,17 @@
 // launched programs) has ended.
 //
 // GNUstep reads its configuration from the environment the process started
-// with, so the folder is made first and the process starts again inside it:
-// startIsolated() never returns on success, and the restarted process builds
-// an IsolatedSettings that takes the folder over.
+// with, so the folder is made first, before anything asks GNUstep for a
+// setting, and GNUstep takes the environment again that points into it; then
+// an IsolatedSettings takes the folder over.
 
 #include <filesystem>
 
 namespace skelby::test {
 
-// Makes the folder, points the environment at it and restarts the program
-// with `argv`. Answers only when this process already runs isolated (true) or
-// when the restart failed (false).
+// Makes the folder and points the environment (this process's and
+// GNUstep's, with the arguments `argv`) at it; true when this process runs
+// isolated now or already did, false when the folder cannot be made.
 bool startIsolated(char** argv);
 
 class IsolatedSettings {

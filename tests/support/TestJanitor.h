@@ -21,8 +21,7 @@ namespace skelby::test {
 void stopProcessesStartedIn(const std::filesystem::path& root);
 
 // Starts the janitor for the test folder `root`. Answers the pipe's end that
-// the test process keeps (across its restart into the folder too), or -1 when
-// no janitor could start.
+// the test process keeps, or -1 when no janitor could start.
 int startJanitor(const std::filesystem::path& root);
 
 // In the test process: the programs it starts do not inherit the pipe, which

@@ -44,6 +44,13 @@ class ProcessInfo : public Object {
  public:
   using Object::Object;
   static ProcessInfo current() { return ProcessInfo(sendToClass<"NSProcessInfo", id, "processInfo">()); }
+  // GNUstep takes the arguments and environment once, as the process starts:
+  // after the process changed its own environment, this makes GNUstep take
+  // them again, as a process started with them would. Only in effect before
+  // GNUstep has read its configuration or anything from the environment.
+  static void reinitialize(char** arguments, int count, char** environment) {
+    sendToClass<"NSProcessInfo", void, "initializeWithArguments:count:environment:">(arguments, count, environment);
+  }
   std::string processName() const { return String(send<id, "processName">()).text(); }
   void setProcessName(std::string_view name) const { send<void, "setProcessName:">(String::make(name).get()); }
   // Only where the system has it: check respondsTo first.
