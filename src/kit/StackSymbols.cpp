@@ -1,10 +1,10 @@
 #include "StackSymbols.h"
 
 #include "CrashReportText.h"
+#include "DebugInfoLibrary.h"
 
 #include <cxxabi.h>
 #include <dwarf.h>
-#include <elfutils/libdwfl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +16,8 @@ namespace Pelkit {
 namespace {
 
 struct DwflCloser {
-  void operator()(Dwfl* dwfl) const { dwfl_end(dwfl); }
+  const DebugInfoLibrary* dw = nullptr;
+  void operator()(Dwfl* dwfl) const { dw->end(dwfl); }
 };
 using DwflHandle = std::unique_ptr<Dwfl, DwflCloser>;
 
@@ -26,14 +27,14 @@ struct ScopesFree {
 
 // This process's modules, with their symbol tables and the debug
 // information found beside them or in the system's debug folders.
-DwflHandle openThisProcess() {
+DwflHandle openThisProcess(const DebugInfoLibrary& dw) {
   static char* debugInfoPath = nullptr;
-  static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr,
-                                           &debugInfoPath};
-  DwflHandle dwfl(dwfl_begin(&callbacks));
-  if (!dwfl) return nullptr;
-  if (dwfl_linux_proc_report(dwfl.get(), getpid()) != 0) return nullptr;
-  if (dwfl_report_end(dwfl.get(), nullptr, nullptr) != 0) return nullptr;
+  static const Dwfl_Callbacks callbacks = {dw.linuxProcFindElf, dw.standardFindDebuginfo, nullptr, &debugInfoPath};
+  DwflHandle dwfl(dw.begin(&callbacks), DwflCloser{&dw});
+  if (!dwfl) return DwflHandle(nullptr, DwflCloser{&dw});
+  if (dw.linuxProcReport(dwfl.get(), getpid()) != 0 || dw.reportEnd(dwfl.get(), nullptr, nullptr) != 0) {
+    return DwflHandle(nullptr, DwflCloser{&dw});
+  }
   return dwfl;
 }
 
@@ -44,21 +45,21 @@ std::string demangled(const char* name) {
   return status == 0 && text ? std::string(text.get()) : std::string(name);
 }
 
-const char* stringAttribute(Dwarf_Die* die, unsigned int name) {
+const char* stringAttribute(const DebugInfoLibrary& dw, Dwarf_Die* die, unsigned int name) {
   Dwarf_Attribute attribute;
-  return dwarf_formstring(dwarf_attr_integrate(die, name, &attribute));
+  return dw.formstring(dw.attrIntegrate(die, name, &attribute));
 }
 
 // The definition an entry stands for: an inlined or out-of-line instance
 // names its abstract origin, a member's definition its declaration.
-Dwarf_Die definitionOf(Dwarf_Die* die) {
+Dwarf_Die definitionOf(const DebugInfoLibrary& dw, Dwarf_Die* die) {
   Dwarf_Die current = *die;
   for (int hops = 0; hops < 8; ++hops) {
     Dwarf_Attribute attribute;
     Dwarf_Die next;
-    Dwarf_Attribute* link = dwarf_attr(&current, DW_AT_abstract_origin, &attribute);
-    if (link == nullptr) link = dwarf_attr(&current, DW_AT_specification, &attribute);
-    if (link == nullptr || dwarf_formref_die(link, &next) == nullptr) break;
+    Dwarf_Attribute* link = dw.attr(&current, DW_AT_abstract_origin, &attribute);
+    if (link == nullptr) link = dw.attr(&current, DW_AT_specification, &attribute);
+    if (link == nullptr || dw.formrefDie(link, &next) == nullptr) break;
     current = next;
   }
   return current;
@@ -66,18 +67,18 @@ Dwarf_Die definitionOf(Dwarf_Die* die) {
 
 // "ns::Class::name", from the namespaces and classes around the definition,
 // for entries that carry no linkage name (functions of an unnamed namespace).
-std::string qualifiedName(Dwarf_Die* die) {
-  Dwarf_Die definition = definitionOf(die);
-  const char* name = dwarf_diename(&definition);
+std::string qualifiedName(const DebugInfoLibrary& dw, Dwarf_Die* die) {
+  Dwarf_Die definition = definitionOf(dw, die);
+  const char* name = dw.diename(&definition);
   if (name == nullptr) return {};
   std::string qualified = name;
   Dwarf_Die* parents = nullptr;
-  const int count = dwarf_getscopes_die(&definition, &parents);
+  const int count = dw.getscopesDie(&definition, &parents);
   const std::unique_ptr<Dwarf_Die, ScopesFree> owned(parents);
   for (int i = 1; i < count; ++i) {
-    const int tag = dwarf_tag(&parents[i]);
+    const int tag = dw.tag(&parents[i]);
     if (tag != DW_TAG_namespace && tag != DW_TAG_class_type && tag != DW_TAG_structure_type) continue;
-    const char* scope = dwarf_diename(&parents[i]);
+    const char* scope = dw.diename(&parents[i]);
     qualified = std::string(scope != nullptr ? scope : "(anonymous namespace)") + "::" + qualified;
   }
   return qualified;
@@ -85,10 +86,10 @@ std::string qualifiedName(Dwarf_Die* die) {
 
 // The function of a subprogram or inlined-subroutine entry, in full when the
 // entry carries its linkage name.
-std::string functionOf(Dwarf_Die* die) {
-  if (const char* linkage = stringAttribute(die, DW_AT_linkage_name)) return demangled(linkage);
-  if (const char* linkage = stringAttribute(die, DW_AT_MIPS_linkage_name)) return demangled(linkage);
-  return qualifiedName(die);
+std::string functionOf(const DebugInfoLibrary& dw, Dwarf_Die* die) {
+  if (const char* linkage = stringAttribute(dw, die, DW_AT_linkage_name)) return demangled(linkage);
+  if (const char* linkage = stringAttribute(dw, die, DW_AT_MIPS_linkage_name)) return demangled(linkage);
+  return qualifiedName(dw, die);
 }
 
 // A source file as the debug information names it, made absolute from the
@@ -107,87 +108,89 @@ std::string sourceFile(const char* name, const char* compileFolder) {
   return std::filesystem::exists(here, missing) ? here.string() : file.string();
 }
 
-const char* compileFolderOf(Dwarf_Die* compileUnit) {
+const char* compileFolderOf(const DebugInfoLibrary& dw, Dwarf_Die* compileUnit) {
   Dwarf_Attribute attribute;
-  return dwarf_formstring(dwarf_attr(compileUnit, DW_AT_comp_dir, &attribute));
+  return dw.formstring(dw.attr(compileUnit, DW_AT_comp_dir, &attribute));
 }
 
 // Where an inlined subroutine was called from.
-void callSite(Dwarf_Die* compileUnit, Dwarf_Die* inlined, std::string& file, int& line) {
+void callSite(const DebugInfoLibrary& dw, Dwarf_Die* compileUnit, Dwarf_Die* inlined, std::string& file, int& line) {
   Dwarf_Attribute attribute;
   Dwarf_Word fileIndex = 0, lineNumber = 0;
   file.clear();
   line = 0;
   Dwarf_Files* files = nullptr;
   std::size_t count = 0;
-  if (dwarf_formudata(dwarf_attr(inlined, DW_AT_call_file, &attribute), &fileIndex) == 0 &&
-      dwarf_getsrcfiles(compileUnit, &files, &count) == 0 && fileIndex < count) {
-    file = sourceFile(dwarf_filesrc(files, fileIndex, nullptr, nullptr), compileFolderOf(compileUnit));
+  if (dw.formudata(dw.attr(inlined, DW_AT_call_file, &attribute), &fileIndex) == 0 &&
+      dw.getsrcfiles(compileUnit, &files, &count) == 0 && fileIndex < count) {
+    file = sourceFile(dw.filesrc(files, fileIndex, nullptr, nullptr), compileFolderOf(dw, compileUnit));
   }
-  if (dwarf_formudata(dwarf_attr(inlined, DW_AT_call_line, &attribute), &lineNumber) == 0) {
+  if (dw.formudata(dw.attr(inlined, DW_AT_call_line, &attribute), &lineNumber) == 0) {
     line = static_cast<int>(lineNumber);
   }
 }
 
-void describe(Dwfl* dwfl, Dwarf_Addr returnAddress, std::vector<std::string>& lines) {
+void describe(const DebugInfoLibrary& dw, Dwfl* dwfl, Dwarf_Addr returnAddress, std::vector<std::string>& lines) {
   // The call itself lies just before the address it returns to.
   const Dwarf_Addr pc = returnAddress - 1;
   StackFrameSource frame;
   frame.offset = returnAddress;
-  Dwfl_Module* module = dwfl_addrmodule(dwfl, pc);
+  Dwfl_Module* module = dw.addrModule(dwfl, pc);
   if (module == nullptr) {
     lines.push_back(stackFrameLine(frame, SKELBY_SOURCE_ROOT));
     return;
   }
   Dwarf_Addr start = 0;
-  if (const char* path = dwfl_module_info(module, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+  if (const char* path = dw.moduleInfo(module, nullptr, &start, nullptr, nullptr, nullptr, nullptr, nullptr)) {
     frame.module = std::filesystem::path(path).filename().string();
   }
   frame.offset = returnAddress - start;
-  if (Dwfl_Line* line = dwfl_module_getsrc(module, pc)) {
+  if (Dwfl_Line* line = dw.moduleGetsrc(module, pc)) {
     int number = 0;
-    if (const char* file = dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
-      frame.file = sourceFile(file, dwfl_line_comp_dir(line));
+    if (const char* file = dw.lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {
+      frame.file = sourceFile(file, dw.lineCompDir(line));
       frame.line = number;
     }
   }
   // The scopes around the address, innermost first: each inlined function
   // is a frame, up to the function the code was compiled into.
   Dwarf_Addr bias = 0;
-  Dwarf_Die* compileUnit = dwfl_module_addrdie(module, pc, &bias);
+  Dwarf_Die* compileUnit = dw.moduleAddrdie(module, pc, &bias);
   Dwarf_Die* found = nullptr;
-  const int foundCount = compileUnit != nullptr ? dwarf_getscopes(compileUnit, pc - bias, &found) : 0;
+  const int foundCount = compileUnit != nullptr ? dw.getscopes(compileUnit, pc - bias, &found) : 0;
   const std::unique_ptr<Dwarf_Die, ScopesFree> innermost(found);
   // The entries that hold the innermost one, as the compiled code nests them.
   Dwarf_Die* chain = nullptr;
-  const int count = foundCount > 0 ? dwarf_getscopes_die(&found[0], &chain) : 0;
+  const int count = foundCount > 0 ? dw.getscopesDie(&found[0], &chain) : 0;
   const std::unique_ptr<Dwarf_Die, ScopesFree> scopes(chain);
   for (int i = 0; i < count; ++i) {
     Dwarf_Die* scope = &chain[i];
-    const int tag = dwarf_tag(scope);
+    const int tag = dw.tag(scope);
     if (tag == DW_TAG_subprogram) {
       // The compiled function: the symbol table names it in full.
-      frame.function = demangled(dwfl_module_addrname(module, pc));
-      if (frame.function.empty()) frame.function = functionOf(scope);
+      frame.function = demangled(dw.moduleAddrname(module, pc));
+      if (frame.function.empty()) frame.function = functionOf(dw, scope);
       break;
     }
     if (tag != DW_TAG_inlined_subroutine) continue;
-    frame.function = functionOf(scope);
+    frame.function = functionOf(dw, scope);
     lines.push_back(stackFrameLine(frame, SKELBY_SOURCE_ROOT));
-    callSite(compileUnit, scope, frame.file, frame.line);
+    callSite(dw, compileUnit, scope, frame.file, frame.line);
   }
   // Without debug information: the symbol table's name, if any.
-  if (frame.function.empty() || count == 0) frame.function = demangled(dwfl_module_addrname(module, pc));
+  if (frame.function.empty() || count == 0) frame.function = demangled(dw.moduleAddrname(module, pc));
   lines.push_back(stackFrameLine(frame, SKELBY_SOURCE_ROOT));
 }
 
 }  // namespace
 
 std::vector<std::string> describeReturnAddresses(std::span<void* const> addresses) {
-  const DwflHandle dwfl = openThisProcess();
+  const DebugInfoLibrary* dw = DebugInfoLibrary::get();
+  if (dw == nullptr) return {};
+  const DwflHandle dwfl = openThisProcess(*dw);
   if (!dwfl) return {};
   std::vector<std::string> lines;
-  for (void* address : addresses) describe(dwfl.get(), reinterpret_cast<Dwarf_Addr>(address), lines);
+  for (void* address : addresses) describe(*dw, dwfl.get(), reinterpret_cast<Dwarf_Addr>(address), lines);
   return lines;
 }
 

@@ -19,10 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 // Outside the unnamed namespace, so that the stack can name them.
 constexpr int kSaveThrowLine = __LINE__ + 1;
@@ -51,6 +54,23 @@ std::vector<fs::path> reports() {
     found.push_back(entry.path());
   }
   return found;
+}
+
+// Whether a library whose file name begins with `prefix` is mapped into this
+// process.
+bool libraryLoaded(std::string_view prefix) {
+  struct Search {
+    std::string_view prefix;
+    bool found = false;
+  } search{prefix};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        s->found |= info->dlpi_name != nullptr && fs::path(info->dlpi_name).filename().string().starts_with(s->prefix);
+        return 0;
+      },
+      &search);
+  return search.found;
 }
 
 // Each case starts without the reports and the opener's record of earlier
@@ -139,6 +159,25 @@ TEST_F(crash_report_file, summary_carries_the_stack_of_the_throw) {
   EXPECT_EQ(summary.stack.front(),
             "saveSettingsThatFail() at src/kit/tests/crash_report_file_test.cpp:" + std::to_string(kSaveThrowLine))
       << Pelkit::reportText(summary);
+}
+
+// libdw comes with the first report that names frames, not with the
+// program: a launch that reports nothing neither maps it nor has the dynamic
+// linker search it.
+TEST_F(crash_report_file, the_debug_information_library_is_loaded_by_the_first_report_that_names_frames) {
+  if (libraryLoaded("libdw.so")) return skelby::test::runCurrentTestAlone("libdw loaded before any report");
+  std::exception_ptr error;
+  try {
+    saveSettingsThatFail();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  const auto summary = Pelkit::summarizeException(error);
+  ASSERT_FALSE(summary.stack.empty());
+  EXPECT_EQ(summary.stack.front(),
+            "saveSettingsThatFail() at src/kit/tests/crash_report_file_test.cpp:" + std::to_string(kSaveThrowLine))
+      << Pelkit::reportText(summary);
+  EXPECT_TRUE(libraryLoaded("libdw.so"));
 }
 
 // The stack of a native failure is the one where the native code raised it,
