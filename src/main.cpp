@@ -20,6 +20,7 @@
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
+#include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
 #include "macos/UserDefaultsPersistence.h"
@@ -29,8 +30,6 @@
 #include "objc/ns/UserDefaults.h"
 #include "corvane/SystemLog.h"
 
-#include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -39,15 +38,6 @@
 #include <utility>
 
 namespace {
-
-// GNUstep aborts with a back-trace when it cannot reach the X server, so the
-// display is tried first and a missing one reported in one line.
-bool xDisplayReachable() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
-}
 
 crv::VersionInfo versionData() {
   crv::VersionInfo version;
@@ -75,7 +65,10 @@ int main() {
   // NSLog's lines, the launch line and GNUstep's warnings, go to the system
   // log, not to the terminal of a user who started the program there.
   const crv::NativeLogToSystemLog nativeLog;
-  if (!xDisplayReachable()) {
+  // GNUstep aborts with a back-trace when it cannot reach the X server, so the
+  // display is tried first and a missing one reported in one line; the
+  // connection serves the launch's other questions until GNUstep connects.
+  if (macos::launchXConnection() == nullptr) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",
                  name != nullptr && *name != '\0' ? name : "(DISPLAY is not set)");

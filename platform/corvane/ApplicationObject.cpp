@@ -18,6 +18,7 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/ModifierKeys.h"
+#include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/XEventWake.h"
@@ -122,12 +123,16 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installAlertPanelTitles();
-    macos::letWindowManagerMinimize();  // read by GNUstep while it connects
+    // Read by GNUstep while it connects; asked on the launch's connection,
+    // which GNUstep's own replaces.
+    ::_XDisplay* const launchX = macos::launchXConnection();
+    macos::letWindowManagerMinimize(launchX);
     ns::Application app;
     {
-      const UndecoratedWindowOffsets offsets;  // read by GNUstep while it connects
+      const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }
+    macos::closeLaunchXConnection();
     macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();

@@ -46,26 +46,21 @@ bool offsetsPublished(::Display* display) {
 
 }  // namespace
 
-UndecoratedWindowOffsets::UndecoratedWindowOffsets() {
-  ::Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return;
+UndecoratedWindowOffsets::UndecoratedWindowOffsets(::Display* display) : display_(display) {
   // Offsets someone else published (a window manager's own) are left alone.
-  if (windowManagerRuns(display) || offsetsPublished(display)) {
-    XCloseDisplay(display);
-    return;
-  }
+  if (display == nullptr || windowManagerRuns(display) || offsetsPublished(display)) return;
   std::array<std::uint16_t, kOffsetCount> zero{};
   XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, kOffsetsProperty, False), XA_CARDINAL, 16,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(zero.data()), kOffsetCount);
   XSync(display, False);
-  display_ = display;
+  published_ = true;
 }
 
 UndecoratedWindowOffsets::~UndecoratedWindowOffsets() {
-  auto* display = static_cast<::Display*>(display_);
-  if (display == nullptr) return;
-  XDeleteProperty(display, DefaultRootWindow(display), XInternAtom(display, kOffsetsProperty, False));
-  XCloseDisplay(display);
+  if (!published_) return;
+  XDeleteProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, kOffsetsProperty, False));
+  // Sent now: the connection may stay open, idle, for the rest of the run.
+  XFlush(display_);
 }
 
 }  // namespace crv

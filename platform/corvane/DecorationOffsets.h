@@ -6,23 +6,27 @@
 // trusts offsets published on the root window, so while it connects they are
 // published there: zero, as they are without a window manager.
 
+struct _XDisplay;
+
 namespace crv {
 
 // While it lives, and only when no window manager runs on the display,
 // publishes zero decoration offsets on the root window for GNUstep to read
 // when it connects; takes them away again, so that nothing stale is left for
-// a window manager started later.
+// a window manager started later. Through `display`, a connection that
+// outlives it.
 class UndecoratedWindowOffsets {
  public:
-  UndecoratedWindowOffsets();
+  explicit UndecoratedWindowOffsets(::_XDisplay* display);
   UndecoratedWindowOffsets(const UndecoratedWindowOffsets&) = delete;
   UndecoratedWindowOffsets& operator=(const UndecoratedWindowOffsets&) = delete;
   ~UndecoratedWindowOffsets();
 
-  bool published() const { return display_ != nullptr; }
+  bool published() const { return published_; }
 
  private:
-  void* display_ = nullptr;  // our own X connection while the offsets are published
+  ::_XDisplay* display_ = nullptr;
+  bool published_ = false;
 };
 
 }  // namespace crv

@@ -7,13 +7,10 @@
 
 #include <X11/Xlib.h>
 
-#include <memory>
-
 namespace macos {
 
-void letWindowManagerMinimize() {
-  const std::unique_ptr<::Display, int (*)(::Display*)> display(XOpenDisplay(nullptr), &XCloseDisplay);
-  if (!display || !ewmhWindowManagerRuns(display.get())) return;
+void letWindowManagerMinimize(::Display* display) {
+  if (display == nullptr || !ewmhWindowManagerRuns(display)) return;
   objc::AutoreleasePool pool;
   const ns::MutableDictionary settings = ns::MutableDictionary::make();
   // As text: some GNUstep versions read the setting as a string first.

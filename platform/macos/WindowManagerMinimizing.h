@@ -9,12 +9,15 @@
 // asks it to when it is told that the application does not own its mini
 // windows ("GSAppOwnsMiniwindow" false).
 
+struct _XDisplay;
+
 namespace macos {
 
-// When an EWMH window manager runs on the display, tells GNUstep to leave
-// minimising to it (in the registration domain, so that a user's own GNUstep
-// setting still wins). Without a manager GNUstep keeps its own icons: nobody
-// else would show the window again. Call before GNUstep connects to X.
-void letWindowManagerMinimize();
+// When an EWMH window manager runs on the display of `display` (a connection
+// the caller keeps), tells GNUstep to leave minimising to it (in the
+// registration domain, so that a user's own GNUstep setting still wins).
+// Without a manager GNUstep keeps its own icons: nobody else would show the
+// window again. Call before GNUstep connects to X.
+void letWindowManagerMinimize(::_XDisplay* display);
 
 }  // namespace macos
