@@ -310,17 +310,18 @@ TEST_F(skelby_launch, a_launch_writes_to_the_terminal_only_its_own_lines_and_onl
 // Nothing at launch but a scheduled update check downloads, makes a digest
 // or checks a signature, so with the check set to never the network library,
 // the TLS and directory-service libraries it brings and libcrypto are not
-// loaded.
-SKELBY_CASE_DESKTOPS(skelby_launch, a_launch_loads_no_network_library, test::kOnTheBareServer,
+// loaded; nor is the library that names a crash report's frames, nor the
+// one it brings, while nothing is reported.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_launch_loads_no_library_that_only_some_runs_need, test::kOnTheBareServer,
                      "the same on every desktop");
-TEST_F(skelby_launch, a_launch_loads_no_network_library) {
+TEST_F(skelby_launch, a_launch_loads_no_library_that_only_some_runs_need) {
   auto app = start({{"YsUpdateEngineV9", "<dict><key>frequency</key><integer>4</integer></dict>"}});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
   std::ifstream maps("/proc/" + std::to_string(app->pid()) + "/maps");
   ASSERT_TRUE(maps.is_open());
   for (std::string line; std::getline(maps, line);) {
-    for (const char* library : {"libcurl", "libssl", "libcrypto", "libldap", "libssh"}) {
+    for (const char* library : {"libcurl", "libssl", "libcrypto", "libldap", "libssh", "libdw", "libelf"}) {
       EXPECT_EQ(line.find(library), std::string::npos) << line;
     }
   }
