@@ -1,5 +1,6 @@
 #include "DesktopSession.h"
 
+#include "PollUntil.h"
 #include "XWindows.h"
 #include "macos/XQueries.h"
 
@@ -18,7 +19,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace skelby::test {
@@ -26,6 +26,7 @@ namespace {
 
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 constexpr auto kStopDeadline = std::chrono::seconds(5);
+constexpr auto kCheckInterval = std::chrono::milliseconds(10);
 
 // Two desktops, so that tests can switch between them; nothing animates.
 constexpr const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -43,15 +44,15 @@ using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
 // A virtual X server resets itself when its last client leaves and turns
 // connections away meanwhile: the connection is tried again for a while.
 DisplayPointer openDisplay() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
-    if (display) return display;
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("desktop session: no X display to run on ($DISPLAY)");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  DisplayPointer display(nullptr, &XCloseDisplay);
+  const auto opened = [&] {
+    display.reset(XOpenDisplay(nullptr));
+    return display != nullptr;
+  };
+  if (!pollUntil(opened, std::chrono::seconds(10), std::chrono::milliseconds(20))) {
+    throw std::runtime_error("desktop session: no X display to run on ($DISPLAY)");
   }
+  return display;
 }
 
 // A compositing manager owns the screen's compositing selection.
@@ -92,14 +93,9 @@ pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path
 void stop(pid_t& pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
-  while (!exited(pid)) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!pollUntil([pid] { return exited(pid); }, kStopDeadline, kCheckInterval)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   pid = -1;
 }
@@ -109,19 +105,26 @@ std::string readLog(const std::filesystem::path& log) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// Waits until `ready` holds; throws with the program's output when it ended
-// or the deadline passed first.
+// Waits until `ready` holds; throws with the program's output when the
+// program ended first, or when the deadline passed (saying that it `failed`).
+void awaitProgram(pid_t pid, const std::string& program, const std::filesystem::path& log,
+                  const std::function<bool()>& ready, const std::string& failed) {
+  bool ended = false;
+  const bool held = pollUntil(
+      [&] {
+        if (ready()) return true;
+        ended = exited(pid);
+        return ended;
+      },
+      kStartDeadline, kCheckInterval);
+  if (ended) throw std::runtime_error("desktop session: " + program + " ended: " + readLog(log));
+  if (!held) throw std::runtime_error("desktop session: " + program + " " + failed + ": " + readLog(log));
+}
+
 void awaitStart(pid_t pid, const std::string& program, const std::filesystem::path& log,
                 const std::function<bool(Display*)>& ready) {
   const DisplayPointer display = openDisplay();
-  const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-  while (!ready(display.get())) {
-    if (exited(pid)) throw std::runtime_error("desktop session: " + program + " ended: " + readLog(log));
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error("desktop session: " + program + " did not take over the screen: " + readLog(log));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  awaitProgram(pid, program, log, [&] { return ready(display.get()); }, "did not take over the screen");
 }
 
 // openbox names itself on the root as soon as it holds the screen, before it
@@ -135,22 +138,19 @@ void awaitManagesNewWindows(pid_t pid, const std::filesystem::path& log, Display
   hints.flags = InputHint;
   hints.input = False;  // never takes the focus from what the cases show
   XSetWMHints(display, probe, &hints);
-  const auto deadline = std::chrono::steady_clock::now() + kStartDeadline;
-  const auto check = [&](const char* what) {
-    if (exited(pid)) throw std::runtime_error("desktop session: openbox ended: " + readLog(log));
-    if (std::chrono::steady_clock::now() > deadline) {
-      throw std::runtime_error(std::string("desktop session: openbox ") + what + ": " + readLog(log));
+  int checks = 0;
+  const auto listed = [&] {
+    if (listedAsClient(display, probe)) return true;
+    if (checks++ % 10 == 0) {  // again every tenth check
+      XMapWindow(display, probe);
+      XSync(display, False);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return false;
   };
-  while (!listedAsClient(display, probe)) {
-    XMapWindow(display, probe);
-    XSync(display, False);
-    for (int i = 0; i < 10 && !listedAsClient(display, probe); ++i) check("manages no new window");
-  }
+  awaitProgram(pid, "openbox", log, listed, "manages no new window");
   XDestroyWindow(display, probe);
   XSync(display, False);
-  while (listedAsClient(display, probe)) check("keeps a window that has gone");
+  awaitProgram(pid, "openbox", log, [&] { return !listedAsClient(display, probe); }, "keeps a window that has gone");
 }
 
 }  // namespace
@@ -185,12 +185,8 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
   {
     // The desktop of a test process that just ended may still be on its way out.
     Display* display = connection_.get();
-    const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
-    while (macos::ewmhWindowManagerRuns(display)) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        throw std::runtime_error("desktop session: a window manager already runs on this display");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!pollUntil([display] { return !macos::ewmhWindowManagerRuns(display); }, kStopDeadline, kCheckInterval)) {
+      throw std::runtime_error("desktop session: a window manager already runs on this display");
     }
   }
   std::filesystem::create_directories(logFolder);
