@@ -40,6 +40,11 @@ const char* whyNotApplicable(const testing::TestInfo& testCase, Desktop desktop)
   return whyNotApplicable(testCase.test_suite_name(), testCase.name(), desktop);
 }
 
+bool currentCaseApplies() {
+  const testing::TestInfo* testCase = testing::UnitTest::GetInstance()->current_test_info();
+  return testCase == nullptr || whyNotApplicable(*testCase, currentDesktop()) == nullptr;
+}
+
 std::vector<std::string> declarationsNamingNoCase() {
   const testing::UnitTest& program = *testing::UnitTest::GetInstance();
   std::vector<std::string> unknown;

@@ -13,10 +13,11 @@
 // Elsewhere the case reports itself skipped with that reason before its
 // fixture's set-up. The test main reads the declarations before it starts the
 // desktop: a process that runs no case that applies on its desktop (CTest
-// runs one case a process) starts no window manager and no compositor, which
-// spares the seconds they cost to start and stop. (The X server still starts:
-// fixtures connect to it as they are made.) A declaration that names no case
-// of its program stops the program before any case runs.
+// runs one case a process) starts no X server, no window manager and no
+// compositor, which spares the seconds they cost to start and stop. So a
+// fixture that connects to X as it is made asks currentCaseApplies() first.
+// A declaration that names no case of its program stops the program before
+// any case runs.
 
 #include "DesktopSession.h"
 
@@ -57,6 +58,10 @@ bool declareDesktops(const char* suite, const char* name, Desktops where, const 
 // gives), or nullptr when it applies there.
 const char* whyNotApplicable(std::string_view suite, std::string_view name, Desktop desktop);
 const char* whyNotApplicable(const testing::TestInfo& testCase, Desktop desktop);
+
+// Whether the case that runs now applies on this process's desktop (true
+// outside a case).
+bool currentCaseApplies();
 
 // The declarations (as "suite.name" or "suite") that name no test case of
 // this program: mistyped, or left behind by a renamed case.

@@ -25,9 +25,9 @@
 namespace {
 
 // Starts the X server and the desktop once GoogleTest knows which cases it
-// runs (it lists them without set-up). The desktop only when one of them
-// applies on it: the others skip before their fixture runs. The server
-// always, for the fixtures, which connect to it as they are made.
+// runs (it lists them without set-up), and only when one of them applies on
+// that desktop: the others skip before their fixture runs, and their
+// fixtures connect to no X server as they are made (currentCaseApplies).
 class DesktopEnvironment : public testing::Environment {
  public:
   explicit DesktopEnvironment(std::filesystem::path root) : root_(std::move(root)) {}
@@ -35,10 +35,16 @@ class DesktopEnvironment : public testing::Environment {
   void SetUp() override {
     try {
       const skelby::test::Desktop wanted = skelby::test::currentDesktop();
+      if (!skelby::test::wantsPrivateXServer()) return;
+      if (!anyCaseAppliesOn(wanted)) {
+        // Nothing reaches the display at hand by mistake: it is not this test's.
+        unsetenv("DISPLAY");
+        return;
+      }
       // Before anything connects to X: the class library asks which window
       // manager runs when it connects.
-      if (skelby::test::wantsPrivateXServer()) skelby::test::startPrivateXServer(root_ / "x-server");
-      if (wanted != skelby::test::Desktop::Bare && anyCaseAppliesOn(wanted)) desktop_.emplace(wanted, root_ / "desktop");
+      skelby::test::startPrivateXServer(root_ / "x-server");
+      if (wanted != skelby::test::Desktop::Bare) desktop_.emplace(wanted, root_ / "desktop");
     } catch (const std::exception& error) {
       FAIL() << "test main: " << error.what();
     }

@@ -1,6 +1,7 @@
 #include "NotchOnScreen.h"
 
 #include "BuildPaths.h"
+#include "CaseDesktops.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "PollUntil.h"
@@ -107,6 +108,7 @@ std::vector<test::WindowInfo> dialogsOnScreen() {
 }
 
 LaunchTest::LaunchTest() {
+  if (test::currentCaseApplies()) white_.emplace();
   // The temporary folder stays: services an earlier launch started may still use it.
   std::error_code ignored;
   std::vector<std::filesystem::path> left;

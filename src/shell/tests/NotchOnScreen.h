@@ -74,7 +74,8 @@ class LaunchTest : public ::testing::Test {
   // of the same test process left in the program's home (its settings, data
   // and caches) is gone.
   LaunchTest();
-  WhiteRootWindow white_;
+  // Only for a case that applies on this desktop: the others start no X server.
+  std::optional<WhiteRootWindow> white_;
 
   // Keeps the screen picture for a person, written when the test failed.
   void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }

@@ -200,13 +200,14 @@ INSTANTIATE_TEST_SUITE_P(each_road, notch_moved_then_quit,
 class unusable_data_folder : public quits_and_failures {
  protected:
   void SetUp() override {
+    other_.emplace(200, 300, 400, 200, 0x3080FF);
     const fs::path notAFolder = root() / "data-is-a-file";
     fs::create_directories(root());
     std::ofstream(notAFolder) << "not a folder\n";
     app_ = startWith({}, {{"XDG_DATA_HOME", notAFolder.string()}});
     test::ScreenImage image = launch::grabTop();
     ASSERT_TRUE(notchAppears(*app_, kOnMain, image)) << app_->errorOutput();
-    ASSERT_TRUE(other_.awaitViewable());
+    ASSERT_TRUE(other_->awaitViewable());
   }
 
   // Takes the program up with a double-click on the notch, at one of two
@@ -218,12 +219,12 @@ class unusable_data_folder : public quits_and_failures {
 
   // Leaves it for another program's window.
   void leave() {
-    other_.activate();
-    ASSERT_TRUE(waitUntil([&] { return other_.focused(); }));
+    other_->activate();
+    ASSERT_TRUE(waitUntil([&] { return other_->focused(); }));
   }
 
   std::unique_ptr<launch::LaunchedSkelby> app_;
-  test::OtherProgramWindow other_{200, 300, 400, 200, 0x3080FF};
+  std::optional<test::OtherProgramWindow> other_;  // made in set-up: the suite skips on the bare server
   bool spot_ = false;
 };
 SKELBY_SUITE_DESKTOPS(unusable_data_folder, test::kUnderAWindowManager,

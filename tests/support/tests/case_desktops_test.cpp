@@ -1,6 +1,6 @@
 // A case that says on which desktops it applies runs there and reports itself
 // skipped elsewhere, and a test process that runs no case that applies on its
-// desktop starts no window manager or compositor.
+// desktop starts no X server, window manager or compositor.
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
@@ -35,8 +35,14 @@ std::string shown(std::string output) {
   return output;
 }
 
-// A search path where X programs run and desktop programs cannot start: a
-// test process that tried to start its window manager would fail.
+// Search paths where a test process cannot start its X server, or can start
+// that but not its window manager: a process that tried would fail.
+std::string pathWithNoPrograms() {
+  const auto folder = testRoot() / "no-programs";
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
 std::string pathWithoutDesktopPrograms() {
   const auto folder = testRoot() / "only-xvfb";
   std::filesystem::create_directories(folder);
@@ -62,27 +68,31 @@ TEST(case_desktops, a_case_of_a_compositor_runs_only_there) {
 SKELBY_CASE_DESKTOPS(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop, kOnTheBareServer,
                      "the same on every desktop");
 TEST(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop) {
-  const std::string path = "PATH='" + pathWithoutDesktopPrograms() + "'";
+  const std::string noPrograms = pathWithNoPrograms();
+  const std::string onlyXvfb = pathWithoutDesktopPrograms();
   const struct {
     const char* desktop;
     const char* filter;
-    bool skipped;  // false: the case runs, and fails for want of openbox
+    const std::string& path;
+    const char* missing;  // none: the case skips; else it runs, and fails for want of this program
   } cases[] = {
-      {"wm", "case_desktops.a_case_of_the_bare_server_runs_only_there", true},
-      {"compositor", "case_desktops.a_case_of_the_bare_server_runs_only_there", true},
-      {"wm", "case_desktops.a_case_of_a_compositor_runs_only_there", true},
+      {"bare", "case_desktops.a_case_of_a_compositor_runs_only_there", noPrograms, nullptr},
+      {"wm", "case_desktops.a_case_of_the_bare_server_runs_only_there", noPrograms, nullptr},
+      {"compositor", "case_desktops.a_case_of_the_bare_server_runs_only_there", noPrograms, nullptr},
+      {"wm", "case_desktops.a_case_of_a_compositor_runs_only_there", noPrograms, nullptr},
+      {"bare", "case_desktops.a_case_of_the_bare_server_runs_only_there", noPrograms, "Xvfb"},
       {"wm", "case_desktops.a_case_of_*:desktop_session.desktop_names_read_back_and_unknown_names_are_refused",
-       false},
+       onlyXvfb, "openbox"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.desktop) + " " + c.filter);
-    const ShellCommandRun run = runThisProgram(path + " SKELBY_TEST_DESKTOP=" + c.desktop, c.filter);
-    if (c.skipped) {
+    const ShellCommandRun run = runThisProgram("PATH='" + c.path + "' SKELBY_TEST_DESKTOP=" + c.desktop, c.filter);
+    if (c.missing == nullptr) {
       EXPECT_EQ(run.status, 0) << shown(run.output);
       EXPECT_NE(run.output.find(kSkipMark), std::string::npos) << shown(run.output);
     } else {
       EXPECT_NE(run.status, 0) << shown(run.output);
-      EXPECT_NE(run.output.find("openbox"), std::string::npos) << shown(run.output);
+      EXPECT_NE(run.output.find(c.missing), std::string::npos) << shown(run.output);
     }
   }
 }
