@@ -67,7 +67,7 @@ int main() {
   const crv::NativeLogToSystemLog nativeLog;
   // GNUstep aborts with a back-trace when it cannot reach the X server, so the
   // display is tried first and a missing one reported in one line; the
-  // connection serves the launch's other questions until GNUstep connects.
+  // connection serves the program's other questions of its own.
   if (macos::launchXConnection() == nullptr) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "Skelby: cannot open the X display %s; Skelby needs a graphical session to run.\n",

@@ -123,8 +123,7 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installAlertPanelTitles();
-    // Read by GNUstep while it connects; asked on the launch's connection,
-    // which GNUstep's own replaces.
+    // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);
     ns::Application app;
@@ -132,7 +131,6 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }
-    macos::closeLaunchXConnection();
     macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();

@@ -1,15 +1,13 @@
 #include "PointerQuery.h"
 
-#include <X11/Xlib.h>
+#include "macos/LaunchXConnection.h"
 
-#include <memory>
+#include <X11/Xlib.h>
 
 namespace crv {
 
-Display* stateQueryConnection() {
-  static const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
-  return connection.get();
-}
+// The one the launch asked its first questions on, kept for these.
+Display* stateQueryConnection() { return macos::launchXConnection(); }
 
 unsigned int pointerStateMask() {
   Display* display = stateQueryConnection();

@@ -6,8 +6,9 @@ struct _XDisplay;
 
 namespace crv {
 
-// The class library's own X connection for these questions (the answer holds
-// even between events); null without a display.
+// The program's own X connection for these questions (the answer holds even
+// between events), the one the launch asked its first questions on; null
+// without a display.
 _XDisplay* stateQueryConnection();
 
 // The X key and button mask (ShiftMask ... Button5Mask); 0 without a display.

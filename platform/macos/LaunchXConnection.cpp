@@ -5,23 +5,10 @@
 #include <memory>
 
 namespace macos {
-namespace {
-
-using Connection = std::unique_ptr<::Display, int (*)(::Display*)>;
-
-Connection& connection() {
-  static Connection open(nullptr, &XCloseDisplay);
-  return open;
-}
-
-}  // namespace
 
 ::Display* launchXConnection() {
-  Connection& open = connection();
-  if (!open) open.reset(XOpenDisplay(nullptr));
-  return open.get();
+  static const std::unique_ptr<::Display, int (*)(::Display*)> connection(XOpenDisplay(nullptr), &XCloseDisplay);
+  return connection.get();
 }
-
-void closeLaunchXConnection() { connection().reset(); }
 
 }  // namespace macos
