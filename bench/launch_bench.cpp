@@ -222,6 +222,11 @@ void printRatios(const Program& ours, const Program& bare) {
               ratioOfMedians(ours.cpuSeenMs, bare.cpuSeenMs), ratioOfMedians(ours.residentKiB, bare.residentKiB),
               ratioOfMedians(ours.proportionalKiB, bare.proportionalKiB),
               ratioOfMedians(ours.anonymousKiB, bare.anonymousKiB));
+  // The least disturbed launch of each: on a loaded machine the medians
+  // move with the load (the same build has given 1.0 and 1.2), the
+  // minimums much less.
+  std::printf("  %-14s CPU to first paint at the paint's flush, ratio of the minimums %.2f\n", ours.name,
+              bench::spreadOf(ours.cpuMs).min / bench::spreadOf(bare.cpuMs).min);
   if (ours.opensPreferences) {
     std::printf("  %-14s preferences window drawn %.2f, CPU to it %.2f (against the bare window's first paint)\n",
                 ours.name, ratioOfMedians(ours.preferencesPaintMs, bare.firstPaintMs),
@@ -285,7 +290,7 @@ int main(int argc, char** argv) {
     std::printf("  %-14s idle 30 s after the last launch: %.1f ms CPU, %ld wake-ups (%ld on the main thread)\n",
                 program->name, program->idleCpuMs, program->idleWakeUps, program->idleMainWakeUps);
   }
-  std::printf("\nratio of medians against the bare window:\n");
+  std::printf("\nratios against the bare window, of medians unless said:\n");
   printRatios(notchOnly, bare);
   printRatios(byDefault, bare);
   return 0;
