@@ -20,9 +20,17 @@ include(GoogleTest)
 find_package(GTest REQUIRED)
 enable_testing()
 
+# A test program's own sources are about half of a fresh build's compile time,
+# and they run for moments: they are compiled without optimisation and with
+# line tables only (names and lines in a failure's stack, no variables), which
+# halves their compile time. The code they test keeps the build's flags, and a
+# Debug build keeps full debug information.
+set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
+
 function(skelby_test)
   cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE" "NAME;DESKTOP" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
   if(T_BUNDLE)
     set(bundle ${CMAKE_BINARY_DIR}/test-bundles/${T_NAME}.app)
