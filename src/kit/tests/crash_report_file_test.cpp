@@ -31,6 +31,16 @@
 constexpr int kSaveThrowLine = __LINE__ + 1;
 [[gnu::noinline]] void saveSettingsThatFail() { throw crv::IOException("disk gone", 5); }
 
+// What a report says of the failure above, caught where it was thrown.
+Pelkit::ExceptionSummary summaryOfTheFailedSave() {
+  try {
+    saveSettingsThatFail();
+  } catch (...) {
+    return Pelkit::summarizeException(std::current_exception());
+  }
+  return {};
+}
+
 // A failure raised inside the native code (an index beyond an empty array),
 // which becomes a C++ exception only where the guard catches it. The pool
 // it unwinds through releases what it holds, the raised object included.
@@ -144,13 +154,7 @@ TEST_F(crash_report_file, an_unusable_folder_writes_nothing_and_does_not_fail) {
 }
 
 TEST_F(crash_report_file, summary_carries_the_stack_of_the_throw) {
-  std::exception_ptr error;
-  try {
-    saveSettingsThatFail();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  const auto summary = Pelkit::summarizeException(error);
+  const auto summary = summaryOfTheFailedSave();
   ASSERT_FALSE(summary.stack.empty());
   bool named = false;
   for (const auto& frame : summary.stack) named |= frame.find("saveSettingsThatFail") != std::string::npos;
@@ -166,13 +170,7 @@ TEST_F(crash_report_file, summary_carries_the_stack_of_the_throw) {
 // linker search it.
 TEST_F(crash_report_file, the_debug_information_library_is_loaded_by_the_first_report_that_names_frames) {
   if (libraryLoaded("libdw.so")) return skelby::test::runCurrentTestAlone("libdw loaded before any report");
-  std::exception_ptr error;
-  try {
-    saveSettingsThatFail();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  const auto summary = Pelkit::summarizeException(error);
+  const auto summary = summaryOfTheFailedSave();
   ASSERT_FALSE(summary.stack.empty());
   EXPECT_EQ(summary.stack.front(),
             "saveSettingsThatFail() at src/kit/tests/crash_report_file_test.cpp:" + std::to_string(kSaveThrowLine))
