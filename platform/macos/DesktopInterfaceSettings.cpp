@@ -1,7 +1,7 @@
 #include "macos/DesktopInterfaceSettings.h"
 
-#include <dconf.h>
-#include <gio/gio.h>
+#include "macos/GioLibrary.h"
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -17,36 +17,37 @@ constexpr const char* kInterfaceSchema = "org.gnome.desktop.interface";
 constexpr const char* kInterfaceGroup = "org/gnome/desktop/interface";
 constexpr const char* kInterfacePath = "/org/gnome/desktop/interface/";
 
-template <auto Free>
+// Releases through the loaded library's function `Free`.
+template <auto GioLibrary::*Free>
 struct Release {
   template <typename T>
   void operator()(T* object) const {
-    Free(object);
+    (GioLibrary::get()->*Free)(object);
   }
 };
-using SchemaPtr = std::unique_ptr<GSettingsSchema, Release<g_settings_schema_unref>>;
-using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, Release<g_settings_schema_key_unref>>;
-using VariantPtr = std::unique_ptr<GVariant, Release<g_variant_unref>>;
-using KeyFilePtr = std::unique_ptr<GKeyFile, Release<g_key_file_unref>>;
-using TextPtr = std::unique_ptr<gchar, Release<g_free>>;
+using SchemaPtr = std::unique_ptr<GSettingsSchema, Release<&GioLibrary::settingsSchemaUnref>>;
+using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, Release<&GioLibrary::settingsSchemaKeyUnref>>;
+using VariantPtr = std::unique_ptr<GVariant, Release<&GioLibrary::variantUnref>>;
+using KeyFilePtr = std::unique_ptr<GKeyFile, Release<&GioLibrary::keyFileUnref>>;
+using TextPtr = std::unique_ptr<gchar, Release<&GioLibrary::free>>;
 
-std::optional<bool> booleanOf(const VariantPtr& value) {
-  if (!value || !g_variant_is_of_type(value.get(), G_VARIANT_TYPE_BOOLEAN)) return std::nullopt;
-  return g_variant_get_boolean(value.get()) != FALSE;
+std::optional<bool> booleanOf(const GioLibrary& gio, const VariantPtr& value) {
+  if (!value || !gio.variantIsOfType(value.get(), G_VARIANT_TYPE_BOOLEAN)) return std::nullopt;
+  return gio.variantGetBoolean(value.get()) != FALSE;
 }
 
 // The schema's default, or none when the schema or its key is not
 // installed. Read once per key: schemas are installed, not edited, while a
 // program runs. Main thread.
-std::optional<bool> schemaDefault(const std::string& key) {
+std::optional<bool> schemaDefault(const GioLibrary& gio, const std::string& key) {
   static std::map<std::string, std::optional<bool>> answers;
   if (const auto known = answers.find(key); known != answers.end()) return known->second;
   std::optional<bool> answer;
-  if (GSettingsSchemaSource* source = g_settings_schema_source_get_default()) {
-    const SchemaPtr schema{g_settings_schema_source_lookup(source, kInterfaceSchema, TRUE)};
-    if (schema && g_settings_schema_has_key(schema.get(), key.c_str())) {
-      const SchemaKeyPtr schemaKey{g_settings_schema_get_key(schema.get(), key.c_str())};
-      answer = booleanOf(VariantPtr{g_settings_schema_key_get_default_value(schemaKey.get())});
+  if (GSettingsSchemaSource* source = gio.settingsSchemaSourceGetDefault()) {
+    const SchemaPtr schema{gio.settingsSchemaSourceLookup(source, kInterfaceSchema, TRUE)};
+    if (schema && gio.settingsSchemaHasKey(schema.get(), key.c_str())) {
+      const SchemaKeyPtr schemaKey{gio.settingsSchemaGetKey(schema.get(), key.c_str())};
+      answer = booleanOf(gio, VariantPtr{gio.settingsSchemaKeyGetDefaultValue(schemaKey.get())});
     }
   }
   answers.emplace(key, answer);
@@ -63,34 +64,37 @@ Store storeInUse() {
   return Store::Memory;  // holds nothing at launch
 }
 
-std::filesystem::path keyFileFolder() {
-  return std::filesystem::path(g_get_user_config_dir()) / "glib-2.0" / "settings";
+std::filesystem::path keyFileFolder(const GioLibrary& gio) {
+  return std::filesystem::path(gio.getUserConfigDir()) / "glib-2.0" / "settings";
 }
 
 // GSettings' key-file store: the value's text in the group of the schema's
 // path, in the user's configuration folder.
-std::optional<bool> keyFileValue(const std::string& key) {
-  const std::string file = (keyFileFolder() / "keyfile").string();
-  const KeyFilePtr keys{g_key_file_new()};
-  if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
-  const TextPtr text{g_key_file_get_value(keys.get(), kInterfaceGroup, key.c_str(), nullptr)};
+std::optional<bool> keyFileValue(const GioLibrary& gio, const std::string& key) {
+  const std::string file = (keyFileFolder(gio) / "keyfile").string();
+  const KeyFilePtr keys{gio.keyFileNew()};
+  if (!gio.keyFileLoadFromFile(keys.get(), file.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
+  const TextPtr text{gio.keyFileGetValue(keys.get(), kInterfaceGroup, key.c_str(), nullptr)};
   if (!text) return std::nullopt;
-  return booleanOf(VariantPtr{g_variant_parse(G_VARIANT_TYPE_BOOLEAN, text.get(), nullptr, nullptr, nullptr)});
+  return booleanOf(gio, VariantPtr{gio.variantParse(G_VARIANT_TYPE_BOOLEAN, text.get(), nullptr, nullptr, nullptr)});
 }
 
 // dconf's store: the databases of the user's profile, locks honoured. The
 // client notices a database rewritten by the dconf service on the next read.
-std::optional<bool> dconfValue(const std::string& key) {
-  static DConfClient* const client = dconf_client_new();
-  return booleanOf(VariantPtr{dconf_client_read(client, (kInterfacePath + key).c_str())});
+// Without dconf's library the store holds nothing.
+std::optional<bool> dconfValue(const GioLibrary& gio, const std::string& key) {
+  const DconfLibrary* dconf = DconfLibrary::get();
+  if (dconf == nullptr) return std::nullopt;
+  static DConfClient* const client = dconf->clientNew();
+  return booleanOf(gio, VariantPtr{dconf->clientRead(client, (kInterfacePath + key).c_str())});
 }
 
-std::optional<bool> storedValue(const std::string& key) {
+std::optional<bool> storedValue(const GioLibrary& gio, const std::string& key) {
   switch (storeInUse()) {
     case Store::KeyFile:
-      return keyFileValue(key);
+      return keyFileValue(gio, key);
     case Store::Dconf:
-      return dconfValue(key);
+      return dconfValue(gio, key);
     case Store::Memory:
       break;
   }
@@ -98,13 +102,16 @@ std::optional<bool> storedValue(const std::string& key) {
 }
 
 // The folder whose files the store in use rewrites on a change (the dconf
-// service replaces the user's database there); none for the memory store.
+// service replaces the user's database there); none for the memory store,
+// or when GIO, and with it every store, is missing.
 std::optional<std::filesystem::path> storeFolder() {
+  const GioLibrary* gio = GioLibrary::get();
+  if (gio == nullptr) return std::nullopt;
   switch (storeInUse()) {
     case Store::KeyFile:
-      return keyFileFolder();
+      return keyFileFolder(*gio);
     case Store::Dconf:
-      return std::filesystem::path(g_get_user_config_dir()) / "dconf";
+      return std::filesystem::path(gio->getUserConfigDir()) / "dconf";
     case Store::Memory:
       break;
   }
@@ -114,9 +121,11 @@ std::optional<std::filesystem::path> storeFolder() {
 }  // namespace
 
 std::optional<bool> desktopInterfaceBoolean(const std::string& key) {
-  const std::optional<bool> fallback = schemaDefault(key);
+  const GioLibrary* gio = GioLibrary::get();
+  if (gio == nullptr) return std::nullopt;  // as with the schema not installed
+  const std::optional<bool> fallback = schemaDefault(*gio, key);
   if (!fallback) return std::nullopt;
-  return storedValue(key).value_or(*fallback);
+  return storedValue(*gio, key).value_or(*fallback);
 }
 
 DesktopInterfaceWatch::DesktopInterfaceWatch(std::function<void()> maybeChanged)

@@ -18,7 +18,7 @@ namespace macos {
 // that GSETTINGS_BACKEND=keyfile names, else dconf's databases, locks
 // honoured); a value that is absent or of another type gives the schema's
 // default (vendor overrides included). None when the desktop's schema or the
-// key is not installed. Starts no thread and no bus connection.
+// key, or GIO itself, is not installed. Starts no thread and no bus connection.
 std::optional<bool> desktopInterfaceBoolean(const std::string& key);
 
 // Calls `maybeChanged` on the main thread whenever the store that holds the

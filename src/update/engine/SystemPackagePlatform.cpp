@@ -10,8 +10,7 @@
 #include "kit/DesktopOpener.h"
 #include "kit/ExtendedAttributes.h"
 #include "kit/FileUtilities.h"
-
-#include <gio/gio.h>
+#include "macos/GioLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,15 +19,21 @@
 namespace update {
 namespace {
 
+using macos::GioLibrary;
+
+// Releases through GIO's loaded function; used only once GIO is loaded.
 struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+  void operator()(gpointer object) const { GioLibrary::get()->objectUnref(object); }
 };
 struct TextFree {
-  void operator()(gchar* text) const { g_free(text); }
+  void operator()(gchar* text) const { GioLibrary::get()->free(text); }
 };
 struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
+  void operator()(GError* error) const { GioLibrary::get()->errorFree(error); }
 };
+
+// What a file is when its type cannot be told.
+constexpr const char* kUnknownContentType = "application/octet-stream";
 
 template <typename T>
 using GOwned = std::unique_ptr<T, ObjectUnref>;
@@ -55,35 +60,41 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
 }
 
 std::string contentTypeOf(const std::filesystem::path& file) {
-  const GOwned<GFile> handle(g_file_new_for_path(file.c_str()));
+  const GioLibrary* gio = GioLibrary::get();
+  if (gio == nullptr) return kUnknownContentType;
+  const GOwned<GFile> handle(gio->fileNewForPath(file.c_str()));
   GError* failure = nullptr;
-  const GOwned<GFileInfo> info(g_file_query_info(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                                 G_FILE_QUERY_INFO_NONE, nullptr, &failure));
+  const GOwned<GFileInfo> info(gio->fileQueryInfo(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                  G_FILE_QUERY_INFO_NONE, nullptr, &failure));
   const std::unique_ptr<GError, ErrorFree> error(failure);
-  const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
-  if (type == nullptr) return "application/octet-stream";
-  const std::unique_ptr<gchar, TextFree> mime(g_content_type_get_mime_type(type));
+  const char* type = info ? gio->fileInfoGetContentType(info.get()) : nullptr;
+  if (type == nullptr) return kUnknownContentType;
+  const std::unique_ptr<gchar, TextFree> mime(gio->contentTypeGetMimeType(type));
   return mime ? std::string(mime.get()) : std::string(type);
 }
 
 std::string contentTypeDescription(const std::string& mimeType) {
-  const std::unique_ptr<gchar, TextFree> type(g_content_type_from_mime_type(mimeType.c_str()));
+  const GioLibrary* gio = GioLibrary::get();
+  if (gio == nullptr) return mimeType;
+  const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mimeType.c_str()));
   if (!type) return mimeType;
-  const std::unique_ptr<gchar, TextFree> description(g_content_type_get_description(type.get()));
+  const std::unique_ptr<gchar, TextFree> description(gio->contentTypeGetDescription(type.get()));
   return description ? std::string(description.get()) : mimeType;
 }
 
 base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
+  const GioLibrary* gio = GioLibrary::get();
+  if (gio == nullptr) return base::Error("The desktop's programs for a file type cannot be asked: GIO is missing.");
   const std::string mime = contentTypeOf(file);
-  const std::unique_ptr<gchar, TextFree> type(g_content_type_from_mime_type(mime.c_str()));
-  const GOwned<GAppInfo> handler(type ? g_app_info_get_default_for_type(type.get(), FALSE) : nullptr);
+  const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mime.c_str()));
+  const GOwned<GAppInfo> handler(type ? gio->appInfoGetDefaultForType(type.get(), FALSE) : nullptr);
   if (!handler) {
     return base::Error("The desktop has no program that opens a " + contentTypeDescription(mime) + " (" + mime + ").");
   }
   // The desktop's own opener starts the handler; the path is one argument.
   if (!Pelkit::runAndCapture("gio", {"open", file.string()})) {
     return base::Error(std::string("The desktop's opener could not open it with ") +
-                       g_app_info_get_display_name(handler.get()) + ".");
+                       gio->appInfoGetDisplayName(handler.get()) + ".");
   }
   return {};
 }
