@@ -89,7 +89,7 @@ TEST_F(layer_backed_views, content_is_drawn_at_the_alpha_value_and_redrawn_when_
   red.setWantsLayer(true);
   EXPECT_TRUE(red.wantsLayer());
   // What the view answers to -class itself, not the runtime's record of it.
-  EXPECT_STREQ(class_getName(objc::send<Class>(red.get(), "class")), "SkelbyTestRedView")
+  EXPECT_STREQ(class_getName(red.answeredClass()), "SkelbyTestRedView")
       << "the view keeps its class's name";
   EXPECT_TRUE(red.isKindOf("SkelbyTestRedView"));
   const Pixel half = middle({128, 0, 127}, 3);

@@ -32,6 +32,9 @@ class Object {
   bool isKindOf(const char* className) const { return objc::isKindOf(object_, className); }
   bool respondsTo(const char* selector) const { return objc::respondsTo(object_, selector); }
   std::string className() const { return objc::classNameOf(object_); }
+  // The class the object answers to -class, which the object may choose
+  // itself; className is the runtime's record of it.
+  Class answeredClass() const { return send<Class, "class">(); }
   // Whether `other` is equal to the object by the object's own rule.
   bool isEqual(id other) const { return send<BOOL, "isEqual:">(other) != NO; }
   // The object's description text.
