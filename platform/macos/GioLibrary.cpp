@@ -9,6 +9,19 @@ namespace {
 constexpr const char* kGioLibraryName = "libgio-2.0.so.0";
 constexpr const char* kDconfLibraryName = "libdconf.so.1";
 
+// The library `make` opens, made on the first call and never destroyed
+// (GObject types cannot be unloaded); null while it cannot be made, and
+// tried again on the next call.
+template <typename Make>
+auto loadedOnce(Make make) -> decltype(make()) {
+  try {
+    static const auto library = make();
+    return library;
+  } catch (const base::SharedLibraryError&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 GioLibrary::GioLibrary() : library_(kGioLibraryName) {
@@ -42,12 +55,7 @@ GioLibrary::GioLibrary() : library_(kGioLibraryName) {
 }
 
 const GioLibrary* GioLibrary::get() {
-  try {
-    static const GioLibrary* const library = new GioLibrary;
-    return library;
-  } catch (const base::SharedLibraryError&) {
-    return nullptr;
-  }
+  return loadedOnce([] { return new GioLibrary; });
 }
 
 DconfLibrary::DconfLibrary() : library_(kDconfLibraryName) {
@@ -56,12 +64,7 @@ DconfLibrary::DconfLibrary() : library_(kDconfLibraryName) {
 }
 
 const DconfLibrary* DconfLibrary::get() {
-  try {
-    static const DconfLibrary* const library = new DconfLibrary;
-    return library;
-  } catch (const base::SharedLibraryError&) {
-    return nullptr;
-  }
+  return loadedOnce([] { return new DconfLibrary; });
 }
 
 }  // namespace macos

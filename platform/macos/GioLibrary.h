@@ -16,8 +16,7 @@ namespace macos {
 class GioLibrary {
  public:
   // The library, loaded on the first call; null when it cannot be loaded or
-  // lacks a function (tried again on the next call). Never unloaded: GObject
-  // types cannot be.
+  // lacks a function (tried again on the next call). Never unloaded.
   static const GioLibrary* get();
 
   // GLib
