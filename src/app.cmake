@@ -27,6 +27,13 @@ target_include_directories(Skelby PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(Skelby PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SKELBY_BUNDLE_DIR})
 target_link_libraries(Skelby PRIVATE shell preferences calibration mailinglist update_window)
 target_compile_definitions(Skelby PRIVATE SKELBY_BUNDLE_IDENTIFIER="${SKELBY_BUNDLE_IDENTIFIER}")
+# The program's own debug information is linked uncompressed. A crash report
+# names its frames through libdw, which inflates every compressed debug
+# section whole when it opens the executable: all of it (136 MB in the
+# sanitized build) to read the few units the frames lie in, seconds before the
+# alert shows. Uncompressed, it reads those units from the mapped file. The
+# package strips it anyway.
+target_link_options(Skelby PRIVATE -gz=none)
 # Everything under bundle/Resources goes into the bundle, each file copied
 # again only when it changed (scripts/build configures first, which finds new files).
 file(GLOB_RECURSE skelby_resource_files RELATIVE ${CMAKE_SOURCE_DIR}/bundle/Resources
