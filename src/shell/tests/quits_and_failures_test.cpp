@@ -40,6 +40,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
+// The crash report's alert comes after a whole launch, the failure and the
+// report's making, which a sanitized run on a busy machine takes more than
+// the usual 20 s for. A hang guard, not a timing check.
+constexpr auto kReportTimeout = std::chrono::seconds(45);
 
 
 bool preferencesOnScreen() {
@@ -278,8 +282,8 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
 // ran the slide.
 TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fitted_and_is_reported) {
   auto app = startWith({launch::realSetting("NSWindowResizeTime", -1)});
-  ASSERT_TRUE(waitUntil([] { return !dialogsOnScreen().empty(); })) << "the crash report's alert\n"
-                                                                      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([] { return !dialogsOnScreen().empty(); }, kReportTimeout))
+      << "the crash report's alert\n" << app->errorOutput();
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppearsExactly(*app, kOnMain, image)) << app->errorOutput();
   expectNotchExactlyAt(image, kOnMain);
