@@ -94,7 +94,10 @@ class ApplicationNative {
 Application::Application() {
   if (theApplication != nullptr) throw std::logic_error("there is already an application object");
   theApplication = this;
-  registerNativeClasses();
+  // The controls' classes wait for their first control: building a subclass
+  // of a table or text view sets up GNUstep's class, which a launch that
+  // draws a window of none of them would pay for before its first paint.
+  registerWindowClasses();
 }
 
 Application::~Application() {

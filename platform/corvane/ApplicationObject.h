@@ -29,8 +29,8 @@ struct VersionInfo {
 
 class Application {
  public:
-  // Registers the library's native classes (see NativeClasses.h), so that
-  // run-time extensions find them by name.
+  // Registers the native classes every window is made of (see
+  // NativeClasses.h), so that run-time extensions find them by name.
   Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

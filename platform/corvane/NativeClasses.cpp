@@ -12,10 +12,14 @@
 
 namespace crv {
 
-void registerNativeClasses() {
-  // Each accessor builds its class once and answers it from then on.
+void registerWindowClasses() {
   WindowNative::registerClasses();
   native_views::registerClasses();
+}
+
+void registerNativeClasses() {
+  // Each accessor builds its class once and answers it from then on.
+  registerWindowClasses();
   scrollViewClass();
   textViewClass();
   listboxViewClass();

@@ -5,10 +5,15 @@
 
 namespace crv {
 
+// Registers the classes every window is made of: CRVWindow,
+// CRVWindowController, CRVContentView and CRVCanvasView (the first call;
+// later calls do nothing). The application object does it when it is made;
+// the controls' classes are built when the first control of their kind is.
+void registerWindowClasses();
+
 // Registers them all with the runtime (the first call; later calls do
-// nothing). The application object does it when it is made; code that
-// extends these classes at run time calls it first, so that it finds them
-// whether or not an application object exists yet.
+// nothing). Code that extends the controls' classes at run time calls it
+// first, so that it finds them whether or not a control was made yet.
 void registerNativeClasses();
 
 }  // namespace crv

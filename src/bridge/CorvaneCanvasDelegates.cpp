@@ -74,7 +74,7 @@ Class CrvCanvasClass() { return canvasClass; }
 
 void init() {
   if (installed) return;
-  crv::registerNativeClasses();
+  crv::registerWindowClasses();
   canvasClass = objc::classNamed("CRVCanvasView");
   if (canvasClass == Nil) throw crv::NilObjectException("CorvaneCanvasDelegates.init no class CRVCanvasView");
   objc::addOrReplaceMethod(canvasClass, "rotateWithEvent:", &gestureHandler<&CorvaneCanvasDelegate::gesture_rotate>);

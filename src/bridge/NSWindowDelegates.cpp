@@ -127,7 +127,7 @@ bridge::NSObjectToCorvaneMap<NSWindowDelegate>* forwardingMap() { return forward
 
 void init() {
   forwarding.installOnce([] {
-    crv::registerNativeClasses();
+    crv::registerWindowClasses();
     Class windowClass = objc::classNamed("CRVWindow");
     Class controllerClass = objc::classNamed("CRVWindowController");
     if (windowClass == Nil || controllerClass == Nil) {

@@ -121,11 +121,8 @@ void App::OpenEvent() {
   Pelkit::checkForHardReset(keys);
   Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
 
-  TKQLPreviewController::hack();
-  CorvaneListBoxHacker::hack();
   CorvaneCanvasDelegates::init();
   NSWindowDelegates::init();
-  if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
 
   // The notch first: GNUstep builds and lays out the menu bar for a good
   // part of the launch.
@@ -133,6 +130,11 @@ void App::OpenEvent() {
     setCurrentNotch(notchWindow::create());
     if (auto notch = currentNotch()) notch->showWithAnimation();
   }
+  // The extensions of the controls' classes, which the notch has none of,
+  // once it is drawn: they build those classes.
+  TKQLPreviewController::hack();
+  CorvaneListBoxHacker::hack();
+  if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
 
   if (!resetOffered) installMenuBar();
   Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
