@@ -1,7 +1,8 @@
 #pragma once
-// The class library's native classes: CRVWindow, CRVWindowController,
-// CRVContentView, CRVCanvasView, CRVScrollView, CRVTextView, CRVListboxView,
-// CRVButton, CRVImageView, CRVScroller and CRVToolbarDelegate.
+// The class library's native classes: CRVWindow, CRVWindowController (over
+// CRVWindowControllerDefaults), CRVContentView, CRVCanvasView, CRVScrollView,
+// CRVTextView, CRVListboxView, CRVButton, CRVImageView, CRVScroller and
+// CRVToolbarDelegate.
 
 namespace crv {
 

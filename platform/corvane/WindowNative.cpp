@@ -102,9 +102,30 @@ Class windowClass() {
   return cls;
 }
 
+// The controller's defaults for the delegate messages the program may take
+// over, in its superclass: the program adds its own methods to the
+// controller over them. Replacing a method the controller itself has would
+// make the runtime search the methods of every class for it, each time.
+constexpr const char* kControllerDefaultsClass = "CRVWindowControllerDefaults";
+
+Class controllerDefaultsClass() {
+  static Class cls = objc::ClassBuilder(kControllerDefaultsClass, "NSObject")
+                         .method("windowWillMove:", &ignoreNotification)
+                         .method("windowDidChangeScreen:", &ignoreNotification)
+                         .method("windowDidChangeOcclusionState:", &ignoreNotification)
+                         .method("windowWillEnterFullScreen:", &ignoreNotification)
+                         .method("windowWillExitFullScreen:", &ignoreNotification)
+                         .method("windowWillStartLiveResize:", &ignoreNotification)
+                         .method("window:willPositionSheet:usingRect:", &proposedSheetRect)
+                         .method("window:willUseFullScreenPresentationOptions:", &proposedOptions)
+                         .build();
+  return cls;
+}
+
 Class controllerClass() {
   static Class cls = [] {
-    return objc::ClassBuilder("CRVWindowController", "NSObject")
+    controllerDefaultsClass();
+    return objc::ClassBuilder("CRVWindowController", kControllerDefaultsClass)
         .pointerIvar(kWindowIvar)
         .method("windowDidMove:", &windowDidMove)
         .method("windowDidResize:", &windowDidResize)
@@ -112,14 +133,6 @@ Class controllerClass() {
         .method("windowDidResignKey:", &windowDidResignKey)
         .method("windowShouldClose:", &windowShouldClose)
         .method("windowWillClose:", &windowWillClose)
-        .method("windowWillMove:", &ignoreNotification)
-        .method("windowDidChangeScreen:", &ignoreNotification)
-        .method("windowDidChangeOcclusionState:", &ignoreNotification)
-        .method("windowWillEnterFullScreen:", &ignoreNotification)
-        .method("windowWillExitFullScreen:", &ignoreNotification)
-        .method("windowWillStartLiveResize:", &ignoreNotification)
-        .method("window:willPositionSheet:usingRect:", &proposedSheetRect)
-        .method("window:willUseFullScreenPresentationOptions:", &proposedOptions)
         .build();
   }();
   return cls;
