@@ -9,7 +9,7 @@
 #include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "preferences/PreferencesSettings.h"
-#include "preferences/ControlFillingScope.h"
+#include "kit/ControlFillingScope.h"
 #include "shell/App.h"
 #include "shell/NotchSettings.h"
 #include "shell/ShellDefaults.h"
@@ -140,7 +140,7 @@ std::string customSizeEditor::formatMMAsLocal(double millimetres) const {
 }
 
 void customSizeEditor::Event_Open() {
-  preferences::ControlFillingScope filling(updating);
+  Pelkit::ControlFillingScope filling(updating);
   calibration::selectSystemUnit(*manualScreenSizeUnits_);
   const calibration::CustomSizeSettings stored = storedSettings();
   form_.emplace(stored, selectedUnit());
@@ -221,7 +221,7 @@ void customSizeEditor::lockHeightToMenubar_Action() {
 
 void customSizeEditor::manualScreenSizeUnits_Change() {
   if (updating) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->setUnit(selectedUnit());
   showFieldTexts();
   showProblems();
@@ -230,7 +230,7 @@ void customSizeEditor::manualScreenSizeUnits_Change() {
 void customSizeEditor::resetButton_Action() {
   form_->resetNotchSize();
   {
-    preferences::ControlFillingScope rewriting(updating);
+    Pelkit::ControlFillingScope rewriting(updating);
     notchWidth_->setText(form_->text(SizeField::NotchWidth));
     notchHeight_->setText(form_->text(SizeField::NotchHeight));
   }

@@ -10,7 +10,7 @@
 #include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Screen.h"
-#include "preferences/ControlFillingScope.h"
+#include "kit/ControlFillingScope.h"
 #include "shell/TKScreenInfo.h"
 
 using calibration::PanelSide;
@@ -151,7 +151,7 @@ void screenCalibration::setMaScreen(std::shared_ptr<TKScreenInfo> display) {
   // A sheet given no display calibrates the main one.
   if (!display) display = mainDisplay();
   if (!display) throw crv::NilObjectException("screenCalibration.maScreen: there is no display");
-  preferences::ControlFillingScope filling(updating);
+  Pelkit::ControlFillingScope filling(updating);
   mmaScreen = std::move(display);
   screenName_->setText(mmaScreen->name());
   calibration::selectSystemUnit(*unitsSelector_);
@@ -204,7 +204,7 @@ void screenCalibration::fieldTextChanged(PanelSide side, const crv::TextField& f
 
 void screenCalibration::unitsSelector_Change() {
   if (updating || !form_) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->setUnit(selectedUnit());
   displaySystemInformation();
   showFieldTexts();
@@ -213,7 +213,7 @@ void screenCalibration::unitsSelector_Change() {
 
 void screenCalibration::resetButton_Action() {
   if (!form_) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->reset();
   showFieldTexts();
   showProblems();

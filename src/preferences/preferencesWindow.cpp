@@ -2,7 +2,6 @@
 
 #include "PreferencesSettings.h"
 #include "TemplateTable.h"
-#include "ControlFillingScope.h"
 #include "screenTemplateButton.h"
 #include "controls/TKFlexView.h"
 #include "controls/TKSwitch.h"
@@ -14,6 +13,7 @@
 #include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "corvane/Screens.h"
+#include "kit/ControlFillingScope.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "kit/WindowUtilities.h"
@@ -160,7 +160,7 @@ void preferencesWindow::Event_Open() {
   {
     // Restored on every way out: a failure here must not leave every
     // handler of the window silenced.
-    ControlFillingScope filling(updating);
+    Pelkit::ControlFillingScope filling(updating);
     const ns::Window window(native());
     if (Pelkit::animationUse() && objc::respondsTo(native(), "setAnimationBehavior:")) {
       window.setAnimationBehavior(ns::WindowAnimationBehaviorDocumentWindow);
