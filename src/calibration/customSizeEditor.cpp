@@ -109,8 +109,8 @@ void customSizeEditor::CreateControls() {
       add<crv::CheckBox>(base::IntRect{154, 193, 203, 20}, preferences::kLockHeightToMenubar());
   lockHeightToMenubar_->setName("lockHeightToMenubar");
   lockHeightToMenubar_->setTabIndex(20);
-  calibration::lockBottomRight(*saveButton_);
-  calibration::lockBottomRight(*cancelButton_);
+  saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
+  cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   for (const auto& field : {displaySize_, notchWidth_, notchHeight_}) field->setHint("Physical size");
   const int problemTops[] = {52, 132, 161};
   for (int i = 0; i < 3; ++i) fieldProblems_[i] = calibration::makeProblemLabel(*this, i, {362, problemTops[i], 130, 20});

@@ -67,8 +67,8 @@ void screenCalibration::CreateControls() {
   saveButton_->setDefault(true);
   cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 290, 80, 20}, "Cancel", 2);
   cancelButton_->setCancel(true);
-  calibration::lockBottomRight(*saveButton_);
-  calibration::lockBottomRight(*cancelButton_);
+  saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
+  cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   calibrationID_ = makeLabel(*this, "calibrationID", -1, {239, 20, 241, 20}, "", 3, right);
   calibrationID_->setFontSize(15);
   lockTopRight(*calibrationID_);

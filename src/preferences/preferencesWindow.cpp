@@ -61,13 +61,6 @@ crv::Window::Options windowOptions() {
   return options;
 }
 
-void lockEdges(crv::Control& control, bool left, bool top, bool right, bool bottom) {
-  control.setLockLeft(left);
-  control.setLockTop(top);
-  control.setLockRight(right);
-  control.setLockBottom(bottom);
-}
-
 }  // namespace
 
 std::shared_ptr<preferencesWindow> preferencesWindow::openInstance() {
@@ -93,14 +86,14 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   closeAnimation_ = crv::placeNonVisual<services::NSWindowCloseAnimation>(*this);
 
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
-  lockEdges(*switch_, false, true, true, false);
+  switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   switch_->setTabIndex(1);
   switch_->setTransparent(true);
   switch_->setAllowFocus(false);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
-  lockEdges(*gallery_, true, true, true, true);
+  gallery_->setLockedEdges(crv::Edges::All);
   gallery_->setTabIndex(2);
   gallery_->setBackgroundStyle(controls::TKFlexViewStyleValue::borderless);
   gallery_->setScrollingLineStep(20);
@@ -113,7 +106,7 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   gallery_->itemSelected = [this](controls::TKFlexViewItem& item) { TKFlexView1_itemSelected(item); };
 
   prefsOnLaunch_ = add<crv::CheckBox>(base::IntRect{20, 330, 218, 20}, "Show Preferences on Launch");
-  lockEdges(*prefsOnLaunch_, true, false, false, true);
+  prefsOnLaunch_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
   prefsOnLaunch_->setTabIndex(3);
   prefsOnLaunch_->Action = [this] { prefsOnLaunch_Action(); };
 
@@ -137,7 +130,7 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   optionsButton_->Action = [this] { optionsButton_Action(); };
 
   calibrateButton_ = add<crv::PushButton>(base::IntRect{440, 330, 140, 20}, "Calibrate Display...");
-  lockEdges(*calibrateButton_, false, false, true, true);
+  calibrateButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   calibrateButton_->setTabIndex(8);
   calibrateButton_->Action = [this] { calibrateButton_Action(); };
 
