@@ -19,11 +19,6 @@ using calibration::SizeField;
 
 namespace {
 
-std::weak_ptr<customSizeEditor>& openEditor() {
-  static std::weak_ptr<customSizeEditor> editor;
-  return editor;
-}
-
 calibration::CustomSizeSettings storedSettings() {
   namespace keys = shell::keys;
   using namespace shell::defaults;
@@ -57,13 +52,6 @@ std::shared_ptr<notchWindow> liveNotch() {
 }
 
 }  // namespace
-
-std::shared_ptr<customSizeEditor> customSizeEditor::instance() {
-  if (auto open = openEditor().lock(); open && !open->IsClosed()) return open;
-  auto editor = crv::makeWindow<customSizeEditor>();
-  openEditor() = editor;
-  return editor;
-}
 
 customSizeEditor::customSizeEditor() : crv::Window(calibration::sheetOptions(500, 340, 312)) {
   CreateControls();

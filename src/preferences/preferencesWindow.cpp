@@ -41,8 +41,6 @@ constexpr unsigned long kFullSizeContentView = 1UL << 15;
 constexpr double kNotchPreviewIndent = 0.022;
 constexpr char kEscape = 27;
 
-std::weak_ptr<preferencesWindow> theWindow;
-
 crv::Window::Options windowOptions() {
   crv::Window::Options options;
   options.kind = crv::Window::Kind::Document;
@@ -62,20 +60,6 @@ crv::Window::Options windowOptions() {
 }
 
 }  // namespace
-
-std::shared_ptr<preferencesWindow> preferencesWindow::openInstance() {
-  auto window = theWindow.lock();
-  return window && !window->IsClosed() ? window : nullptr;
-}
-
-std::shared_ptr<preferencesWindow> preferencesWindow::instance() {
-  if (auto window = openInstance()) return window;
-  auto window = std::make_shared<preferencesWindow>();
-  theWindow = window;
-  crv::keepOpenWindow(window);
-  window->open();
-  return window;
-}
 
 std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)>& preferencesWindow::screenCalibrationOpener() {
   static std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)> opener;
