@@ -6,6 +6,7 @@
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/String.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +37,7 @@ const std::string kSound = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using skelby::test::contentOf;
 
 TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readable_settings_carried_over) {
   const struct {
@@ -66,16 +64,16 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
     const auto repair = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
     ASSERT_EQ(repair.has_value(), c.repaired);
     if (!repair) {
-      EXPECT_EQ(contentsOf(file), c.text) << "a sound file is left alone";
+      EXPECT_EQ(contentOf(file), c.text) << "a sound file is left alone";
       continue;
     }
     EXPECT_EQ(repair->kept, folder / "com.tarnwick.skelby.damaged-20261213-120000.plist");
-    EXPECT_EQ(contentsOf(repair->kept), c.text) << "the damaged file is kept as it was";
+    EXPECT_EQ(contentOf(repair->kept), c.text) << "the damaged file is kept as it was";
     EXPECT_EQ(repair->carriedOver, c.carriedOver);
     EXPECT_EQ(std::filesystem::exists(file), c.carriedOver > 0);
     if (c.carriedOver > 0) {
       objc::AutoreleasePool pool;
-      const ns::Dictionary carried = ns::PropertyList::dictionaryFrom(contentsOf(file));
+      const ns::Dictionary carried = ns::PropertyList::dictionaryFrom(contentOf(file));
       ASSERT_TRUE(carried);
       EXPECT_EQ(carried.count(), c.carriedOver);
       EXPECT_TRUE(carried.objectForKey("fakeNotch.screenIndex") != nil);

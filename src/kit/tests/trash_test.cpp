@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 // The Path line of a Trash entry, decoded.
 std::string originalPathIn(const std::string& entry) {
