@@ -1,6 +1,6 @@
-#include "FakeLoop.h"
 #include "FakeNetwork.h"
 #include "RecordingPanel.h"
+#include "services/tests/FakeLoop.h"
 #include "update/engine/PackageDownload.h"
 
 #include <gmock/gmock.h>

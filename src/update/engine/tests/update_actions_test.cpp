@@ -1,7 +1,7 @@
-#include "FakeLoop.h"
 #include "FakeNetwork.h"
 #include "MemorySettings.h"
 #include "RecordingPanel.h"
+#include "services/tests/FakeLoop.h"
 #include "update/engine/PackageFingerprint.h"
 #include "update/engine/UpdateActions.h"
 #include "FileContents.h"
