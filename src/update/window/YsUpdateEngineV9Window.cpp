@@ -80,7 +80,7 @@ void YsUpdateEngineV9Window::NSViewNotificationsHandler1_notificationArrived(con
 void YsUpdateEngineV9Window::Event_Paint(crv::Graphics& g) {
   if (macOSThemeColors::needsUpdating()) macOSThemeColors::updateColors();
   if (Pelkit::pinstripesShouldDraw()) Pelkit::pinstripesForContentDraw(*this, g, 0);
-  if (showsPocket && PagePanel1_->Value() == updatePanel) {
+  if (showsPocket && PagePanel1_->Value() == pageValue(updatePanel)) {
     Pelkit::drawPocket(g, 0, changeInformation_->Top() - 1, Width());
   }
 }

@@ -40,7 +40,7 @@ void YsUpdateEngineV9Window::updateProgress() {
   ProgressWheel1_->setVisible(true);
   alertIcon_->setVisible(false);
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, false);
-  PagePanel1_->setValue(statusPanel);
+  PagePanel1_->setValue(pageValue(statusPanel));
   updateLayout();
 }
 
@@ -54,7 +54,7 @@ void YsUpdateEngineV9Window::displayError(const std::string& title, const std::s
   progressMessage_->setHeight(Pelkit::contentHeight(measured(*progressMessage_)) + 4);
   progressMessage_->setVisible(true);
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, true);
-  PagePanel1_->setValue(statusPanel);
+  PagePanel1_->setValue(pageValue(statusPanel));
   engine().addToLog("YsUpdateEngineV9.displayError " + title + "; " + message);
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title + "; " + message);
 }
@@ -78,7 +78,7 @@ void YsUpdateEngineV9Window::showUpdate(const UpdatePresentation& update) {
   changeInformation_->setText("");
   renderReleaseNotes(*changeInformation_, update.notes);
   Pelkit::smoothResize(*this, 600, 500, Pelkit::Redraw::Now);
-  PagePanel1_->setValue(updatePanel);
+  PagePanel1_->setValue(pageValue(updatePanel));
   rebuildOptionsButton();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + update.title);
 }
