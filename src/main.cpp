@@ -86,6 +86,11 @@ int main() {
   if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
     crv::systemDebugLog(*cleared);
   }
+  // The temporary files of its unfinished writes would stay beside the
+  // settings for good.
+  if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
+    crv::systemDebugLog(*cleared);
+  }
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
