@@ -323,6 +323,21 @@ TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_
   }
 }
 
+// GNUstep keeps the sockets of its services in its temporary folder (TEMP,
+// else TMP): a folder whose name is too long for a socket's path no longer
+// stops the launch.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch) {
+  const auto folder = test::testRoot() / ("temporary-" + std::string(90, 't'));
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  auto app = start({launch::noPreferencesAtLaunch()}, {{"TMPDIR", folder.string()}, {"TEMP", folder.string()}});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+}
+
 // A launch from a terminal, on every desktop: a user sees nothing there, the
 // launch line and GNUstep's warnings (window decorations, fonts, defaults)
 // going to the system log; with the debug switch a developer sees the
