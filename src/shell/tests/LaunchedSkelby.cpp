@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -128,7 +129,10 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   }
   environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());
   environment.push_back("HOME=" + home.string());
-  environment.push_back("TMPDIR=" + (root / "tmp").string());
+  // A temporary folder of the case's own choosing replaces the prepared one.
+  if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(), [](const auto& e) { return e.first == "TMPDIR"; })) {
+    environment.push_back("TMPDIR=" + (root / "tmp").string());
+  }
   if (!layoutJson.empty()) environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
   for (const auto& [name, value] : extraEnvironment) environment.push_back(name + "=" + value);
   std::vector<char*> envp;
