@@ -1,12 +1,11 @@
 #include "macos/DamagedSettings.h"
 
+#include "base/WholeFile.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -128,8 +127,8 @@ std::optional<SettingsRepair> repairDamagedSettingsFile(const std::filesystem::p
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   const bool tooLarge = !error && size > kMaxReadBytes;
   if (!error && !tooLarge) {
-    std::ifstream in(file, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Bounded again: the file may have grown since its size was read.
+    text = base::readWholeFile(file, kMaxReadBytes).valueOr(std::string());
     objc::AutoreleasePool parsing;
     if (ns::PropertyList::dictionaryFrom(text)) return std::nullopt;
   }
