@@ -290,6 +290,7 @@ TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_
     bool keptAside;
   } cases[] = {
       {"4 KB of bytes 0 to 255", everyByte, kOnMain, true},
+      {"a list in a list 1,000,000 deep", std::string(1000000, '(') + std::string(1000000, ')'), kOnMain, true},
       {"cut inside a nested dictionary of 1 MB", cutNested, kOnSecond, true},
       {"sound, with a text of 6 MiB",
        head + "<key>long</key>\n<string>" + std::string(6 << 20, 'x') + "</string>\n</dict>\n</plist>\n", kOnSecond,
