@@ -14,10 +14,11 @@ namespace macos {
 namespace {
 
 // GNUstep reads a settings file of any size. A real one is a few kilobytes;
-// this is thousands of times that, and small enough that reading and
-// salvaging it (some 5 MB a second where it is all short settings) take
-// seconds: a larger file is kept aside unread.
-constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{16} << 20;
+// this is thousands of times that, and small enough that checking and
+// salvaging it take seconds (GNUstep parses some 6 MB a second of short
+// settings, and needs some 20 bytes of memory for each byte): a larger file
+// is kept aside unread.
+constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
 // Deeper than any settings, and far less deep than GNUstep's parsers, which
 // descend once a level, can go before the stack runs out.
 constexpr int kMaxNesting = 512;

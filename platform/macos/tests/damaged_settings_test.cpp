@@ -100,7 +100,7 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
                                                      "</string>\n" + kTail),
        false, 0},
       {"sound, with 100,000 settings", manySettings(100000, kTail), false, 0},
-      {"larger than any settings file", kSound + std::string((16 << 20) + 1, ' '), true, 0, true},
+      {"larger than any settings file", kSound + std::string((8 << 20) + 1, ' '), true, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
