@@ -85,8 +85,8 @@ std::vector<std::size_t> entryCuts(std::string_view text) {
       close = "-->";
     } else if (startsWith(at, "<![CDATA[")) {
       close = "]]>";
-    } else if (startsWith(at, "<?") || startsWith(at, "<!")) {
-      close = startsWith(at, "<?") ? "?>" : ">";
+    } else if (startsWith(at, "<?")) {
+      close = "?>";
     }
     const std::size_t closed = text.find(close, at + 1);
     if (closed == std::string_view::npos) break;
