@@ -6,12 +6,12 @@
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/String.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,6 +36,7 @@ const std::string kSound = R"(<?xml version="1.0" encoding="UTF-8"?>
 </plist>
 )";
 
+using skelby::test::contentOf;
 const std::string kHead = kSound.substr(0, kSound.find("<key>"));
 const std::string kTail = "</dict>\n</plist>\n";
 
@@ -59,13 +60,6 @@ std::string everyByte(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 256);
   return bytes;
-}
-
-std::string contentsOf(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
 }
 
 TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readable_settings_carried_over) {
@@ -113,17 +107,17 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
     const auto repair = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
     ASSERT_EQ(repair.has_value(), c.repaired);
     if (!repair) {
-      EXPECT_EQ(contentsOf(file), c.text) << "a sound file is left alone";
+      EXPECT_EQ(contentOf(file), c.text) << "a sound file is left alone";
       continue;
     }
     EXPECT_EQ(repair->kept, folder / "com.tarnwick.skelby.damaged-20261213-120000.plist");
-    EXPECT_EQ(contentsOf(repair->kept), c.text) << "the damaged file is kept as it was";
+    EXPECT_EQ(contentOf(repair->kept), c.text) << "the damaged file is kept as it was";
     EXPECT_EQ(repair->carriedOver, c.carriedOver);
     EXPECT_EQ(repair->tooLarge, c.tooLarge);
     EXPECT_EQ(std::filesystem::exists(file), c.carriedOver > 0);
     if (c.carriedOver > 0) {
       objc::AutoreleasePool pool;
-      const ns::Dictionary carried = ns::PropertyList::dictionaryFrom(contentsOf(file));
+      const ns::Dictionary carried = ns::PropertyList::dictionaryFrom(contentOf(file));
       ASSERT_TRUE(carried);
       EXPECT_EQ(carried.count(), c.carriedOver);
       EXPECT_TRUE(carried.objectForKey("fakeNotch.screenIndex") != nil);

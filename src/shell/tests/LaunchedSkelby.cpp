@@ -1,5 +1,7 @@
 #include "LaunchedSkelby.h"
 
+#include "FileContents.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -19,12 +21,7 @@ extern char** environ;
 
 namespace skelby::launch {
 
-std::string readTextFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 namespace {
 
@@ -209,11 +206,11 @@ int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
-std::string LaunchedSkelby::errorOutput() const { return readTextFile(errorFile_); }
+std::string LaunchedSkelby::errorOutput() const { return contentOf(errorFile_); }
 
 double LaunchedSkelby::cpuSeconds() const {
   // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
-  const std::string stat = readTextFile("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string stat = contentOf("/proc/" + std::to_string(pid_) + "/stat");
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::string field;
   unsigned long long user = 0, system = 0;
@@ -227,7 +224,7 @@ double LaunchedSkelby::cpuSeconds() const {
 namespace {
 
 long voluntarySwitches(const std::filesystem::path& task) {
-  std::istringstream status(readTextFile(task / "status"));
+  std::istringstream status(contentOf(task / "status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
