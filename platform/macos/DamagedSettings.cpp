@@ -1,13 +1,13 @@
 #include "macos/DamagedSettings.h"
 
+#include "base/WholeFile.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/UserDefaults.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace macos {
@@ -167,8 +167,9 @@ std::optional<std::string> readableText(const std::filesystem::path& file, bool&
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   tooLarge = !error && size > kMaxReadBytes;
   if (error || tooLarge) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  base::Result<std::string> text = base::readWholeFile(file, kMaxReadBytes);
+  if (!text) return std::nullopt;
+  return std::move(text).value();
 }
 
 std::optional<SettingsRepair> keepAside(const std::filesystem::path& file, const std::filesystem::path& folder,
