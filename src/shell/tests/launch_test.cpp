@@ -4,6 +4,7 @@
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
@@ -262,6 +263,29 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   ASSERT_TRUE(moved);
   EXPECT_NE(moved->find("fakeNotch.screenIndex 1"), std::string::npos) << *moved;
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
+}
+
+// Settings under the process's name do not write over a settings file of the
+// bundle's domain that could not be read: that file is kept aside as it was.
+SKELBY_CASE_DESKTOPS(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file) {
+  const auto root = test::testRoot() / "app";
+  const auto store = launch::prepareSettingsStore(root);
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>fakeNotch.scr";
+  std::ofstream(store / (std::string(launch::kSettingsDomain) + ".plist")) << damaged;
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+  std::optional<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(store)) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept = entry.path();
+  }
+  ASSERT_TRUE(kept.has_value()) << "the damaged file is kept aside";
+  EXPECT_EQ(test::contentOf(*kept), damaged);
 }
 
 // A settings file that does not read whole neither stops nor stalls the
