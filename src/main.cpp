@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
   if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
     crv::systemDebugLog(*cleared);
   }
+  // A settings file that GNUstep's parser could not survive is kept aside
+  // before anything reads it.
+  std::optional<macos::SettingsRepair> repairedSettings =
+      macos::setAsideUnreadableSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
@@ -104,8 +108,10 @@ int main(int argc, char** argv) {
   }
   // A settings file that no longer reads as settings is kept aside, with
   // what could be read of it carried over, before the first write replaces it.
-  const std::optional<macos::SettingsRepair> repairedSettings =
-      macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  if (!repairedSettings) {
+    repairedSettings =
+        macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  }
   if (repairedSettings) crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(*repairedSettings));
   // A settings write that fails is shown to the user, not only logged.
   Pelkit::showSettingsWriteFailures();

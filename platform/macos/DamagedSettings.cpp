@@ -7,16 +7,21 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace macos {
 namespace {
 
 // GNUstep reads a settings file of any size. A real one is a few kilobytes;
-// this is thousands of times that, and small enough that reading and
-// salvaging it (some 5 MB a second where it is all short settings) take
-// seconds: a larger file is kept aside unread.
-constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{16} << 20;
+// this is thousands of times that, and small enough that checking and
+// salvaging it take seconds (GNUstep parses some 6 MB a second of short
+// settings, and needs some 20 bytes of memory for each byte): a larger file
+// is kept aside unread.
+constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
+// Deeper than any settings, and far less deep than GNUstep's parsers, which
+// descend once a level, can go before the stack runs out.
+constexpr int kMaxNesting = 512;
 // The salvage reads the entries in runs of about this many bytes: each byte
 // is parsed about once, and a damaged run is searched in a few parses of
 // its own size.
@@ -28,6 +33,42 @@ std::string timeText(std::time_t now) {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
   return text;
+}
+
+// Whether lists and dictionaries in `text` nest deeper than kMaxNesting: as
+// XML tags, or as the brackets of the text format outside quoted texts.
+// Binary property lists are not looked into.
+bool nestsTooDeep(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first == std::string_view::npos || text.substr(first, 6) == "bplist") return false;
+  int depth = 0;
+  if (text[first] == '<') {
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+      const std::string_view tag = text.substr(at, 8);
+      if (tag.starts_with("<dict>") || tag.starts_with("<array>")) {
+        if (++depth > kMaxNesting) return true;
+      } else if (tag.starts_with("</dict>") || tag.starts_with("</array>")) {
+        --depth;
+      }
+    }
+    return false;
+  }
+  bool quoted = false, escaped = false;
+  for (const char c : text) {
+    if (escaped) {
+      escaped = false;
+    } else if (quoted) {
+      escaped = c == '\\';
+      quoted = c != '"';
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '(' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ')' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
 }
 
 // Where the entries of an XML property list's outer dictionary lie: the
@@ -44,8 +85,8 @@ std::vector<std::size_t> entryCuts(std::string_view text) {
       close = "-->";
     } else if (startsWith(at, "<![CDATA[")) {
       close = "]]>";
-    } else if (startsWith(at, "<?") || startsWith(at, "<!")) {
-      close = startsWith(at, "<?") ? "?>" : ">";
+    } else if (startsWith(at, "<?")) {
+      close = "?>";
     }
     const std::size_t closed = text.find(close, at + 1);
     if (closed == std::string_view::npos) break;
@@ -117,34 +158,63 @@ objc::Ref readableStart(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The whole of a settings file small enough to be read; none when it is
+// larger or cannot be read.
+std::optional<std::string> readableText(const std::filesystem::path& file, bool& tooLarge) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  tooLarge = !error && size > kMaxReadBytes;
+  if (error || tooLarge) return std::nullopt;
+  base::Result<std::string> text = base::readWholeFile(file, kMaxReadBytes);
+  if (!text) return std::nullopt;
+  return std::move(text).value();
+}
+
+std::optional<SettingsRepair> keepAside(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                        const std::string& domain, std::time_t now, bool tooLarge) {
+  SettingsRepair repair{folder / (domain + ".damaged-" + timeText(now) + ".plist")};
+  repair.tooLarge = tooLarge;
+  if (std::rename(file.c_str(), repair.kept.c_str()) != 0) return std::nullopt;
+  return repair;
+}
+
+}  // namespace
+
+std::optional<SettingsRepair> setAsideUnreadableSettingsFile(const std::filesystem::path& folder,
+                                                             const std::string& domain, std::time_t now) {
+  const std::filesystem::path file = folder / (domain + ".plist");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+  bool tooLarge = false;
+  const std::optional<std::string> text = readableText(file, tooLarge);
+  if (!tooLarge && !(text && nestsTooDeep(*text))) return std::nullopt;
+  return keepAside(file, folder, domain, now, tooLarge);
+}
+
 std::optional<SettingsRepair> repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
                                                         std::time_t now) {
+  if (auto setAside = setAsideUnreadableSettingsFile(folder, domain, now)) return setAside;
   const std::filesystem::path file = folder / (domain + ".plist");
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   objc::AutoreleasePool pool;
-  std::string text;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  const bool tooLarge = !error && size > kMaxReadBytes;
-  if (!error && !tooLarge) {
-    // Bounded again: the file may have grown since its size was read.
-    text = base::readWholeFile(file, kMaxReadBytes).valueOr(std::string());
+  bool tooLarge = false;
+  const std::string text = readableText(file, tooLarge).value_or("");
+  {
     objc::AutoreleasePool parsing;
     if (ns::PropertyList::dictionaryFrom(text)) return std::nullopt;
   }
-  SettingsRepair repair{folder / (domain + ".damaged-" + timeText(now) + ".plist")};
-  repair.tooLarge = tooLarge;
-  if (std::rename(file.c_str(), repair.kept.c_str()) != 0) return std::nullopt;
+  std::optional<SettingsRepair> repair = keepAside(file, folder, domain, now, false);
+  if (!repair) return std::nullopt;
   const objc::Ref salvagedRef = readableStart(text);
   const ns::Dictionary salvaged(salvagedRef.get());
-  const ns::UserDefaults defaults = ns::UserDefaults::standard();
   // GNUstep could not read the file either: what it holds is what it read
   // elsewhere, and it is to be written anew.
-  defaults.setPersistentDomain(salvaged && salvaged.count() > 0 ? salvaged.get() : ns::MutableDictionary::make().get(),
-                               domain);
-  if (salvaged && salvaged.count() > 0 && ns::PropertyList::write(salvaged, file.string())) {
-    repair.carriedOver = salvaged.count();
-  }
+  const bool any = salvaged && salvaged.count() > 0;
+  ns::UserDefaults::standard().setPersistentDomain(any ? salvaged.get() : ns::MutableDictionary::make().get(), domain);
+  if (any && ns::PropertyList::write(salvaged, file.string())) repair->carriedOver = salvaged.count();
   return repair;
 }
 

@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -50,6 +49,12 @@ std::string manySettings(std::size_t count, const std::string& last = "") {
   return text + last;
 }
 
+std::string repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
 // Bytes of every value in turn: GNUstep's parser raised on these.
 std::string everyByte(std::size_t size) {
   std::string bytes(size, '\0');
@@ -72,6 +77,11 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
       {"binary garbage", std::string("\x00\xff\x13\x37garbage\x01", 12), true, 0},
       {"empty", "", true, 0},
       {"4 KB of bytes 0 to 255", everyByte(4096), true, 0},
+      {"a list in a list 1,000,000 deep", std::string(1000000, '(') + std::string(1000000, ')'), true, 0},
+      {"a dictionary in a dictionary 100,000 deep", kHead + repeated("<key>a</key><dict>", 100000) +
+                                                        repeated("</dict>", 100000) + kTail, true, 0},
+      {"sound, with brackets in its texts", manySettings(2, "<key>text</key>\n<string>" + repeated("((&lt;dict&gt;{", 1000) +
+                                                        "</string>\n" + kTail), false, 0},
       {"garbage after a valid start", kSound.substr(0, kSound.find("<key>fakeNotch.widthInMM")) + everyByte(4096), true, 2},
       {"cut inside a nested dictionary of 1 MB",
        manySettings(3, "<key>nested</key>\n<dict>\n") +
@@ -84,7 +94,7 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
                                                      "</string>\n" + kTail),
        false, 0},
       {"sound, with 100,000 settings", manySettings(100000, kTail), false, 0},
-      {"larger than any settings file", kSound + std::string((16 << 20) + 1, ' '), true, 0, true},
+      {"larger than any settings file", kSound + std::string((8 << 20) + 1, ' '), true, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

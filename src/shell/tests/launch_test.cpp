@@ -4,6 +4,7 @@
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
@@ -264,6 +265,29 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
 }
 
+// Settings under the process's name do not write over a settings file of the
+// bundle's domain that could not be read: that file is kept aside as it was.
+SKELBY_CASE_DESKTOPS(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file) {
+  const auto root = test::testRoot() / "app";
+  const auto store = launch::prepareSettingsStore(root);
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>fakeNotch.scr";
+  std::ofstream(store / (std::string(launch::kSettingsDomain) + ".plist")) << damaged;
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+  std::optional<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(store)) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept = entry.path();
+  }
+  ASSERT_TRUE(kept.has_value()) << "the damaged file is kept aside";
+  EXPECT_EQ(test::contentOf(*kept), damaged);
+}
+
 // A settings file that does not read whole neither stops nor stalls the
 // launch: the notch is drawn with what could be read of it and the file is
 // kept aside; a sound one is read whatever its size. The temporary files of
@@ -290,6 +314,7 @@ TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_
     bool keptAside;
   } cases[] = {
       {"4 KB of bytes 0 to 255", everyByte, kOnMain, true},
+      {"a list in a list 1,000,000 deep", std::string(1000000, '(') + std::string(1000000, ')'), kOnMain, true},
       {"cut inside a nested dictionary of 1 MB", cutNested, kOnSecond, true},
       {"sound, with a text of 6 MiB",
        head + "<key>long</key>\n<string>" + std::string(6 << 20, 'x') + "</string>\n</dict>\n</plist>\n", kOnSecond,
