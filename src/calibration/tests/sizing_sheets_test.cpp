@@ -3,6 +3,7 @@
 // own stands in for the sheets' parent, the user's hand is real key presses
 // and clicks, and what counts is the notch as the screen shows it.
 #include "calibration/CalibrationSheets.h"
+#include "calibration/SheetControls.h"
 #include "calibration/customSizeEditor.h"
 #include "calibration/screenCalibration.h"
 
@@ -288,6 +289,12 @@ TEST_F(sizing_sheets, a_refused_panel_side_shows_its_whole_reason_and_the_diagon
     EXPECT_EQ(sheet->calculatedDiagonalSize()->Text(), diagonal);
     EXPECT_EQ(sheet->calculatedDPI()->Text(), dpi);
     EXPECT_FALSE(sheet->saveButton()->Enabled());
+  }
+  // The longest reasons a panel side can give, in inches, on a display less
+  // than 1000 points high, fit as well.
+  for (const char* reason : {"Above 283.465 in: too sparse", "Below 1.89 in: too dense", "Above 393.701 in"}) {
+    calibration::showProblem(sheet->fieldProblem(calibration::PanelSide::Height), reason);
+    EXPECT_TRUE(showsWhole(sheet->fieldProblem(calibration::PanelSide::Height), reason));
   }
   skelby::test::pressKeys("Escape");
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
