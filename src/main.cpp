@@ -23,6 +23,7 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
+#include "macos/ServiceSockets.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <exception>
 #include <utility>
 
@@ -54,17 +56,21 @@ crv::VersionInfo versionData() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Before any class has its method table: a method added to NSObject later
   // makes the runtime rebuild the table of every class in use (a few ms of
   // the launch).
   macos::installMissingFoundation();
+  // Before GNUstep reads its environment: in a temporary folder of a long
+  // name it could not reach its notification server, and would stop.
+  const std::optional<std::string> shortenedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
   // NSLog's lines, the launch line and GNUstep's warnings, go to the system
   // log, not to the terminal of a user who started the program there.
   const crv::NativeLogToSystemLog nativeLog;
+  if (shortenedServiceSockets) crv::systemDebugLog(*shortenedServiceSockets);
   // GNUstep aborts with a back-trace when it cannot reach the X server, so the
   // display is tried first and a missing one reported in one line; the
   // connection serves the program's other questions of its own.
@@ -84,6 +90,11 @@ int main() {
   // A lock left by a launch killed while writing its settings would hold
   // this one up for twenty seconds.
   if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
+    crv::systemDebugLog(*cleared);
+  }
+  // The temporary files of its unfinished writes would stay beside the
+  // settings for good.
+  if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
     crv::systemDebugLog(*cleared);
   }
   // Before anything reads a setting: the settings live in the domain of the

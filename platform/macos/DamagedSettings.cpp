@@ -7,15 +7,21 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace macos {
 namespace {
 
-// Settings files are a few kilobytes; a larger one is kept aside unread.
-constexpr std::uintmax_t kMaxReadBytes = 4u << 20;
-// How many cut points the salvage tries, from the end of the text back.
-constexpr int kMaxCuts = 2000;
+// GNUstep reads a settings file of any size. A real one is a few kilobytes;
+// this is thousands of times that, and small enough that reading and
+// salvaging it (some 5 MB a second where it is all short settings) take
+// seconds: a larger file is kept aside unread.
+constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{16} << 20;
+// The salvage reads the entries in runs of about this many bytes: each byte
+// is parsed about once, and a damaged run is searched in a few parses of
+// its own size.
+constexpr std::size_t kRunBytes = std::size_t{64} << 10;
 
 std::string timeText(std::time_t now) {
   std::tm parts {};
@@ -25,17 +31,89 @@ std::string timeText(std::time_t now) {
   return text;
 }
 
-// The longest start of an XML property list that reads as a dictionary when
-// it is closed after a complete entry: everything before the entry that
-// was cut (or garbled) is kept.
-ns::Dictionary readableStart(const std::string& text) {
-  int cuts = 0;
-  for (std::size_t cut = text.rfind("<key>"); cut != std::string::npos && cut > 0 && cuts < kMaxCuts;
-       cut = text.rfind("<key>", cut - 1), ++cuts) {
-    const ns::Dictionary salvaged = ns::PropertyList::dictionaryFrom(text.substr(0, cut) + "</dict>\n</plist>\n");
-    if (salvaged) return salvaged;
+// Where the entries of an XML property list's outer dictionary lie: the
+// first begins at the first cut, and each cut after it follows a complete
+// entry (its value's closing tag). One pass over the text.
+std::vector<std::size_t> entryCuts(std::string_view text) {
+  std::vector<std::size_t> cuts;
+  const auto startsWith = [&](std::size_t at, std::string_view what) { return text.substr(at, what.size()) == what; };
+  int depth = 0;  // open dictionaries and arrays
+  std::size_t at = text.find('<');
+  while (at != std::string_view::npos) {
+    std::string_view close = ">";
+    if (startsWith(at, "<!--")) {
+      close = "-->";
+    } else if (startsWith(at, "<![CDATA[")) {
+      close = "]]>";
+    } else if (startsWith(at, "<?") || startsWith(at, "<!")) {
+      close = startsWith(at, "<?") ? "?>" : ">";
+    }
+    const std::size_t closed = text.find(close, at + 1);
+    if (closed == std::string_view::npos) break;
+    const std::size_t after = closed + close.size();
+    const bool ending = startsWith(at, "</");
+    if (close == ">" && !cuts.empty() && depth == 1 && text[closed - 1] == '/') {
+      cuts.push_back(after);  // <true/>, <dict/> ...
+    } else if (startsWith(at, "<dict>") || startsWith(at, "<array>")) {
+      ++depth;
+    } else if (startsWith(at, "</dict>") || startsWith(at, "</array>")) {
+      if (--depth == 0) break;
+      if (depth == 1 && !cuts.empty()) cuts.push_back(after);
+    } else if (depth == 1 && startsWith(at, "<key>")) {
+      if (cuts.empty()) cuts.push_back(at);
+    } else if (depth == 1 && ending && !startsWith(at, "</key>") && !cuts.empty()) {
+      cuts.push_back(after);
+    }
+    at = text.find('<', after);
   }
-  return ns::Dictionary(nil);
+  return cuts;
+}
+
+// The settings that can be read from the start of an XML property list
+// whose whole does not read: every entry of its outer dictionary up to the
+// first that is cut or garbled (an empty dictionary when none), or nil when
+// the text is no such list. Linear in the text's size.
+objc::Ref readableStart(std::string_view text) {
+  const std::vector<std::size_t> cuts = entryCuts(text);
+  if (cuts.empty()) return {};
+  const std::string_view head = text.substr(0, cuts.front());
+  constexpr std::string_view tail = "</dict>\n</plist>\n";
+  // Adds the entries between cuts `first` and `last` to `into`; false,
+  // adding nothing, when they do not read.
+  const auto read = [&](const ns::MutableDictionary& into, std::size_t first, std::size_t last) {
+    objc::AutoreleasePool pool;
+    std::string document(head);
+    document += text.substr(cuts[first], cuts[last] - cuts[first]);
+    document += tail;
+    const ns::Dictionary part = ns::PropertyList::dictionaryFrom(document);
+    if (part) into.addEntriesFrom(part);
+    return static_cast<bool>(part);
+  };
+  objc::Ref salvaged = objc::Ref::retain(ns::MutableDictionary::make().get());
+  const ns::MutableDictionary into(salvaged.get());
+  const std::size_t last = cuts.size() - 1;
+  for (std::size_t from = 0; from < last;) {
+    std::size_t to = from + 1;
+    while (to < last && cuts[to + 1] - cuts[from] <= kRunBytes) ++to;
+    if (read(into, from, to)) {
+      from = to;
+      continue;
+    }
+    // The longest start of this run that reads: up to `good` it does, up to `bad` not.
+    std::size_t good = from, bad = to;
+    while (bad - good > 1) {
+      const std::size_t middle = good + (bad - good) / 2;
+      objc::AutoreleasePool pool;
+      if (read(ns::MutableDictionary::make(), from, middle)) {
+        good = middle;
+      } else {
+        bad = middle;
+      }
+    }
+    if (good > from) read(into, from, good);
+    break;
+  }
+  return salvaged;
 }
 
 }  // namespace
@@ -48,24 +126,35 @@ std::optional<SettingsRepair> repairDamagedSettingsFile(const std::filesystem::p
   objc::AutoreleasePool pool;
   std::string text;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (!error && size <= kMaxReadBytes) {
+  const bool tooLarge = !error && size > kMaxReadBytes;
+  if (!error && !tooLarge) {
     std::ifstream in(file, std::ios::binary);
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    objc::AutoreleasePool parsing;
     if (ns::PropertyList::dictionaryFrom(text)) return std::nullopt;
   }
   SettingsRepair repair{folder / (domain + ".damaged-" + timeText(now) + ".plist")};
+  repair.tooLarge = tooLarge;
   if (std::rename(file.c_str(), repair.kept.c_str()) != 0) return std::nullopt;
-  const ns::Dictionary salvaged = readableStart(text);
+  const objc::Ref salvagedRef = readableStart(text);
+  const ns::Dictionary salvaged(salvagedRef.get());
   const ns::UserDefaults defaults = ns::UserDefaults::standard();
   // GNUstep could not read the file either: what it holds is what it read
   // elsewhere, and it is to be written anew.
-  defaults.setPersistentDomain(salvaged ? salvaged.get() : ns::MutableDictionary::make().get(), domain);
-  if (salvaged && ns::PropertyList::write(salvaged, file.string())) repair.carriedOver = salvaged.count();
+  defaults.setPersistentDomain(salvaged && salvaged.count() > 0 ? salvaged.get() : ns::MutableDictionary::make().get(),
+                               domain);
+  if (salvaged && salvaged.count() > 0 && ns::PropertyList::write(salvaged, file.string())) {
+    repair.carriedOver = salvaged.count();
+  }
   return repair;
 }
 
 std::string settingsRepairText(const SettingsRepair& repair) {
   const std::string kept = "A copy of it is kept as \"" + repair.kept.string() + "\".";
+  if (repair.tooLarge) {
+    return "It is larger than " + std::to_string(kMaxReadBytes >> 20) +
+           " MiB, far more than settings take, and was not read; Skelby starts with its defaults. " + kept;
+  }
   if (repair.carriedOver == 0) return "None of its settings could be read; Skelby starts with its defaults. " + kept;
   return std::to_string(repair.carriedOver) + (repair.carriedOver == 1 ? " setting" : " settings") +
          " could be read and " + (repair.carriedOver == 1 ? "is" : "are") + " kept; the others are back at their defaults. " + kept;

@@ -14,6 +14,7 @@ namespace macos {
 struct SettingsRepair {
   std::filesystem::path kept;  // the damaged file, under its new name
   std::size_t carriedOver = 0;  // settings read from it, in the new file
+  bool tooLarge = false;        // larger than any settings file: not read
 };
 
 // When the settings file of `domain` in `folder` exists and is not a
@@ -22,6 +23,8 @@ struct SettingsRepair {
 // that could be read from the start of it (none when nothing could), which
 // are written in its place. Runs once the defaults use `domain`, before the
 // first write. Nothing when the file is sound, absent or cannot be moved.
+// Never raises; time and memory grow linearly with the file's size, and a
+// file larger than any settings file is kept aside unread.
 std::optional<SettingsRepair> repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
                                                         std::time_t now);
 

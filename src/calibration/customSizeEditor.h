@@ -6,6 +6,7 @@
 
 #include "CustomSizeForm.h"
 #include "corvane/WindowObject.h"
+#include "kit/SingleWindow.h"
 
 #include <array>
 #include <memory>
@@ -23,11 +24,10 @@ class NSColorWell;
 }
 class notchWindow;
 
-class customSizeEditor : public crv::Window {
+// One at a time: instance() gives the open sheet, or a new one that has read
+// the settings (not yet shown).
+class customSizeEditor : public crv::Window, public Pelkit::SingleWindow<customSizeEditor> {
  public:
-  // The open sheet, or a new one that has read the settings (not yet shown).
-  static std::shared_ptr<customSizeEditor> instance();
-
   customSizeEditor();
   ~customSizeEditor() override;
 

@@ -10,7 +10,7 @@
 #include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Screen.h"
-#include "preferences/ControlFillingScope.h"
+#include "kit/ControlFillingScope.h"
 #include "shell/TKScreenInfo.h"
 
 using calibration::PanelSide;
@@ -67,8 +67,8 @@ void screenCalibration::CreateControls() {
   saveButton_->setDefault(true);
   cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 290, 80, 20}, "Cancel", 2);
   cancelButton_->setCancel(true);
-  calibration::lockBottomRight(*saveButton_);
-  calibration::lockBottomRight(*cancelButton_);
+  saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
+  cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   calibrationID_ = makeLabel(*this, "calibrationID", -1, {239, 20, 241, 20}, "", 3, right);
   calibrationID_->setFontSize(15);
   lockTopRight(*calibrationID_);
@@ -152,7 +152,7 @@ void screenCalibration::setMaScreen(std::shared_ptr<TKScreenInfo> display) {
   // A sheet given no display calibrates the main one.
   if (!display) display = mainDisplay();
   if (!display) throw crv::NilObjectException("screenCalibration.maScreen: there is no display");
-  preferences::ControlFillingScope filling(updating);
+  Pelkit::ControlFillingScope filling(updating);
   mmaScreen = std::move(display);
   screenName_->setText(mmaScreen->name());
   calibration::selectSystemUnit(*unitsSelector_);
@@ -205,7 +205,7 @@ void screenCalibration::fieldTextChanged(PanelSide side, const crv::TextField& f
 
 void screenCalibration::unitsSelector_Change() {
   if (updating || !form_) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->setUnit(selectedUnit());
   displaySystemInformation();
   showFieldTexts();
@@ -214,7 +214,7 @@ void screenCalibration::unitsSelector_Change() {
 
 void screenCalibration::resetButton_Action() {
   if (!form_) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->reset();
   showFieldTexts();
   showProblems();

@@ -3,6 +3,7 @@
 #include "RunLoopUntil.h"
 #include "corvane/HTTPSocket.h"
 #include "corvane/Timer.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -84,12 +85,7 @@ class http_socket : public ::testing::Test {
   HttpsTestServer server{authority.issueForLoopback()};
 };
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 }  // namespace
 
@@ -124,7 +120,7 @@ TEST_F(http_socket, a_body_into_a_file_is_written_whole) {
   const auto file = skelby::test::testRoot() / "downloaded.ysuf";
   const Recorder r = fetch("GET", server.url("/skelby1x.ysuf"), file);
   EXPECT_EQ(r.events.back(), "FileReceived 200");
-  EXPECT_EQ(readFile(file), "[00]{\"f\":9}");
+  EXPECT_EQ(contentOf(file), "[00]{\"f\":9}");
   EXPECT_EQ(r.header("Last-Modified"), "<absent>");
 }
 

@@ -292,6 +292,80 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
 }
 
+// A settings file that does not read whole neither stops nor stalls the
+// launch: the notch is drawn with what could be read of it and the file is
+// kept aside; a sound one is read whatever its size. The temporary files of
+// writes that a kill cut short are gone.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_the_launch,
+                     test::kOnTheBareServer, "the same on every desktop");
+TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_the_launch) {
+  const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+<key>fakeNotch.screenIndex</key>
+<integer>1</integer>
+<key>showPrefsOnLaunch</key>
+<integer>1</integer>
+)";
+  std::string cutNested = head + "<key>nested</key>\n<dict>\n";
+  for (int i = 0; i < 40000; ++i) cutNested += "<key>k" + std::to_string(i) + "</key>\n<integer>1</integer>\n";
+  std::string everyByte(4096, '\0');
+  for (std::size_t i = 0; i < everyByte.size(); ++i) everyByte[i] = static_cast<char>(i % 256);
+  const struct {
+    const char* what;
+    std::string text;
+    launch::Expected where;
+    bool keptAside;
+  } cases[] = {
+      {"4 KB of bytes 0 to 255", everyByte, kOnMain, true},
+      {"cut inside a nested dictionary of 1 MB", cutNested, kOnSecond, true},
+      {"sound, with a text of 6 MiB",
+       head + "<key>long</key>\n<string>" + std::string(6 << 20, 'x') + "</string>\n</dict>\n</plist>\n", kOnSecond,
+       false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = test::testRoot() / ("settings-" + std::to_string(index++));
+    const auto store = launch::prepareSettingsStore(root);
+    const auto file = store / (std::string(launch::kSettingsDomain) + ".plist");
+    std::ofstream(file, std::ios::binary) << c.text;
+    const auto unfinished = store / (std::string(launch::kSettingsDomain) + ".plistQ7xZ2k");
+    std::ofstream(unfinished) << c.text.substr(0, 100);
+    std::filesystem::last_write_time(unfinished, std::filesystem::last_write_time(unfinished) - std::chrono::minutes(5));
+
+    auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                                std::vector<launch::Setting>{});
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(*app, c.where, image)) << app->errorOutput();
+    EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+      keptAside = keptAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+    }
+    EXPECT_EQ(keptAside, c.keptAside);
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    if (!c.keptAside) {
+      EXPECT_GT(std::filesystem::file_size(file), std::uintmax_t{6} << 20) << "a sound file is read whole";
+    }
+  }
+}
+
+// GNUstep keeps the sockets of its services in its temporary folder (TEMP,
+// else TMP): a folder whose name is too long for a socket's path no longer
+// stops the launch.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch) {
+  const auto folder = test::testRoot() / ("temporary-" + std::string(90, 't'));
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  auto app = start({launch::noPreferencesAtLaunch()}, {{"TMPDIR", folder.string()}, {"TEMP", folder.string()}});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+}
+
 // A launch from a terminal, on every desktop: a user sees nothing there, the
 // launch line and GNUstep's warnings (window decorations, fonts, defaults)
 // going to the system log; with the debug switch a developer sees the

@@ -12,6 +12,7 @@
 #include "bridge/AppKit.h"
 #include "corvane/Exceptions.h"
 #include "kit/AppInfo.h"
+#include "kit/ControlFillingScope.h"
 #include "kit/DesktopOpener.h"
 #include "kit/LaunchSetup.h"
 #include "kit/PopupMenus.h"
@@ -44,11 +45,12 @@ void YsUpdateEngineV9Window::PagePanel1_Change() {
       logViewer_->setText(logText(engine().updateLog()));
       break;
     case preferencesPanel: {
-      updating = true;
-      Pelkit::selectViaTag(*prefsFrequencyMenu_, crv::RowTag{static_cast<std::int64_t>(engine().frequency())});
-      prefsIncludePrereleases_->setValue(engine().showPrereleases());
-      PrefsLastDataUpdate_->setText(fileSync().localFileLastDate());
-      updating = false;
+      {
+        Pelkit::ControlFillingScope filling(updating);
+        Pelkit::selectViaTag(*prefsFrequencyMenu_, crv::RowTag{static_cast<std::int64_t>(engine().frequency())});
+        prefsIncludePrereleases_->setValue(engine().showPrereleases());
+        PrefsLastDataUpdate_->setText(fileSync().localFileLastDate());
+      }
       // The row may already have been the selected one, which raises no
       // change: the text is brought up to date here every time.
       refreshNextCheckDate();
@@ -168,7 +170,7 @@ void YsUpdateEngineV9Window::rebuildOptionsButton() {
       optionsRows(*currentUpdate, [this] { return actions_->haveAlreadyDownloadThisFile(); }, engine().ignoreUpdateID());
   crv::PopupMenu& menu = *optionsButton_;
   const ns::PopUpButton native(menu.native());
-  updatingOptions_ = true;
+  Pelkit::ControlFillingScope filling(updatingOptions_);
   menu.RemoveAllRows();
   for (std::size_t row = 0; row < rows.size(); ++row) {
     menu.AddRow(rows[row].caption, rows[row].tag.empty() ? crv::RowTag{} : crv::RowTag{rows[row].tag});
@@ -180,7 +182,6 @@ void YsUpdateEngineV9Window::rebuildOptionsButton() {
     Pelkit::rowNSImage(menu.native(), static_cast<long>(row), shown);
   }
   menu.setSelectedRowIndex(0);
-  updatingOptions_ = false;
 }
 
 // The chosen row's action; the face is selected again so that the same row
@@ -190,9 +191,10 @@ void YsUpdateEngineV9Window::optionsButton_Change() {
   const int row = optionsButton_->SelectedRowIndex();
   if (row <= 0) return;
   const crv::RowTag tag = optionsButton_->RowTagAt(row);
-  updatingOptions_ = true;
-  optionsButton_->setSelectedRowIndex(0);
-  updatingOptions_ = false;
+  {
+    Pelkit::ControlFillingScope filling(updatingOptions_);
+    optionsButton_->setSelectedRowIndex(0);
+  }
   if (const auto* text = std::get_if<std::string>(&tag)) actions_->optionsButton_Change(*text);
 }
 

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "FileContents.h"
 #include "Fixtures.h"
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
@@ -46,12 +47,7 @@ class check : public ::testing::Test {
     return window;
   }
 
-  std::string cachedFeed() const {
-    std::ifstream in(world.caches / "skelby1x.ysuf", std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string cachedFeed() const { return skelby::test::contentOf(world.caches / "skelby1x.ysuf"); }
 
   static constexpr const char* kMissingFileError = "displayError Failed to receive update data; Local file doesn't exist";
   static bool shows(const CheckWindow& window, const std::string& call) {

@@ -6,6 +6,7 @@
 #include "services/MainLoopTimer.h"
 #include "update/engine/ClassLibrarySockets.h"
 #include "update/engine/PackageDownload.h"
+#include "FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ namespace {
 
 constexpr const char* kPackagePath = "/skelby/Skelby-2.0.deb";
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using skelby::test::contentOf;
 
 // A package downloaded from a test server through the program's sockets,
 // with the stall limit short enough for a test.
@@ -85,7 +83,7 @@ TEST_F(package_download_https, writes_the_package_into_the_file_asking_for_no_co
   server.serve(kPackagePath, {200, package});
   downloadFrom(server.url(kPackagePath), static_cast<std::int64_t>(package.size()));
   EXPECT_THAT(received, ::testing::ElementsAre(server.url(kPackagePath) + " " + destination.string()));
-  EXPECT_EQ(readFile(destination), package);
+  EXPECT_EQ(contentOf(destination), package);
   EXPECT_EQ(server.requestHeader(kPackagePath, "Accept-Encoding"), std::nullopt);
   EXPECT_THAT(log, ::testing::Contains("Content-Length\t300000"));
   EXPECT_THAT(panel.calls, ::testing::Contains("bar 0"));

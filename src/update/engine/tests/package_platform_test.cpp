@@ -3,6 +3,7 @@
 #include "kit/ExtendedAttributes.h"
 #include "update/engine/SystemPackagePlatform.h"
 #include "update/engine/UpdateActions.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using skelby::test::contentOf;
 
 fs::path writeFile(const fs::path& file, const std::string& content) {
   fs::create_directories(file.parent_path());
@@ -80,5 +78,5 @@ TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type) {
   const base::Result<void> opened = openWithDefaultHandler(package);
   ASSERT_TRUE(opened.ok()) << opened.error().text();
   ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return fs::exists(record); }, std::chrono::seconds(20)));
-  EXPECT_EQ(readFile(record), package.string());
+  EXPECT_EQ(contentOf(record), package.string());
 }

@@ -4,6 +4,7 @@
 #include "RecordingPanel.h"
 #include "update/engine/PackageFingerprint.h"
 #include "update/engine/UpdateActions.h"
+#include "FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,10 +26,7 @@ namespace {
 
 const std::string kPackage = "the package's bytes";
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using skelby::test::contentOf;
 
 class update_actions : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
 #include "update/engine/PackageFingerprint.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ using Delivery = HttpsTestServer::Delivery;
 
 inline const fs::path kBuiltPackage = build::debianPackage;
 inline const std::string kPackagePath = "/skelby/" + kBuiltPackage.filename().string();
-
-inline std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline fs::path writeFile(const fs::path& file, const std::string& content) {
   fs::create_directories(file.parent_path());
@@ -146,7 +142,7 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
 
   // Nothing reached the installer and no package is left in the download folder.
   void expectNothingHandedOver(const launch::LaunchedSkelby& app) {
-    EXPECT_FALSE(fs::exists(handedOver())) << readFile(handedOver());
+    EXPECT_FALSE(fs::exists(handedOver())) << contentOf(handedOver());
     // A refused package goes to the Trash right after its message.
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(downloadFolder()) || fs::is_empty(downloadFolder()); }));
     EXPECT_TRUE(app.running());

@@ -52,7 +52,7 @@ class update_download_refused : public UpdateDownloadOnDesktop, public ::testing
 
 TEST_P(update_download_refused, with_its_message_in_the_window_and_nothing_handed_over) {
   const Refusal& refusal = GetParam();
-  const std::string package = readFile(kBuiltPackage);
+  const std::string package = contentOf(kBuiltPackage);
   std::string url = server_.url(kPackagePath);
   std::optional<std::string> stallLimit;
   switch (refusal.served) {
