@@ -138,6 +138,10 @@ void UpdateWindow::processUpdateData() {
     findings.ignored = !ignored.empty() && base::equals(identity, ignored, base::CaseSensitivity::Insensitive);
   }
   const CheckOutcome outcome = checkOutcome(findings);
+  // A failed check read an old copy or a refused feed, which is no answer of
+  // the server's: the next check in this window asks the server again rather
+  // than taking this text for one.
+  if (findings.failed) updateData.clear();
 
   if (outcome.storePending) {
     const auto* built = feed::member(*currentUpdate, "b");

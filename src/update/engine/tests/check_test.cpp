@@ -193,3 +193,51 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   EXPECT_FALSE(std::filesystem::exists(world.caches / "skelby1x.ysuf"));
   for (const auto& entry : std::filesystem::directory_iterator(world.caches)) ADD_FAILURE() << entry.path();
 }
+
+// Check Again after a failed check asks the server again: the copy at hand is
+// no answer of the server's, and "No updates" never follows a failure. Once
+// the server is back, its answer is what the check shows.
+TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
+  std::string nothingFits = feed;
+  nothingFits.replace(nothingFits.find("x86_64"), 6, "ppc64");
+  const Bytes sound = test::signedFeed(nothingFits);
+  Bytes tampered = sound;
+  tampered[tampered.size() - 3] ^= 1;
+  const auto asked = [&] { return server.requests("HEAD", kFeedPath) + server.requests("GET", kFeedPath); };
+  const struct {
+    const char* what;
+    HttpsTestServer::Resource served;
+    const char* shown;
+  } failures[] = {
+      {"the server down", {500, "down for maintenance", std::nullopt}, "displayError Unable to check for new version; 500 "},
+      {"a tampered feed", {200, text(tampered), "Tue, 07 May 2024 10:00:00 GMT"},
+       "displayError Failed to validate update data; "},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    server.serve(kFeedPath, {200, text(sound), "Mon, 06 May 2024 10:00:00 GMT"});
+    ASSERT_TRUE(shows(*checkNow(), "showNoUpdates No updates available at this time"));
+
+    server.serve(kFeedPath, failure.served);
+    const auto window = checkNow();
+    const auto checkAgain = [&] {
+      window->calls.clear();
+      const int before = asked();
+      const int completed = window->completions;
+      window->run();
+      EXPECT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > completed; },
+                                                       std::chrono::seconds(20)));
+      EXPECT_GT(asked(), before);
+    };
+    for (int again = 0; again < 2; ++again) {
+      SCOPED_TRACE(again == 0 ? "the failed check" : "Check Again");
+      if (again > 0) checkAgain();
+      EXPECT_TRUE(std::any_of(window->calls.begin(), window->calls.end(),
+                              [&](const std::string& call) { return call.starts_with(failure.shown); }));
+      EXPECT_FALSE(shows(*window, "showNoUpdates No updates available at this time"));
+    }
+    server.serve(kFeedPath, {200, text(sound), "Wed, 08 May 2024 10:00:00 GMT"});
+    checkAgain();
+    EXPECT_TRUE(shows(*window, "showNoUpdates No updates available at this time"));
+  }
+}
