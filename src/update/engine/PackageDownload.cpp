@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace update {
@@ -28,6 +29,11 @@ std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view te
   return std::chrono::milliseconds(value);
 }
 
+std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize) {
+  const std::int64_t bytes = std::clamp<std::int64_t>(announcedSize, 0, kMaximumPackageSize);
+  return kPackageStallLimit + std::chrono::milliseconds(bytes * 1000 / kPackageFloorBytesPerSecond);
+}
+
 PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
     : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
 
@@ -41,6 +47,14 @@ PackageDownload::~PackageDownload() {
 void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination) {
   if (socket_) stop(false);
   release_ = release;
+  if (release.size > kMaximumPackageSize) {
+    destination_.clear();
+    panel_.displayError("Unable to download new version",
+                        "The release announces " + std::to_string(release.size) +
+                            " bytes, more than the largest package taken (" + std::to_string(kMaximumPackageSize) +
+                            " bytes).");
+    return;
+  }
   destination_ = destination;
   panel_.showDownloadLayout(downloadingTitle(release.version), kCalculatingTimeRemaining);
   counters_.last = 0;
@@ -51,6 +65,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
 
   socket_ = hooks_.sockets();
   socket_->idleTimeout = hooks_.idleTimeout;
+  socket_->totalTimeout = packageTransferLimit(release.size);
   socket_->events.headersReceived = [this](const std::string& url, std::int64_t status, const HttpHeaders& headers) {
     headersReceived(url, status, headers);
   };

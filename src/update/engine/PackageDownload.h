@@ -25,6 +25,13 @@ namespace update {
 
 // The longest time a package download may receive nothing before it fails.
 inline constexpr std::chrono::milliseconds kPackageStallLimit{60000};
+// The slowest average rate a package download may keep: a transfer that
+// takes longer in all than its announced size at this rate, plus one stall
+// limit, fails, so a server that sends a byte now and then cannot keep it
+// going for ever.
+inline constexpr std::int64_t kPackageFloorBytesPerSecond = 16 * 1024;
+// The longest a download of a package of `announcedSize` bytes may take in all.
+std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize);
 // A shorter limit asked for by name (the end-to-end tests' environment): a
 // whole number of milliseconds from 100 to kPackageStallLimit; anything else
 // counts as not given.

@@ -191,6 +191,39 @@ TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
   EXPECT_EQ(download.counters().current, 400u);
 }
 
+// A server that sends a byte now and then keeps no download going for ever:
+// the whole transfer is bounded by the announced size at the floor rate.
+TEST_F(package_download, the_whole_transfer_is_bounded_by_the_announced_size) {
+  const struct {
+    std::int64_t size;
+    std::chrono::milliseconds limit;
+  } cases[] = {
+      {1000, 60061ms},
+      {16 * 1024 * 1024, 60s + 1024s},
+      {kMaximumPackageSize, 60s + 1024s * 1024},
+      {0, 60s},
+      {-5, 60s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    release.size = c.size;
+    FakeSocket& socket = start();
+    EXPECT_EQ(socket.totalTimeout, c.limit);
+    EXPECT_EQ(socket.idleTimeout, 60s);
+    download.cancel();
+  }
+}
+
+TEST_F(package_download, a_release_larger_than_the_largest_package_is_refused_before_any_transfer) {
+  release.size = kMaximumPackageSize + 1;
+  download.start(release, destination);
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_FALSE(download.progressTimerRunning());
+  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | The release announces 17179869185 bytes, "
+                                "more than the largest package taken (17179869184 bytes).");
+}
+
 TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {
   const struct {
     const char* text;
