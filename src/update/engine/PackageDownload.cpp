@@ -44,7 +44,8 @@ PackageDownload::~PackageDownload() {
   }
 }
 
-void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination) {
+void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination,
+                            std::optional<DownloadLock> lock) {
   if (socket_) stop(false);
   release_ = release;
   if (release.size > kMaximumPackageSize) {
@@ -56,6 +57,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
     return;
   }
   destination_ = destination;
+  lock_ = std::move(lock);
   panel_.showDownloadLayout(downloadingTitle(release.version), kCalculatingTimeRemaining);
   counters_.last = 0;
   timer_->start(hooks_.progressPeriod, services::TimerRuns::Repeatedly);
@@ -149,6 +151,7 @@ void PackageDownload::stop(bool removeFile) {
     std::error_code ignored;
     std::filesystem::remove(destination_, ignored);
   }
+  lock_.reset();
 }
 
 }  // namespace update

@@ -8,6 +8,7 @@
 // `fileReceived` for verification. Pure: the socket, the timer and the panel
 // come in from outside.
 
+#include "DownloadLock.h"
 #include "DownloadTexts.h"
 #include "HttpSocket.h"
 #include "PackageValidation.h"
@@ -73,8 +74,10 @@ class PackageDownload {
   ~PackageDownload();
 
   // downloadRemoteArchive: starts the download of the release's "u" into
-  // `destination` (created or emptied) and shows the download layout.
-  void start(const ReleasePackage& release, const std::filesystem::path& destination);
+  // `destination` (created or emptied) and shows the download layout. The
+  // lock, when given, is held until the transfer ends.
+  void start(const ReleasePackage& release, const std::filesystem::path& destination,
+             std::optional<DownloadLock> lock = std::nullopt);
   // The Cancel button: stops the transfer, removes the partial file and
   // offers the release again.
   void cancel();
@@ -106,6 +109,7 @@ class PackageDownload {
   ReleasePackage release_;
   std::filesystem::path destination_;
   DownloadCounters counters_;
+  std::optional<DownloadLock> lock_;
   bool isDownloading_ = false;
 };
 
