@@ -4,6 +4,9 @@
 #include "Exceptions.h"
 #include "MainLoop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -199,9 +202,14 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
   t.file = file;
   transfer_ = std::move(transfer);
   if (file) {
-    t.out = std::fopen(file->c_str(), "wb");
+    // Never written through a link: its target could be any file of the user's.
+    const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int openError = errno;
+    t.out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (t.out == nullptr) {
-      const std::string reason = "Cannot write the file " + file->string() + ": " + std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      const std::string why = openError == ELOOP ? "it is a symbolic link" : std::strerror(openError);
+      const std::string reason = "Cannot write the file " + file->string() + ": " + why;
       t.queue([reason](HTTPSocket& socket) {
         if (auto handler = socket.Error) handler(CURLE_WRITE_ERROR, reason);
       });

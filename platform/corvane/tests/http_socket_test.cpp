@@ -193,4 +193,14 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder r = fetch("GET", server.url("/feed"), skelby::test::testRoot() / "no-such-folder" / "x");
   EXPECT_EQ(r.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_NE(r.errorReason.find("no-such-folder"), std::string::npos);
+
+  // A symbolic link in the file's place is not written through.
+  const auto target = skelby::test::testRoot() / "someone's file";
+  std::ofstream(target) << "kept";
+  const auto link = skelby::test::testRoot() / "link";
+  std::filesystem::create_symlink(target, link);
+  const Recorder linked = fetch("GET", server.url("/feed"), link);
+  EXPECT_EQ(linked.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
+  EXPECT_EQ(linked.errorReason, "Cannot write the file " + link.string() + ": it is a symbolic link");
+  EXPECT_EQ(readFile(target), "kept");
 }

@@ -239,6 +239,14 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   const std::optional<std::filesystem::path> chosen =
       hooks_.platform.chooseSaveFile(*name, Pelkit::nameExtension(*name));
   if (!chosen) return;
+  // A link in the chosen place is replaced, never written through: its target
+  // could be any file of the user's.
+  if (std::error_code error; std::filesystem::is_symlink(std::filesystem::symlink_status(*chosen, error))) {
+    if (std::filesystem::remove(*chosen, error); error) {
+      return window_.displayError("Unable to download new version",
+                                  "The link " + quoted(chosen->string()) + " cannot be replaced: " + error.message());
+    }
+  }
   if (!haveAlreadyDownloadThisFile()) {
     base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
     if (!lock) return window_.displayError("Unable to download new version", lock.error().text());

@@ -439,3 +439,27 @@ TEST_F(update_actions, update_reports_a_package_gone_since_its_check) {
   EXPECT_THAT(panel.calls, ElementsAre("error: Unable to validate the downloaded file | \"" +
                                        (downloads / "Skelby-2.0.deb").string() + "\" doesn't exist."));
 }
+
+// "Download this update..." to a symbolic link replaces the link and leaves
+// the file it pointed to alone, for a new download and for a verified package
+// moved there alike.
+TEST_F(update_actions, a_chosen_place_that_is_a_link_is_replaced_not_written_through) {
+  const fs::path victim = writeFile(root / "Documents" / "thesis.txt", "my thesis");
+  saveChoice = root / "Documents" / "Skelby-2.0.deb";
+  fs::create_symlink(victim, *saveChoice);
+  actions.optionsButton_Change("download");
+  ASSERT_EQ(network.sockets.size(), 1u);
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  network.last().headers(200, {{"Content-Length", std::to_string(kPackage.size())}});
+  network.last().diskFile(200, kPackage);
+  EXPECT_EQ(contentOf(victim), "my thesis");
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
+
+  fs::remove(*saveChoice);
+  storedPackage();
+  fs::create_symlink(victim, *saveChoice);
+  actions.optionsButton_Change("moveUpdateFile");
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  EXPECT_EQ(contentOf(victim), "my thesis");
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
+}
