@@ -1,5 +1,6 @@
 #include "PackageDownload.h"
 
+#include "base/LoopbackAddress.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -66,7 +67,9 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
              destination.string() + q + ".");
 
   socket_ = hooks_.sockets();
-  socket_->idleTimeout = hooks_.idleTimeout;
+  // A shorter stall limit is a test's, for a server on this computer only.
+  const bool testServer = base::isLoopbackHttpsAddress(release.url);
+  socket_->idleTimeout = testServer ? hooks_.idleTimeout : std::max(hooks_.idleTimeout, kPackageStallLimit);
   socket_->totalTimeout = packageTransferLimit(release.size);
   socket_->events.headersReceived = [this](const std::string& url, std::int64_t status, const HttpHeaders& headers) {
     headersReceived(url, status, headers);

@@ -35,7 +35,8 @@ inline constexpr std::int64_t kPackageFloorBytesPerSecond = 16 * 1024;
 std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize);
 // A shorter limit asked for by name (the end-to-end tests' environment): a
 // whole number of milliseconds from 100 to kPackageStallLimit; anything else
-// counts as not given.
+// counts as not given. A download takes a shorter limit only from a server on
+// this computer (a loopback address, as the tests' servers are).
 std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text);
 
 // What the download shows on the update window's update panel.

@@ -214,6 +214,30 @@ TEST_F(package_download, the_whole_transfer_is_bounded_by_the_announced_size) {
   }
 }
 
+// The program waits 60 s for a silent server; a shorter limit (the tests')
+// holds only for a server on this computer.
+TEST_F(package_download, a_shorter_stall_limit_holds_for_a_server_on_this_computer_only) {
+  PackageDownload::Hooks shortened = hooks();
+  shortened.idleTimeout = 300ms;
+  PackageDownload tested(shortened, panel);
+  const struct {
+    const char* url;
+    std::chrono::milliseconds stall;
+  } cases[] = {
+      {"https://127.0.0.1:8443/Skelby-2.0.deb", 300ms},
+      {"https://[::1]/Skelby-2.0.deb", 300ms},
+      {kUrl, 60s},
+      {"https://localhost/Skelby-2.0.deb", 60s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    release.url = c.url;
+    tested.start(release, destination);
+    EXPECT_EQ(network.last().idleTimeout, c.stall);
+    tested.cancel();
+  }
+}
+
 TEST_F(package_download, a_release_larger_than_the_largest_package_is_refused_before_any_transfer) {
   release.size = kMaximumPackageSize + 1;
   download.start(release, destination);
