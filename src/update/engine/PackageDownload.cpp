@@ -38,11 +38,11 @@ std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize) {
 PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
     : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
 
-PackageDownload::~PackageDownload() {
-  if (socket_) {
-    socket_->events = {};
-    socket_->disconnect();
-  }
+PackageDownload::~PackageDownload() { abandon(); }
+
+void PackageDownload::abandon() {
+  if (isDownloading_) return stop(true);
+  if (socket_) stop(false);
 }
 
 void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination,

@@ -82,6 +82,9 @@ class PackageDownload {
   // The Cancel button: stops the transfer, removes the partial file and
   // offers the release again.
   void cancel();
+  // Stops a transfer that runs and removes its partial file, the panel left
+  // as it is (the window is closing). Also done when the download goes.
+  void abandon();
 
   // True only while a transfer runs.
   bool isDownloading() const { return isDownloading_; }

@@ -110,7 +110,10 @@ bool YsUpdateEngineV9Window::Event_CancelClose(CloseCause) {
   question.Explanation = closeDuringDownloadExplanation(Pelkit::infoLocalizedAppName());
   question.ActionButton = {"Close", true};
   question.CancelButton.Visible = true;
-  return question.ShowModalWithin(*this) == crv::MessageDialog::Result::Cancel;
+  if (question.ShowModalWithin(*this) == crv::MessageDialog::Result::Cancel) return true;
+  // The window goes (or the program quits) with the download: so does its partial file.
+  actions_->download().abandon();
+  return false;
 }
 
 void YsUpdateEngineV9Window::hide() { Hide(); }

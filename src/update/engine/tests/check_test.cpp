@@ -241,3 +241,41 @@ TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
     EXPECT_TRUE(shows(*window, "showNoUpdates No updates available at this time"));
   }
 }
+
+// A feed download cut off, by a new check or by its window going, leaves no
+// partial copy in the caches folder.
+TEST_F(check, a_feed_download_cut_off_leaves_no_partial_copy) {
+  const auto onlyTheFeed = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(world.caches)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names == std::vector<std::string>{"skelby1x.ysuf"};
+  };
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
+                           HttpsTestServer::Delivery::HoldHalfway});
+  {
+    world.windows.clear();
+    ys.checkNow();
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return server.isHolding(); }, std::chrono::seconds(20)));
+    // Check Again while the first copy is half written.
+    const auto window = world.windows.back();
+    server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+    window->run();
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > 0; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(window->currentUpdate);
+    EXPECT_TRUE(onlyTheFeed());
+    server.releaseHeld();
+  }
+  // A newer copy (on a server that holds again); the window goes while it is half written.
+  HttpsTestServer newer(authority.issueForLoopback());
+  newer.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Tue, 07 May 2024 10:00:00 GMT",
+                          HttpsTestServer::Delivery::HoldHalfway});
+  ys.updateFileURLDefault = newer.url(kFeedPath);
+  world.windows.clear();
+  ys.checkNow();
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return newer.isHolding(); }, std::chrono::seconds(20)));
+  world.windows.clear();
+  EXPECT_TRUE(onlyTheFeed());
+  newer.releaseHeld();
+}

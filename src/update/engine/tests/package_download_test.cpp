@@ -259,3 +259,25 @@ TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) 
   };
   for (const auto& c : cases) EXPECT_EQ(packageStallLimitOf(c.text), c.limit) << '"' << c.text << '"';
 }
+
+// Closing the window during a download ends it with its partial file, the
+// panel untouched; so does the download going with its window.
+TEST_F(package_download, an_abandoned_download_leaves_no_partial_file) {
+  start().progress(1, 1000);
+  const std::size_t calls = panel.calls.size();
+  download.abandon();
+  expectEnded();
+  EXPECT_FALSE(partialFileRemains());
+  EXPECT_EQ(panel.calls.size(), calls);
+  {
+    PackageDownload going(hooks(), panel);
+    going.start(release, destination);
+    std::ofstream(destination) << "p";
+  }
+  EXPECT_TRUE(network.last().disconnected);
+  EXPECT_FALSE(partialFileRemains());
+  // A finished download keeps its file.
+  start().diskFile(200, std::string(1000, 'x'));
+  download.abandon();
+  EXPECT_TRUE(partialFileRemains());
+}
