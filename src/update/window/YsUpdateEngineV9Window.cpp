@@ -24,6 +24,11 @@
 #include "objc/ns/Window.h"
 
 namespace update::window {
+namespace {
+
+constexpr std::string_view kEscapeKey = "\x1b";
+
+}  // namespace
 
 std::shared_ptr<YsUpdateEngineV9Window> YsUpdateEngineV9Window::make(YsUpdateEngineV9& engine) {
   // Kept alive while open, like every window; the engine holds it weakly.
@@ -86,6 +91,12 @@ void YsUpdateEngineV9Window::Event_Paint(crv::Graphics& g) {
 }
 
 bool YsUpdateEngineV9Window::Event_KeyDown(const std::string& key) {
+  // Escape closes the window (through the question during a download) when
+  // no Cancel button took it first; no desktop does it for GNUstep's windows.
+  if (key == kEscapeKey) {
+    Close();
+    return true;
+  }
   if (!base::equals(key, "l", base::CaseSensitivity::Insensitive)) return false;
   showLog();
   return true;

@@ -125,3 +125,16 @@ TEST_F(update_window_on_desktop, a_tampered_feed_keeps_its_signature_error_and_l
       [&] { return grab(log); }))
       << "the log's lines";
 }
+
+// Escape closes the window, whichever desktop runs (without a window manager
+// too), also while the release notes have the keyboard.
+TEST_F(update_window_on_desktop, escape_closes_the_window) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2099-01-01 00:00:00"))));
+  const WindowInfo w = awaitWindow(*app, 600, 500);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "9.0 is available for this Mac.")) << app->errorOutput();
+  clickAt(w.left + 300, w.top + 300);
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+}
