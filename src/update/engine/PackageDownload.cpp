@@ -125,7 +125,8 @@ void PackageDownload::progressCalculatorAction() {
 
 void PackageDownload::failed(std::int64_t number, const std::string& reason) {
   stop(true);
-  panel_.displayError("Unable to download new version", std::to_string(number) + " " + reason);
+  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
+  panel_.displayError("Unable to download new version", transferFailureText(number, reason));
 }
 
 void PackageDownload::finished(const std::string& url, const std::filesystem::path& file) {

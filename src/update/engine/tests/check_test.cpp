@@ -129,9 +129,14 @@ TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
     ys.updateFileURLDefault = impostor->url(kFeedPath);
     const auto window = checkNow();
     const auto refused = std::find_if(window->calls.begin(), window->calls.end(), [](const std::string& call) {
-      return call.starts_with("displayError Unable to check for new version; 60 ");
+      return call.starts_with("displayError Unable to check for new version; SSL");
     });
     EXPECT_NE(refused, window->calls.end());
+    // The socket's number goes to the log, not to the user.
+    const auto log = test::messagesOf(ys);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.starts_with("fileSync.Error 60 SSL");
+    }));
     EXPECT_EQ(cachedFeed(), good);
     ASSERT_TRUE(window->currentUpdate) << "the previous copy still offers its release";
     EXPECT_EQ(impostor->requests("HEAD", kFeedPath) + impostor->requests("GET", kFeedPath), 0);
@@ -178,7 +183,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   {
     const auto stalled = checkNow();
     EXPECT_TRUE(std::any_of(stalled->calls.begin(), stalled->calls.end(), [](const std::string& call) {
-      return call.starts_with("displayError Unable to check for new version; 28 ");
+      return call == "displayError Unable to check for new version; Nothing arrived from the server for 300 ms.";
     }));
     EXPECT_FALSE(shows(*stalled, kMissingFileError));
     server.releaseHeld();
@@ -188,7 +193,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   server.serve(kFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
                            "Mon, 06 May 2024 10:00:00 GMT"});
   const auto oversized = checkNow();
-  EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; 63 The response is larger than " +
+  EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; The response is larger than " +
                                     std::to_string(kFeedMaxBytes) + " bytes"));
   EXPECT_FALSE(std::filesystem::exists(world.caches / "skelby1x.ysuf"));
   for (const auto& entry : std::filesystem::directory_iterator(world.caches)) ADD_FAILURE() << entry.path();

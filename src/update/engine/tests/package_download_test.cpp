@@ -132,7 +132,8 @@ TEST_F(package_download, a_body_longer_than_the_package_is_cut_without_a_content
 
 TEST_F(package_download, a_connection_failure_ends_the_download_with_its_number_and_reason) {
   start().error(28, "Nothing arrived from the server for 60000 ms.");
-  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | 28 Nothing arrived from the server for 60000 ms.");
+  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | Nothing arrived from the server for 60000 ms.");
+  EXPECT_EQ(log.back(), "YsUpdateEngineV9.downloader.Error 28 Nothing arrived from the server for 60000 ms.");
   expectEnded();
   EXPECT_FALSE(partialFileRemains());
 }
@@ -246,6 +247,25 @@ TEST_F(package_download, a_release_larger_than_the_largest_package_is_refused_be
   EXPECT_FALSE(download.progressTimerRunning());
   EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | The release announces 17179869185 bytes, "
                                 "more than the largest package taken (17179869184 bytes).");
+}
+
+// The status panel speaks the user's words: a connection's own failure by its
+// reason (its number goes to the log), an HTTP status with its address.
+TEST(transfer_failure_text, reasons_without_the_sockets_numbers) {
+  const struct {
+    std::int64_t number;
+    const char* reason;
+    const char* shown;
+  } cases[] = {
+      {6, "Could not resolve host: updates.example.com", "Could not resolve host: updates.example.com"},
+      {28, "Nothing arrived from the server for 300 ms.", "Nothing arrived from the server for 300 ms."},
+      {1, "Protocol \"http\" not supported or disabled in libcurl",
+       "The server sent us to an address that is not secure (not https)."},
+      {99, "", "99 "},
+      {500, "https://example.com/feed", "500 https://example.com/feed"},
+      {-1, "No folder", "-1 No folder"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(transferFailureText(c.number, c.reason), c.shown) << c.number;
 }
 
 TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
 
 #include <ostream>
 #include <string>
@@ -35,11 +34,11 @@ const Refusal kRefusals[] = {
     {"other_bytes_of_the_same_size", Refusal::Served::otherBytes, update::kPackageFingerprintKey, kNotTheContents},
     {"a_fingerprint_made_with_another_key", Refusal::Served::genuine, "somebody else's key", kNotTheContents},
     {"a_redirect_from_https_to_http", Refusal::Served::redirectToHttp, update::kPackageFingerprintKey,
-     "Unable to download new version; " + std::to_string(CURLE_UNSUPPORTED_PROTOCOL) + " "},
+     "Unable to download new version; The server sent us to an address that is not secure (not https)."},
     {"a_certificate_of_another_authority", Refusal::Served::untrustedServer, update::kPackageFingerprintKey,
-     "Unable to download new version; " + std::to_string(CURLE_PEER_FAILED_VERIFICATION) + " "},
+     "Unable to download new version; SSL certificate problem: "},
     {"a_server_that_stalls", Refusal::Served::stall, update::kPackageFingerprintKey,
-     "Unable to download new version; 28 Nothing arrived from the server for 1000 ms."},
+     "Unable to download new version; Nothing arrived from the server for 1000 ms."},
 };
 
 class update_download_refused : public UpdateDownloadOnDesktop, public ::testing::WithParamInterface<Refusal> {
