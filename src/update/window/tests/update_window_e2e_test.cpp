@@ -3,7 +3,7 @@
 // signed feed that offers a release shows the window with its notes and
 // pull-down at launch; Check for Updates... shows the window at once and
 // says when nothing fits, or keeps a bad signature's failure standing; "l"
-// opens the log.
+// opens the log; Escape closes the window.
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
