@@ -13,6 +13,7 @@
 #include "corvane/MenuItem.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Mouse.h"
+#include "corvane/SystemLog.h"
 #include "base/Text.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -121,6 +122,7 @@ bool YsUpdateEngineV9Window::Event_CancelClose(CloseCause) {
   question.Explanation = closeDuringDownloadExplanation(Pelkit::infoLocalizedAppName());
   question.ActionButton = {"Close", true};
   question.CancelButton.Visible = true;
+  crv::systemDebugLog(std::string("YsUpdateEngineV9 shows: ") + kCloseDuringDownloadMessage);
   if (question.ShowModalWithin(*this) == crv::MessageDialog::Result::Cancel) return true;
   // The window goes (or the program quits) with the download: so does its partial file.
   actions_->download().abandon();

@@ -86,3 +86,33 @@ TEST_P(update_download_refused, with_its_message_in_the_window_and_nothing_hande
 
 INSTANTIATE_TEST_SUITE_P(, update_download_refused, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
+
+namespace {
+class update_download_closed : public UpdateDownloadOnDesktop {};
+}  // namespace
+
+// Closing the window during a download, and saying so to its question, ends
+// the download with its partial package.
+TEST_F(update_download_closed, closing_the_window_during_a_download_leaves_no_partial_package) {
+  const std::string package = readFile(kBuiltPackage);
+  server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
+  auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseUpdateNow(w);
+  ASSERT_FALSE(HasFailure());
+  const fs::path partial = downloadFolder() / kBuiltPackage.filename();
+  ASSERT_TRUE(waitUntil([&] { return server_.isHolding() && fs::exists(partial) && fs::file_size(partial) > 0; }))
+      << app->errorOutput();
+  const WindowInfo shortened = awaitDownloadLayout(*app);
+  ASSERT_FALSE(HasFailure());
+  clickAt(shortened.left + 250, shortened.top + 30);
+  pressKeys("ctrl+w");
+  // The question: Close (Return) ends the download with the window.
+  ASSERT_TRUE(says(*app, "Are you sure you wish to Close the current download?")) << app->errorOutput();
+  pressKeys("Return");
+  EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+  server_.releaseHeld();
+}
