@@ -146,6 +146,23 @@ bool listedAsClient(Display* display, unsigned long window) {
   return std::find(clients.begin(), clients.end(), static_cast<long>(window)) != clients.end();
 }
 
+std::string windowManagerName(Display* display) {
+  if (!macos::ewmhWindowManagerRuns(display)) return {};
+  const std::vector<long> check =
+      macos::longProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.size() != 1) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const macos::IgnoringXErrors gone(display);
+  XGetWindowProperty(display, static_cast<Window>(check[0]), XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
+                     XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining, &data);
+  std::string name = data != nullptr && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : "";
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states) {
   std::vector<Atom> atoms;
   for (const std::string& state : states) atoms.push_back(XInternAtom(display, state.c_str(), False));

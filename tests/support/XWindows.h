@@ -44,6 +44,10 @@ void setWindowStates(Display* display, unsigned long window, const std::vector<s
 // (_NET_CLIENT_LIST).
 bool listedAsClient(Display* display, unsigned long window);
 
+// The name the window manager gives itself (_NET_WM_NAME of its check
+// window: "Openbox", "Fluxbox"); empty without one.
+std::string windowManagerName(Display* display);
+
 // The questions about one window below answer "none" for a window that has
 // gone meanwhile, as windows of the program under test do when they close.
 
