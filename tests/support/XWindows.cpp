@@ -209,6 +209,36 @@ FrameExtents frameExtents(unsigned long window) {
   return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
 }
 
+std::vector<long> publishedFrameOffsets(Display* display) {
+  std::vector<long> offsets;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(display, "_GNUSTEP_FRAME_OFFSETS", False);
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 60, False, XA_CARDINAL, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    // Sixteen-bit items arrive as shorts.
+    if (format == 16) {
+      const auto* values = reinterpret_cast<const unsigned short*>(data);
+      offsets.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return offsets;
+}
+
+long gnustepWindowStyle(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
+  const Atom attributes = XInternAtom(display.get(), "_GNUSTEP_WM_ATTR", False);
+  const std::vector<long> items = macos::longProperty(display.get(), window, attributes, attributes);
+  // flags, then the style; the style counts once its flag (1) is set.
+  if (items.size() < 2 || (items[0] & 1) == 0) return -1;
+  return items[1];
+}
+
 OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)
     : display_(openTestDisplay()) {
   Display* x = display_.get();

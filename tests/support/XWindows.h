@@ -66,6 +66,14 @@ struct FrameExtents {
 };
 FrameExtents frameExtents(unsigned long window);
 
+// GNUstep's decoration offsets on the root (_GNUSTEP_FRAME_OFFSETS: left,
+// right, top, bottom for each window style from 1 to 15), as GNUstep or the
+// program published them; empty when none are.
+std::vector<long> publishedFrameOffsets(Display* display);
+// The GNUstep window style of a program's window (its _GNUSTEP_WM_ATTR:
+// 1 titled, 2 closable, 4 miniaturizable, 8 resizable); -1 when unknown.
+long gnustepWindowStyle(unsigned long window);
+
 // A window of another program: a rectangle of one colour that asks to be
 // put exactly where given (a window manager still frames it).
 class OtherProgramWindow {

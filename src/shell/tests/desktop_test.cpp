@@ -9,6 +9,7 @@
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
+#include "PollUntil.h"
 #include "HeldKeys.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
@@ -19,8 +20,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace skelby;
 using launch::Expected;
@@ -231,4 +234,106 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
   }
   EXPECT_TRUE(waitUntil([&] { return fileMenu().width == narrow; })) << "and narrows again once Alt is up";
   test::pressKeys("Escape");
+}
+
+namespace {
+
+// The program's window named `name` (the About panel is GNUstep's "Info").
+std::optional<test::WindowInfo> shownWindowNamed(const std::string& name) {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.name == name) return window;
+  }
+  return std::nullopt;
+}
+
+// The menu that opens below the application's title at the menu bar's left.
+std::optional<test::WindowInfo> applicationMenu() {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.top > 0 && window.top < 80 && window.left < 120 && window.height < 300 && window.width < 400) {
+      return window;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether a window manager took the window in: it lists it, or frames it.
+bool managedByTheWindowManager(unsigned long window) {
+  const test::DisplayPointer display = test::openTestDisplay();
+  const test::FrameExtents frame = test::frameExtents(window);
+  return test::listedAsClient(display.get(), window) || frame.top > 0 || frame.left > 0;
+}
+
+// Opens the application menu with a click on its title; its window.
+std::optional<test::WindowInfo> openApplicationMenu() {
+  test::clickAt(40, 10);
+  std::optional<test::WindowInfo> menu;
+  test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(10),
+                  std::chrono::milliseconds(20));
+  return menu;
+}
+
+}  // namespace
+
+// fluxbox framed every open menu with a title bar ("Window") over its first
+// row, as it frames windows typed as torn-off menus.
+TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_first_row_takes_a_click) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
+  ASSERT_TRUE(bar.has_value()) << "the menu bar is shown";
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
+  EXPECT_EQ(menu->top, bar->top + bar->height) << "it hangs from the menu bar, nothing above its first row";
+  // Its first row: About.
+  test::clickAt(menu->left + 30, menu->top + 8);
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Info").has_value(); }, std::chrono::seconds(10)))
+      << "a click on the first row chooses it";
+}
+
+// GNUstep measured the decorations of the fifteen window styles one after the
+// other, and fluxbox answers none of its requests for a frame's extents: 15 s
+// before the first window of a first launch on its display.
+SKELBY_CASE_DESKTOPS(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them,
+                     test::kUnderAWindowManager, "only a window manager frames windows");
+TEST_F(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them) {
+  auto app = start({});
+  const test::DisplayPointer display = test::openTestDisplay();
+  std::vector<long> offsets;
+  const auto published = [&] {
+    offsets = test::publishedFrameOffsets(display.get());
+    return offsets.size() == 60;
+  };
+  ASSERT_TRUE(waitUntil(published, std::chrono::seconds(5))) << "published within 5 s of the launch";
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  const long style = test::gnustepWindowStyle(preferences->id);
+  ASSERT_GE(style, 1);
+  ASSERT_LE(style, 15);
+  const test::FrameExtents frame = test::frameExtents(preferences->id);
+  const auto at = [&](int side) { return offsets[static_cast<std::size_t>((style - 1) * 4 + side)]; };
+  EXPECT_EQ(at(0), frame.left);
+  EXPECT_EQ(at(1), frame.right);
+  EXPECT_EQ(at(2), frame.top);
+  EXPECT_EQ(at(3), frame.bottom);
+}
+
+// Close acts on the key window: with About in front, Ctrl+W closed the
+// preferences window behind it.
+TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_not_make) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); })) << app->errorOutput();
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  test::clickAt(menu->left + 30, menu->top + 8);
+  std::optional<test::WindowInfo> about;
+  ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("Info")).has_value(); })) << "About opens";
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == about->id; }))
+      << "About takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("ctrl+w");
+  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("Info").has_value(); }, std::chrono::seconds(10)))
+      << "Ctrl+W closes About";
+  EXPECT_TRUE(shownWindowNamed("Skelby Preferences").has_value()) << "and leaves the preferences window open";
 }
