@@ -18,6 +18,7 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/MenuWindows.h"
+#include "macos/KeyboardAfterClose.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
@@ -131,6 +132,7 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installMenuWindows();
+    macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();

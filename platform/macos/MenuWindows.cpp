@@ -13,8 +13,7 @@ namespace macos {
 namespace {
 
 // GNUstep's window levels for menus.
-constexpr long kSubmenuLevel = 3;
-constexpr long kMainMenuLevel = 24;
+constexpr long kMainMenuLevel = 20;
 constexpr long kPopUpMenuLevel = 101;
 
 IMP originalInitBackendWindow = nullptr;
@@ -30,21 +29,29 @@ const char* typeFor(long level) {
   return level >= kPopUpMenuLevel ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU";
 }
 
-// A window manager reads override-redirect when a window is mapped, so only
-// an unmapped X window is changed; GNUstep makes a menu's X window as it
-// first opens, unmapped, and every menu closes before it opens again.
+// A window manager reads override-redirect when a window is mapped: an
+// unmapped X window just changes (GNUstep makes a menu's X window as it first
+// opens, unmapped); a shown one is taken off the screen and shown again (the
+// menu bar, made at a menu's level, becomes the bar once shown).
 void applyToXWindow(id window) {
   const NativeXWindow target = nativeXWindowOf(window);
-  if (target.display == nullptr || isMapped(target.display, target.window)) return;
-  const long level = ns::Window(window).level();
+  if (target.display == nullptr) return;
+  const ns::Window shown(window);
+  const long level = shown.level();
   const bool unmanaged = belongsUnmanaged(level);
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = unmanaged ? True : False;
-  XChangeWindowAttributes(target.display, target.window, CWOverrideRedirect, &attributes);
   if (unmanaged) {
     const Atom type = XInternAtom(target.display, typeFor(level), False);
     XChangeProperty(target.display, target.window, XInternAtom(target.display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+  }
+  if (isOverrideRedirect(target.display, target.window) != unmanaged) {
+    const bool mapped = isMapped(target.display, target.window) && shown.isVisible();
+    if (mapped) shown.orderOut();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = unmanaged ? True : False;
+    XChangeWindowAttributes(target.display, target.window, CWOverrideRedirect, &attributes);
+    XFlush(target.display);
+    if (mapped) shown.orderFront();
   }
   XFlush(target.display);
 }

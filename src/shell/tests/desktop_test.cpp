@@ -17,6 +17,12 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "macos/XQueries.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -284,6 +290,11 @@ TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_f
   const std::optional<test::WindowInfo> menu = openApplicationMenu();
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
+  {
+    const test::DisplayPointer display = test::openTestDisplay();
+    EXPECT_FALSE(macos::isOverrideRedirect(display.get(), bar->id))
+        << "the menu bar stays a window the window manager takes in, to give it the keyboard";
+  }
   EXPECT_EQ(menu->top, bar->top + bar->height) << "it hangs from the menu bar, nothing above its first row";
   // Its first row: About.
   test::clickAt(menu->left + 30, menu->top + 8);
@@ -336,4 +347,32 @@ TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_n
   EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("Info").has_value(); }, std::chrono::seconds(10)))
       << "Ctrl+W closes About";
   EXPECT_TRUE(shownWindowNamed("Skelby Preferences").has_value()) << "and leaves the preferences window open";
+}
+
+// After Escape closed the preferences window no window of the program had the
+// keyboard (on every desktop; openbox named the closed window active): Ctrl+,
+// and Ctrl+Q did nothing until the menu bar was clicked.
+TEST_F(notch_on_desktop, the_keyboard_stays_with_the_program_when_escape_closes_its_last_window) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }))
+      << "the preferences window takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  ASSERT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences").has_value(); })) << "Escape closes it";
+  EXPECT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }, std::chrono::seconds(5)))
+      << "a window of the program (its menu bar) takes the keyboard; it went to " << test::focusedWindow();
+  if (test::underWindowManager()) {
+    const test::DisplayPointer display = test::openTestDisplay();
+    std::vector<long> active;
+    EXPECT_TRUE(waitUntil([&] {
+      active = macos::longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+      return active != std::vector<long>{static_cast<long>(preferences->id)};
+    }, std::chrono::seconds(3))) << "the window manager names the closed window active";
+  }
+  test::pressKeys("ctrl+comma");
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
+      << "Ctrl+, opens the preferences window again";
 }

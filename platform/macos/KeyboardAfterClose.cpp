@@ -1,0 +1,105 @@
+#include "macos/KeyboardAfterClose.h"
+
+#include "macos/NativeXWindow.h"
+#include "macos/XQueries.h"
+#include "objc/CallbackGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/Runtime.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Menu.h"
+#include "objc/ns/RunLoop.h"
+#include "objc/ns/Window.h"
+
+#include <X11/Xatom.h>
+
+namespace macos {
+namespace {
+
+IMP originalOrderWindow = nullptr;
+
+// The window manager moves the focus once it has seen the window unmapped;
+// a second look covers a slow one.
+constexpr double kFirstLook = 0.05;
+constexpr double kSecondLook = 0.3;
+
+// Whether the keyboard is nowhere a user could type into: no window, the
+// root, a window no longer shown, or the window manager's own hidden window
+// (openbox's, when it found nothing to focus).
+bool keyboardIsNowhere(::Display* x) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x)) return true;
+  const std::vector<long> check = longProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.size() == 1 && static_cast<Window>(check[0]) == focus) return true;
+  const IgnoringXErrors gone(x);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x, focus, &attributes) == 0 || attributes.map_state != IsViewable;
+}
+
+bool takesKeys(const ns::Window& window) {
+  return window && window.isVisible() && window.canBecomeKeyWindow() && !window.isKindOf("NSMenuPanel");
+}
+
+// GNUstep's key window when it still shows, else the frontmost window that
+// takes keys, else the menu bar.
+id windowForTheKeyboard() {
+  const ns::Application app = ns::Application::shared();
+  if (const ns::Window key(app.keyWindow()); key && key.isVisible()) return key.get();
+  const ns::Array ordered = app.orderedWindows();
+  for (unsigned long i = 0; i < ordered.count(); ++i) {
+    if (const ns::Window window(ordered.objectAt(i)); takesKeys(window)) return window.get();
+  }
+  const ns::Menu bar(app.mainMenu());
+  return bar ? bar.window().get() : nil;
+}
+
+void giveBackTheKeyboard(id, SEL, id) {
+  objc::runGuarded("keyboard after a close", [] {
+    ::Display* x = gnustepXConnection();
+    if (x == nullptr || !keyboardIsNowhere(x)) return;
+    const ns::Window window(windowForTheKeyboard());
+    const NativeXWindow target = nativeXWindowOf(window.get());
+    if (target.display == nullptr || !isMapped(target.display, target.window)) return;
+    if (!window.isKeyWindow()) window.makeKeyWindow();
+    // GNUstep leaves out a focus request it believes outstanding: asked
+    // directly (a window manager does not activate a dock such as the bar).
+    XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
+    XFlush(target.display);
+  });
+}
+
+id keeper() {
+  static objc::Ref object = [] {
+    Class cls = objc::ClassBuilder("SKKeyboardKeeper", "NSObject").method("giveBackTheKeyboard:", &giveBackTheKeyboard).build();
+    return objc::Ref::adopt(objc::allocInit(cls));
+  }();
+  return object.get();
+}
+
+void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSInteger relativeTo) {
+  const bool keyGoes = place == ns::WindowOut && ns::Window(self).isKeyWindow();
+  objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originalOrderWindow)(
+      self, selector, place, relativeTo);
+  if (!keyGoes) return;
+  objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
+    for (const double delay : {kFirstLook, kSecondLook}) {
+      ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), delay);
+    }
+  });
+}
+
+}  // namespace
+
+void installKeyboardAfterClose() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  Class windowClass = objc::classNamed("NSWindow");
+  if (windowClass == Nil) return;
+  originalOrderWindow = objc::replaceMethodKeepingTypes(windowClass, "orderWindow:relativeTo:", &orderWindow);
+}
+
+}  // namespace macos
