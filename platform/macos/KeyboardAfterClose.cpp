@@ -56,7 +56,29 @@ id windowForTheKeyboard() {
   return bar ? bar.window().get() : nil;
 }
 
+// Looks still to come after the key window went. A window shown meanwhile
+// (the user opened one) ends them: its focus is on its way, and a focus set
+// "now" would turn away the request for it, which carries an older time.
+int looksLeft = 0;
+
+// As a pager asks (the close the user asked for came just before): window
+// managers honour it whatever the time.
+void askToActivate(const NativeXWindow& target) {
+  constexpr long kSourcePager = 2;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = target.window;
+  event.xclient.message_type = XInternAtom(target.display, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = kSourcePager;
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(target.display, DefaultRootWindow(target.display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 void giveBackTheKeyboard(id, SEL, id) {
+  if (looksLeft <= 0) return;
+  --looksLeft;
   objc::runGuarded("keyboard after a close", [] {
     ::Display* x = gnustepXConnection();
     if (x == nullptr || !keyboardIsNowhere(x)) return;
@@ -64,9 +86,18 @@ void giveBackTheKeyboard(id, SEL, id) {
     const NativeXWindow target = nativeXWindowOf(window.get());
     if (target.display == nullptr || !isMapped(target.display, target.window)) return;
     if (!window.isKeyWindow()) window.makeKeyWindow();
-    // GNUstep leaves out a focus request it believes outstanding: asked
-    // directly (a window manager does not activate a dock such as the bar).
-    XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
+    // GNUstep leaves out a focus request it believes outstanding. A window
+    // manager is asked to activate a window of its own (it focuses it at its
+    // own time, so its later requests still count); the menu bar, a dock no
+    // window manager activates, and a bare server's window get the focus
+    // directly, "now": fluxbox moved it later than the program's last event.
+    const bool asksTheWindowManager =
+        ewmhWindowManagerRuns(target.display) && window.get() != ns::Menu(ns::Application::shared().mainMenu()).window().get();
+    if (asksTheWindowManager) {
+      askToActivate(target);
+    } else {
+      XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
+    }
     XFlush(target.display);
   });
 }
@@ -83,7 +114,11 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
   const bool keyGoes = place == ns::WindowOut && ns::Window(self).isKeyWindow();
   objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originalOrderWindow)(
       self, selector, place, relativeTo);
-  if (!keyGoes) return;
+  if (!keyGoes) {
+    if (place != ns::WindowOut && objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); })) looksLeft = 0;
+    return;
+  }
+  looksLeft = 2;  // kFirstLook and kSecondLook
   objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
     for (const double delay : {kFirstLook, kSecondLook}) {
       ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), delay);

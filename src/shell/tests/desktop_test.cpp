@@ -341,6 +341,9 @@ TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_n
   test::clickAt(menu->left + 30, menu->top + 8);
   std::optional<test::WindowInfo> about;
   ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("Info")).has_value(); })) << "About opens";
+  // A click makes it the key window wherever the window manager put the focus
+  // (fluxbox, busy, sometimes left it where it was).
+  test::clickAt(about->left + about->width / 2, about->top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == about->id; }))
       << "About takes the keyboard; it went to " << test::focusedWindowInstance();
   test::pressKeys("ctrl+w");
