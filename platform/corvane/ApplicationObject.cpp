@@ -137,6 +137,7 @@ void Application::start() {
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);
+    macos::installMiniWindowPlacement();
     ns::Application app;
     {
       publishMeasuredDecorationOffsets(launchX, kDecorationMeasureDeadline);

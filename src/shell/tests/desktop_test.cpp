@@ -23,6 +23,7 @@
 
 #include "macos/XQueries.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -378,4 +379,38 @@ TEST_F(notch_on_desktop, the_keyboard_stays_with_the_program_when_escape_closes_
   test::pressKeys("ctrl+comma");
   EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
       << "Ctrl+, opens the preferences window again";
+}
+
+// Ctrl+M on a bare X server mapped GNUstep's mini-window below the main
+// display (at the bottom of the tallest one), where nobody could see or click
+// it, and the window with it.
+SKELBY_CASE_DESKTOPS(notch_on_desktop, a_minimised_window_leaves_its_icon_on_a_display_that_brings_it_back,
+                     test::kOnTheBareServer, "a window manager minimises windows itself");
+TEST_F(notch_on_desktop, a_minimised_window_leaves_its_icon_on_a_display_that_brings_it_back) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }));
+  const std::vector<test::WindowInfo> before = test::viewableWindowsOf("Skelby");
+  test::pressKeys("ctrl+m");
+  ASSERT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences").has_value(); })) << "Ctrl+M minimises it";
+  // Its icon: a new window of the program, 64 points square.
+  std::optional<test::WindowInfo> icon;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      const bool isNew = std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == window.id; });
+      if (isNew && window.width == 64 && window.height == 64) icon = window;
+    }
+    return icon.has_value();
+  })) << "the window leaves an icon";
+  // On one of the two displays (1920 x 1200 at the left, 2560 x 1440 beside it).
+  const bool onFirst = icon->left >= 0 && icon->left + 64 <= 1920 && icon->top >= 0 && icon->top + 64 <= 1200;
+  const bool onSecond = icon->left >= 1920 && icon->left + 64 <= 1920 + 2560 && icon->top >= 0 && icon->top + 64 <= 1440;
+  EXPECT_TRUE(onFirst || onSecond) << "the icon lies at " << icon->left << "," << icon->top;
+  // A double-click on it brings the window back.
+  test::doubleClickAt(icon->left + 32, icon->top + 32);
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
+      << "a double-click on the icon shows the window again";
 }
