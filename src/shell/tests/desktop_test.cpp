@@ -1,8 +1,10 @@
 // The launched program on the desktops users run (the bare X server, a
-// window manager, a window manager with a compositor): the notch above every
-// other window and the menu bar, pressed, dragged to the other display and
-// double-clicked with real input; the menu bar through a dialog; a
-// translucent notch; desktops.
+// window manager, a window manager with a compositor, fluxbox): the notch
+// above every other window and the menu bar, pressed, dragged to the other
+// display and double-clicked with real input; the menu bar through a dialog;
+// a translucent notch; desktops; open menus unframed; the frames' offsets at
+// the first launch; Close on the key window; the keyboard after a close; a
+// minimised window's icon.
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
