@@ -232,3 +232,54 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
   EXPECT_TRUE(waitUntil([&] { return fileMenu().width == narrow; })) << "and narrows again once Alt is up";
   test::pressKeys("Escape");
 }
+
+namespace {
+
+// The program's icon's screen blue.
+bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 && p.green < 190 && p.blue > 215; }
+
+std::optional<test::WindowInfo> aboutPanel() {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.name == "About Skelby") return window;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// About, chosen from the application menu with the mouse, shows the
+// program's own panel with its icon and a button, which Escape and the button
+// close, with or without a window manager's close button.
+TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_button_close) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  const auto chooseAbout = [&] {
+    for (int attempt = 0; attempt < 3 && !aboutPanel(); ++attempt) {
+      test::clickAt(45, 11);  // the application menu's title, "Skelby"
+      if (!waitUntil([] { return test::viewableWindowsOf("Skelby").size() > 2; }, std::chrono::seconds(3))) continue;
+      test::clickAt(60, 34);  // its first row, "About Skelby"
+      waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(5));
+    }
+    return aboutPanel();
+  };
+  std::optional<test::WindowInfo> panel = chooseAbout();
+  ASSERT_TRUE(panel) << app->errorOutput();
+  EXPECT_LE(panel->width, 400);
+  EXPECT_LE(panel->height, 300);
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& image) {
+        return image.count(image.left(), image.top(), image.width(), image.height(), &isIconBlue) > 500;
+      },
+      [&] { return test::grabScreen(panel->left, panel->top, panel->width, panel->height); }))
+      << "the program's icon";
+
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == panel->id; }))
+      << "the panel takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "Escape closes it";
+
+  panel = chooseAbout();
+  ASSERT_TRUE(panel) << "About again";
+  // The button, centred below the texts.
+  test::clickAt(panel->left + panel->width / 2, panel->top + panel->height - 26);
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "its button closes it";
+}
