@@ -1,6 +1,6 @@
 #include "SystemPackagePlatform.h"
 
-#include "HandlerActivation.h"
+#include "update/install/HandlerActivation.h"
 #include "corvane/ApplicationObject.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MessageDialog.h"
