@@ -2,7 +2,8 @@
 // engine's toolkit keeps its own main loop and X connection. It embeds its
 // view in the window's X window and speaks to the window over the socket it
 // was given (mailinglist/HelperProtocol.h). It ends when told to, when the
-// socket closes (the window or the program went) or when its view goes.
+// socket closes (the window or the program went) or when its view goes;
+// its starter has it killed when the program itself is killed.
 #include "HelperOptions.h"
 #include "mailinglist/HelperProtocol.h"
 #include "TestAuthority.h"
@@ -15,6 +16,7 @@
 #include <webkit2/webkit2.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -183,6 +185,25 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoi
   return FALSE;
 }
 
+void pageProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                          : "was ended";
+  send(helper, {"failed", 0, std::string("the web page's process ") + why});
+}
+
+// The settings as the engine has them, for the window's log and for tests.
+std::string settingsReport(WebKitWebView* view) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  const auto flag = [](gboolean on) { return on ? "1" : "0"; };
+  return std::string("file-access-from-file-urls=") + flag(webkit_settings_get_allow_file_access_from_file_urls(settings)) +
+         " universal-access-from-file-urls=" + flag(webkit_settings_get_allow_universal_access_from_file_urls(settings)) +
+         " ephemeral=" + flag(webkit_web_view_is_ephemeral(view)) +
+         " sandbox=" + flag(webkit_web_context_get_sandbox_enabled(context));
+}
+
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   if (event->keyval != GDK_KEY_Escape) return FALSE;
   send(*static_cast<Helper*>(data), {"escape", 0, ""});
@@ -203,7 +224,10 @@ gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
 void plugGone(GtkWidget*, gpointer data) { quit(*static_cast<Helper*>(data)); }
 
 WebKitWebView* makeView(Helper& helper) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  // Nothing of a visit stays on disk, and the page's process runs in the
+  // engine's sandbox.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   for (const mailinglist::TrustedHost& host : helper.options.trustedHosts) {
     if (GTlsCertificate* certificate = mailinglist::certificateVouchedFor(helper.options.testAuthority, host)) {
@@ -220,6 +244,7 @@ WebKitWebView* makeView(Helper& helper) {
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "web-context", context, nullptr));
   g_object_unref(settings);
+  g_object_unref(context);  // the view holds it
   GdkRGBA background{helper.options.background[0], helper.options.background[1], helper.options.background[2], 1.0};
   webkit_web_view_set_background_color(view, &background);
   return view;
@@ -234,6 +259,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skelby-webview: %s\n", problem.c_str());
     return 2;
   }
+  // The engine's processes must not inherit the channel: a page's process
+  // could speak for the view.
+  if (::fcntl(helper.options.channel, F_SETFD, FD_CLOEXEC) != 0) {
+    std::fprintf(stderr, "skelby-webview: the channel %d is not open\n", helper.options.channel);
+    return 2;
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     send(helper, {"failed", 0, "the web view cannot reach the display"});
     return 1;
@@ -245,6 +276,7 @@ int main(int argc, char** argv) {
   g_signal_connect(helper.view, "decide-policy", G_CALLBACK(decidePolicy), &helper);
   g_signal_connect(helper.view, "load-changed", G_CALLBACK(loadChanged), &helper);
   g_signal_connect(helper.view, "load-failed", G_CALLBACK(loadFailed), &helper);
+  g_signal_connect(helper.view, "web-process-terminated", G_CALLBACK(pageProcessEnded), &helper);
   g_signal_connect(helper.plug, "key-press-event", G_CALLBACK(keyPressed), &helper);
   g_signal_connect(helper.view, "button-press-event", G_CALLBACK(buttonPressed), &helper);
   g_signal_connect(helper.plug, "destroy", G_CALLBACK(plugGone), &helper);
@@ -257,7 +289,7 @@ int main(int argc, char** argv) {
 
   g_unix_fd_add(helper.options.channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), channelReadable,
                 &helper);
-  send(helper, {"ready", 0, ""});
+  send(helper, {"ready", 0, settingsReport(helper.view)});
   gtk_main();
   for (auto& [id, decision] : helper.pending) {
     webkit_policy_decision_ignore(decision);
