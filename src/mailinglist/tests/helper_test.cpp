@@ -8,6 +8,7 @@
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
 #include "PollUntil.h"
+#include "ProcessTree.h"
 #include "kit/ChildProcess.h"
 #include "mailinglist/HelperEnvironment.h"
 #include "mailinglist/HelperProtocol.h"
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -35,6 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using skelby::test::HttpsTestServer;
+using test::commandOf;
+using test::descendantsNamed;
+using test::descendantsOf;
+using test::readProcFile;
 
 // The engine's processes start on the first load: slow on a busy machine.
 constexpr std::chrono::milliseconds kPageDeadline = 60s;
@@ -46,49 +50,6 @@ HttpsTestServer::Resource redirectTo(std::string address) {
   return {302, "", std::nullopt, HttpsTestServer::Delivery::Whole, std::move(address)};
 }
 
-std::string readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Parent of each running process.
-std::map<pid_t, pid_t> parents() {
-  std::map<pid_t, pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = readWhole(entry.path() / "stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    found[std::stoi(name)] = parent;
-  }
-  return found;
-}
-
-std::set<pid_t> descendantsOf(pid_t root) {
-  const std::map<pid_t, pid_t> parentOf = parents();
-  std::set<pid_t> found{root};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& [pid, parent] : parentOf) {
-      if (found.count(parent) != 0 && found.insert(pid).second) grew = true;
-    }
-  }
-  found.erase(root);
-  return found;
-}
-
-std::string commandOf(pid_t pid) {
-  std::string name = readWhole("/proc/" + std::to_string(pid) + "/comm");
-  if (!name.empty() && name.back() == '\n') name.pop_back();
-  return name;
-}
 
 std::set<std::string> openFilesOf(pid_t pid) {
   std::set<std::string> links;
@@ -100,7 +61,7 @@ std::set<std::string> openFilesOf(pid_t pid) {
 }
 
 pid_t pidOfDescriptor(int pidfd) {
-  std::istringstream info(readWhole("/proc/self/fdinfo/" + std::to_string(pidfd)));
+  std::istringstream info(readProcFile("/proc/self/fdinfo/" + std::to_string(pidfd)));
   for (std::string line; std::getline(info, line);) {
     if (line.rfind("Pid:", 0) == 0) return std::stoi(line.substr(4));
   }
@@ -299,7 +260,7 @@ TEST_F(web_view_helper, no_engine_process_holds_the_channel_or_the_programs_envi
   std::set<pid_t> all = engine;
   all.insert(helperPid_);
   for (pid_t pid : all) {
-    EXPECT_EQ(readWhole("/proc/" + std::to_string(pid) + "/environ").find("SKELBY_TEST_SECRET"), std::string::npos)
+    EXPECT_EQ(readProcFile("/proc/" + std::to_string(pid) + "/environ").find("SKELBY_TEST_SECRET"), std::string::npos)
         << commandOf(pid);
   }
 }
@@ -308,8 +269,8 @@ TEST_F(web_view_helper, tells_the_window_when_the_pages_process_dies) {
   start();
   loadPage("<html><body><p>the page</p></body></html>");
   int killed = 0;
-  for (pid_t pid : descendantsOf(helperPid_)) {
-    if (commandOf(pid).rfind("WebKitWebProces", 0) == 0 && ::kill(pid, SIGKILL) == 0) ++killed;
+  for (pid_t pid : descendantsNamed(helperPid_, "WebKitWebProces")) {
+    if (::kill(pid, SIGKILL) == 0) ++killed;
   }
   ASSERT_GT(killed, 0) << "no page process under the helper";
   const auto failed = await("failed", 20s);
