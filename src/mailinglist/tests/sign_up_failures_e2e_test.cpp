@@ -5,7 +5,10 @@
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace skelby::launch {
 namespace {
@@ -29,6 +32,40 @@ TEST_F(sign_up_failures, a_killed_helper_or_page_process_leaves_working_plain_bu
     ASSERT_TRUE(windowGone()) << killed << "\n" << app->errorOutput();
     EXPECT_EQ(app->terminate(kExitDeadline), 0) << killed;
   }
+}
+
+// A loopback port that nothing listens on.
+int closedPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(sign_up_failures, a_page_that_does_not_load_leaves_plain_buttons) {
+  // The service confirms at the maker's site, which cannot be reached.
+  const std::string unreachableMaker = "https://127.0.0.1:" + std::to_string(closedPort());
+  server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole,
+                                 unreachableMaker + mailinglist::kConfirmationPath});
+  std::vector<Setting> chosen = settings(2);
+  for (Setting& setting : chosen) {
+    if (setting.key == mailinglist::kMakerOriginKey) setting.plistValue = "<string>" + unreachableMaker + "</string>";
+  }
+  auto app = start(chosen, {{"SKELBY_DEBUG_LOG", "1"}});
+  clickIn(awaitPage(*app), kAddressField);
+  test::typeText("jane@example.org");
+  test::pressKeys("Return");
+  awaitPlainButtons(*app);
+  EXPECT_NE(app->errorOutput().find("joinMailingListWindow.HTMLViewer1.Error "), std::string::npos)
+      << app->errorOutput();
+  // Reaching for the confirmation answered the invitation.
+  EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
 TEST_F(sign_up_failures, the_helper_and_its_engine_end_with_a_killed_program_even_when_the_helper_is_stuck) {
