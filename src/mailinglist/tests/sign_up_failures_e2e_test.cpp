@@ -1,7 +1,9 @@
-// The launched program's sign-up window when its web view fails: the helper
-// or the page's process killed leaves the choices on plain buttons, which
-// work, and the helper ends with the program, however the program ends. The
-// desktop changes none of this: these run on the bare X server only.
+// The launched program's sign-up window when something fails: the helper or
+// the page's process killed, or a page that does not load, leaves the
+// choices on plain buttons, which work; the helper ends with the program,
+// however the program ends; an address that is no e-mail address is told
+// under its field. The desktop changes none of this: these run on the bare
+// X server only.
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 
@@ -65,6 +67,32 @@ TEST_F(sign_up_failures, a_page_that_does_not_load_leaves_plain_buttons) {
       << app->errorOutput();
   // Reaching for the confirmation answered the invitation.
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
+bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
+
+TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_field) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  const auto signUpCaptionIsBlack = [&](const test::ScreenImage& image) {
+    // Drawn like Later's, not grey like a disabled button's.
+    return image.count(window.left + kSignUpButton.x - 30, window.top + kSignUpButton.y - 8, 60, 16,
+                       &isCaptionBlack) > 10;
+  };
+  EXPECT_TRUE(signUpCaptionIsBlack(test::grabScreen(window.left, window.top, window.width, window.height)));
+  clickIn(window, kAddressField);
+  test::typeText("jane.example.org");
+  test::pressKeys("Return");
+  // The message, in the free space between the field and the buttons.
+  const int messageTop = window.top + kAddressField.y + 20;
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40 && signUpCaptionIsBlack(image);
+  })) << app->errorOutput();
+  EXPECT_FALSE(server_.postedBody(kSubscribePath).has_value());
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 

@@ -3,6 +3,7 @@
 // the Edit menu, the Help road and the plain buttons where no web view runs.
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
 #include "mailinglist/HelperProtocol.h"
 #include "mailinglist/HelperWebView.h"
@@ -224,6 +225,36 @@ TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
   dontAsk->Push();
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->IsClosed(); }));
   EXPECT_TRUE(joinMailingListWindow::hasInteracted());
+}
+
+TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_browser) {
+  namespace fs = std::filesystem;
+  const fs::path bin = skelby::test::testRoot() / "bin";
+  fs::create_directories(bin);
+  const fs::path record = skelby::test::testRoot() / "opened.txt";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  skelby::test::KeptEnvironmentVariable path("PATH");
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  startProblem_ = "no display for the web view";
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  window->Show();
+  crv::PushButton* signUp = nullptr;
+  for (const auto& control : window->Controls()) {
+    auto* button = dynamic_cast<crv::PushButton*>(control.get());
+    if (button != nullptr && button->Caption() == "Sign-Up") signUp = button;
+  }
+  ASSERT_NE(signUp, nullptr);
+  signUp->Push();
+  std::string opened;
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] {
+    std::ifstream(record) >> opened;
+    return !opened.empty();
+  }));
+  // A page a person can use, not the address the form posts to.
+  EXPECT_EQ(opened, "https://127.0.0.1:9443/skelby/mailinglist.html");
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));  // the opener's end reaches the main loop
 }
 
 TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
