@@ -23,11 +23,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
 
 namespace protocol = mailinglist::protocol;
+
+// Keys wait for the page to take a click no longer than this.
+constexpr guint kLongestKeyHoldMs = 1000;
 
 struct Helper {
   mailinglist::HelperOptions options;
@@ -38,6 +43,13 @@ struct Helper {
   std::map<std::uint64_t, bool> pendingNewWindow;
   std::uint64_t nextId = 1;
   bool quitting = false;
+  // From a click until the page has taken it: the engine would hand keys
+  // typed meanwhile to the page ahead of the click, before the click chose
+  // the field they were meant for.
+  bool holdingKeys = false;
+  std::vector<GdkEvent*> heldKeys;  // one copy each
+  unsigned clicks = 0;
+  guint holdTimeout = 0;
 };
 
 void send(const Helper& helper, const protocol::Message& message) {
@@ -185,6 +197,13 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoi
   return FALSE;
 }
 
+gboolean keyReleased(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  if (!helper.holdingKeys) return FALSE;
+  helper.heldKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+  return TRUE;
+}
+
 void pageProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
@@ -205,9 +224,33 @@ std::string settingsReport(WebKitWebView* view) {
 }
 
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  if (helper.holdingKeys) {
+    helper.heldKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+    return TRUE;
+  }
   if (event->keyval != GDK_KEY_Escape) return FALSE;
-  send(*static_cast<Helper*>(data), {"escape", 0, ""});
+  send(helper, {"escape", 0, ""});
   return TRUE;
+}
+
+void releaseHeldKeys(Helper& helper) {
+  helper.holdingKeys = false;
+  if (helper.holdTimeout != 0) g_source_remove(helper.holdTimeout);
+  helper.holdTimeout = 0;
+  std::vector<GdkEvent*> held;
+  held.swap(helper.heldKeys);
+  for (GdkEvent* key : held) {
+    gtk_main_do_event(key);
+    gdk_event_free(key);
+  }
+}
+
+gboolean holdTimedOut(gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  helper.holdTimeout = 0;
+  releaseHeldKeys(helper);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
@@ -218,6 +261,42 @@ gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
     XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
     setActive(helper, true);
   }
+  helper.holdingKeys = true;
+  ++helper.clicks;
+  if (helper.holdTimeout != 0) g_source_remove(helper.holdTimeout);
+  helper.holdTimeout = g_timeout_add(kLongestKeyHoldMs, holdTimedOut, &helper);
+  return FALSE;
+}
+
+// Waiting for the page's process to have taken a click.
+struct CatchUp {
+  Helper* helper;
+  unsigned click;
+  int answers = 0;
+};
+
+// A script's answer comes once the page's process has taken every event sent
+// before the script; two answers, as the engine sends a mouse event only
+// once the one before it was answered.
+void pageAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<CatchUp> catchUp(static_cast<CatchUp*>(data));
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+    g_object_unref(value);
+  }
+  Helper& helper = *catchUp->helper;
+  if (catchUp->click != helper.clicks || helper.quitting) return;  // a later click waits for itself
+  if (++catchUp->answers < 2) {
+    webkit_web_view_evaluate_javascript(helper.view, "0", -1, nullptr, nullptr, nullptr, pageAnswered,
+                                        catchUp.release());
+  } else {
+    releaseHeldKeys(helper);
+  }
+}
+
+gboolean buttonReleased(GtkWidget*, GdkEventButton*, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  webkit_web_view_evaluate_javascript(helper.view, "0", -1, nullptr, nullptr, nullptr, pageAnswered,
+                                      new CatchUp{&helper, helper.clicks});
   return FALSE;
 }
 
@@ -278,7 +357,9 @@ int main(int argc, char** argv) {
   g_signal_connect(helper.view, "load-failed", G_CALLBACK(loadFailed), &helper);
   g_signal_connect(helper.view, "web-process-terminated", G_CALLBACK(pageProcessEnded), &helper);
   g_signal_connect(helper.plug, "key-press-event", G_CALLBACK(keyPressed), &helper);
+  g_signal_connect(helper.plug, "key-release-event", G_CALLBACK(keyReleased), &helper);
   g_signal_connect(helper.view, "button-press-event", G_CALLBACK(buttonPressed), &helper);
+  g_signal_connect(helper.view, "button-release-event", G_CALLBACK(buttonReleased), &helper);
   g_signal_connect(helper.plug, "destroy", G_CALLBACK(plugGone), &helper);
   gtk_widget_show_all(helper.plug);
   // No embedder maps a plug in a foreign window: it maps itself, where the
@@ -291,6 +372,7 @@ int main(int argc, char** argv) {
                 &helper);
   send(helper, {"ready", 0, settingsReport(helper.view)});
   gtk_main();
+  for (GdkEvent* key : helper.heldKeys) gdk_event_free(key);  // the loop has ended: they go nowhere
   for (auto& [id, decision] : helper.pending) {
     webkit_policy_decision_ignore(decision);
     g_object_unref(decision);

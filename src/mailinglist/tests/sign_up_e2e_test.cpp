@@ -3,7 +3,11 @@
 // and the maker's site: the third launch shows the page, a real sign-up
 // reaches the service and its confirmation page, and the page's buttons
 // close the window or stop the invitations for good.
+#include "DesktopSession.h"
+#include "ProcessTree.h"
 #include "SignUpLaunch.h"
+
+#include <signal.h>
 
 namespace skelby::launch {
 namespace {
@@ -37,6 +41,36 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1")) << stored(mailinglist::kHasInteractedKey).value_or("");
   // The confirmation stays in the window.
   EXPECT_TRUE(signUpWindow().has_value());
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// The view meets a click and the keys typed after it at once, as on a busy
+// machine: the keys must reach the field the click chose, all of them.
+TEST_F(sign_up_e2e, keys_typed_before_the_view_has_seen_the_click_reach_the_field_in_order) {
+  if (!test::underWindowManager()) {
+    // Without a window manager the program's own window keeps the keyboard
+    // until the view takes it, and keys typed meanwhile do not reach the view.
+    GTEST_SKIP() << "keys typed before the view took the keyboard are lost without a window manager";
+  }
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(*helpers.begin(), SIGSTOP);
+  clickIn(window, kAddressField);
+  test::typeText("jan");
+  ::kill(*helpers.begin(), SIGCONT);
+  test::typeText("e@example.org");
+  // The whole address in the field, before Return sends it.
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return image.count(window.left + 140, window.top + kAddressField.y - 8, 120, 16, &isText) > 150;
+  }));
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  const std::string posted = *server_.postedBody(kSubscribePath);
+  EXPECT_NE(posted.find("signup%5Bemail%5D=jane%40example.org&"), std::string::npos) << posted;
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
