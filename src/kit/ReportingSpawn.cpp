@@ -86,6 +86,7 @@ struct Start {
   char* const* envp;
   int input;
   int output;
+  int error;       // -1: the program's own
   int channel;     // -1: none
   int startError;  // write end: errno when the program could not run
   int status;      // write end: the program's wait status
@@ -120,7 +121,7 @@ bool passChannel(int channel) {
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0) &&
-      passChannel(start.channel)) {
+      (start.error < 0 || ::dup2(start.error, STDERR_FILENO) >= 0) && passChannel(start.channel)) {
     // Nothing else of ours reaches the program.
     ::close_range(start.channel >= 0 ? kChildChannelFd + 1 : STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execve(start.file, start.argv, start.envp);
@@ -153,7 +154,7 @@ bool passChannel(int channel) {
 }  // namespace
 
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
-                              int channelFd, const SpawnOptions& options) {
+                              int channelFd, int errorFd, const SpawnOptions& options) {
   const std::optional<std::string> file = resolve(program);
   if (!file) return {ENOENT};
   const base::Descriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -174,6 +175,7 @@ ReportingChild spawnReporting(const std::string& program, const std::vector<std:
                     options.environment != nullptr ? envp.data() : environ,
                     devNull.get(),
                     outputFd,
+                    errorFd,
                     channelFd,
                     startError.write.get(),
                     status.write.get(),

@@ -10,9 +10,9 @@
 // From the helper:  ready (what the engine reports of its settings),
 //                   navigate (id; the address), finished (the address),
 //                   error (code, a blank, the message: a page that did not
-//                   load), escape, failed (why the web view cannot show
-//                   the page: it could not start, or its page's process
-//                   ended).
+//                   load), escape, close (Ctrl+W), failed (why the web view
+//                   cannot show the page: it could not start, or its page's
+//                   process ended).
 
 #include <chrono>
 #include <cstddef>

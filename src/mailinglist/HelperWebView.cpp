@@ -149,6 +149,8 @@ void HelperWebView::handle(const protocol::Message& message) {
     if (!alive.expired()) fail("the page did not load: " + error.message);
   } else if (message.kind == "escape") {
     if (events_.escapePressed) events_.escapePressed();
+  } else if (message.kind == "close") {
+    if (events_.closeAsked) events_.closeAsked();
   } else if (message.kind == "failed") {
     fail(message.payload);
   }

@@ -223,15 +223,24 @@ std::string settingsReport(WebKitWebView* view) {
          " sandbox=" + flag(webkit_web_context_get_sandbox_enabled(context));
 }
 
+// Escape and the menu bar's Close (Ctrl+W), which reach the view while it has
+// the keyboard, go to the window.
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
   if (helper.holdingKeys) {
     helper.heldKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
     return TRUE;
   }
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  send(helper, {"escape", 0, ""});
-  return TRUE;
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (event->keyval == GDK_KEY_Escape) {
+    send(helper, {"escape", 0, ""});
+    return TRUE;
+  }
+  if (control && (event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W)) {
+    send(helper, {"close", 0, ""});
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void releaseHeldKeys(Helper& helper) {

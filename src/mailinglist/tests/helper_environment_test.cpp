@@ -5,7 +5,7 @@
 namespace mailinglist {
 namespace {
 
-TEST(HelperEnvironment, KeepsWhatReachesTheDisplayAndTheLanguageOnly) {
+TEST(helper_environment, keeps_what_reaches_the_display_and_the_language_only) {
   const char* const environment[] = {"DISPLAY=:3",
                                      "XAUTHORITY=/home/u/.Xauthority",
                                      "LANG=de_DE.UTF-8",
