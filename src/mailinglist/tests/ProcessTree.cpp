@@ -1,7 +1,8 @@
 #include "ProcessTree.h"
 
+#include "base/WholeFile.h"
+
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -17,7 +18,7 @@ std::map<pid_t, pid_t> parents() {
     const std::string name = entry.path().filename();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     // "pid (command) state ppid ...": the command may hold blanks and parentheses.
-    const std::string stat = readProcFile(entry.path() / "stat");
+    const std::string stat = base::systemFileText(entry.path() / "stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 2 > stat.size()) continue;
     std::istringstream rest(stat.substr(close + 2));
@@ -51,21 +52,14 @@ std::set<pid_t> descendantsNamed(pid_t root, const std::string& prefix) {
   return named;
 }
 
-std::string readProcFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool isRunning(pid_t pid) {
-  const std::string stat = readProcFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = base::systemFileText("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
 }
 
 std::string commandOf(pid_t pid) {
-  std::string name = readProcFile("/proc/" + std::to_string(pid) + "/comm");
+  std::string name = base::systemFileText("/proc/" + std::to_string(pid) + "/comm");
   if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
 }

@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -19,7 +18,6 @@ std::set<pid_t> descendantsNamed(pid_t root, const std::string& prefix);
 std::string commandOf(pid_t pid);
 // Whether `pid` runs: it exists and has not ended (a zombie has).
 bool isRunning(pid_t pid);
-// A file of /proc whole; empty when it cannot be read.
-std::string readProcFile(const std::filesystem::path& file);
+
 
 }  // namespace mailinglist::test

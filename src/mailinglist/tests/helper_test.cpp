@@ -8,6 +8,7 @@
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
 #include "PollUntil.h"
+#include "base/WholeFile.h"
 #include "ProcessTree.h"
 #include "kit/ChildProcess.h"
 #include "mailinglist/HelperEnvironment.h"
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -38,7 +38,6 @@ using skelby::test::HttpsTestServer;
 using test::commandOf;
 using test::descendantsNamed;
 using test::descendantsOf;
-using test::readProcFile;
 
 // The engine's processes start on the first load: slow on a busy machine.
 constexpr std::chrono::milliseconds kPageDeadline = 60s;
@@ -61,7 +60,7 @@ std::set<std::string> openFilesOf(pid_t pid) {
 }
 
 pid_t pidOfDescriptor(int pidfd) {
-  std::istringstream info(readProcFile("/proc/self/fdinfo/" + std::to_string(pidfd)));
+  std::istringstream info(base::systemFileText("/proc/self/fdinfo/" + std::to_string(pidfd)));
   for (std::string line; std::getline(info, line);) {
     if (line.rfind("Pid:", 0) == 0) return std::stoi(line.substr(4));
   }
@@ -260,7 +259,7 @@ TEST_F(web_view_helper, no_engine_process_holds_the_channel_or_the_programs_envi
   std::set<pid_t> all = engine;
   all.insert(helperPid_);
   for (pid_t pid : all) {
-    EXPECT_EQ(readProcFile("/proc/" + std::to_string(pid) + "/environ").find("SKELBY_TEST_SECRET"), std::string::npos)
+    EXPECT_EQ(base::systemFileText("/proc/" + std::to_string(pid) + "/environ").find("SKELBY_TEST_SECRET"), std::string::npos)
         << commandOf(pid);
   }
 }
