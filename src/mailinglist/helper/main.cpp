@@ -47,7 +47,7 @@ struct Helper {
   // typed meanwhile to the page ahead of the click, before the click chose
   // the field they were meant for.
   bool holdingKeys = false;
-  std::vector<GdkEvent*> heldKeys;  // one copy each
+  std::vector<std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>> heldKeys;
   unsigned clicks = 0;
   guint holdTimeout = 0;
 };
@@ -200,7 +200,7 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoi
 gboolean keyReleased(GtkWidget*, GdkEventKey* event, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
   if (!helper.holdingKeys) return FALSE;
-  helper.heldKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+  helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
   return TRUE;
 }
 
@@ -228,7 +228,7 @@ std::string settingsReport(WebKitWebView* view) {
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
   if (helper.holdingKeys) {
-    helper.heldKeys.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
+    helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
     return TRUE;
   }
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
@@ -247,12 +247,9 @@ void releaseHeldKeys(Helper& helper) {
   helper.holdingKeys = false;
   if (helper.holdTimeout != 0) g_source_remove(helper.holdTimeout);
   helper.holdTimeout = 0;
-  std::vector<GdkEvent*> held;
-  held.swap(helper.heldKeys);
-  for (GdkEvent* key : held) {
-    gtk_main_do_event(key);
-    gdk_event_free(key);
-  }
+  const auto held = std::move(helper.heldKeys);
+  helper.heldKeys.clear();
+  for (const auto& key : held) gtk_main_do_event(key.get());
 }
 
 gboolean holdTimedOut(gpointer data) {
@@ -281,31 +278,53 @@ gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
 struct CatchUp {
   Helper* helper;
   unsigned click;
-  int answers = 0;
 };
 
 // A script's answer comes once the page's process has taken every event sent
-// before the script; two answers, as the engine sends a mouse event only
-// once the one before it was answered.
+// before the script, but the engine may still hold the click back, and
+// without a window manager the view becomes active, and puts the caret where
+// the click asked, only once our own focus messages came back. So the page
+// is asked again and again until the caret is in a field; the hold's time
+// limit ends the asking after a click elsewhere.
+constexpr const char* kCaretInField =
+    "(function () { var e = document.activeElement;"
+    " return !!e && (e.isContentEditable || e.tagName === 'INPUT' || e.tagName === 'TEXTAREA'); })()";
+constexpr guint kCaretAskIntervalMs = 15;
+
+void askForCaret(std::unique_ptr<CatchUp> catchUp);
+
+gboolean askForCaretAgain(gpointer data) {
+  askForCaret(std::unique_ptr<CatchUp>(static_cast<CatchUp*>(data)));
+  return G_SOURCE_REMOVE;
+}
+
 void pageAnswered(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<CatchUp> catchUp(static_cast<CatchUp*>(data));
+  bool inField = false;
   if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+    inField = jsc_value_to_boolean(value);
     g_object_unref(value);
   }
   Helper& helper = *catchUp->helper;
-  if (catchUp->click != helper.clicks || helper.quitting) return;  // a later click waits for itself
-  if (++catchUp->answers < 2) {
-    webkit_web_view_evaluate_javascript(helper.view, "0", -1, nullptr, nullptr, nullptr, pageAnswered,
-                                        catchUp.release());
-  } else {
+  // A later click waits for itself; the time limit may have ended the hold.
+  if (catchUp->click != helper.clicks || !helper.holdingKeys || helper.quitting) return;
+  if (inField) {
     releaseHeldKeys(helper);
+  } else {
+    g_timeout_add(kCaretAskIntervalMs, askForCaretAgain, catchUp.release());
   }
+}
+
+void askForCaret(std::unique_ptr<CatchUp> catchUp) {
+  Helper& helper = *catchUp->helper;
+  if (catchUp->click != helper.clicks || !helper.holdingKeys || helper.quitting) return;
+  webkit_web_view_evaluate_javascript(helper.view, kCaretInField, -1, nullptr, nullptr, nullptr, pageAnswered,
+                                      catchUp.release());
 }
 
 gboolean buttonReleased(GtkWidget*, GdkEventButton*, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
-  webkit_web_view_evaluate_javascript(helper.view, "0", -1, nullptr, nullptr, nullptr, pageAnswered,
-                                      new CatchUp{&helper, helper.clicks});
+  askForCaret(std::make_unique<CatchUp>(CatchUp{&helper, helper.clicks}));
   return FALSE;
 }
 
@@ -381,7 +400,6 @@ int main(int argc, char** argv) {
                 &helper);
   send(helper, {"ready", 0, settingsReport(helper.view)});
   gtk_main();
-  for (GdkEvent* key : helper.heldKeys) gdk_event_free(key);  // the loop has ended: they go nowhere
   for (auto& [id, decision] : helper.pending) {
     webkit_policy_decision_ignore(decision);
     g_object_unref(decision);

@@ -3,7 +3,6 @@
 // and the maker's site: the third launch shows the page, a real sign-up
 // reaches the service and its confirmation page, and the page's buttons
 // close the window or stop the invitations for good.
-#include "DesktopSession.h"
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 
@@ -47,11 +46,6 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
 // The view meets a click and the keys typed after it at once, as on a busy
 // machine: the keys must reach the field the click chose, all of them.
 TEST_F(sign_up_e2e, keys_typed_before_the_view_has_seen_the_click_reach_the_field_in_order) {
-  if (!test::underWindowManager()) {
-    // Without a window manager the program's own window keeps the keyboard
-    // until the view takes it, and keys typed meanwhile do not reach the view.
-    GTEST_SKIP() << "keys typed before the view took the keyboard are lost without a window manager";
-  }
   auto app = start(settings(2));
   const test::WindowInfo window = awaitPage(*app);
   const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");
