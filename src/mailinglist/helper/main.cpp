@@ -227,10 +227,6 @@ std::string settingsReport(WebKitWebView* view) {
 // the keyboard, go to the window.
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
-  if (helper.holdingKeys) {
-    helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
-    return TRUE;
-  }
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   if (event->keyval == GDK_KEY_Escape) {
     send(helper, {"escape", 0, ""});
@@ -238,6 +234,10 @@ gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   }
   if (control && (event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W)) {
     send(helper, {"close", 0, ""});
+    return TRUE;
+  }
+  if (helper.holdingKeys) {
+    helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
     return TRUE;
   }
   return FALSE;
