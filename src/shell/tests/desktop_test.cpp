@@ -255,8 +255,13 @@ TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_
   const auto chooseAbout = [&] {
     for (int attempt = 0; attempt < 3 && !aboutPanel(); ++attempt) {
       test::clickAt(45, 11);  // the application menu's title, "Skelby"
-      if (!waitUntil([] { return test::viewableWindowsOf("Skelby").size() > 2; }, std::chrono::seconds(3))) continue;
-      test::clickAt(60, 34);  // its first row, "About Skelby"
+      // Its first row, "About Skelby", once drawn: the menus' grey.
+      const auto rowDrawn = [] {
+        const Pixel p = test::grabScreen(60, 34, 1, 1).at(60, 34);
+        return p.red == p.green && p.green == p.blue && p.red > 120 && p.red < 235;
+      };
+      if (!waitUntil(rowDrawn, std::chrono::seconds(3))) continue;
+      test::clickAt(60, 34);
       waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(5));
     }
     return aboutPanel();
