@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "HexDigit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -72,6 +74,60 @@ std::string percentEncoded(std::string_view text) {
     }
   }
   return encoded;
+}
+
+std::string percentEncodedPath(std::string_view path) {
+  std::string encoded;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    encoded += percentEncoded(path.substr(start, slash - start));
+    if (slash == std::string_view::npos) return encoded;
+    encoded += '/';
+    start = slash + 1;
+  }
+}
+
+namespace {
+
+// The byte that "%" and two hexadecimal digits at `at` stand for; -1 when
+// the text holds no such triple there.
+int percentTriple(std::string_view text, std::size_t at) {
+  if (text[at] != '%' || at + 2 >= text.size()) return -1;
+  const int high = hexDigitValue(text[at + 1]);
+  const int low = hexDigitValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+}  // namespace
+
+std::string percentDecoded(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (const int byte = percentTriple(text, at); byte >= 0) {
+      decoded += static_cast<char>(byte);
+      at += 2;
+    } else {
+      decoded += text[at];
+    }
+  }
+  return decoded;
+}
+
+std::optional<std::string> strictlyPercentDecoded(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') {
+      decoded += text[at];
+      continue;
+    }
+    const int byte = percentTriple(text, at);
+    if (byte <= 0) return std::nullopt;
+    decoded += static_cast<char>(byte);
+    at += 2;
+  }
+  return decoded;
 }
 
 std::string numberText(double value) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,14 @@ std::string numberText(double value);
 // (ASCII letters and digits, "-", "_", ".", "~") stay as they are; every other
 // byte becomes "%" and two upper-case hexadecimal digits.
 std::string percentEncoded(std::string_view text);
+// A path with each name between its slashes percent-encoded; the slashes stay.
+std::string percentEncodedPath(std::string_view path);
+
+// Percent-decoding: "%" and two hexadecimal digits (either case) stand for
+// that byte. Leniently, any other "%" stays as it is; strictly, such a "%" or
+// an encoded zero byte (which would cut a path short) makes the text none.
+std::string percentDecoded(std::string_view text);
+std::optional<std::string> strictlyPercentDecoded(std::string_view text);
 
 enum class LetterCase { Lower, Upper };
 // A number in hexadecimal digits, at least `minimumDigits` of them (zeros in

@@ -1,7 +1,7 @@
 #include "App.h"
 #include "IsolatedSettings.h"
 #include "kit/tests/AlertDriver.h"
-#include "kit/tests/FileContents.h"
+#include "FileContents.h"
 #include "ShellTestSupport.h"
 #include "DisplayLayoutFixture.h"
 #include "MainMenuBar.h"
@@ -158,8 +158,8 @@ TEST_F(app_start, help_web_pages_open_through_the_desktops_opener) {
   for (const auto& page : pages) {
     EXPECT_TRUE((app_.get()->*page.handler)()) << page.address;
     expected += std::string("1:") + page.address + "\n";
-    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return kit_test::contentOf(record) == expected; }))
-        << kit_test::contentOf(record);
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return skelby::test::contentOf(record) == expected; }))
+        << skelby::test::contentOf(record);
   }
   EXPECT_EQ(driver.alertsSeen(), 0u);
 }

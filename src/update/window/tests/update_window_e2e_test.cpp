@@ -3,7 +3,7 @@
 // signed feed that offers a release shows the window with its notes and
 // pull-down at launch; Check for Updates... shows the window at once and
 // says when nothing fits, or keeps a bad signature's failure standing; "l"
-// opens the log.
+// opens the log; Escape closes the window.
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
@@ -124,4 +124,64 @@ TEST_F(update_window_on_desktop, a_tampered_feed_keeps_its_signature_error_and_l
       [&](const ScreenImage& image) { return lines(textRows(image, log, 30, 490, 50, 480)).size() >= 3; },
       [&] { return grab(log); }))
       << "the log's lines";
+}
+
+// Escape closes the window, whichever desktop runs (without a window manager
+// too), also while the release notes have the keyboard.
+TEST_F(update_window_on_desktop, escape_closes_the_window) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2099-01-01 00:00:00"))));
+  const WindowInfo w = awaitWindow(*app, 600, 500);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "9.0 is available for this Mac.")) << app->errorOutput();
+  clickAt(w.left + 300, w.top + 300);
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+}
+
+// Close acts on the key window: with the update window in front of the
+// preferences window, File > Close closed the preferences window; and Ctrl+W
+// did nothing on a bare X server.
+TEST_F(update_window_on_desktop, ctrl_w_and_file_close_close_the_update_window_in_front_not_the_one_behind) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2001-01-01 00:00:00"))));
+  ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
+  const auto preferencesShown = [] {
+    for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+      if (window.name == "Skelby Preferences") return true;
+    }
+    return false;
+  };
+  chooseApplicationMenuRow(2);
+  ASSERT_TRUE(waitUntil(preferencesShown)) << "Preferences opens its window";
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "File > Close" : "Ctrl+W");
+    chooseCheckForUpdates();
+    const WindowInfo w = awaitWindow(*app, 500, 200);
+    ASSERT_FALSE(HasFailure());
+    // A click makes it the key window wherever the window manager put the
+    // focus (fluxbox does not always give it to a window shown again).
+    clickAt(w.left + 250, w.top + 100);
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == w.id; })) << "the update window takes the keyboard";
+    if (byMenu) {
+      clickAt(92, 10);
+      // Two rows (Close, Quit): lower than the menus awaitMenuBelow looks for.
+      std::optional<WindowInfo> menu;
+      ASSERT_TRUE(waitUntil([&] {
+        for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+          if (window.top > 0 && window.top < 60 && window.left <= 92 && window.left + window.width > 92 &&
+              window.height < 100) {
+            menu = window;
+            return true;
+          }
+        }
+        return false;
+      })) << "the File menu";
+      clickAt(menu->left + 30, menu->top + 8);  // its first row, Close
+    } else {
+      pressKeys("ctrl+w");
+    }
+    EXPECT_TRUE(waitUntil([] { return !updateWindow().has_value(); }, std::chrono::seconds(10)))
+        << "the update window closes";
+    EXPECT_TRUE(preferencesShown()) << "the preferences window behind it stays";
+  }
 }
