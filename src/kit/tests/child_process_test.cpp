@@ -56,6 +56,24 @@ TEST(child_process, output_arguments_and_starting_failures) {
   EXPECT_EQ(Pelkit::launchDetached("/", {}), EACCES);
 }
 
+TEST(child_process, waiting_for_a_program_ends_with_it_not_with_what_it_left_running) {
+  letGnustepCollectChildren();
+  const std::optional<int> failed = Pelkit::runAndWait("/bin/sh", {"-c", "exit 3"}, std::chrono::seconds(10));
+  ASSERT_TRUE(failed && WIFEXITED(*failed));
+  EXPECT_EQ(WEXITSTATUS(*failed), 3);
+  // A program that leaves a child holding its output open has still ended.
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<int> ended = Pelkit::runAndWait("/bin/sh", {"-c", "sleep 30 & exit 0"}, std::chrono::seconds(10));
+  ASSERT_TRUE(ended && WIFEXITED(*ended));
+  EXPECT_EQ(WEXITSTATUS(*ended), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // One that does not end in time is given up on, not waited for.
+  const auto hangStart = std::chrono::steady_clock::now();
+  EXPECT_EQ(Pelkit::runAndWait("/bin/sleep", {"30"}, std::chrono::milliseconds(200)), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - hangStart, std::chrono::seconds(5));
+  EXPECT_EQ(Pelkit::runAndWait("no-such-program-here", {}, std::chrono::seconds(1)), std::nullopt);
+}
+
 // What the process writes to its standard error while `act` runs (and the
 // while after, for messages still on their way).
 template <typename Act>
@@ -114,24 +132,6 @@ TEST(child_process, a_started_programs_messages_go_to_the_system_log_not_the_ter
     for (const char c : terminal) lines += c == '\n' ? 1 : 0;
     EXPECT_EQ(lines, 40u) << "the first lines only:\n" << terminal;
   }
-}
-
-TEST(child_process, waiting_for_a_program_ends_with_it_not_with_what_it_left_running) {
-  letGnustepCollectChildren();
-  const std::optional<int> failed = Pelkit::runAndWait("/bin/sh", {"-c", "exit 3"}, std::chrono::seconds(10));
-  ASSERT_TRUE(failed && WIFEXITED(*failed));
-  EXPECT_EQ(WEXITSTATUS(*failed), 3);
-  // A program that leaves a child holding its output open has still ended.
-  const auto start = std::chrono::steady_clock::now();
-  const std::optional<int> ended = Pelkit::runAndWait("/bin/sh", {"-c", "sleep 30 & exit 0"}, std::chrono::seconds(10));
-  ASSERT_TRUE(ended && WIFEXITED(*ended));
-  EXPECT_EQ(WEXITSTATUS(*ended), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  // One that does not end in time is given up on, not waited for.
-  const auto hangStart = std::chrono::steady_clock::now();
-  EXPECT_EQ(Pelkit::runAndWait("/bin/sleep", {"30"}, std::chrono::milliseconds(200)), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - hangStart, std::chrono::seconds(5));
-  EXPECT_EQ(Pelkit::runAndWait("no-such-program-here", {}, std::chrono::seconds(1)), std::nullopt);
 }
 
 // Reads from the channel until `expected` bytes came or it closed.
