@@ -288,8 +288,8 @@ std::optional<test::WindowInfo> openApplicationMenu() {
 TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_first_row_takes_a_click) {
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
   ASSERT_FALSE(HasFailure());
-  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
-  ASSERT_TRUE(bar.has_value()) << "the menu bar is shown";
+  std::optional<test::WindowInfo> bar;
+  ASSERT_TRUE(waitUntil([&] { return (bar = launch::menuBarWindow()).has_value(); })) << "the menu bar is shown";
   const std::optional<test::WindowInfo> menu = openApplicationMenu();
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
