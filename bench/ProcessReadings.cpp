@@ -3,6 +3,7 @@
 #include "BuildPaths.h"
 #include "LaunchedSkelby.h"
 #include "RoundTripCounterShared.h"
+#include "base/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -37,7 +38,7 @@ double cpuSeconds(pid_t pid) {
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(tasksOf(pid), error)) {
     // The first field is the time spent on a processor, in nanoseconds.
-    std::istringstream fields(launch::readTextFile(task.path() / "schedstat"));
+    std::istringstream fields(base::systemFileText(task.path() / "schedstat"));
     unsigned long long nanoseconds = 0;
     fields >> nanoseconds;
     total += static_cast<double>(nanoseconds) / 1e9;
@@ -46,7 +47,7 @@ double cpuSeconds(pid_t pid) {
 }
 
 Memory memory(pid_t pid) {
-  const std::string rollup = launch::readTextFile(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");
+  const std::string rollup = base::systemFileText(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");
   return {statusField(rollup, "Rss"), statusField(rollup, "Pss"), statusField(rollup, "Anonymous")};
 }
 

@@ -40,6 +40,7 @@
 #include "ScreenGrab.h"
 #include "XWindows.h"
 #include "bridge/DateTimeText.h"
+#include "base/WholeFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -257,7 +258,7 @@ int main(int argc, char** argv) {
   bare.environment = {{"BARE_WINDOW_RECT", std::to_string(kLeft) + ",0," + std::to_string(kWidth) + "," +
                                                std::to_string(kHeight)}};
 
-  std::printf("load average at the start: %s", launch::readTextFile("/proc/loadavg").c_str());
+  std::printf("load average at the start: %s", base::systemFileText("/proc/loadavg").c_str());
   Program* const programs[3] = {&bare, &notchOnly, &byDefault};
   for (int run = 0; run < launches; ++run) {
     // Each takes every place in turn, so that none always meets the caches
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n%d launches each, interleaved; load average at the end: %s", launches,
-              launch::readTextFile("/proc/loadavg").c_str());
+              base::systemFileText("/proc/loadavg").c_str());
   for (const Program* program : programs) {
     printSpread("first paint", *program, program->firstPaintMs, "ms after process start");
     printSpread("CPU to paint, at its flush", *program, program->cpuMs, "ms");

@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -16,6 +16,8 @@
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
 # property list, so that the main bundle answers as the application's does.
+# RESOURCES is BUNDLE with the bundle's resources (camera picture, display
+# database, images) copied beside the executable after each link.
 # COST orders the tests, slowest kind first (X tests on a desktop, then bare,
 # then unit tests), so that no long test starts last. A cost set here wins
 # over the times CTest measures: with some 1300 cases of at most half a
@@ -32,14 +34,18 @@ enable_testing()
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
-  if(T_BUNDLE)
+  if(T_BUNDLE OR T_RESOURCES)
     set(bundle ${CMAKE_BINARY_DIR}/test-bundles/${T_NAME}.app)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${bundle})
     configure_file(${CMAKE_SOURCE_DIR}/bundle/Info-gnustep.plist.in ${bundle}/Resources/Info-gnustep.plist @ONLY)
+  endif()
+  if(T_RESOURCES)
+    add_custom_command(TARGET ${T_NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${bundle}/Resources)
   endif()
   if(T_X11)
     set(labels x11)

@@ -52,13 +52,21 @@ add_dependencies(Skelby skelby_resources)
 # The Debian package of the application, built only when asked for
 # (`cmake --build build --target skelby_deb`) or by the tests that serve it.
 if(SKELBY_DEB)
+  # The program and the helper it starts, when WebKitGTK was found.
+  set(packaged_programs Skelby)
+  if(TARGET SkelbyWebView)
+    list(APPEND packaged_programs SkelbyWebView)
+  endif()
+  list(JOIN packaged_programs "," packaged_program_names)
+  set(packaging_files skelby.desktop.in skelby.png skelby.1 changelog.in copyright.in)
+  list(TRANSFORM packaging_files PREPEND ${CMAKE_SOURCE_DIR}/bundle/Packaging/)
   add_custom_command(OUTPUT ${SKELBY_DEB}
     COMMAND ${CMAKE_COMMAND} -DBUNDLE=${SKELBY_BUNDLE_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
             -DSTAGE=${CMAKE_BINARY_DIR}/packages/stage -DOUTPUT=${SKELBY_DEB} -DVERSION=${PROJECT_VERSION}
             -DIDENTIFIER=${SKELBY_BUNDLE_IDENTIFIER} -DARCHITECTURE=${SKELBY_DEB_ARCHITECTURE}
-            -P ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake
-    DEPENDS $<TARGET_FILE:Skelby> ${skelby_copied_resources} ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake
-            ${CMAKE_SOURCE_DIR}/bundle/Packaging/skelby.desktop.in ${CMAKE_SOURCE_DIR}/bundle/Packaging/skelby.png
+            -DEXECUTABLES=${packaged_program_names} -P ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake
+    DEPENDS ${packaged_programs} ${skelby_copied_resources}
+            ${CMAKE_SOURCE_DIR}/cmake/DebianPackage.cmake ${packaging_files}
     COMMENT "Building the Debian package ${SKELBY_DEB}")
   add_custom_target(skelby_deb DEPENDS ${SKELBY_DEB})
 endif()

@@ -23,6 +23,7 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
+#include "macos/ServiceSockets.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <exception>
 #include <utility>
 
@@ -54,17 +56,21 @@ crv::VersionInfo versionData() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Before any class has its method table: a method added to NSObject later
   // makes the runtime rebuild the table of every class in use (a few ms of
   // the launch).
   macos::installMissingFoundation();
+  // Before GNUstep reads its environment: in a temporary folder of a long
+  // name it could not reach its notification server, and would stop.
+  const std::optional<std::string> shortenedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
   // NSLog's lines, the launch line and GNUstep's warnings, go to the system
   // log, not to the terminal of a user who started the program there.
   const crv::NativeLogToSystemLog nativeLog;
+  if (shortenedServiceSockets) crv::systemDebugLog(*shortenedServiceSockets);
   // GNUstep aborts with a back-trace when it cannot reach the X server, so the
   // display is tried first and a missing one reported in one line; the
   // connection serves the program's other questions of its own.
@@ -86,6 +92,15 @@ int main() {
   if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
     crv::systemDebugLog(*cleared);
   }
+  // The temporary files of its unfinished writes would stay beside the
+  // settings for good.
+  if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
+    crv::systemDebugLog(*cleared);
+  }
+  // A settings file that GNUstep's parser could not survive is kept aside
+  // before anything reads it.
+  std::optional<macos::SettingsRepair> repairedSettings =
+      macos::setAsideUnreadableSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
@@ -93,8 +108,10 @@ int main() {
   }
   // A settings file that no longer reads as settings is kept aside, with
   // what could be read of it carried over, before the first write replaces it.
-  const std::optional<macos::SettingsRepair> repairedSettings =
-      macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  if (!repairedSettings) {
+    repairedSettings =
+        macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  }
   if (repairedSettings) crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(*repairedSettings));
   // A settings write that fails is shown to the user, not only logged.
   Pelkit::showSettingsWriteFailures();
@@ -120,11 +137,13 @@ int main() {
     return std::static_pointer_cast<update::UpdateWindow>(update::window::YsUpdateEngineV9Window::make(engine));
   };
   // End-to-end tests serve the feed from 127.0.0.1 with an authority they
-  // make; only the environment the program is started with can name it.
+  // make; only the environment the program is started with can name it, and
+  // it is trusted for servers on this computer alone.
   if (const char* authorities = std::getenv("SKELBY_TEST_TRUSTED_CERTIFICATES"); authorities && *authorities) {
-    crv::HTTPSocket::setTrustedCertificates(authorities);
+    crv::HTTPSocket::setLoopbackTestCertificates(authorities);
   }
-  // They also shorten how long a package download may stall, never lengthen it.
+  // They also shorten how long a package download from such a server may
+  // stall, never lengthen it.
   if (const char* limit = std::getenv("SKELBY_TEST_PACKAGE_STALL_MS"); limit != nullptr) {
     if (const auto stall = update::packageStallLimitOf(limit)) {
       update::YsUpdateEngineV9::shared().services().packageStallLimit = *stall;

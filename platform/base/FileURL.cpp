@@ -1,6 +1,5 @@
 #include "FileURL.h"
 
-#include "HexDigit.h"
 #include "Text.h"
 
 namespace base {
@@ -11,18 +10,7 @@ constexpr std::string_view kScheme = "file://";
 }  // namespace
 
 std::string fileURLText(const std::filesystem::path& path) {
-  // Each name between the slashes as a URL component; the slashes stay.
-  const std::string text = path.string();
-  std::string url(kScheme);
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t slash = text.find('/', start);
-    url += percentEncoded(std::string_view(text).substr(start, slash - start));
-    if (slash == std::string::npos) break;
-    url += '/';
-    start = slash + 1;
-  }
-  return url;
+  return std::string(kScheme) + percentEncodedPath(path.string());
 }
 
 std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
@@ -34,22 +22,11 @@ std::optional<std::filesystem::path> pathFromFileURL(std::string_view url) {
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string_view host = rest.substr(0, slash);
   if (!host.empty() && !equals(host, "localhost", CaseSensitivity::Insensitive)) return std::nullopt;
-  std::string path;
-  for (std::size_t at = slash; at < rest.size(); ++at) {
-    const char c = rest[at];
-    if (c == '?' || c == '#') return std::nullopt;
-    if (c != '%') {
-      path += c;
-      continue;
-    }
-    if (at + 2 >= rest.size()) return std::nullopt;
-    const int high = hexDigitValue(rest[at + 1]);
-    const int low = hexDigitValue(rest[at + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
-    path += static_cast<char>(high * 16 + low);
-    at += 2;
-  }
-  return std::filesystem::path(path);
+  const std::string_view encoded = rest.substr(slash);
+  if (encoded.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  auto path = strictlyPercentDecoded(encoded);
+  if (!path) return std::nullopt;
+  return std::filesystem::path(std::move(*path));
 }
 
 std::vector<std::filesystem::path> filePathsInURIList(std::string_view list) {

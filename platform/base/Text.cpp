@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "HexDigit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -74,6 +76,60 @@ std::string percentEncoded(std::string_view text) {
   return encoded;
 }
 
+std::string percentEncodedPath(std::string_view path) {
+  std::string encoded;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    encoded += percentEncoded(path.substr(start, slash - start));
+    if (slash == std::string_view::npos) return encoded;
+    encoded += '/';
+    start = slash + 1;
+  }
+}
+
+namespace {
+
+// The byte that "%" and two hexadecimal digits at `at` stand for; -1 when
+// the text holds no such triple there.
+int percentTriple(std::string_view text, std::size_t at) {
+  if (text[at] != '%' || at + 2 >= text.size()) return -1;
+  const int high = hexDigitValue(text[at + 1]);
+  const int low = hexDigitValue(text[at + 2]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+}  // namespace
+
+std::string percentDecoded(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (const int byte = percentTriple(text, at); byte >= 0) {
+      decoded += static_cast<char>(byte);
+      at += 2;
+    } else {
+      decoded += text[at];
+    }
+  }
+  return decoded;
+}
+
+std::optional<std::string> strictlyPercentDecoded(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') {
+      decoded += text[at];
+      continue;
+    }
+    const int byte = percentTriple(text, at);
+    if (byte <= 0) return std::nullopt;
+    decoded += static_cast<char>(byte);
+    at += 2;
+  }
+  return decoded;
+}
+
 std::string numberText(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
     return std::to_string(static_cast<long long>(value));
@@ -93,6 +149,49 @@ std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits) 
   }
   if (static_cast<int>(digits.size()) < minimumDigits) digits.insert(0, minimumDigits - digits.size(), '0');
   return digits;
+}
+
+namespace {
+
+// Splits a paragraph at spaces; runs of spaces separate words like one.
+std::vector<std::string_view> wordsOf(std::string_view paragraph) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < paragraph.size()) {
+    if (paragraph[start] == ' ') {
+      ++start;
+      continue;
+    }
+    const std::size_t end = std::min(paragraph.find(' ', start), paragraph.size());
+    words.push_back(paragraph.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapLines(std::string_view text, double width,
+                                   const std::function<double(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line;
+    for (std::string_view word : wordsOf(text.substr(start, end - start))) {
+      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (!line.empty() && measure(longer) > width) {
+        lines.push_back(line);
+        line = std::string(word);
+      } else {
+        line = std::move(longer);
+      }
+    }
+    lines.push_back(line);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace base

@@ -3,8 +3,11 @@
 // is compared on ASCII letters only, as the program's keys and names are.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -38,10 +41,24 @@ std::string numberText(double value);
 // (ASCII letters and digits, "-", "_", ".", "~") stay as they are; every other
 // byte becomes "%" and two upper-case hexadecimal digits.
 std::string percentEncoded(std::string_view text);
+// A path with each name between its slashes percent-encoded; the slashes stay.
+std::string percentEncodedPath(std::string_view path);
+
+// Percent-decoding: "%" and two hexadecimal digits (either case) stand for
+// that byte. Leniently, any other "%" stays as it is; strictly, such a "%" or
+// an encoded zero byte (which would cut a path short) makes the text none.
+std::string percentDecoded(std::string_view text);
+std::optional<std::string> strictlyPercentDecoded(std::string_view text);
 
 enum class LetterCase { Lower, Upper };
 // A number in hexadecimal digits, at least `minimumDigits` of them (zeros in
 // front), without prefix: hexText(255, LetterCase::Upper, 4) is "00FF".
 std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits = 1);
+
+// The lines of `text` wrapped to `width` as a label wraps it: at line ends,
+// and between words where the next word would pass the width. A word wider
+// than the width keeps a line of its own. `measure` gives a text's width.
+std::vector<std::string> wrapLines(std::string_view text, double width,
+                                   const std::function<double(std::string_view)>& measure);
 
 }  // namespace base

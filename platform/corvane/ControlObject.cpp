@@ -175,6 +175,14 @@ void Control::setLockBottom(bool lock) {
   applyLocks();
 }
 
+void Control::setLockedEdges(Edges locked) {
+  lockLeft_ = contains(locked, Edges::Left);
+  lockTop_ = contains(locked, Edges::Top);
+  lockRight_ = contains(locked, Edges::Right);
+  lockBottom_ = contains(locked, Edges::Bottom);
+  applyLocks();
+}
+
 void Control::applyLocks() {
   ns::View(view_.get()).setAutoresizingMask(autoresizingMask(lockLeft_, lockTop_, lockRight_, lockBottom_));
 }

@@ -10,6 +10,7 @@
 // passes to the code that caused the event.
 
 #include "BoundsFieldSetters.h"
+#include "Edges.h"
 #include "FrameConversion.h"
 #include "objc/Ref.h"
 
@@ -75,6 +76,8 @@ class Control : public std::enable_shared_from_this<Control>, public BoundsField
   void setLockTop(bool lock);
   void setLockRight(bool lock);
   void setLockBottom(bool lock);
+  // Locks exactly these edges and frees the others.
+  void setLockedEdges(Edges locked);
 
   bool Visible() const;
   void setVisible(bool visible);

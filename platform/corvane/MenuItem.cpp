@@ -400,8 +400,21 @@ void MenuItem::tidySeparators() {
     const ns::MenuItem native(child.native());
     const bool inMenu = native.menu() == menu;
     if (inMenu && !shown[i]) menu.remove(native);
-    if (!inMenu && shown[i]) menu.insert(native, nativeIndexFor(static_cast<int>(i) + 1));
+    if (!inMenu && shown[i]) menu.insert(native, separatorIndexFor(i));
   }
+}
+
+// A separator shown again goes right after the nearest sibling before it
+// that its native menu holds: the system's rows (the list of windows) come
+// after every child, and a separator placed before the next child, or last,
+// would end the menu below them.
+long MenuItem::separatorIndexFor(std::size_t index) const {
+  const ns::Menu menu(submenu_.get());
+  for (std::size_t before = index; before-- > 0;) {
+    const ns::MenuItem item(children_[before]->native());
+    if (item.menu() == menu) return menu.indexOf(item) + 1;
+  }
+  return nativeIndexFor(static_cast<int>(index) + 1);
 }
 
 MenuItem* MenuItem::fromNative(id nativeItem) {

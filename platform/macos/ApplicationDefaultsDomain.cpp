@@ -2,16 +2,23 @@
 
 #include "objc/Ref.h"
 #include "objc/ns/Process.h"
+#include "objc/ns/PropertyList.h"
 #include "objc/ns/UserDefaults.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace macos {
 namespace {
 
 // Settings of an earlier version, kept under the process's name, move to the
-// bundle's domain unless that already has its own.
+// bundle's domain unless that already has its own: a file of its own that
+// GNUstep could not read counts, which is kept aside later, not written over.
 void moveEarlierSettings(const ns::UserDefaults& defaults, const std::string& from, const std::string& to) {
   const ns::Dictionary earlier = defaults.persistentDomain(from);
   if (earlier.count() == 0 || defaults.persistentDomain(to).count() != 0) return;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::path(ns::userDefaultsFolder()) / (to + ".plist"), error)) return;
   defaults.setPersistentDomain(earlier.get(), to);
   defaults.removePersistentDomain(from);
   defaults.synchronize();

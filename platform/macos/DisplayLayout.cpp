@@ -61,10 +61,12 @@ std::size_t lineOfTooDeepNesting(std::string_view text) {
 // document ("displays[0].frame.width"), so that an error can say where the
 // value it complains about is. Filled by a second, event-driven reading of
 // the text, which follows the parser's position through the characters it
-// asks for.
+// asks for and counts the lines as it goes. Only the values that hold
+// `wanted` are kept.
 class ValueLines : public json::json_sax_t {
  public:
-  explicit ValueLines(std::string_view text) : text_(text) {
+  ValueLines(std::string_view text, std::string wanted)
+      : text_(text), wanted_(std::move(wanted)), counted_(text.data()) {
     Counting first{text.data(), &reached_};
     Counting last{text.data() + text.size(), &reached_};
     json::sax_parse(first, last, this, nlohmann::detail::input_format_t::json, false);
@@ -143,10 +145,20 @@ class ValueLines : public json::json_sax_t {
     if (!o.array) return pathOfMember();
     return o.path + "[" + std::to_string(o.index) + "]";
   }
+  // Whether `place` is `wanted_` or a value that holds it.
+  bool holdsWanted(const std::string& place) const {
+    if (place.empty() || place == wanted_) return true;
+    return wanted_.size() > place.size() && wanted_.compare(0, place.size(), place) == 0 &&
+           (wanted_[place.size()] == '.' || wanted_[place.size()] == '[');
+  }
   void record(const std::string& place) {
-    const std::size_t offset = reached_ == nullptr ? 0 : static_cast<std::size_t>(reached_ - text_.data());
-    const auto upTo = text_.substr(0, std::min(offset, text_.size()));
-    lines_.try_emplace(place, 1 + static_cast<std::size_t>(std::count(upTo.begin(), upTo.end(), '\n')));
+    // The parser only reads on: each line is counted once.
+    const char* upTo = reached_ == nullptr ? text_.data() : std::min(reached_, text_.data() + text_.size());
+    if (upTo > counted_) {
+      line_ += static_cast<std::size_t>(std::count(counted_, upTo, '\n'));
+      counted_ = upTo;
+    }
+    if (holdsWanted(place)) lines_.try_emplace(place, line_);
   }
   bool value() {
     record(placeOfValue());
@@ -166,7 +178,10 @@ class ValueLines : public json::json_sax_t {
   }
 
   std::string_view text_;
+  std::string wanted_;
   const char* reached_ = nullptr;
+  const char* counted_;   // lines are counted up to here
+  std::size_t line_ = 1;  // the line at counted_
   std::vector<Open> open_;
   std::map<std::string, std::size_t> lines_;
 };
@@ -178,7 +193,7 @@ class Reader {
   // "display layout <source>, line <n>: <where>: <what>". The lines are
   // found only for an error: a good file is read once.
   [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-    const std::size_t line = ValueLines(text_).lineOf(where);
+    const std::size_t line = ValueLines(text_, where).lineOf(where);
     throw DisplayLayoutError("display layout " + source_ + (line != 0 ? ", line " + std::to_string(line) : "") +
                              ": " + (where.empty() ? "" : where + ": ") + what);
   }

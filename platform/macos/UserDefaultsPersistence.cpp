@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace macos {
@@ -53,6 +56,8 @@ bool writeNow() {
   if (listeners().failed) listeners().failed(reason);
   return false;
 }
+
+constexpr const char* kWriteTrialPrefix = ".settings-write-test-";
 
 std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
 
@@ -94,8 +99,9 @@ std::optional<std::string> settingsFolderProblem(const std::filesystem::path& fo
   }
   if (!S_ISDIR(facts.st_mode)) return folderText(folder) + " is a file, not a folder.";
   // A trial file says what the system answers for a new file there.
-  std::string trial = (folder / ".settings-write-test-XXXXXX").string();
-  const int fd = ::mkstemp(trial.data());
+  std::string trial = (folder / (std::string(kWriteTrialPrefix) + "XXXXXX")).string();
+  // Readable by this user alone, whatever the umask, and never inherited.
+  const int fd = ::mkostemp(trial.data(), O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (error == EROFS) return folderText(folder) + " is on a read-only disk.";
@@ -103,6 +109,7 @@ std::optional<std::string> settingsFolderProblem(const std::filesystem::path& fo
     if (error == ENOSPC || error == EDQUOT) return folderText(folder) + " is on a disk that is full.";
     return folderText(folder) + " cannot be written: " + std::strerror(error) + ".";
   }
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
   const char probe[4096] = {};
   const int written = ::write(fd, probe, sizeof probe) < 0 ? errno : 0;
   ::close(fd);
@@ -144,6 +151,44 @@ std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& d
            std::strerror(errno);
   }
   return "Removed the settings lock \"" + lock.string() + "\", left by a program that ended while writing the settings";
+}
+
+namespace {
+
+// The six characters mkstemp puts at the end of a temporary file's name.
+bool endsInTemporarySuffix(std::string_view name, std::size_t prefixLength) {
+  if (name.size() != prefixLength + 6) return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool isSettingsWrite(std::string_view name) {
+  const std::size_t plist = name.rfind(".plist");
+  if (plist != std::string_view::npos && plist > 0 && endsInTemporarySuffix(name, plist + 6)) return true;
+  const std::string_view trial = kWriteTrialPrefix;
+  return name.substr(0, trial.size()) == trial && endsInTemporarySuffix(name, trial.size());
+}
+
+}  // namespace
+
+std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path& defaultsFolder,
+                                                    std::chrono::seconds unchanged) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(defaultsFolder, error);
+  if (error) return std::nullopt;
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::size_t removed = 0;
+  for (const auto& entry : entries) {
+    const std::filesystem::path& path = entry.path();
+    if (!isSettingsWrite(path.filename().string())) continue;
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
+    if (now.tv_sec - facts.st_mtim.tv_sec < unchanged.count()) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  if (removed == 0) return std::nullopt;
+  return "Removed " + std::to_string(removed) + " unfinished settings " + (removed == 1 ? "write" : "writes") + " left in \"" +
+         defaultsFolder.string() + "\" by a program that ended while writing";
 }
 
 }  // namespace macos

@@ -46,4 +46,13 @@ std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
                                                   std::chrono::milliseconds held = std::chrono::seconds(1));
 
+// A write of the settings first fills a temporary file beside them (GNUstep's
+// "<domain>.plist" and six characters, this program's own write check
+// ".settings-write-test-" and six): a program killed meanwhile leaves it
+// there for good. Removes those in `defaultsFolder` that this user owns and
+// nothing has changed for `unchanged`, longer than any write takes. Answers
+// the log line when any was removed. Runs at launch.
+std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path& defaultsFolder,
+                                                    std::chrono::seconds unchanged = std::chrono::seconds(10));
+
 }  // namespace macos

@@ -8,7 +8,7 @@
 # and on the temporary folder's: a stage that ran out of room shows which.
 
 if [ -z "${SKELBY_STAGE_TIMES:-}" ]; then
-  SKELBY_STAGE_TIMES=$(mktemp /tmp/skelby-stages-XXXXXX)
+  SKELBY_STAGE_TIMES=$(mktemp --tmpdir skelby-stages-XXXXXX)
   export SKELBY_STAGE_TIMES
   stages_owner=true
   stages_started=$(date +%s.%N)
@@ -19,7 +19,7 @@ fi
 stage() {
   local name=$1 times status=0
   shift
-  times=$(mktemp /tmp/skelby-stage-XXXXXX)
+  times=$(mktemp --tmpdir skelby-stage-XXXXXX)
   local TIMEFORMAT='%R %U %S'
   # The time of the command goes to the file, the command's own errors to
   # the script's standard error.

@@ -1,24 +1,16 @@
 #include "bridge/macOSSystem.h"
 
 #include "bridge/Diagnostics.h"
+#include "base/WholeFile.h"
 
 #include <sys/utsname.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace macOSSystem {
 namespace {
-
-std::string fileText(const char* path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Reads one value into a new zero-filled block of the probed size.
 int readInto(const char* name, bridge::Bytes& block, std::size_t& size) {
@@ -30,13 +22,13 @@ int readInto(const char* name, bridge::Bytes& block, std::size_t& size) {
 
 SystemValueSources readSystemValueSources() {
   SystemValueSources sources;
-  sources.cpuinfo = fileText("/proc/cpuinfo");
-  sources.meminfo = fileText("/proc/meminfo");
+  sources.cpuinfo = base::systemFileText("/proc/cpuinfo");
+  sources.meminfo = base::systemFileText("/proc/meminfo");
   utsname names{};
   if (uname(&names) == 0) sources.machine = names.machine;
-  sources.productName = fileText("/sys/class/dmi/id/product_name");
-  sources.boardName = fileText("/sys/class/dmi/id/board_name");
-  sources.deviceTreeModel = fileText("/proc/device-tree/model");
+  sources.productName = base::systemFileText("/sys/class/dmi/id/product_name");
+  sources.boardName = base::systemFileText("/sys/class/dmi/id/board_name");
+  sources.deviceTreeModel = base::systemFileText("/proc/device-tree/model");
   return sources;
 }
 

@@ -31,13 +31,6 @@ std::shared_ptr<crv::PushButton> makeButton(crv::Window& window, const char* nam
   return button;
 }
 
-void lockBottomRight(crv::Control& control) {
-  control.setLockLeft(false);
-  control.setLockTop(false);
-  control.setLockRight(true);
-  control.setLockBottom(true);
-}
-
 std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame,
                                               int tabIndex) {
   auto popup = window.add<crv::PopupMenu>(frame, std::vector<std::string>{"Inches", "MM"});

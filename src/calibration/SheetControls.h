@@ -22,8 +22,6 @@ crv::Window::Options sheetOptions(int width, int height, int minimumHeight, int 
 // A push button of the sheet under its name, at its tab index.
 std::shared_ptr<crv::PushButton> makeButton(crv::Window& window, const char* name, const base::IntRect& frame,
                                             const std::string& caption, int tabIndex);
-// Keeps the control at the window's bottom right corner when it is resized.
-void lockBottomRight(crv::Control& control);
 
 // The unit pop-up: rows "Inches" (0) and "MM" (1), inches selected.
 std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame,

@@ -9,7 +9,7 @@
 #include "corvane/TextFieldControl.h"
 #include "objc/ns/Color.h"
 #include "preferences/PreferencesSettings.h"
-#include "preferences/ControlFillingScope.h"
+#include "kit/ControlFillingScope.h"
 #include "shell/App.h"
 #include "shell/NotchSettings.h"
 #include "shell/ShellDefaults.h"
@@ -18,11 +18,6 @@
 using calibration::SizeField;
 
 namespace {
-
-std::weak_ptr<customSizeEditor>& openEditor() {
-  static std::weak_ptr<customSizeEditor> editor;
-  return editor;
-}
 
 calibration::CustomSizeSettings storedSettings() {
   namespace keys = shell::keys;
@@ -57,13 +52,6 @@ std::shared_ptr<notchWindow> liveNotch() {
 }
 
 }  // namespace
-
-std::shared_ptr<customSizeEditor> customSizeEditor::instance() {
-  if (auto open = openEditor().lock(); open && !open->IsClosed()) return open;
-  auto editor = crv::makeWindow<customSizeEditor>();
-  openEditor() = editor;
-  return editor;
-}
 
 customSizeEditor::customSizeEditor() : crv::Window(calibration::sheetOptions(500, 340, 312)) {
   CreateControls();
@@ -104,13 +92,16 @@ void customSizeEditor::CreateControls() {
   notchCameraVisible_->setName("notchCameraVisible");
   notchCameraVisible_->setTabIndex(18);
   manualScreenSizeUnits_ = calibration::makeUnitPopup(*this, "manualScreenSizeUnits", {20, 300, 80, 22}, 19);
+  // It stays with the buttons at the bottom; locked to both edges it would
+  // stretch to a tall box as the sheet grows.
+  manualScreenSizeUnits_->setLockTop(false);
   manualScreenSizeUnits_->setLockBottom(true);
   lockHeightToMenubar_ =
       add<crv::CheckBox>(base::IntRect{154, 193, 203, 20}, preferences::kLockHeightToMenubar());
   lockHeightToMenubar_->setName("lockHeightToMenubar");
   lockHeightToMenubar_->setTabIndex(20);
-  calibration::lockBottomRight(*saveButton_);
-  calibration::lockBottomRight(*cancelButton_);
+  saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
+  cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   for (const auto& field : {displaySize_, notchWidth_, notchHeight_}) field->setHint("Physical size");
   const int problemTops[] = {52, 132, 161};
   for (int i = 0; i < 3; ++i) fieldProblems_[i] = calibration::makeProblemLabel(*this, i, {362, problemTops[i], 130, 20});
@@ -140,7 +131,7 @@ std::string customSizeEditor::formatMMAsLocal(double millimetres) const {
 }
 
 void customSizeEditor::Event_Open() {
-  preferences::ControlFillingScope filling(updating);
+  Pelkit::ControlFillingScope filling(updating);
   calibration::selectSystemUnit(*manualScreenSizeUnits_);
   const calibration::CustomSizeSettings stored = storedSettings();
   form_.emplace(stored, selectedUnit());
@@ -167,9 +158,11 @@ void customSizeEditor::showProblems() {
 }
 
 std::shared_ptr<notchWindow> customSizeEditor::takeTyped(SizeField field, const crv::TextField& source) {
-  const bool taken = form_->typed(field, source.Text());
+  form_->typed(field, source.Text());
   showProblems();
-  return taken ? liveNotch() : nullptr;
+  // Refused text previews the length the field was given, not that of an
+  // accepted prefix of it, which the preview may already show.
+  return liveNotch();
 }
 
 void customSizeEditor::displaySize_TextChange() {
@@ -221,7 +214,7 @@ void customSizeEditor::lockHeightToMenubar_Action() {
 
 void customSizeEditor::manualScreenSizeUnits_Change() {
   if (updating) return;
-  preferences::ControlFillingScope rewriting(updating);
+  Pelkit::ControlFillingScope rewriting(updating);
   form_->setUnit(selectedUnit());
   showFieldTexts();
   showProblems();
@@ -230,7 +223,7 @@ void customSizeEditor::manualScreenSizeUnits_Change() {
 void customSizeEditor::resetButton_Action() {
   form_->resetNotchSize();
   {
-    preferences::ControlFillingScope rewriting(updating);
+    Pelkit::ControlFillingScope rewriting(updating);
     notchWidth_->setText(form_->text(SizeField::NotchWidth));
     notchHeight_->setText(form_->text(SizeField::NotchHeight));
   }

@@ -6,6 +6,7 @@
 
 #include "CustomSizeForm.h"
 #include "corvane/WindowObject.h"
+#include "kit/SingleWindow.h"
 
 #include <array>
 #include <memory>
@@ -23,11 +24,10 @@ class NSColorWell;
 }
 class notchWindow;
 
-class customSizeEditor : public crv::Window {
+// One at a time: instance() gives the open sheet, or a new one that has read
+// the settings (not yet shown).
+class customSizeEditor : public crv::Window, public Pelkit::SingleWindow<customSizeEditor> {
  public:
-  // The open sheet, or a new one that has read the settings (not yet shown).
-  static std::shared_ptr<customSizeEditor> instance();
-
   customSizeEditor();
   ~customSizeEditor() override;
 
@@ -66,7 +66,7 @@ class customSizeEditor : public crv::Window {
   void cancelButton_Action();
 
   // Takes what the user typed into a field; answers the live notch to
-  // preview on when the length was taken.
+  // preview the length the field then holds on.
   std::shared_ptr<notchWindow> takeTyped(calibration::SizeField field, const crv::TextField& source);
   void showFieldTexts();
   void showProblems();

@@ -7,6 +7,7 @@
 #include "Formatting.h"
 #include "NativeAccess.h"
 
+#include "base/WholeFile.h"
 #include "bridge/macOSSystem.h"
 #include "bridge/SystemValueSources.h"
 #include "corvane/SystemLog.h"
@@ -20,18 +21,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 
 namespace Pelkit {
 namespace {
-
-std::string fileText(const char* path) {
-  std::ifstream stream(path);
-  std::ostringstream text;
-  text << stream.rdbuf();
-  return text.str();
-}
 
 std::string memoryCountText(std::uint64_t bytes) {
   return objc::guarded([&] {
@@ -50,7 +43,7 @@ std::optional<double> launchTime() {
     return date.timeIntervalSince1970();
   });
   if (nativeDate) return nativeDate;
-  return processStartTime(fileText("/proc/self/stat"), fileText("/proc/stat"), sysconf(_SC_CLK_TCK));
+  return processStartTime(base::systemFileText("/proc/self/stat"), base::systemFileText("/proc/stat"), sysconf(_SC_CLK_TCK));
 }
 
 std::string executablePath() {
@@ -66,7 +59,7 @@ std::uint64_t memoryInUse() {
   const struct mallinfo2 heap = mallinfo2();
   const std::uint64_t heapBytes = heap.uordblks + heap.hblkhd;
   if (heapBytes != 0) return heapBytes;
-  std::istringstream statm(fileText("/proc/self/statm"));
+  std::istringstream statm(base::systemFileText("/proc/self/statm"));
   std::uint64_t sizePages = 0;
   std::uint64_t residentPages = 0;
   statm >> sizePages >> residentPages;

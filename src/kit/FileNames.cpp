@@ -1,6 +1,5 @@
 #include "FileNames.h"
 
-#include "base/HexDigit.h"
 #include "base/Text.h"
 
 #include <cctype>
@@ -37,35 +36,8 @@ std::string withoutListCommas(std::string_view uri) {
   return out;
 }
 
-// Each part between slashes percent-encoded; the slashes stay.
-std::string trashPathEncode(std::string_view path) {
-  std::string out;
-  for (std::size_t start = 0;;) {
-    const std::size_t slash = path.find('/', start);
-    out += base::percentEncoded(path.substr(start, slash - start));
-    if (slash == std::string_view::npos) return out;
-    out += '/';
-    start = slash + 1;
-  }
-}
-
-std::string trashPathDecode(std::string_view encoded) {
-  std::string out;
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    const int high = i + 2 < encoded.size() ? base::hexDigitValue(encoded[i + 1]) : -1;
-    const int low = i + 2 < encoded.size() ? base::hexDigitValue(encoded[i + 2]) : -1;
-    if (encoded[i] == '%' && high >= 0 && low >= 0) {
-      out += static_cast<char>(high << 4 | low);
-      i += 2;
-    } else {
-      out += encoded[i];
-    }
-  }
-  return out;
-}
-
 std::string trashInfoText(std::string_view originalPath, std::string_view deletionDate) {
-  return "[Trash Info]\nPath=" + trashPathEncode(originalPath) + "\nDeletionDate=" + std::string(deletionDate) + "\n";
+  return "[Trash Info]\nPath=" + base::percentEncodedPath(originalPath) + "\nDeletionDate=" + std::string(deletionDate) + "\n";
 }
 
 std::string trashCandidateName(std::string_view name, int attempt) {

@@ -23,13 +23,9 @@ std::string shortpath(std::string_view path, std::string_view home);
 // it stays one item of a comma-separated list on a command line.
 std::string withoutListCommas(std::string_view uri);
 
-// A path as the Trash's information file writes it: every byte outside the
-// unreserved characters and "/" percent-encoded.
-std::string trashPathEncode(std::string_view path);
-std::string trashPathDecode(std::string_view encoded);
-
-// The ".trashinfo" entry that lets a desktop's Trash put the item back.
-// `deletionDate` is local time as "YYYY-MM-DDThh:mm:ss".
+// The ".trashinfo" entry that lets a desktop's Trash put the item back, its
+// path percent-encoded name by name. `deletionDate` is local time as
+// "YYYY-MM-DDThh:mm:ss".
 std::string trashInfoText(std::string_view originalPath, std::string_view deletionDate);
 
 // The n-th name tried for an item in the Trash: the name itself first, then

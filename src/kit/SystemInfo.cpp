@@ -2,11 +2,10 @@
 
 #include "NativeAccess.h"
 #include "SystemDescription.h"
+#include "base/WholeFile.h"
 #include "objc/Strings.h"
 #include "objc/ns/Resources.h"
 
-#include <fstream>
-#include <sstream>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -16,13 +15,6 @@ namespace {
 
 CodeSigning signing = CodeSigning::Unknown;
 
-std::string fileText(const char* path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 std::string infoBundleIdentifier() { return ns::Bundle::main().bundleIdentifier(); }
@@ -30,8 +22,8 @@ std::string infoBundleIdentifier() { return ns::Bundle::main().bundleIdentifier(
 std::string infoOSVersion() {
   utsname system{};
   if (uname(&system) != 0) return "Linux";
-  std::string pretty = osReleaseValue(fileText("/etc/os-release"), "PRETTY_NAME");
-  if (pretty.empty()) pretty = osReleaseValue(fileText("/usr/lib/os-release"), "PRETTY_NAME");
+  std::string pretty = osReleaseValue(base::systemFileText("/etc/os-release"), "PRETTY_NAME");
+  if (pretty.empty()) pretty = osReleaseValue(base::systemFileText("/usr/lib/os-release"), "PRETTY_NAME");
   return systemVersionText(pretty, system.sysname, system.release);
 }
 

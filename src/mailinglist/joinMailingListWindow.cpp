@@ -28,8 +28,6 @@ namespace {
 constexpr char kEscape = 27;
 constexpr const char* kLocation = "joinMailingListWindow.HTMLViewer1";
 
-std::weak_ptr<joinMailingListWindow> theWindow;
-
 crv::Window::Options windowOptions() {
   crv::Window::Options options;
   options.kind = crv::Window::Kind::Document;
@@ -98,20 +96,6 @@ bool joinMailingListWindow::shouldShow() {
 joinMailingListWindow::WebViewMaker& joinMailingListWindow::webViewMaker() {
   static WebViewMaker maker = helperWebView;
   return maker;
-}
-
-std::shared_ptr<joinMailingListWindow> joinMailingListWindow::openInstance() {
-  auto window = theWindow.lock();
-  return window && !window->IsClosed() ? window : nullptr;
-}
-
-std::shared_ptr<joinMailingListWindow> joinMailingListWindow::instance() {
-  if (auto window = openInstance()) return window;
-  auto window = std::make_shared<joinMailingListWindow>();
-  theWindow = window;
-  crv::keepOpenWindow(window);
-  window->open();
-  return window;
 }
 
 joinMailingListWindow::joinMailingListWindow()

@@ -8,6 +8,7 @@
 #include "WebView.h"
 
 #include "corvane/WindowObject.h"
+#include "kit/SingleWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ class TKWallpaperConcealer;
 
 namespace mailinglist {
 
-class joinMailingListWindow : public crv::Window {
+class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<joinMailingListWindow> {
  public:
   static constexpr int kWidth = 500;
   static constexpr int kHeight = 226;
@@ -38,10 +39,6 @@ class joinMailingListWindow : public crv::Window {
   static std::int64_t launchCount();
   static bool hasInteracted();
   static void setHasInteracted(bool answered);
-
-  // The open window, or a new one (opened, hidden, its page loading).
-  static std::shared_ptr<joinMailingListWindow> instance();
-  static std::shared_ptr<joinMailingListWindow> openInstance();
 
   // Makes the window's web view; tests hand the window a fake. `failed`
   // is for a view that finds out later that it cannot show the page. By

@@ -2,7 +2,6 @@
 
 #include "PreferencesSettings.h"
 #include "TemplateTable.h"
-#include "ControlFillingScope.h"
 #include "screenTemplateButton.h"
 #include "controls/TKFlexView.h"
 #include "controls/TKSwitch.h"
@@ -14,6 +13,7 @@
 #include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "corvane/Screens.h"
+#include "kit/ControlFillingScope.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
 #include "kit/WindowUtilities.h"
@@ -41,8 +41,6 @@ constexpr unsigned long kFullSizeContentView = 1UL << 15;
 constexpr double kNotchPreviewIndent = 0.022;
 constexpr char kEscape = 27;
 
-std::weak_ptr<preferencesWindow> theWindow;
-
 crv::Window::Options windowOptions() {
   crv::Window::Options options;
   options.kind = crv::Window::Kind::Document;
@@ -61,28 +59,7 @@ crv::Window::Options windowOptions() {
   return options;
 }
 
-void lockEdges(crv::Control& control, bool left, bool top, bool right, bool bottom) {
-  control.setLockLeft(left);
-  control.setLockTop(top);
-  control.setLockRight(right);
-  control.setLockBottom(bottom);
-}
-
 }  // namespace
-
-std::shared_ptr<preferencesWindow> preferencesWindow::openInstance() {
-  auto window = theWindow.lock();
-  return window && !window->IsClosed() ? window : nullptr;
-}
-
-std::shared_ptr<preferencesWindow> preferencesWindow::instance() {
-  if (auto window = openInstance()) return window;
-  auto window = std::make_shared<preferencesWindow>();
-  theWindow = window;
-  crv::keepOpenWindow(window);
-  window->open();
-  return window;
-}
 
 std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)>& preferencesWindow::screenCalibrationOpener() {
   static std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)> opener;
@@ -93,14 +70,14 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   closeAnimation_ = crv::placeNonVisual<services::NSWindowCloseAnimation>(*this);
 
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
-  lockEdges(*switch_, false, true, true, false);
+  switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   switch_->setTabIndex(1);
   switch_->setTransparent(true);
   switch_->setAllowFocus(false);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
-  lockEdges(*gallery_, true, true, true, true);
+  gallery_->setLockedEdges(crv::Edges::All);
   gallery_->setTabIndex(2);
   gallery_->setBackgroundStyle(controls::TKFlexViewStyleValue::borderless);
   gallery_->setScrollingLineStep(20);
@@ -113,7 +90,7 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   gallery_->itemSelected = [this](controls::TKFlexViewItem& item) { TKFlexView1_itemSelected(item); };
 
   prefsOnLaunch_ = add<crv::CheckBox>(base::IntRect{20, 330, 218, 20}, "Show Preferences on Launch");
-  lockEdges(*prefsOnLaunch_, true, false, false, true);
+  prefsOnLaunch_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
   prefsOnLaunch_->setTabIndex(3);
   prefsOnLaunch_->Action = [this] { prefsOnLaunch_Action(); };
 
@@ -137,7 +114,7 @@ preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
   optionsButton_->Action = [this] { optionsButton_Action(); };
 
   calibrateButton_ = add<crv::PushButton>(base::IntRect{440, 330, 140, 20}, "Calibrate Display...");
-  lockEdges(*calibrateButton_, false, false, true, true);
+  calibrateButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   calibrateButton_->setTabIndex(8);
   calibrateButton_->Action = [this] { calibrateButton_Action(); };
 
@@ -160,7 +137,7 @@ void preferencesWindow::Event_Open() {
   {
     // Restored on every way out: a failure here must not leave every
     // handler of the window silenced.
-    ControlFillingScope filling(updating);
+    Pelkit::ControlFillingScope filling(updating);
     const ns::Window window(native());
     if (Pelkit::animationUse() && objc::respondsTo(native(), "setAnimationBehavior:")) {
       window.setAnimationBehavior(ns::WindowAnimationBehaviorDocumentWindow);

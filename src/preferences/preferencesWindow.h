@@ -7,6 +7,7 @@
 
 #include "bridge/NSWindowDelegates.h"
 #include "corvane/WindowObject.h"
+#include "kit/SingleWindow.h"
 #include "services/tkNotificationListener.h"
 
 #include <functional>
@@ -36,16 +37,11 @@ class screenTemplateButton;
 
 class preferencesWindow : public crv::Window,
                           public NSWindowDelegates::NSWindowDelegate,
-                          public services::tkNotificationListener {
+                          public services::tkNotificationListener,
+                          public Pelkit::SingleWindow<preferencesWindow> {
  public:
   static constexpr int kWidth = 600;
   static constexpr int kHeight = 370;
-
-  // The open preferences window, or a new one (opened, hidden) when none is
-  // open; the caller shows it.
-  static std::shared_ptr<preferencesWindow> instance();
-  // The open one, none when it is closed.
-  static std::shared_ptr<preferencesWindow> openInstance();
 
   preferencesWindow();
   ~preferencesWindow() override;
@@ -114,6 +110,9 @@ class preferencesWindow : public crv::Window,
   void Event_Activate();
   void Event_Deactivate();
   void showActivation(id titleColor);
+  // The controls that GNUstep draws in black on any background follow the
+  // window's look: light on the dark background.
+  void showLookOnControls();
   bool _FileClose_Action();
   std::shared_ptr<preferencesWindow> self();
 

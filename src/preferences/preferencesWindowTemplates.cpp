@@ -4,12 +4,12 @@
 #include "CurrentDisplay.h"
 #include "PreferencesSettings.h"
 #include "TemplateTable.h"
-#include "ControlFillingScope.h"
 #include "screenTemplateButton.h"
 #include "bridge/macOSSystem.h"
 #include "controls/TKFlexView.h"
 #include "corvane/ImageWell.h"
 #include "corvane/Screens.h"
+#include "kit/ControlFillingScope.h"
 #include "kit/MetricUnits.h"
 #include "macos/DisplayServices.h"
 #include "shell/App.h"
@@ -47,7 +47,7 @@ double singleScreenWidthInMM() {
 }  // namespace
 
 void preferencesWindow::updateTemplates() {
-  ControlFillingScope filling(updating);
+  Pelkit::ControlFillingScope filling(updating);
   TemplateTableInputs inputs;
   inputs.screenCount = crv::screenCount();
   inputs.singleScreenWidthInMM = singleScreenWidthInMM();

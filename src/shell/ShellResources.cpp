@@ -4,12 +4,11 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Picture.h"
 #include "base/Text.h"
+#include "base/WholeFile.h"
 #include "corvane/SystemLog.h"
 #include "objc/ns/Resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace shell::resources {
 namespace {
@@ -18,6 +17,8 @@ constexpr const char* kDatabase = "Displays/Icons.plist";
 constexpr const char* kIconFolder = "DisplayIcons";
 constexpr const char* kIconType = ".png";
 constexpr const char* kUpdateSigningKey = "UpdateSigningKey.txt";
+// A public key in hexadecimal: about 2,100 characters for the largest key.
+constexpr std::size_t kUpdateSigningKeyMaxBytes = 16 << 10;
 
 }  // namespace
 
@@ -51,14 +52,12 @@ std::string iconResourcePath(const std::string& name) {
 
 std::string updateSigningKey() {
   const std::filesystem::path path = std::filesystem::path(resourceFolder()) / kUpdateSigningKey;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    crv::systemDebugLog("App.Open no update signing key in " + path.string());
+  const auto text = base::readWholeFile(path, kUpdateSigningKeyMaxBytes);
+  if (!text) {
+    crv::systemDebugLog("App.Open no update signing key: " + text.error().text());
     return "";
   }
-  return std::string(base::trimWhitespace(text.str()));
+  return std::string(base::trimWhitespace(*text));
 }
 
 id imageAtPath(const std::string& path) {

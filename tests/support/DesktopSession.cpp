@@ -3,6 +3,7 @@
 #include "PollUntil.h"
 #include "XWindows.h"
 #include "macos/XQueries.h"
+#include "FileContents.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -126,11 +127,6 @@ void stop(pid_t& pid, int signal = SIGTERM) {
 // windows as it does on a clean exit.
 int stopSignalOf(Desktop desktop) { return desktop == Desktop::Fluxbox ? SIGKILL : SIGTERM; }
 
-std::string readLog(const std::filesystem::path& log) {
-  std::ifstream file(log);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // Waits until `ready` holds; throws with the program's output when the
 // program ended first, or when the deadline passed (saying that it `failed`).
 void awaitProgram(pid_t pid, const std::string& program, const std::filesystem::path& log,
@@ -143,8 +139,8 @@ void awaitProgram(pid_t pid, const std::string& program, const std::filesystem::
         return ended;
       },
       kStartDeadline, kCheckInterval);
-  if (ended) throw std::runtime_error("desktop session: " + program + " ended: " + readLog(log));
-  if (!held) throw std::runtime_error("desktop session: " + program + " " + failed + ": " + readLog(log));
+  if (ended) throw std::runtime_error("desktop session: " + program + " ended: " + contentOf(log));
+  if (!held) throw std::runtime_error("desktop session: " + program + " " + failed + ": " + contentOf(log));
 }
 
 void awaitStart(pid_t pid, const std::string& program, const std::filesystem::path& log,

@@ -5,15 +5,18 @@
 #include "objc/ns/Process.h"
 #include "objc/ns/UserDefaults.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include <sys/un.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -22,6 +25,22 @@ namespace skelby::test {
 namespace {
 const std::filesystem::path* currentRoot = nullptr;
 constexpr const char* kRootVariable = "SKELBY_TEST_ROOT";
+
+// GNUstep's message ports are sockets in its temporary folder, and a socket's
+// path holds at most 107 bytes: past that its pasteboard and notification
+// servers never answer and each test waits out its deadline. The deepest is a
+// launched program's, ROOT/app/tmp/NSMessagePort/ports/PID.N.
+constexpr std::size_t kSocketPathLimit = sizeof(sockaddr_un::sun_path) - 1;
+constexpr std::string_view kDeepestSocket = "/skelby-test-XXXXXX/app/tmp/NSMessagePort/ports/4194304.999";
+
+bool temporaryFolderFitsSockets(const std::filesystem::path& folder) {
+  if (folder.string().size() + kDeepestSocket.size() <= kSocketPathLimit) return true;
+  std::fprintf(stderr, "test main: the temporary folder %s is %zu characters long; GNUstep's sockets need it at most %zu (TMPDIR)\n",
+               folder.c_str(), folder.string().size(), kSocketPathLimit - kDeepestSocket.size());
+  errno = ENAMETOOLONG;
+  return false;
+}
+
 // The test process's end of the pipe to its janitor.
 int janitorPipe = -1;
 
@@ -82,6 +101,7 @@ void removeRootAtExit() {
 bool startIsolated(char** argv) {
   const char* existing = std::getenv(kRootVariable);
   if (existing != nullptr && std::filesystem::is_directory(existing)) return true;
+  if (!temporaryFolderFitsSockets(std::filesystem::temp_directory_path())) return false;
   std::string pattern = (std::filesystem::temp_directory_path() / "skelby-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return false;
   // Before the environment names the folder: the janitor is not one of the

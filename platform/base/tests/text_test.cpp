@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string_view>
 
 using namespace base;
 
@@ -101,4 +103,30 @@ TEST(base_text, percent_encoding_keeps_only_unreserved_characters) {
   EXPECT_EQ(percentEncoded("a&b=c\n?\xC3\xBC"), "a%26b%3Dc%0A%3F%C3%BC");  // every byte of ü
   EXPECT_EQ(percentEncoded(std::string_view("\0\x7F\xFF", 3)), "%00%7F%FF");
   EXPECT_EQ(percentEncoded(""), "");
+  EXPECT_EQ(percentEncodedPath("/home/ann/my file%.txt"), "/home/ann/my%20file%25.txt");
+  EXPECT_EQ(percentEncodedPath("a//b/"), "a//b/");
+}
+
+TEST(base_text, percent_decoding_leniently_and_strictly) {
+  const struct {
+    std::string_view encoded;
+    std::string_view lenient;
+    std::optional<std::string_view> strict;
+  } cases[] = {
+      {"b%20c%2fd%2F", "b c/d/", "b c/d/"},
+      {"%C3%BC", "\xC3\xBC", "\xC3\xBC"},
+      {"", "", ""},
+      {"100%", "100%", std::nullopt},     // "%" at the end
+      {"a%2", "a%2", std::nullopt},       // one digit before the end
+      {"%41%", "A%", std::nullopt},
+      {"%zz%4g", "%zz%4g", std::nullopt},  // not hexadecimal
+      {"%%41", "%A", std::nullopt},
+      {std::string_view("a%00b"), std::string_view("a\0b", 3), std::nullopt},  // a zero byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(percentDecoded(c.encoded), c.lenient) << c.encoded;
+    EXPECT_EQ(strictlyPercentDecoded(c.encoded), c.strict) << c.encoded;
+  }
+  const std::string_view path = "/a/\xC3\xA9 \"q\"%";
+  EXPECT_EQ(percentDecoded(percentEncodedPath(path)), path);
 }

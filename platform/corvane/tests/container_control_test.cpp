@@ -89,22 +89,23 @@ TEST_F(ContainerTest, embedding_within_a_control_of_another_window_is_refused) {
 }
 
 TEST_F(ContainerTest, locked_edges_keep_their_distance_when_the_parent_grows) {
+  using crv::Edges;
   struct Case {
-    bool left, top, right, bottom;
+    Edges locked;
     base::IntRect after;  // in a host grown by 100 x 50 from 420 x 300
   };
   const Case cases[] = {
-      {true, true, false, false, {20, 20, 60, 30}},     {false, false, true, true, {120, 70, 60, 30}},
-      {true, true, true, false, {20, 20, 160, 30}},     {true, true, true, true, {20, 20, 160, 80}},
-      {false, true, true, false, {120, 20, 60, 30}},    {true, false, false, true, {20, 70, 60, 30}},
+      {Edges::Left | Edges::Top, {20, 20, 60, 30}},
+      {Edges::Right | Edges::Bottom, {120, 70, 60, 30}},
+      {Edges::Left | Edges::Top | Edges::Right, {20, 20, 160, 30}},
+      {Edges::All, {20, 20, 160, 80}},
+      {Edges::Top | Edges::Right, {120, 20, 60, 30}},
+      {Edges::Left | Edges::Bottom, {20, 70, 60, 30}},
   };
   std::vector<std::shared_ptr<crv::Label>> labels;
   for (const auto& c : cases) {
     auto label = window->add<crv::Label>(base::IntRect{20, 20, 60, 30});
-    label->setLockLeft(c.left);
-    label->setLockTop(c.top);
-    label->setLockRight(c.right);
-    label->setLockBottom(c.bottom);
+    label->setLockedEdges(c.locked);
     labels.push_back(label);
   }
   // The same inside a group box that grows with the window: its children
@@ -119,7 +120,7 @@ TEST_F(ContainerTest, locked_edges_keep_their_distance_when_the_parent_grows) {
   window->setBounds(base::IntRect{window->Left(), window->Top(), 520, 350});
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(labels[i]->Bounds(), c.after) << c.left << c.top << c.right << c.bottom;
+    EXPECT_EQ(labels[i]->Bounds(), c.after) << "edges " << static_cast<unsigned>(c.locked);
   }
   EXPECT_EQ(group->Bounds(), (base::IntRect{200, 100, 300, 150}));
   EXPECT_EQ(field->Bounds(), (base::IntRect{220, 140, 200, 22}));

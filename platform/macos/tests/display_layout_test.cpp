@@ -217,6 +217,37 @@ TEST(display_layout, errors_name_the_line_of_the_value) {
   }
 }
 
+// A file near the size limit that holds a list of many values instead of a
+// display is refused with its line as quickly as a small one.
+TEST(display_layout, errors_in_a_long_list_of_values_name_their_line) {
+  const auto values = [](int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += "0,\n";
+    return list + "0";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"the whole document a list", "[" + values(300000) + "]", "line 1: must be an object"},
+      {"a list for a number, after 1,000 lines",
+       "{\"displays\": [\n{\"frame\": {\"left\": 0, \"top\": 0, \"width\": 100, \"height\": 100}}," +
+           std::string(1000, '\n') + "{\"frame\": {\"left\": 100, \"top\": 0, \"width\": 100, \"height\": 100},\n" +
+           "\"backingScaleFactor\": [" + values(200000) + "]}]}",
+       "line 1003: displays[1].backingScaleFactor: must be a number"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_LT(c.text.size(), std::size_t{1} << 20) << c.what << ": within the size limit";
+    try {
+      parseDisplayLayout(c.text, "file \"/tmp/layout.json\"");
+      ADD_FAILURE() << "accepted: " << c.what;
+    } catch (const DisplayLayoutError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
 TEST(display_layout, reports_a_missing_file_by_its_path) {
   const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no-such-layout.json";
   try {

@@ -111,6 +111,41 @@ TEST(macos_user_defaults, a_lock_left_by_a_program_killed_while_writing_is_clear
   writer.join();
 }
 
+// Temporary files of writes that a kill cut short are removed at launch; a
+// write still under way and every other file are left alone.
+TEST(macos_user_defaults, unfinished_writes_left_beside_the_settings_are_removed_once_stale) {
+  const std::filesystem::path folder = skelby::test::testRoot() / "stale-writes";
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    bool old;
+    bool removed;
+  } files[] = {
+      {"com.tarnwick.skelby.plistAb3dE9", true, true},      // GNUstep's, cut short
+      {".settings-write-test-Zx81Qp", true, true},          // the write check's
+      {"com.tarnwick.skelby.plistQw3rT5", false, false},    // a write under way
+      {"com.tarnwick.skelby.plist", true, false},
+      {"com.tarnwick.skelby.damaged-20261213-120000.plist", true, false},
+      {"com.tarnwick.skelby.plist.backup", true, false},
+      {"notes.plistABC", true, false},
+  };
+  for (const auto& f : files) {
+    std::ofstream(folder / f.name) << "<plist>";
+    if (f.old) {
+      const auto stale = std::filesystem::last_write_time(folder / f.name) - std::chrono::minutes(5);
+      std::filesystem::last_write_time(folder / f.name, stale);
+    }
+  }
+  std::filesystem::create_directory(folder / "Folder.plistFo1der");
+
+  const auto cleared = macos::clearStaleSettingsWrites(folder);
+  ASSERT_TRUE(cleared.has_value());
+  EXPECT_NE(cleared->find("Removed 2 unfinished settings writes"), std::string::npos) << *cleared;
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(folder / f.name), !f.removed) << f.name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Folder.plistFo1der"));
+  EXPECT_FALSE(macos::clearStaleSettingsWrites(folder).has_value()) << "nothing left, nothing to say";
+}
+
 TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
   const std::filesystem::path root = skelby::test::testRoot() / "unwritable";
   std::filesystem::create_directories(root);

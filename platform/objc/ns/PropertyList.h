@@ -14,7 +14,7 @@ class PropertyList : public Object {
  public:
   using Object::Object;
   // The property list that `bytes` hold (any of the formats), when it is a
-  // dictionary; a nil dictionary otherwise.
+  // dictionary; a nil dictionary otherwise, also where the parser raises.
   static Dictionary dictionaryFrom(std::string_view bytes);
   // The dictionary a property-list file holds (autoreleased); nil when the
   // file cannot be read or holds no dictionary.

@@ -40,7 +40,7 @@ extern "C" int fsync(int fd) {
   std::error_code ignored;
   const fs::path item = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
   if (!watchedDestination.empty()) {
-    flushes.push_back({item, fs::exists(watchedDestination, ignored) ? kit_test::contentOf(watchedDestination) : ""});
+    flushes.push_back({item, fs::exists(watchedDestination, ignored) ? skelby::test::contentOf(watchedDestination) : ""});
   }
   return real(fd);
 }

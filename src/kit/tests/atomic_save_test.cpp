@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 void writeText(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 

@@ -55,7 +55,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 std::vector<fs::path> reports() {
   std::vector<fs::path> found;

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 // A stand-in for the desktop's opener: records each argument on its own line
 // and ends with `exitCode`. Answers the record's path.

@@ -37,7 +37,6 @@ TEST(file_names, keep_a_uri_one_item_of_a_list) {
 TEST(file_names, write_trash_entries) {
   EXPECT_EQ(Pelkit::trashInfoText("/home/ann/my file%.txt", "2024-02-29T13:05:00"),
             "[Trash Info]\nPath=/home/ann/my%20file%25.txt\nDeletionDate=2024-02-29T13:05:00\n");
-  EXPECT_EQ(Pelkit::trashPathDecode(Pelkit::trashPathEncode("/a/\xc3\xa9 \"q\"")), "/a/\xc3\xa9 \"q\"");
   EXPECT_EQ(Pelkit::trashCandidateName("a.txt", 1), "a.txt");
   EXPECT_EQ(Pelkit::trashCandidateName("a.txt", 2), "a 2.txt");
   EXPECT_EQ(Pelkit::trashCandidateName(".profile", 3), ".profile 3");

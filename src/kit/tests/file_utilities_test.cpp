@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 TEST(file_utilities, urls_mark_folders) {
   objc::AutoreleasePool pool;

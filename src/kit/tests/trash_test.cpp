@@ -1,6 +1,7 @@
 #include "kit/ExtendedAttributes.h"
 #include "kit/FileNames.h"
 #include "kit/Trash.h"
+#include "base/Text.h"
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
@@ -14,12 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 // The Path line of a Trash entry, decoded.
 std::string originalPathIn(const std::string& entry) {
   const auto start = entry.find("\nPath=") + 6;
-  return Pelkit::trashPathDecode(entry.substr(start, entry.find('\n', start) - start));
+  return base::percentDecoded(entry.substr(start, entry.find('\n', start) - start));
 }
 
 TEST(trash, moves_items_so_the_desktop_can_put_them_back) {

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using kit_test::contentOf;
+using skelby::test::contentOf;
 
 std::shared_ptr<crv::Window> windowAt(const base::IntRect& bounds,
                                       crv::Window::Kind kind = crv::Window::Kind::Document) {

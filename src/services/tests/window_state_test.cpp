@@ -9,6 +9,7 @@
 #include "objc/Strings.h"
 #include "services/TKRestorableWindow.h"
 #include "services/TKWindowRestoration.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,7 @@ class RestorableWindow : public crv::Window, public TKRestorableWindow {
   bool leaveOut = false;
 };
 
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 void setQuitKeepsWindows(bool keep) {
   objc::AutoreleasePool pool;

@@ -1,5 +1,7 @@
 #include "LaunchedSkelby.h"
 
+#include "FileContents.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,12 +21,7 @@ extern char** environ;
 
 namespace skelby::launch {
 
-std::string readTextFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 namespace {
 
@@ -131,7 +129,10 @@ LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const st
   }
   environment.push_back("GNUSTEP_CONFIG_FILE=" + (root / "GNUstep.conf").string());
   environment.push_back("HOME=" + home.string());
-  environment.push_back("TMPDIR=" + (root / "tmp").string());
+  // A temporary folder of the case's own choosing replaces the prepared one.
+  if (std::none_of(extraEnvironment.begin(), extraEnvironment.end(), [](const auto& e) { return e.first == "TMPDIR"; })) {
+    environment.push_back("TMPDIR=" + (root / "tmp").string());
+  }
   if (!layoutJson.empty()) environment.push_back("SKELBY_DISPLAY_LAYOUT=" + (root / "layout.json").string());
   for (const auto& [name, value] : extraEnvironment) environment.push_back(name + "=" + value);
   std::vector<char*> envp;
@@ -205,11 +206,11 @@ int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
-std::string LaunchedSkelby::errorOutput() const { return readTextFile(errorFile_); }
+std::string LaunchedSkelby::errorOutput() const { return contentOf(errorFile_); }
 
 double LaunchedSkelby::cpuSeconds() const {
   // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
-  const std::string stat = readTextFile("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string stat = contentOf("/proc/" + std::to_string(pid_) + "/stat");
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::string field;
   unsigned long long user = 0, system = 0;
@@ -223,7 +224,7 @@ double LaunchedSkelby::cpuSeconds() const {
 namespace {
 
 long voluntarySwitches(const std::filesystem::path& task) {
-  std::istringstream status(readTextFile(task / "status"));
+  std::istringstream status(contentOf(task / "status"));
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));

@@ -30,9 +30,6 @@ Setting noPreferencesAtLaunch();
 // of the same variables of the test process.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// The whole text of a file; empty when it cannot be read.
-std::string readTextFile(const std::filesystem::path& path);
-
 // The application's settings domain: its bundle identifier.
 inline constexpr const char* kSettingsDomain = "com.tarnwick.skelby";
 

@@ -120,6 +120,37 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
 }
 
+// A quick drag of a few long steps, as a hurried hand makes it. The point
+// grabbed is where the first step landed, below the notch, so the drop at the
+// top edge leaves the notch's centre above every display while most of it
+// lies on the second: the display it lands on is stored, and the next launch
+// opens there.
+TEST_F(notch_on_desktop, a_quick_drag_to_the_other_display_is_stored_and_the_next_launch_opens_there) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  test::pointerTo(kOnMain.left + 30, 8);
+  test::buttonDown();
+  for (const auto& [x, y] : {std::pair{kOnMain.left + 200, 30}, {1500, 30}, {2200, 20}, {2700, 20}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::buttonUp();
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+
+  const auto stored = [] {
+    return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"})
+        .value_or("");
+  };
+  EXPECT_TRUE(waitUntil([&] { return stored().find("fakeNotch.screenIndex 1") != std::string::npos; }))
+      << "stored: " << stored();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  app.reset();
+  auto again = start({});
+  EXPECT_TRUE(notchAppears(*again, kOnSecond, image)) << "the next launch opens on the display it was dropped on";
+}
+
 TEST_F(notch_on_desktop, double_click_brings_the_program_to_the_front) {
   auto app = startAndAwaitNotch();
   ASSERT_FALSE(HasFailure());
@@ -247,13 +278,18 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
 
 namespace {
 
-// The program's window named `name` (the About panel is GNUstep's "Info").
+// The program's window named `name`.
 std::optional<test::WindowInfo> shownWindowNamed(const std::string& name) {
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
     if (window.name == name) return window;
   }
   return std::nullopt;
 }
+
+// The program's icon's screen blue.
+bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 && p.green < 190 && p.blue > 215; }
+
+std::optional<test::WindowInfo> aboutPanel() { return shownWindowNamed("About Skelby"); }
 
 // The menu that opens below the application's title at the menu bar's left.
 std::optional<test::WindowInfo> applicationMenu() {
@@ -301,7 +337,7 @@ TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_f
   EXPECT_EQ(menu->top, bar->top + bar->height) << "it hangs from the menu bar, nothing above its first row";
   // Its first row: About.
   test::clickAt(menu->left + 30, menu->top + 8);
-  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Info").has_value(); }, std::chrono::seconds(10)))
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
       << "a click on the first row chooses it";
 }
 
@@ -343,14 +379,14 @@ TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_n
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   test::clickAt(menu->left + 30, menu->top + 8);
   std::optional<test::WindowInfo> about;
-  ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("Info")).has_value(); })) << "About opens";
+  ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("About Skelby")).has_value(); })) << "About opens";
   // A click makes it the key window wherever the window manager put the focus
   // (fluxbox, busy, sometimes left it where it was).
   test::clickAt(about->left + about->width / 2, about->top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == about->id; }))
       << "About takes the keyboard; it went to " << test::focusedWindowInstance();
   test::pressKeys("ctrl+w");
-  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("Info").has_value(); }, std::chrono::seconds(10)))
+  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
       << "Ctrl+W closes About";
   EXPECT_TRUE(shownWindowNamed("Skelby Preferences").has_value()) << "and leaves the preferences window open";
 }
@@ -415,4 +451,41 @@ TEST_F(notch_on_desktop, a_minimised_window_leaves_its_icon_on_a_display_that_br
   test::doubleClickAt(icon->left + 32, icon->top + 32);
   EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
       << "a double-click on the icon shows the window again";
+}
+
+// About, chosen from the application menu with the mouse, shows the
+// program's own panel with its icon and a button, which Escape and the button
+// close, with or without a window manager's close button.
+TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_button_close) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  const auto chooseAbout = [&] {
+    for (int attempt = 0; attempt < 3 && !aboutPanel(); ++attempt) {
+      test::clickAt(45, 11);  // the application menu's title, "Skelby"
+      if (!waitUntil([] { return test::viewableWindowsOf("Skelby").size() > 2; }, std::chrono::seconds(3))) continue;
+      test::clickAt(60, 34);  // its first row, "About Skelby"
+      waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(5));
+    }
+    return aboutPanel();
+  };
+  std::optional<test::WindowInfo> panel = chooseAbout();
+  ASSERT_TRUE(panel) << app->errorOutput();
+  EXPECT_LE(panel->width, 400);
+  EXPECT_LE(panel->height, 300);
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& image) {
+        return image.count(image.left(), image.top(), image.width(), image.height(), &isIconBlue) > 500;
+      },
+      [&] { return test::grabScreen(panel->left, panel->top, panel->width, panel->height); }))
+      << "the program's icon";
+
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == panel->id; }))
+      << "the panel takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "Escape closes it";
+
+  panel = chooseAbout();
+  ASSERT_TRUE(panel) << "About again";
+  // The button, centred below the texts.
+  test::clickAt(panel->left + panel->width / 2, panel->top + panel->height - 26);
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "its button closes it";
 }

@@ -4,6 +4,7 @@
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
@@ -158,6 +159,34 @@ TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignor
   }
 }
 
+// Each stored length is plausible alone, but together they made a notch
+// 10,000 points high whose painting held every launch: a calibration of
+// 10 x 10 mm gives the 1920-point display no real density and is treated as
+// absent, and a metre-square notch is no larger than its display.
+SKELBY_CASE_DESKTOPS(skelby_launch, the_largest_stored_notch_on_the_densest_calibration_stays_inside_its_display,
+                     test::kOnTheBareServer, "the notch's size is the program's own on every desktop");
+TEST_F(skelby_launch, the_largest_stored_notch_on_the_densest_calibration_stays_inside_its_display) {
+  auto app = std::make_unique<LaunchedSkelby>(
+      build::appExecutable, test::testRoot() / "app", test::kTwoDisplayLayout,
+      std::vector<launch::Setting>{
+          {"displayCalibration-10ac-a0c2", "<dict><key>width</key><real>10</real><key>height</key><real>10</real></dict>"},
+          launch::realSetting("fakeNotch.widthInMM", 1000), launch::realSetting("fakeNotch.heightInMM", 1000),
+          launch::noPreferencesAtLaunch()},
+      true, launch::Environment{{"SKELBY_DEBUG_LOG", "1"}});
+  // The main display is 1920 x 1200 at the root's top left; the root is
+  // higher and wider than it.
+  const auto wholeRoot = [] { return test::grabScreen(0, 0, 1920 + 2560, 1440); };
+  const auto insideTheMainDisplay = [](const test::ScreenImage& image) {
+    return image.count(100, 300, 1720, 600, &test::isBlack) == 1720 * 600 &&
+           image.count(0, 1200, 1920, 240, &test::isBlack) == 0 &&
+           image.count(1920, 0, 2560, 1440, &test::isBlack) == 0;
+  };
+  EXPECT_TRUE(screenShows(insideTheMainDisplay, wholeRoot)) << app->errorOutput();
+  EXPECT_NE(app->errorOutput().find("\"displayCalibration-10ac-a0c2\" holds 10 x 10 mm"), std::string::npos)
+      << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(5)), 0) << "it answers a request to quit at once";
+}
+
 TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   auto app = start({launch::boolSetting("fakeNotch.hide", true)});
   // Long enough for a shown notch to have appeared (see the tests above).
@@ -262,6 +291,104 @@ TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle
   ASSERT_TRUE(moved);
   EXPECT_NE(moved->find("fakeNotch.screenIndex 1"), std::string::npos) << *moved;
   EXPECT_FALSE(std::filesystem::exists(store / "Skelby.plist"));
+}
+
+// Settings under the process's name do not write over a settings file of the
+// bundle's domain that could not be read: that file is kept aside as it was.
+SKELBY_CASE_DESKTOPS(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file) {
+  const auto root = test::testRoot() / "app";
+  const auto store = launch::prepareSettingsStore(root);
+  const std::string damaged = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>fakeNotch.scr";
+  std::ofstream(store / (std::string(launch::kSettingsDomain) + ".plist")) << damaged;
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+  std::optional<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(store)) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept = entry.path();
+  }
+  ASSERT_TRUE(kept.has_value()) << "the damaged file is kept aside";
+  EXPECT_EQ(test::contentOf(*kept), damaged);
+}
+
+// A settings file that does not read whole neither stops nor stalls the
+// launch: the notch is drawn with what could be read of it and the file is
+// kept aside; a sound one is read whatever its size. The temporary files of
+// writes that a kill cut short are gone.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_the_launch,
+                     test::kOnTheBareServer, "the same on every desktop");
+TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_the_launch) {
+  const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+<key>fakeNotch.screenIndex</key>
+<integer>1</integer>
+<key>showPrefsOnLaunch</key>
+<integer>1</integer>
+)";
+  std::string cutNested = head + "<key>nested</key>\n<dict>\n";
+  for (int i = 0; i < 40000; ++i) cutNested += "<key>k" + std::to_string(i) + "</key>\n<integer>1</integer>\n";
+  std::string everyByte(4096, '\0');
+  for (std::size_t i = 0; i < everyByte.size(); ++i) everyByte[i] = static_cast<char>(i % 256);
+  const struct {
+    const char* what;
+    std::string text;
+    launch::Expected where;
+    bool keptAside;
+  } cases[] = {
+      {"4 KB of bytes 0 to 255", everyByte, kOnMain, true},
+      {"a list in a list 1,000,000 deep", std::string(1000000, '(') + std::string(1000000, ')'), kOnMain, true},
+      {"cut inside a nested dictionary of 1 MB", cutNested, kOnSecond, true},
+      {"sound, with a text of 6 MiB",
+       head + "<key>long</key>\n<string>" + std::string(6 << 20, 'x') + "</string>\n</dict>\n</plist>\n", kOnSecond,
+       false},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = test::testRoot() / ("settings-" + std::to_string(index++));
+    const auto store = launch::prepareSettingsStore(root);
+    const auto file = store / (std::string(launch::kSettingsDomain) + ".plist");
+    std::ofstream(file, std::ios::binary) << c.text;
+    const auto unfinished = store / (std::string(launch::kSettingsDomain) + ".plistQ7xZ2k");
+    std::ofstream(unfinished) << c.text.substr(0, 100);
+    std::filesystem::last_write_time(unfinished, std::filesystem::last_write_time(unfinished) - std::chrono::minutes(5));
+
+    auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                                std::vector<launch::Setting>{});
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(*app, c.where, image)) << app->errorOutput();
+    EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+    bool keptAside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+      keptAside = keptAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+    }
+    EXPECT_EQ(keptAside, c.keptAside);
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    if (!c.keptAside) {
+      EXPECT_GT(std::filesystem::file_size(file), std::uintmax_t{6} << 20) << "a sound file is read whole";
+    }
+  }
+}
+
+// GNUstep keeps the sockets of its services in its temporary folder (TEMP,
+// else TMP): a folder whose name is too long for a socket's path no longer
+// stops the launch.
+SKELBY_CASE_DESKTOPS(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch, test::kOnTheBareServer,
+                     "the same on every desktop");
+TEST_F(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch) {
+  const auto folder = test::testRoot() / ("temporary-" + std::string(90, 't'));
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  auto app = start({launch::noPreferencesAtLaunch()}, {{"TMPDIR", folder.string()}, {"TEMP", folder.string()}});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
 }
 
 // A launch from a terminal, on every desktop: a user sees nothing there, the

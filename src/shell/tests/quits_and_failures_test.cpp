@@ -15,6 +15,7 @@
 #include "ScreenGrab.h"
 #include "XInput.h"
 #include "XWindows.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +54,7 @@ bool preferencesOnScreen() {
   return false;
 }
 
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 class quits_and_failures : public launch::LaunchTest {
  protected:
@@ -293,7 +289,7 @@ TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fi
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(reports, ignored)) files.push_back(entry.path());
   ASSERT_EQ(files.size(), 1u) << "one report in " << reports;
-  const std::string report = fileText(files.front());
+  const std::string report = contentOf(files.front());
   EXPECT_NE(report.find("notchWindow::showWithAnimation"), std::string::npos) << report;
   EXPECT_NE(report.find("notchWindow.cpp:"), std::string::npos) << "with its file and line\n" << report;
 

@@ -1,6 +1,6 @@
 #include "PackageName.h"
 
-#include "base/HexDigit.h"
+#include "base/Text.h"
 
 namespace update {
 namespace {
@@ -14,24 +14,6 @@ std::string_view pathOf(std::string_view url) {
     return slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
   }
   return url;
-}
-
-std::string percentDecoded(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = base::hexDigitValue(text[i + 1]);
-      const int low = base::hexDigitValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    decoded += text[i];
-  }
-  return decoded;
 }
 
 bool isSafe(char c) {
@@ -48,7 +30,7 @@ base::Error noFile(std::string_view url) {
 base::Result<std::string> packageFileName(std::string_view url) {
   const std::string_view path = pathOf(url);
   const std::size_t slash = path.rfind('/');
-  const std::string segment = percentDecoded(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string segment = base::percentDecoded(slash == std::string_view::npos ? path : path.substr(slash + 1));
   if (segment.empty() || segment == "." || segment == "..") return noFile(url);
   if (segment.size() > kMaximumPackageNameLength) {
     return base::Error("The file name of the address \"" + std::string(url) + "\" is too long.");

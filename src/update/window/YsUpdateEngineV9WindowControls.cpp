@@ -24,18 +24,11 @@ crv::Window::Options windowOptions() {
   return options;
 }
 
-void lock(crv::Control& control, bool left, bool top, bool right, bool bottom) {
-  control.setLockLeft(left);
-  control.setLockTop(top);
-  control.setLockRight(right);
-  control.setLockBottom(bottom);
-}
-
 template <typename C>
 void place(C& control, crv::PagePanel& pages, Panel panel, const char* name, int index, int tabIndex) {
   control.setName(name, index);
   control.setTabIndex(tabIndex);
-  control.setParent(&pages, panel);
+  control.setParent(&pages, pageValue(panel));
 }
 
 // The notes and the log: read-only, black on white, a border and a vertical
@@ -83,18 +76,18 @@ void YsUpdateEngineV9Window::CreateControls() {
 void YsUpdateEngineV9Window::_CreateControls0() {
   PagePanel1_ = add<crv::PagePanel>(base::IntRect{0, 0, 600, 400}, 4);
   PagePanel1_->setName("PagePanel1");
-  lock(*PagePanel1_, true, true, true, true);
+  PagePanel1_->setLockedEdges(crv::Edges::All);
   crv::PagePanel& pages = *PagePanel1_;
 
   logViewer_ = add<crv::TextArea>(base::IntRect{0, 46, 600, 354});
   place(*logViewer_, pages, logPanel, "logViewer", -1, 0);
-  lock(*logViewer_, true, true, true, true);
+  logViewer_->setLockedEdges(crv::Edges::All);
   styleTextArea(*logViewer_, logFont());
 
   // The status panel.
   progressTitle_ = add<crv::Label>(base::IntRect{64, 20, 516, 32}, "Untitled");
   place(*progressTitle_, pages, statusPanel, "progressTitle", -1, 0);
-  lock(*progressTitle_, true, true, true, false);
+  progressTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   progressTitle_->setFontSize(18);
   ProgressWheel1_ = add<crv::ProgressWheel>(base::IntRect{20, 20, 32, 32});
   place(*ProgressWheel1_, pages, statusPanel, "ProgressWheel1", -1, 1);
@@ -103,17 +96,17 @@ void YsUpdateEngineV9Window::_CreateControls0() {
   alertIcon_->setVisible(false);
   progressMessage_ = add<crv::Label>(base::IntRect{64, 50, 516, 71}, "Untitled");
   place(*progressMessage_, pages, statusPanel, "progressMessage", -1, 3);
-  lock(*progressMessage_, true, true, true, false);
+  progressMessage_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   progressMessage_->setMultiline(true);
   progressMessage_->setVisible(false);
   checkAgainButton_[1] = add<crv::PushButton>(base::IntRect{470, 360, 110, 20}, "Check Again");
   place(*checkAgainButton_[1], pages, statusPanel, "checkAgainButton", 1, 4);
-  lock(*checkAgainButton_[1], false, false, true, true);
+  checkAgainButton_[1]->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   checkAgainButton_[1]->setDefault(true);
   checkAgainButton_[1]->setVisible(false);
   productPageButton_ = add<crv::PushButton>(base::IntRect{348, 360, 110, 20}, "Product Page");
   place(*productPageButton_, pages, statusPanel, "productPageButton", -1, 5);
-  lock(*productPageButton_, false, false, true, true);
+  productPageButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   productPageButton_->setVisible(false);
 
   // The update panel.
@@ -121,23 +114,23 @@ void YsUpdateEngineV9Window::_CreateControls0() {
   place(*appIcon_, pages, updatePanel, "appIcon", -1, 0);
   updateTitle_ = add<crv::Label>(base::IntRect{80, 23, 398, 20}, "Untitled");
   place(*updateTitle_, pages, updatePanel, "updateTitle", -1, 1);
-  lock(*updateTitle_, true, true, true, false);
+  updateTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   updateTitle_->setFontSize(15);
   optionsButton_ = add<crv::PopupMenu>(
       base::IntRect{530, 23, 50, 26},
       std::vector<std::string>{"", "-", "Update Now", "Download Update...", "-", "Update Later", "-",
                                "Ignore this version"});
   place(*optionsButton_, pages, updatePanel, "optionsButton", -1, 2);
-  lock(*optionsButton_, false, true, true, false);
+  optionsButton_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   optionsButton_->setSelectedRowIndex(0);
   updateSubTitle_ = add<crv::Label>(base::IntRect{80, 45, 398, 20}, "Untitled");
   place(*updateSubTitle_, pages, updatePanel, "updateSubTitle", -1, 3);
-  lock(*updateSubTitle_, true, true, true, false);
+  updateSubTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   updateSubTitle_->setMultiline(true);
   // One point past both sides and the bottom: the notes' border stays out of sight.
   changeInformation_ = add<crv::TextArea>(base::IntRect{-1, 84, 602, 317});
   place(*changeInformation_, pages, updatePanel, "changeInformation", -1, 4);
-  lock(*changeInformation_, true, true, true, true);
+  changeInformation_->setLockedEdges(crv::Edges::All);
   styleTextArea(*changeInformation_, nil);
 
   // Back on the log and the preferences panels.
@@ -148,7 +141,7 @@ void YsUpdateEngineV9Window::_CreateControls0() {
 
   preferencesButton_ = add<crv::PushButton>(base::IntRect{20, 360, 100, 20}, "Preferences");
   place(*preferencesButton_, pages, statusPanel, "preferencesButton", -1, 6);
-  lock(*preferencesButton_, true, false, false, true);
+  preferencesButton_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
   preferencesButton_->setVisible(false);
 
   // The preferences panel.
@@ -173,14 +166,14 @@ void YsUpdateEngineV9Window::_CreateControls0() {
   // The download's progress and its button, on the update panel.
   downloadProgress_ = add<crv::ProgressBar>(base::IntRect{80, 61, 398, 20});
   place(*downloadProgress_, pages, updatePanel, "downloadProgress", -1, 5);
-  lock(*downloadProgress_, true, true, true, false);
+  downloadProgress_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   downloadProgress_->setMaximum(100);
   downloadProgress_->setValue(0);
   downloadProgress_->setIndeterminate(true);
   downloadProgress_->setVisible(false);
   buttonUpdateAction_ = add<crv::PushButton>(base::IntRect{490, 57, 90, 20}, "Cancel");
   place(*buttonUpdateAction_, pages, updatePanel, "buttonUpdateAction", -1, 6);
-  lock(*buttonUpdateAction_, false, true, true, false);
+  buttonUpdateAction_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   buttonUpdateAction_->setCancel(true);
   buttonUpdateAction_->setVisible(false);
 

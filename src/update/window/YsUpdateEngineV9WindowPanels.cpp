@@ -12,6 +12,7 @@
 #include "bridge/AppKit.h"
 #include "corvane/Exceptions.h"
 #include "kit/AppInfo.h"
+#include "kit/ControlFillingScope.h"
 #include "kit/DesktopOpener.h"
 #include "kit/LaunchSetup.h"
 #include "kit/PopupMenus.h"
@@ -24,31 +25,32 @@ namespace update::window {
 void YsUpdateEngineV9Window::showLog() {
   lastViewedPanel = PagePanel1_->Value();
   lastWindowHeight = Height();
-  PagePanel1_->setValue(logPanel);
+  PagePanel1_->setValue(pageValue(logPanel));
 }
 
 void YsUpdateEngineV9Window::showPreferences() {
   lastViewedPanel = PagePanel1_->Value();
   lastWindowHeight = Height();
-  if (PagePanel1_->Value() == preferencesPanel) {
+  if (PagePanel1_->Value() == pageValue(preferencesPanel)) {
     PagePanel1_Change();  // already showing: filled again all the same
   } else {
-    PagePanel1_->setValue(preferencesPanel);
+    PagePanel1_->setValue(pageValue(preferencesPanel));
   }
 }
 
 void YsUpdateEngineV9Window::PagePanel1_Change() {
-  switch (PagePanel1_->Value()) {
+  switch (static_cast<Panel>(PagePanel1_->Value())) {
     case logPanel:
       if (Height() < 500) setHeight(500);
       logViewer_->setText(logText(engine().updateLog()));
       break;
     case preferencesPanel: {
-      updating = true;
-      Pelkit::selectViaTag(*prefsFrequencyMenu_, crv::RowTag{static_cast<std::int64_t>(engine().frequency())});
-      prefsIncludePrereleases_->setValue(engine().showPrereleases());
-      PrefsLastDataUpdate_->setText(fileSync().localFileLastDate());
-      updating = false;
+      {
+        Pelkit::ControlFillingScope filling(updating);
+        Pelkit::selectViaTag(*prefsFrequencyMenu_, crv::RowTag{static_cast<std::int64_t>(engine().frequency())});
+        prefsIncludePrereleases_->setValue(engine().showPrereleases());
+        PrefsLastDataUpdate_->setText(fileSync().localFileLastDate());
+      }
       // The row may already have been the selected one, which raises no
       // change: the text is brought up to date here every time.
       refreshNextCheckDate();
@@ -168,7 +170,7 @@ void YsUpdateEngineV9Window::rebuildOptionsButton() {
       optionsRows(*currentUpdate, [this] { return actions_->haveAlreadyDownloadThisFile(); }, engine().ignoreUpdateID());
   crv::PopupMenu& menu = *optionsButton_;
   const ns::PopUpButton native(menu.native());
-  updatingOptions_ = true;
+  Pelkit::ControlFillingScope filling(updatingOptions_);
   menu.RemoveAllRows();
   for (std::size_t row = 0; row < rows.size(); ++row) {
     menu.AddRow(rows[row].caption, rows[row].tag.empty() ? crv::RowTag{} : crv::RowTag{rows[row].tag});
@@ -180,7 +182,6 @@ void YsUpdateEngineV9Window::rebuildOptionsButton() {
     Pelkit::rowNSImage(menu.native(), static_cast<long>(row), shown);
   }
   menu.setSelectedRowIndex(0);
-  updatingOptions_ = false;
 }
 
 // The chosen row's action; the face is selected again so that the same row
@@ -190,9 +191,10 @@ void YsUpdateEngineV9Window::optionsButton_Change() {
   const int row = optionsButton_->SelectedRowIndex();
   if (row <= 0) return;
   const crv::RowTag tag = optionsButton_->RowTagAt(row);
-  updatingOptions_ = true;
-  optionsButton_->setSelectedRowIndex(0);
-  updatingOptions_ = false;
+  {
+    Pelkit::ControlFillingScope filling(updatingOptions_);
+    optionsButton_->setSelectedRowIndex(0);
+  }
   if (const auto* text = std::get_if<std::string>(&tag)) actions_->optionsButton_Change(*text);
 }
 

@@ -2,18 +2,15 @@
 // The text of a fixture file from tests/fixtures, named after its scenario.
 
 #include "BuildPaths.h"
+#include "FileContents.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 namespace update::test {
 
 inline std::string fixture(const char* name) {
-  std::ifstream in(std::string(skelby::build::updateFixtures) + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return skelby::test::contentOf(std::filesystem::path(skelby::build::updateFixtures) / name);
 }
 
 }  // namespace update::test

@@ -1,22 +1,18 @@
 #include "BuildPaths.h"
+#include "IsolatedSettings.h"
+#include "ShellCommand.h"
 #include "update/engine/SystemPackagePlatform.h"
 #include "update/engine/UpdateActions.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
+#include <string>
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string output;
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), &::pclose);
-  std::array<char, 512> buffer{};
-  while (pipe && std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) output += buffer.data();
-  return output;
-}
+using skelby::test::runShellCommand;
+
+constexpr const char* kDesktopEntry = "./usr/share/applications/com.tarnwick.skelby.desktop";
 
 }  // namespace
 
@@ -26,13 +22,32 @@ std::string run(const std::string& command) {
 TEST(debian_package, the_builds_package_is_an_installer_package_with_the_program_and_its_desktop_entry) {
   const std::string package = skelby::build::debianPackage;
   EXPECT_TRUE(update::isInstallerPackageType(update::contentTypeOf(package))) << update::contentTypeOf(package);
-  const std::string fields = run("dpkg-deb --field '" + package + "' Package Version Architecture");
+  const std::string fields = runShellCommand("dpkg-deb --field '" + package + "' Package Version Architecture").output;
   EXPECT_NE(fields.find("Package: skelby\n"), std::string::npos) << fields;
-  const std::string contents = run("dpkg-deb --contents '" + package + "'");
+  const std::string contents = runShellCommand("dpkg-deb --contents '" + package + "'").output;
   for (const char* item : {"./usr/lib/skelby/Skelby.app/Skelby", "./usr/lib/skelby/Skelby.app/Resources/Info-gnustep.plist",
-                           "./usr/bin/skelby -> ../lib/skelby/Skelby.app/Skelby",
-                           "./usr/share/applications/com.tarnwick.skelby.desktop",
+                           "./usr/bin/skelby -> ../lib/skelby/Skelby.app/Skelby", kDesktopEntry,
                            "./usr/share/icons/hicolor/256x256/apps/com.tarnwick.skelby.png"}) {
     EXPECT_NE(contents.find(item), std::string::npos) << item;
   }
+}
+
+// Debian's own checks: a package with errors or warnings (no dependency on
+// the C library, an executable with its debug information, no copyright
+// file ...) is refused by archives and marked by installers.
+TEST(debian_package, passes_lintian_without_errors_or_warnings) {
+  const auto lint = runShellCommand("lintian --fail-on error,warning --tag-display-limit 0 '" +
+                                    std::string(skelby::build::debianPackage) + "' 2>&1");
+  EXPECT_EQ(lint.status, 0) << lint.output;
+}
+
+TEST(debian_package, its_desktop_entry_passes_desktop_file_validate) {
+  const std::string entry = (skelby::test::testRoot() / "com.tarnwick.skelby.desktop").string();
+  const auto extracted = runShellCommand("dpkg-deb --fsys-tarfile '" + std::string(skelby::build::debianPackage) +
+                                         "' | tar -xOf - " + kDesktopEntry + " > '" + entry + "'");
+  ASSERT_EQ(extracted.status, 0) << extracted.output;
+  const auto validated = runShellCommand("desktop-file-validate '" + entry + "' 2>&1");
+  EXPECT_EQ(validated.status, 0) << validated.output;
+  // It warns without failing: a warning is a fault too.
+  EXPECT_EQ(validated.output, "");
 }

@@ -6,6 +6,7 @@
 #include "update/engine/ClassLibrarySockets.h"
 #include "update/engine/DRAVFileSync.h"
 #include "update/engine/KitFileStorage.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ constexpr const char* kFeedPath = "/skelby/skelby1x.ysuf";
 constexpr const char* kMonday = "Mon, 01 Jan 2024 10:00:00 GMT";
 constexpr const char* kTuesday = "Tue, 02 Jan 2024 10:00:00 GMT";
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 // A synchroniser of the cached feed with the feed on a test server, as the
 // update window runs it: every downloaded copy is accepted.
@@ -64,7 +60,7 @@ class feed_download : public ::testing::Test {
   void cacheGoodCopy() {
     server.serve(kFeedPath, {200, "good feed", kMonday});
     synchronise();
-    ASSERT_EQ(readFile(cachedFeed), "good feed");
+    ASSERT_EQ(contentOf(cachedFeed), "good feed");
   }
 
   bool onlyTheFeedIsCached() const {
@@ -89,7 +85,7 @@ class feed_download : public ::testing::Test {
 TEST_F(feed_download, downloads_once_then_asks_only_whether_the_feed_changed) {
   server.serve(kFeedPath, {200, "feed one", kMonday});
   synchronise();
-  EXPECT_EQ(readFile(cachedFeed), "feed one");
+  EXPECT_EQ(contentOf(cachedFeed), "feed one");
   EXPECT_EQ(sync.localFileLastDate(), kMonday);
 
   synchronise();
@@ -99,7 +95,7 @@ TEST_F(feed_download, downloads_once_then_asks_only_whether_the_feed_changed) {
   server.serve(kFeedPath, {200, "feed two", kTuesday});
   synchronise();
   EXPECT_EQ(server.requests("GET", kFeedPath), 2);
-  EXPECT_EQ(readFile(cachedFeed), "feed two");
+  EXPECT_EQ(contentOf(cachedFeed), "feed two");
   EXPECT_EQ(sync.localFileLastDate(), kTuesday);
   EXPECT_TRUE(onlyTheFeedIsCached());
 }
@@ -123,7 +119,7 @@ TEST_F(feed_download, a_failing_server_or_connection_keeps_the_good_copy) {
     server.serve(kFeedPath, c.resource);
     synchronise();
     EXPECT_EQ(events, (std::vector<std::string>{"Error " + std::to_string(c.error), "complete"}));
-    EXPECT_EQ(readFile(cachedFeed), "good feed");
+    EXPECT_EQ(contentOf(cachedFeed), "good feed");
     EXPECT_EQ(sync.localFileLastDate(), kMonday);
     EXPECT_TRUE(onlyTheFeedIsCached());
   }
@@ -144,7 +140,7 @@ TEST_F(feed_download, servers_that_cannot_be_trusted_are_refused_and_the_good_co
     synchronise();
     EXPECT_EQ(events, (std::vector<std::string>{"Error " + std::to_string(CURLE_PEER_FAILED_VERIFICATION), "complete"}))
         << lastError;
-    EXPECT_EQ(readFile(cachedFeed), "good feed");
+    EXPECT_EQ(contentOf(cachedFeed), "good feed");
     EXPECT_EQ(impostor->requests("GET", kFeedPath), 0) << "nothing was asked of the impostor";
   }
 }
@@ -164,7 +160,7 @@ TEST_F(feed_download, a_request_abandoned_by_a_flush_never_reports) {
   server.serve(kFeedPath, {200, "fresh feed", kTuesday});
   synchronise();
   EXPECT_EQ(events, std::vector<std::string>{"complete"});
-  EXPECT_EQ(readFile(cachedFeed), "fresh feed");
+  EXPECT_EQ(contentOf(cachedFeed), "fresh feed");
 }
 
 TEST_F(feed_download, a_signed_feed_arrives_byte_for_byte_and_verifies) {
@@ -172,7 +168,7 @@ TEST_F(feed_download, a_signed_feed_arrives_byte_for_byte_and_verifies) {
   const Bytes signedPayload = test::signedFeed(feed);
   server.serve(kFeedPath, {200, std::string(signedPayload.begin(), signedPayload.end()), kMonday});
   synchronise();
-  const std::string cached = readFile(cachedFeed);
+  const std::string cached = contentOf(cachedFeed);
   const std::string key = test::feedKey().publicKeyHex();
   sync.signingPublicKey = Bytes(key.begin(), key.end());
   Bytes content;

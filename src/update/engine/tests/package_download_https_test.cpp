@@ -6,11 +6,11 @@
 #include "services/MainLoopTimer.h"
 #include "update/engine/ClassLibrarySockets.h"
 #include "update/engine/PackageDownload.h"
+#include "FileContents.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
 
 #include <fstream>
 
@@ -25,10 +25,7 @@ namespace {
 
 constexpr const char* kPackagePath = "/skelby/Skelby-2.0.deb";
 
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using skelby::test::contentOf;
 
 // A package downloaded from a test server through the program's sockets,
 // with the stall limit short enough for a test.
@@ -85,7 +82,7 @@ TEST_F(package_download_https, writes_the_package_into_the_file_asking_for_no_co
   server.serve(kPackagePath, {200, package});
   downloadFrom(server.url(kPackagePath), static_cast<std::int64_t>(package.size()));
   EXPECT_THAT(received, ::testing::ElementsAre(server.url(kPackagePath) + " " + destination.string()));
-  EXPECT_EQ(readFile(destination), package);
+  EXPECT_EQ(contentOf(destination), package);
   EXPECT_EQ(server.requestHeader(kPackagePath, "Accept-Encoding"), std::nullopt);
   EXPECT_THAT(log, ::testing::Contains("Content-Length\t300000"));
   EXPECT_THAT(panel.calls, ::testing::Contains("bar 0"));
@@ -107,11 +104,11 @@ TEST_F(package_download_https, refused_transfers_leave_no_file) {
     std::string error;
   } cases[] = {
       {"untrusted certificate", untrusted.url(kPackagePath),
-       "error: Unable to download new version | " + std::to_string(CURLE_PEER_FAILED_VERIFICATION)},
+       "error: Unable to download new version | SSL certificate problem: "},
       {"redirected to http", server.url("/moved"),
-       "error: Unable to download new version | " + std::to_string(CURLE_UNSUPPORTED_PROTOCOL)},
+       "error: Unable to download new version | The server sent us to an address that is not secure (not https)."},
       {"stalled", server.url("/stalls"),
-       "error: Unable to download new version | 28 Nothing arrived from the server for 300 ms."},
+       "error: Unable to download new version | Nothing arrived from the server for 300 ms."},
       {"not found", server.url("/gone"), "error: Error accessing URL: 404 | " + server.url("/gone")},
   };
   for (const auto& c : cases) {

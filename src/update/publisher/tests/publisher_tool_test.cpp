@@ -3,6 +3,7 @@
 #include "TestKeys.h"
 #include "update/engine/DRAVLight.h"
 #include "update/publisher/FeedSigning.h"
+#include "FileContents.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,7 @@ ToolRun runTool(const std::vector<std::string>& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using skelby::test::contentOf;
 
 void writeText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -78,7 +74,7 @@ TEST(publisher_tool, signs_a_feed_that_the_application_accepts_with_the_printed_
 
   DRAVLight fetcher([] { return std::shared_ptr<HttpSocket>(); });
   fetcher.signingPublicKey = Bytes(keyHex.begin(), keyHex.end());
-  const std::string signedText = readText(folder / "skelby1x.ysuf");
+  const std::string signedText = contentOf(folder / "skelby1x.ysuf");
   Bytes content;
   std::string message;
   EXPECT_TRUE(fetcher.validateSignedData(Bytes(signedText.begin(), signedText.end()), content, message)) << message;

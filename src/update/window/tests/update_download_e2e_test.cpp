@@ -25,7 +25,7 @@ class update_download_on_desktop : public UpdateDownloadOnDesktop {};
 }  // namespace
 
 TEST_F(update_download_on_desktop, update_now_downloads_the_package_and_hands_it_to_the_installer_then_quits) {
-  const std::string package = readFile(kBuiltPackage);
+  const std::string package = contentOf(kBuiltPackage);
   ASSERT_GT(package.size(), 1000u);
   server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
   auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
@@ -61,8 +61,8 @@ TEST_F(update_download_on_desktop, update_now_downloads_the_package_and_hands_it
   clickAt(downloading.left + kButtonX, downloading.top + kButtonY);
 
   ASSERT_TRUE(waitUntil([&] { return fs::exists(handedOver()); })) << app->errorOutput();
-  const fs::path handed = readFile(handedOver());
+  const fs::path handed = contentOf(handedOver());
   EXPECT_EQ(handed, downloadFolder() / kBuiltPackage.filename());
-  EXPECT_EQ(readFile(handed), package) << "the installer gets the package as built";
+  EXPECT_EQ(contentOf(handed), package) << "the installer gets the package as built";
   EXPECT_EQ(app->waitForExit(20s), 0) << app->errorOutput();
 }

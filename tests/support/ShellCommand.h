@@ -1,5 +1,5 @@
 // Runs a shell command line and collects what it printed and how it ended,
-// for the tests that watch a whole test program run.
+// for tests that watch a whole program run.
 #pragma once
 
 #include <sys/wait.h>

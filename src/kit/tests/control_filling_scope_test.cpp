@@ -1,10 +1,10 @@
-#include "preferences/ControlFillingScope.h"
+#include "kit/ControlFillingScope.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-using preferences::ControlFillingScope;
+using Pelkit::ControlFillingScope;
 
 TEST(control_filling_scope, the_flag_is_raised_inside_and_restored_on_every_way_out) {
   bool updating = false;

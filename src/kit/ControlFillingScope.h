@@ -3,7 +3,7 @@
 // itself, and puts back the value it found on every way out, a failure
 // included: a flag left raised would silence every handler of the window.
 
-namespace preferences {
+namespace Pelkit {
 
 class ControlFillingScope {
  public:
@@ -17,4 +17,4 @@ class ControlFillingScope {
   bool previous_;
 };
 
-}  // namespace preferences
+}  // namespace Pelkit
