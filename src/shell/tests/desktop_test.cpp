@@ -308,12 +308,18 @@ bool managedByTheWindowManager(unsigned long window) {
   return test::listedAsClient(display.get(), window) || frame.top > 0 || frame.left > 0;
 }
 
-// Opens the application menu with a click on its title; its window.
+// Opens the application menu with a click on its title; its window. The
+// bar shows a moment after the notch, and a busy machine may lose a click
+// made while the program still sets the bar up: clicked again then.
 std::optional<test::WindowInfo> openApplicationMenu() {
-  test::clickAt(40, 10);
-  std::optional<test::WindowInfo> menu;
-  test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(10),
+  test::pollUntil([] { return launch::menuBarWindow().has_value(); }, std::chrono::seconds(10),
                   std::chrono::milliseconds(20));
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    test::clickAt(40, 10);
+    test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(5),
+                    std::chrono::milliseconds(20));
+  }
   return menu;
 }
 
