@@ -303,12 +303,18 @@ bool managedByTheWindowManager(unsigned long window) {
   return test::listedAsClient(display.get(), window) || frame.top > 0 || frame.left > 0;
 }
 
-// Opens the application menu with a click on its title; its window.
+// Opens the application menu with a click on its title; its window. The
+// bar shows a moment after the notch, and a busy machine may lose a click
+// made while the program still sets the bar up: clicked again then.
 std::optional<test::WindowInfo> openApplicationMenu() {
-  test::clickAt(40, 10);
-  std::optional<test::WindowInfo> menu;
-  test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(10),
+  test::pollUntil([] { return launch::menuBarWindow().has_value(); }, std::chrono::seconds(10),
                   std::chrono::milliseconds(20));
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    test::clickAt(40, 10);
+    test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(5),
+                    std::chrono::milliseconds(20));
+  }
   return menu;
 }
 
@@ -325,8 +331,8 @@ bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 &&
 TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_first_row_takes_a_click) {
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
   ASSERT_FALSE(HasFailure());
-  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
-  ASSERT_TRUE(bar.has_value()) << "the menu bar is shown";
+  std::optional<test::WindowInfo> bar;
+  ASSERT_TRUE(waitUntil([&] { return (bar = launch::menuBarWindow()).has_value(); })) << "the menu bar is shown";
   const std::optional<test::WindowInfo> menu = openApplicationMenu();
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
