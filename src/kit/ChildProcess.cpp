@@ -111,7 +111,9 @@ std::optional<int> runAndWait(const std::string& program, const std::vector<std:
                               std::chrono::milliseconds limit) {
   const base::Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (devNull.get() < 0) return std::nullopt;
-  const ReportingChild child = spawnReporting(program, arguments, devNull.get());
+  // Its messages go to the system log on a thread of their own, whoever keeps them open.
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, devNull.get(), -1, messages.get());
   if (child.error != 0) return std::nullopt;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {

@@ -105,6 +105,23 @@ class SignUpLaunchTest : public LaunchTest {
 
   static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
 
+  // Opens the menu whose title lies at `x` on the menu bar with a click; its
+  // window.
+  std::optional<test::WindowInfo> openMenuAt(int x) {
+    test::clickAt(x, 10);
+    std::optional<test::WindowInfo> menu;
+    waitUntil([&] {
+      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+        if (shown.top > 0 && shown.top < 60 && shown.left <= x && shown.left + shown.width > x && shown.height < 300) {
+          menu = shown;
+          return true;
+        }
+      }
+      return false;
+    });
+    return menu;
+  }
+
   // As a user would, between launches (the other settings stay).
   static void setLaunchCount(long count) {
     ASSERT_TRUE(runDefaultsTool(test::testRoot() / "app",
