@@ -72,6 +72,8 @@ TEST(child_process, waiting_for_a_program_ends_with_it_not_with_what_it_left_run
   EXPECT_EQ(Pelkit::runAndWait("/bin/sleep", {"30"}, std::chrono::milliseconds(200)), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - hangStart, std::chrono::seconds(5));
   EXPECT_EQ(Pelkit::runAndWait("no-such-program-here", {}, std::chrono::seconds(1)), std::nullopt);
+}
+
 // What the process writes to its standard error while `act` runs (and the
 // while after, for messages still on their way).
 template <typename Act>
