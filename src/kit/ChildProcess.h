@@ -17,11 +17,12 @@ namespace Pelkit {
 // not be started or did not exit with status 0.
 std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments);
 
-// Runs `program` with `arguments`, its standard output to /dev/null, and
-// waits at most `limit` for it to end, for the wait status (as waitpid gives
-// it). None when it could not start or is still running after `limit` (it is
-// then left to end on its own). Only the program's own end is waited for,
-// never a pipe that the programs it starts could inherit and keep open.
+// Runs `program` with `arguments`, its standard output to /dev/null and its
+// messages to the system log, and waits at most `limit` for it to end, for
+// the wait status (as waitpid gives it). None when it could not start or is
+// still running after `limit` (it is then left to end on its own). Only the
+// program's own end is waited for, never a pipe that the programs it starts
+// could inherit and keep open.
 std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds limit);
 
@@ -44,5 +45,19 @@ inline constexpr int kChildChannelFd = 3;
 // gone, also when the starter is killed.
 int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
                     std::function<void(int waitStatus)> ended);
+
+// A connected program that cannot be trusted to answer: it gets only
+// `environment` ("NAME=value" each), it is killed when this process ends
+// however it ends (call from the main thread: the death of the starting
+// thread counts), and `stop` ends it at any time.
+struct StoppableProgram {
+  base::Descriptor channel;
+  base::Descriptor watcher;  // a process descriptor of the program's watcher
+};
+int launchConnectedStoppable(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment, StoppableProgram& started);
+// Kills the program, which has not been waited for by its own watcher yet
+// or has already ended (then nothing happens).
+void stop(const StoppableProgram& started);
 
 }  // namespace Pelkit
