@@ -83,10 +83,10 @@ std::optional<bool> keyFileValue(const GioLibrary& gio, const std::string& key) 
 // client notices a database rewritten by the dconf service on the next read.
 // Without dconf's library the store holds nothing.
 std::optional<bool> dconfValue(const GioLibrary& gio, const std::string& key) {
-  const DconfLibrary* dconf = DconfLibrary::get();
-  if (dconf == nullptr) return std::nullopt;
-  static DConfClient* const client = dconf->clientNew();
-  return booleanOf(gio, VariantPtr{dconf->clientRead(client, (kInterfacePath + key).c_str())});
+  const base::Result<const DconfLibrary*> dconf = DconfLibrary::get();
+  if (!dconf) return std::nullopt;
+  static DConfClient* const client = (*dconf)->clientNew();
+  return booleanOf(gio, VariantPtr{(*dconf)->clientRead(client, (kInterfacePath + key).c_str())});
 }
 
 std::optional<bool> storedValue(const GioLibrary& gio, const std::string& key) {

@@ -60,8 +60,9 @@ class GioLibrary {
 // dconf's store.
 class DconfLibrary {
  public:
-  // As GioLibrary::get().
-  static const DconfLibrary* get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const DconfLibrary*> get();
 
   decltype(&::dconf_client_new) clientNew;
   decltype(&::dconf_client_read) clientRead;
