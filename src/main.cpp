@@ -136,11 +136,13 @@ int main(int argc, char** argv) {
     return std::static_pointer_cast<update::UpdateWindow>(update::window::YsUpdateEngineV9Window::make(engine));
   };
   // End-to-end tests serve the feed from 127.0.0.1 with an authority they
-  // make; only the environment the program is started with can name it.
+  // make; only the environment the program is started with can name it, and
+  // it is trusted for servers on this computer alone.
   if (const char* authorities = std::getenv("SKELBY_TEST_TRUSTED_CERTIFICATES"); authorities && *authorities) {
-    crv::HTTPSocket::setTrustedCertificates(authorities);
+    crv::HTTPSocket::setLoopbackTestCertificates(authorities);
   }
-  // They also shorten how long a package download may stall, never lengthen it.
+  // They also shorten how long a package download from such a server may
+  // stall, never lengthen it.
   if (const char* limit = std::getenv("SKELBY_TEST_PACKAGE_STALL_MS"); limit != nullptr) {
     if (const auto stall = update::packageStallLimitOf(limit)) {
       update::YsUpdateEngineV9::shared().services().packageStallLimit = *stall;

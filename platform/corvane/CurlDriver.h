@@ -38,6 +38,7 @@ class CurlDriver {
 
   // Certificate authorities trusted instead of the system's; empty for the system's.
   std::filesystem::path trustedCertificates;
+  std::filesystem::path loopbackTestCertificates;
 
  private:
   struct Running {

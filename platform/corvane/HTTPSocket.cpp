@@ -3,6 +3,10 @@
 #include "CurlDriver.h"
 #include "Exceptions.h"
 #include "MainLoop.h"
+#include "base/LoopbackAddress.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -131,12 +135,25 @@ struct HTTPSocket::Transfer {
 
   // The body outgrew maxBodyBytes: libcurl ends the request as a failed write.
   bool sizeRefused = false;
+  // A request under the loopback test authorities reached this other server.
+  std::optional<std::string> refusedPeer;
+
+  static int onlyLoopbackPeers(void* self, char* peer, char*, int, int) {
+    if (peer != nullptr && base::isLoopbackIP(peer)) return CURL_PREREQFUNC_OK;
+    static_cast<Transfer*>(self)->refusedPeer = peer != nullptr ? peer : "an unknown server";
+    return CURL_PREREQFUNC_ABORT;
+  }
 
   // libcurl has finished the request with `result` (or the idle limit ended it).
   void finish(CURLcode result) {
     if (idleTimer != 0) mainScheduler().cancel(idleTimer);
     idleTimer = 0;
     if (sizeRefused) result = CURLE_FILESIZE_EXCEEDED;
+    if (refusedPeer) {
+      std::snprintf(errorText, sizeof errorText,
+                    "The authorities trusted for tests apply only to servers on this computer, not to %s.",
+                    refusedPeer->c_str());
+    }
     if (result == CURLE_FILESIZE_EXCEEDED) {
       std::snprintf(errorText, sizeof errorText, "The response is larger than %lld bytes",
                     static_cast<long long>(maxBodyBytes));
@@ -185,6 +202,10 @@ bool HTTPSocket::IsConnected() const { return transfer_ != nullptr; }
 
 void HTTPSocket::Disconnect() { transfer_.reset(); }
 
+void HTTPSocket::setLoopbackTestCertificates(const std::filesystem::path& pemFile) {
+  curlDriver().loopbackTestCertificates = pemFile;
+}
+
 void HTTPSocket::setTrustedCertificates(const std::filesystem::path& pemFile) {
   curlDriver().trustedCertificates = pemFile;
 }
@@ -199,9 +220,14 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
   t.file = file;
   transfer_ = std::move(transfer);
   if (file) {
-    t.out = std::fopen(file->c_str(), "wb");
+    // Never written through a link: its target could be any file of the user's.
+    const int fd = ::open(file->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int openError = errno;
+    t.out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (t.out == nullptr) {
-      const std::string reason = "Cannot write the file " + file->string() + ": " + std::strerror(errno);
+      if (fd >= 0) ::close(fd);
+      const std::string why = openError == ELOOP ? "it is a symbolic link" : std::strerror(openError);
+      const std::string reason = "Cannot write the file " + file->string() + ": " + why;
       t.queue([reason](HTTPSocket& socket) {
         if (auto handler = socket.Error) handler(CURLE_WRITE_ERROR, reason);
       });
@@ -232,7 +258,14 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
   curl.easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  const std::filesystem::path& trusted = driver->trustedCertificates;
+  const bool loopbackTest = driver->trustedCertificates.empty() && !driver->loopbackTestCertificates.empty() &&
+                            base::isLoopbackHttpsAddress(url);
+  const std::filesystem::path& trusted = loopbackTest ? driver->loopbackTestCertificates : driver->trustedCertificates;
+  if (loopbackTest) {
+    // Checked on every connection, those of redirections included.
+    curl.easySetopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onlyLoopbackPeers);
+    curl.easySetopt(easy, CURLOPT_PREREQDATA, &t);
+  }
   if (!trusted.empty()) {
     curl.easySetopt(easy, CURLOPT_CAINFO, trusted.c_str());
     curl.easySetopt(easy, CURLOPT_CAPATH, nullptr);

@@ -67,6 +67,13 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
   // The file of PEM certificate authorities that later requests trust
   // instead of the system's; an empty path returns to the system's.
   static void setTrustedCertificates(const std::filesystem::path& pemFile);
+  // The file of PEM certificate authorities that later requests to a server
+  // on this computer trust instead of the system's: an address whose host is
+  // a loopback IP address (base/LoopbackAddress.h), connected to such an
+  // address all the way, redirections included; a request that reaches any
+  // other server is refused. Every other address keeps the system's
+  // authorities. For the end-to-end tests' servers; an empty path takes it back.
+  static void setLoopbackTestCertificates(const std::filesystem::path& pemFile);
 
   struct Transfer;  // one running request (libcurl's state)
 

@@ -17,6 +17,15 @@ void checkDeclaredTypes(Class cls, SEL selector, const char* types, bool classSi
                          " but the function installed takes " + types);
 }
 
+// Throws when the runtime refused to add a method (it refuses a selector the
+// class has already), so that a class is never built without a method it
+// was given.
+void checkAdded(bool added, Class cls, const char* selector, bool classSide) {
+  if (added) return;
+  throw std::logic_error(std::string("objc: the runtime refused ") + (classSide ? "+[" : "-[") + class_getName(cls) +
+                         " " + selector + "]");
+}
+
 }  // namespace
 
 ClassBuilder::ClassBuilder(const char* name, const char* superclassName) {
@@ -37,7 +46,7 @@ ClassBuilder::~ClassBuilder() {
 ClassBuilder& ClassBuilder::addMethod(const char* selector, IMP imp, const char* types) {
   if (pending_ == Nil) return *this;
   checkDeclaredTypes(class_getSuperclass(pending_), sel(selector), types, false);
-  class_addMethod(pending_, sel(selector), imp, types);
+  checkAdded(class_addMethod(pending_, sel(selector), imp, types), pending_, selector, false);
   return *this;
 }
 
@@ -45,7 +54,7 @@ ClassBuilder& ClassBuilder::addClassMethod(const char* selector, IMP imp, const 
   if (pending_ == Nil) return *this;
   Class meta = object_getClass(reinterpret_cast<id>(pending_));
   checkDeclaredTypes(class_getSuperclass(meta), sel(selector), types, true);
-  class_addMethod(meta, sel(selector), imp, types);
+  checkAdded(class_addMethod(meta, sel(selector), imp, types), pending_, selector, true);
   return *this;
 }
 

@@ -3,7 +3,8 @@
 // replacing methods on existing classes. A method's type encoding is derived
 // from the C++ function installed (objc/Encoding.h); where the class or a
 // superclass already declares the selector, the two must agree, or the
-// installation throws std::logic_error naming both.
+// installation throws std::logic_error naming both. A builder throws too when
+// the runtime refuses a method it is given (a selector given twice).
 
 #include "Encoding.h"
 #include "Runtime.h"

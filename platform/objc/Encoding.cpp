@@ -89,6 +89,13 @@ std::string withoutOffsets(const char* encoding) {
   return out;
 }
 
+std::string declaredTypes(Class cls, const char* selector, MethodSide side) {
+  if (cls == Nil) return {};
+  const Method method = side == MethodSide::Instance ? class_getInstanceMethod(cls, sel(selector))
+                                                     : class_getClassMethod(cls, sel(selector));
+  return method == nullptr ? std::string() : withoutOffsets(method_getTypeEncoding(method));
+}
+
 bool sameCall(const char* declared, const char* installed) {
   return comparableCall(declared) == comparableCall(installed);
 }

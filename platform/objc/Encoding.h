@@ -118,6 +118,12 @@ const char* methodTypes() {
 // "v@:{_NSRect=...}".
 std::string withoutOffsets(const char* encoding);
 
+enum class MethodSide { Instance, Class };
+// The types of the method that `cls` (or its class object) answers to
+// `selector` with, itself or through a superclass, read as withoutOffsets
+// reads them; empty when it answers none.
+std::string declaredTypes(Class cls, const char* selector, MethodSide side = MethodSide::Instance);
+
 // Whether two method encodings describe the same call: offsets, qualifiers
 // and structure names aside, and any pointer, object, class or block alike
 // (all are one machine pointer).

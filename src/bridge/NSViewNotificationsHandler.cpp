@@ -1,6 +1,5 @@
 #include "bridge/NSViewNotificationsHandler.h"
 
-#include "bridge/Diagnostics.h"
 #include "bridge/NativeForwarding.h"
 
 #include "corvane/Exceptions.h"
@@ -35,17 +34,9 @@ void NSNotificationObserverReceivedMessage(id receiver, SEL, id notification) {
 }
 
 Class observerClass() {
-  static Class cls = [] {
-    Class made = objc::ClassBuilder("TKViewNotificationClass", "NSObject")
-                     .method("receivedMessage:", &NSNotificationObserverReceivedMessage)
-                     .build();
-    if (class_getInstanceMethod(made, objc::sel("receivedMessage:")) == nullptr) {
-      bridge::logDiagnostic(
-          "NSViewNotificationsHandler.Open Failed to add the method \"receivedMessage:\" to the class "
-          "\"TKViewNotificationClass\"");
-    }
-    return made;
-  }();
+  static Class cls = objc::ClassBuilder("TKViewNotificationClass", "NSObject")
+                         .method("receivedMessage:", &NSNotificationObserverReceivedMessage)
+                         .build();
   return cls;
 }
 

@@ -24,6 +24,9 @@ std::string densityText(double pixels, double millimetres, DensityRounding round
 
 CalibrationForm::CalibrationForm(CalibrationDisplay display, LengthUnit unit)
     : display_(std::move(display)), unit_(unit) {
+  // A panel's sides must give the display a density real displays have.
+  width_.setRange(shell::plausiblePanelSide(shell::LengthKind::DisplayWidth, display_.pointSize.width));
+  height_.setRange(shell::plausiblePanelSide(shell::LengthKind::DisplayHeight, display_.pointSize.height));
   base::DoubleSize start = display_.customPhysicalSizeInmm;
   if (start.width == 0 && start.height == 0) start = display_.systemPhysicalSizeInmm;
   width_.setMillimetres(start.width);

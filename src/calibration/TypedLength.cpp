@@ -26,21 +26,31 @@ base::Result<double> readTypedLength(std::string_view text) {
 }
 
 std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit) {
+  return lengthProblem(kind, shell::plausibleRange(kind), zero, number, unit);
+}
+
+std::optional<std::string> lengthProblem(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero,
+                                         double number, LengthUnit unit) {
   if (number == 0 && zero == ZeroLength::Taken) return std::nullopt;
   // Compared in the field's own unit, so that a huge number is refused
   // before it is converted (where it could become infinite).
-  const shell::LengthRange range = shell::plausibleRange(kind);
+  const shell::LengthRange lengths = shell::plausibleRange(kind);
   const double perUnit = toMillimetres(1, unit);
   const auto limitText = [unit](double millimetres) {
     return preferences::formatMMAsLocal(millimetres, preferences::UnitSuffix::Without, unit) + " " + unitLabel(unit);
   };
-  if (number < range.least / perUnit) return "Below " + limitText(range.least);
-  if (number > range.most / perUnit) return "Above " + limitText(range.most);
+  if (number < range.least / perUnit) {
+    return "Below " + limitText(range.least) + (range.least > lengths.least ? ": too dense" : "");
+  }
+  if (number > range.most / perUnit) {
+    return "Above " + limitText(range.most) + (range.most < lengths.most ? ": too sparse" : "");
+  }
   return std::nullopt;
 }
 
 void LengthField::setMillimetres(double millimetres) {
   millimetres_ = millimetres;
+  settled_ = millimetres;
   problem_.clear();
 }
 
@@ -50,20 +60,20 @@ std::string LengthField::text(LengthUnit unit) const {
 
 bool LengthField::typed(std::string_view text, LengthUnit unit) {
   const base::Result<double> number = readTypedLength(text);
-  if (!number) {
-    problem_ = number.error().message();
-    return false;
-  }
-  if (auto problem = lengthProblem(kind_, zero_, *number, unit)) {
+  std::optional<std::string> problem = number ? lengthProblem(kind_, range_, zero_, *number, unit)
+                                              : std::optional<std::string>(number.error().message());
+  if (problem) {
     problem_ = std::move(*problem);
+    millimetres_ = settled_;
     return false;
   }
-  setMillimetres(toMillimetres(*number, unit));
+  millimetres_ = toMillimetres(*number, unit);
+  problem_.clear();
   return true;
 }
 
 std::optional<std::string> LengthField::heldProblem(LengthUnit unit) const {
-  return lengthProblem(kind_, zero_, millimetres_ / toMillimetres(1, unit), unit);
+  return lengthProblem(kind_, range_, zero_, millimetres_ / toMillimetres(1, unit), unit);
 }
 
 std::string unitLabel(LengthUnit unit) { return unit == LengthUnit::Millimetres ? "mm" : "in"; }

@@ -36,14 +36,26 @@ enum class ZeroLength { Refused, Taken };
 // kind's plausible range. The short reason shown beside the field otherwise
 // ("Below 10 mm", "Above 393.701 in"), in the field's unit; nothing when taken.
 std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit);
+// The same within `range`, a part of the kind's range: a bound of the range
+// that is not the kind's is one of density, and its reason says so ("Below
+// 48 mm: too dense").
+std::optional<std::string> lengthProblem(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero,
+                                         double number, LengthUnit unit);
 
 // One length field: the millimetres it holds, its text in a unit, and
-// whether the user's last typing was refused (the millimetres then stay as
-// they were, and the field is marked).
+// whether the user's last typing was refused. A refused text holds the
+// millimetres the program last set (opening, Reset, a unit change), never
+// those of an accepted prefix of it ("1e3" of "1e308"), so that nothing
+// shown or previewed comes from text the field refuses; the field is marked.
 class LengthField {
  public:
   LengthField(shell::LengthKind kind, ZeroLength zero, double millimetres = 0)
-      : kind_(kind), zero_(zero), millimetres_(millimetres) {}
+      : kind_(kind), range_(shell::plausibleRange(kind)), zero_(zero), millimetres_(millimetres),
+        settled_(millimetres) {}
+
+  // Narrows what the field takes to a part of its kind's range (a panel's
+  // sides to the densities a display can have).
+  void setRange(shell::LengthRange range) { range_ = range; }
 
   double millimetres() const { return millimetres_; }
   // Sets the millimetres from the program (opening, Reset); clears a refusal.
@@ -61,8 +73,10 @@ class LengthField {
 
  private:
   shell::LengthKind kind_;
+  shell::LengthRange range_;
   ZeroLength zero_;
   double millimetres_;
+  double settled_;  // what the program last set
   std::string problem_;
 };
 

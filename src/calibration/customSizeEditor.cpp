@@ -155,9 +155,11 @@ void customSizeEditor::showProblems() {
 }
 
 std::shared_ptr<notchWindow> customSizeEditor::takeTyped(SizeField field, const crv::TextField& source) {
-  const bool taken = form_->typed(field, source.Text());
+  form_->typed(field, source.Text());
   showProblems();
-  return taken ? liveNotch() : nullptr;
+  // Refused text previews the length the field was given, not that of an
+  // accepted prefix of it, which the preview may already show.
+  return liveNotch();
 }
 
 void customSizeEditor::displaySize_TextChange() {

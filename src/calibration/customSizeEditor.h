@@ -66,7 +66,7 @@ class customSizeEditor : public crv::Window, public Pelkit::SingleWindow<customS
   void cancelButton_Action();
 
   // Takes what the user typed into a field; answers the live notch to
-  // preview on when the length was taken.
+  // preview the length the field then holds on.
   std::shared_ptr<notchWindow> takeTyped(calibration::SizeField field, const crv::TextField& source);
   void showFieldTexts();
   void showProblems();

@@ -93,16 +93,17 @@ void screenCalibration::CreateControls() {
   tLabels_[1]->setLockRight(true);
   tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 174, 120, 20}, "Panel Width:", 3, right);
   tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 200, 120, 20}, "Panel Height:", 4, right);
-  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 172, 168, 22}, 5);
-  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 198, 168, 22}, 6);
-  units_[0] = makeLabel(*this, "unit", 0, {352, 174, 40, 20}, "mm", 7);
-  units_[1] = makeLabel(*this, "unit", 1, {352, 200, 40, 20}, "mm", 8);
+  // Narrow fields leave the reason beside each room to show whole.
+  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 172, 90, 22}, 5);
+  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 198, 90, 22}, 6);
+  units_[0] = makeLabel(*this, "unit", 0, {268, 174, 28, 20}, "mm", 7);
+  units_[1] = makeLabel(*this, "unit", 1, {268, 200, 28, 20}, "mm", 8);
   tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 226, 120, 20}, "Diagonal Size:", 9, right);
   tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 252, 120, 20}, "DPI:", 10, right);
   calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 226, 168, 20}, "", 11);
   calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 252, 168, 20}, "", 12);
-  fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {384, 174, 92, 20});
-  fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {384, 200, 92, 20});
+  fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {298, 174, 178, 20});
+  fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {298, 200, 178, 20});
   for (crv::Control* control :
        {static_cast<crv::Control*>(tLabels_[1].get()), static_cast<crv::Control*>(tLabels_[2].get()),
         static_cast<crv::Control*>(tLabels_[3].get()), static_cast<crv::Control*>(panelWidth_.get()),

@@ -3,6 +3,7 @@
 #include "FlexItemOrder.h"
 #include "corvane/Exceptions.h"
 #include "corvane/MainLoop.h"
+#include "kit/ControlFillingScope.h"
 #include "macos/AnimationEffect.h"
 #include "objc/ns/View.h"
 
@@ -170,11 +171,11 @@ void TKFlexView::deleteAllItems() {
   items_.clear();
   // The header list held the items just closed; a scroll would read them.
   core_.forgetAll();
-  const bool wasUpdating = core_.updating;
-  core_.updating = true;
-  vScrollbar_->setValue(0);
-  core_.mscrollPosition = 0;
-  core_.updating = wasUpdating;
+  {
+    Pelkit::ControlFillingScope filling(core_.updating);
+    vScrollbar_->setValue(0);
+    core_.mscrollPosition = 0;
+  }
   updateLayout(false);
 }
 

@@ -6,10 +6,12 @@
 #include "objc/ns/Thread.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <thread>
@@ -39,10 +41,6 @@ std::optional<std::string> runAndCapture(const std::string& program, const std::
   return output;
 }
 
-int launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  return launchWatched(program, arguments, nullptr);
-}
-
 namespace {
 
 // Waits for the started program on a thread of its own, as it may run for as
@@ -56,6 +54,33 @@ void awaitInBackground(const ReportingChild& child, std::function<void(int waitS
 }
 
 }  // namespace
+
+std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                              std::chrono::milliseconds limit) {
+  const base::Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (devNull.get() < 0) return std::nullopt;
+  const ReportingChild child = spawnReporting(program, arguments, devNull.get());
+  if (child.error != 0) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd status{child.statusFd, POLLIN, 0};
+    const int ready = ::poll(&status, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (ready > 0) break;
+    if (ready == 0 || errno != EINTR) {
+      awaitInBackground(child, nullptr);
+      return std::nullopt;
+    }
+  }
+  const int status = awaitReportedStatus(child);
+  if (status < 0) return std::nullopt;
+  return status;
+}
+
+int launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  return launchWatched(program, arguments, nullptr);
+}
+
 
 int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
                     std::function<void(int waitStatus)> ended) {

@@ -4,6 +4,7 @@
 
 #include "base/Descriptor.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@ namespace Pelkit {
 // for it and answers what it wrote to standard output; none when it could
 // not be started or did not exit with status 0.
 std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs `program` with `arguments`, its standard output to /dev/null, and
+// waits at most `limit` for it to end, for the wait status (as waitpid gives
+// it). None when it could not start or is still running after `limit` (it is
+// then left to end on its own). Only the program's own end is waited for,
+// never a pipe that the programs it starts could inherit and keep open.
+std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                              std::chrono::milliseconds limit);
 
 // Starts `program` with `arguments` and does not wait for it (it is reaped
 // in the background). Answers 0, or the error number when it could not start.

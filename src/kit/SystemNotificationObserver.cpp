@@ -1,6 +1,5 @@
 #include "SystemNotificationObserver.h"
 
-#include "ErrorMessageBox.h"
 #include "NotificationQueue.h"
 
 #include "corvane/MainThreadCall.h"
@@ -66,10 +65,6 @@ void makeObserver(ObserverState& s) {
   objc::ClassBuilder builder("TKNotificationObserver", "NSObject");
   builder.method("receivedMessage:", &receivedMessage);
   s.observerClass = builder.build();
-  if (class_getInstanceMethod(s.observerClass, objc::sel("receivedMessage:")) == nullptr) {
-    msgBoxError("Failed to add method to class", "TKNotificationObserverClass",
-                "Pelkit.NSNotificationCenterAddObserver");
-  }
   s.observer = objc::Ref::adopt(objc::allocInit("TKNotificationObserver"));
 }
 

@@ -140,6 +140,19 @@ crv::Graphics& measuringGraphics(std::unique_ptr<crv::Picture>& picture, const L
 
 }  // namespace
 
+LabelText labelTextOf(const crv::Label& label) {
+  LabelText text;
+  text.text = label.Text();
+  text.fontName = label.FontName();
+  text.fontSize = label.FontSize();
+  text.bold = label.Bold();
+  text.width = label.Width();
+  text.height = label.Height();
+  text.view = label.native();
+  if (const crv::Window* window = label.parentWindow()) text.windowTitle = window->Title();
+  return text;
+}
+
 double contentWidth(const LabelText& label) {
   if (label.view == nil) return label.width;
   static std::unique_ptr<crv::Picture> picture;

@@ -5,6 +5,7 @@
 
 #include "corvane/ControlObject.h"
 #include "corvane/Graphics.h"
+#include "corvane/Label.h"
 #include "corvane/TextArea.h"
 #include "corvane/WindowObject.h"
 #include "objc/Runtime.h"
@@ -56,6 +57,8 @@ struct LabelText {
   id view = nil;  // the label's native view; nil until it is placed on a window
   std::string windowTitle;
 };
+// What text measurement reads of a label of the class library.
+LabelText labelTextOf(const crv::Label& label);
 // The width of the label's text in its font; its own width before it has a
 // native view.
 double contentWidth(const LabelText& label);

@@ -83,16 +83,12 @@ void configureOnce() {
   s.configured = true;
   std::string error;
   try {
-    Class cls = objc::ClassBuilder(kObserverClass, "NSObject").method("receivedMessage:", &receivedMessage).build();
-    if (!class_respondsToSelector(cls, objc::sel("receivedMessage:"))) {
-      error = std::string("Failed to add the method \"receivedMessage:\" to the class \"") + kObserverClass + "\"";
-    } else {
-      s.observer = objc::Ref::adopt(objc::allocInit(kObserverClass));
-      const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
-      for (const char* name : {"NSWindowDidBecomeMainNotification", "NSWindowDidResignMainNotification",
-                               "NSWindowDidBecomeKeyNotification", "NSWindowDidResignKeyNotification"}) {
-        center.addObserver(s.observer.get(), objc::sel("receivedMessage:"), name, nil);
-      }
+    objc::ClassBuilder(kObserverClass, "NSObject").method("receivedMessage:", &receivedMessage).build();
+    s.observer = objc::Ref::adopt(objc::allocInit(kObserverClass));
+    const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
+    for (const char* name : {"NSWindowDidBecomeMainNotification", "NSWindowDidResignMainNotification",
+                             "NSWindowDidBecomeKeyNotification", "NSWindowDidResignKeyNotification"}) {
+      center.addObserver(s.observer.get(), objc::sel("receivedMessage:"), name, nil);
     }
   } catch (const std::exception& failure) {
     error = base::Error(std::string("Failed to create the class \"") + kObserverClass + "\"", base::Error(failure.what()))

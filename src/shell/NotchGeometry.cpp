@@ -41,15 +41,28 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
   }
   const base::DoubleSize ratio = out.ratio;
 
+  const base::DoubleRect& f = in.frame;
+  // Lengths that are each plausible can still make a notch larger than its
+  // display (a metre-wide notch, a tiny panel): it never passes the display,
+  // so nothing draws far beyond what can be seen.
   out.bodyWidth = std::max(in.notchWidthInMM * ratio.width, kMinimumNotchPoints);
   out.indent = out.bodyWidth * kShoulderFraction;
-  const int width = base::truncateTowardZero(out.bodyWidth + out.indent + out.indent);
-  const double height = in.lockToMenuBarHeight ? in.menubarHeight
-                                               : std::max(in.notchHeightInMM * ratio.height, kMinimumNotchPoints);
+  int width = base::truncateTowardZero(out.bodyWidth + out.indent + out.indent);
+  if (f.width() > 0 && out.bodyWidth + out.indent + out.indent > f.width()) {
+    out.log.push_back("notchWindow.updateNotch wider than its display! " + base::numberText(in.notchWidthInMM));
+    out.bodyWidth = f.width() / (1 + 2 * kShoulderFraction);
+    out.indent = out.bodyWidth * kShoulderFraction;
+    width = base::truncateTowardZero(f.width());
+  }
+  double height = in.lockToMenuBarHeight ? in.menubarHeight
+                                         : std::max(in.notchHeightInMM * ratio.height, kMinimumNotchPoints);
+  if (f.height() > 0 && height > f.height()) {
+    out.log.push_back("notchWindow.updateNotch higher than its display! " + base::numberText(in.notchHeightInMM));
+    height = f.height();
+  }
   out.cameraPointSize = {std::max(kCameraSizeInMM * ratio.width, kMinimumCameraPoints),
                          std::max(kCameraSizeInMM * ratio.height, kMinimumCameraPoints)};
 
-  const base::DoubleRect& f = in.frame;
   out.span = in.screenWidthInMM != 0 ? in.screenWidthInMM * ratio.width : f.width();
   out.slideX = (out.span - width) / 2 + f.x();
 

@@ -32,6 +32,26 @@ LengthRange plausibleRange(LengthKind kind);
 // Finite and within the kind's range.
 bool isPlausible(LengthKind kind, double millimetres);
 
+// Points per millimetre a display can have on either axis, from a wall of
+// lights a centimetre apart to the densest panels made. The notch is sized
+// through this density: a panel of plausible sides can still give an absurd
+// one (10 mm across 1920 points), which would draw the notch metres wide.
+struct DensityRange {
+  double least = 0;
+  double most = 0;
+};
+DensityRange plausibleDensity();
+bool isPlausibleDensity(double pointsPerMM);
+
+// The sides a display panel `points` across (or high) can have: the kind's
+// range, narrowed to plausible densities. A display of no known point size
+// (0 or not finite) is bound by the kind's range alone.
+LengthRange plausiblePanelSide(LengthKind kind, double points);
+
+// Whether `millimetres` can be the panel of a display of `points`: both sides
+// within their plausible panel sides.
+bool isPlausiblePanel(base::DoubleSize millimetres, base::DoubleSize points);
+
 // A length read from the settings under `key`, where 0 is the key's own
 // "none" (the default notch size, the display's own width): the value when it
 // is 0 or plausible. Anything else is treated as absent, that is 0, and
@@ -42,17 +62,18 @@ struct StoredLength {
 };
 StoredLength storedLength(std::string_view key, LengthKind kind, double stored);
 
-// A stored calibration: the size when both sides are plausible panel sides;
-// nothing (no calibration) otherwise, with a log line unless the entry reads
-// as (0, 0), which is no calibration already.
+// A stored calibration of a display of `points`: the size when it is a
+// plausible panel for it; nothing (no calibration) otherwise, with a log line
+// unless the entry reads as (0, 0), which is no calibration already.
 struct StoredCalibration {
   std::optional<base::DoubleSize> millimetres;
   std::optional<std::string> log;
 };
-StoredCalibration storedCalibration(std::string_view key, base::DoubleSize stored);
+StoredCalibration storedCalibration(std::string_view key, base::DoubleSize stored, base::DoubleSize points);
 
-// The panel size a display reports, or (0, 0), no size, when a side of it is
-// not plausible: the notch is then fitted as on a display that reports none.
-base::DoubleSize reportedPanelSize(base::DoubleSize reported);
+// The panel size a display of `points` reports, or (0, 0), no size, when it is
+// no plausible panel for it: the notch is then fitted as on a display that
+// reports none.
+base::DoubleSize reportedPanelSize(base::DoubleSize reported, base::DoubleSize points);
 
 }  // namespace shell

@@ -64,10 +64,10 @@ double lengthFor(const char* key, LengthKind kind) {
   return length.millimetres;
 }
 
-std::optional<base::DoubleSize> calibrationFor(const std::string& key) {
+std::optional<base::DoubleSize> calibrationFor(const std::string& key, base::DoubleSize points) {
   const std::optional<base::DoubleSize> stored = sizeFor(key);
   if (!stored) return std::nullopt;
-  const StoredCalibration calibration = storedCalibration(key, *stored);
+  const StoredCalibration calibration = storedCalibration(key, *stored, points);
   logOnce(calibration.log);
   return calibration.millimetres;
 }

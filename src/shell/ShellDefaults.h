@@ -30,8 +30,9 @@ void remove(const std::string& key);
 // A stored length of that kind: 0 (the key's "none") or a plausible length;
 // anything else reads as 0, with one system-log line naming the key.
 double lengthFor(const char* key, LengthKind kind);
-// A stored calibration with plausible sides; nothing when none is stored or
-// the one stored is not plausible (one system-log line names the key).
-std::optional<base::DoubleSize> calibrationFor(const std::string& key);
+// A stored calibration that is a plausible panel for a display of `points`;
+// nothing when none is stored or the one stored is not plausible (one
+// system-log line names the key).
+std::optional<base::DoubleSize> calibrationFor(const std::string& key, base::DoubleSize points);
 
 }  // namespace shell::defaults

@@ -80,7 +80,8 @@ void TKScreenInfo::setNSScreenInstance(objc::Handle screen) {
   mNSScreenInstance = objc::Ref::retain(objc::objectOf(screen));
   directDisplayID = ns::Number(ns::Screen(mNSScreenInstance.get()).deviceDescription().objectForKey("NSScreenNumber"))
                         .unsignedIntegerValue();
-  systemPhysicalSizeInmm = shell::reportedPanelSize(macos::CGDisplayScreenSize(displayIdOf(directDisplayID)));
+  systemPhysicalSizeInmm =
+      shell::reportedPanelSize(macos::CGDisplayScreenSize(displayIdOf(directDisplayID)), pointSize());
 }
 
 double TKScreenInfo::backingScaleFactor() const { return ns::Screen(mNSScreenInstance.get()).backingScaleFactor(); }
@@ -157,9 +158,12 @@ std::string TKScreenInfo::calibrationID() const { return shell::calibrationID(ve
 // stays as set while the entry is still the one it wrote.
 base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() const {
   const std::string key = calibrationID();
-  if (const auto stored = shell::defaults::sizeFor(key); stored != mStoredCalibration) {
+  // Whether it is plausible depends on the display's points as well.
+  const base::DoubleSize points = pointSize();
+  if (const auto stored = shell::defaults::sizeFor(key); stored != mStoredCalibration || points != mCalibrationPointSize) {
     mStoredCalibration = stored;
-    mcustomPhysicalSizeInmm = shell::defaults::calibrationFor(key).value_or(base::DoubleSize{});
+    mCalibrationPointSize = points;
+    mcustomPhysicalSizeInmm = shell::defaults::calibrationFor(key, points).value_or(base::DoubleSize{});
   }
   return mcustomPhysicalSizeInmm;
 }

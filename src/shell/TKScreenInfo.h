@@ -86,4 +86,5 @@ class TKScreenInfo : public std::enable_shared_from_this<TKScreenInfo> {
   objc::Ref mNSScreenInstance;
   mutable base::DoubleSize mcustomPhysicalSizeInmm;  // follows the user defaults' entry on a read
   mutable std::optional<base::DoubleSize> mStoredCalibration;  // the entry it was last read from or written as
+  mutable base::DoubleSize mCalibrationPointSize;  // the display's size in points when it was read
 };

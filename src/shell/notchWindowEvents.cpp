@@ -4,6 +4,7 @@
 #include "NotchPicture.h"
 #include "NotchShape.h"
 #include "ShellDefaults.h"
+#include "TKScreenInfo.h"
 #include "corvane/Canvas.h"
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
@@ -127,7 +128,11 @@ void notchWindow::Canvas1_MouseUp(int, int) {
       dragStart_.reset();
       setUpdating(false, "notchWindow.Canvas1.MouseUp");
     }
-    shell::defaults::setInteger(shell::keys::kScreenIndex, Pelkit::screenIndex(*this));
+    // Stored as the display the refit puts the notch on, the one holding
+    // most of it: a quick drop can leave its centre above every display
+    // while the notch lands on one (the main display when it is on none).
+    const std::shared_ptr<TKScreenInfo> landing = TKScreenInfo::createWithWindow(this);
+    shell::defaults::setInteger(shell::keys::kScreenIndex, landing ? landing->index() : 0);
     if (ns::Window(native()).screen() == nil) {
       // Dropped where no display is: back to the main display, as a display
       // that goes away sends it there.

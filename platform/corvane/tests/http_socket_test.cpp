@@ -189,4 +189,31 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder r = fetch("GET", server.url("/feed"), skelby::test::testRoot() / "no-such-folder" / "x");
   EXPECT_EQ(r.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_NE(r.errorReason.find("no-such-folder"), std::string::npos);
+
+  // A symbolic link in the file's place is not written through.
+  const auto target = skelby::test::testRoot() / "someone's file";
+  std::ofstream(target) << "kept";
+  const auto link = skelby::test::testRoot() / "link";
+  std::filesystem::create_symlink(target, link);
+  const Recorder linked = fetch("GET", server.url("/feed"), link);
+  EXPECT_EQ(linked.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
+  EXPECT_EQ(linked.errorReason, "Cannot write the file " + link.string() + ": it is a symbolic link");
+  EXPECT_EQ(readFile(target), "kept");
+}
+
+// Authorities named for tests vouch only for servers on this computer named
+// by number; any other address keeps the system's authorities.
+TEST_F(http_socket, test_authorities_for_loopback_servers_only) {
+  crv::HTTPSocket::setTrustedCertificates({});
+  crv::HTTPSocket::setLoopbackTestCertificates(authority.writeCertificate(skelby::test::testRoot() / "loopback-ca.pem"));
+  server.serve("/feed", {200, "served", std::nullopt});
+  const Recorder loopback = fetch("GET", server.url("/feed"));
+  EXPECT_EQ(loopback.events.back(), "PageReceived 200 served");
+  // The same server by name: its certificate names "localhost" too, but
+  // only the system's authorities are asked, and they do not know it.
+  std::string byName = server.url("/feed");
+  byName.replace(byName.find("127.0.0.1"), 9, "localhost");
+  const Recorder named = fetch("GET", byName);
+  EXPECT_EQ(named.events, std::vector<std::string>{"Error " + std::to_string(CURLE_PEER_FAILED_VERIFICATION)});
+  crv::HTTPSocket::setLoopbackTestCertificates({});
 }

@@ -41,6 +41,13 @@ TEST(objc_class_builder, runtime_class_calls_cpp_methods) {
   EXPECT_EQ(ClassBuilder("SkelbyTestDoubler", "NSObject").build(), cls);
 }
 
+TEST(objc_class_builder, a_method_the_runtime_refuses_stops_the_build) {
+  ClassBuilder builder("SkelbyTestRefused", "NSObject");
+  builder.method("twice:", &twice);
+  EXPECT_THROW(builder.method("twice:", &twice), std::logic_error);
+  EXPECT_THROW(builder.classMethod("describe", &describe).classMethod("describe", &describe), std::logic_error);
+}
+
 TEST(objc_class_builder, replacing_a_method_answers_the_previous_one) {
   Class cls = ClassBuilder("SkelbyTestReplaced", "NSObject").method("twice:", &twice).build();
   IMP previous = addOrReplaceMethod(cls, "twice:", +[](id, SEL, long v) -> long { return v * 3; });

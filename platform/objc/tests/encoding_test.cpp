@@ -73,10 +73,13 @@ TEST(objc_encoding, derived_types_match_what_gnustep_declares) {
        methodTypes<id (*)(id, SEL, NSRect, NSUInteger, NSUInteger, BOOL)>()},
   };
   for (const Declared& c : cases) {
-    Method method = class_getInstanceMethod(classNamed(c.className), sel(c.selector));
-    ASSERT_NE(method, nullptr) << c.selector;
-    EXPECT_EQ(withoutOffsets(method_getTypeEncoding(method)), c.derived) << c.className << " " << c.selector;
+    EXPECT_EQ(declaredTypes(classNamed(c.className), c.selector), c.derived) << c.className << " " << c.selector;
   }
+  EXPECT_EQ(declaredTypes(classNamed("NSNumber"), "numberWithBool:", MethodSide::Class),
+            (methodTypes<id (*)(id, SEL, BOOL)>()));
+  EXPECT_EQ(declaredTypes(classNamed("NSNumber"), "numberWithBool:"), "") << "no instance method of that name";
+  EXPECT_EQ(declaredTypes(classNamed("NSObject"), "noSuchSelector"), "");
+  EXPECT_EQ(declaredTypes(Nil, "hash"), "");
 }
 
 TEST(objc_encoding, comparing_calls_ignores_offsets_names_and_kinds_of_pointer) {

@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include <objc/runtime.h>
-
 namespace bridge::test {
 
 crv::Application& startedApplication() {
@@ -28,16 +26,6 @@ std::shared_ptr<crv::Window> shownWindow(const base::IntRect& bounds, const std:
   return std::shared_ptr<crv::Window>(window.get(), [window](crv::Window*) mutable {
     if (!window->IsClosed()) window->Close();
   });
-}
-
-std::string typesOf(Class cls, const char* selector) {
-  Method method = class_getInstanceMethod(cls, sel_registerName(selector));
-  if (method == nullptr) return {};
-  std::string types;
-  for (const char* c = method_getTypeEncoding(method); *c != '\0'; ++c) {
-    if (*c < '0' || *c > '9') types += *c;
-  }
-  return types;
 }
 
 }  // namespace bridge::test

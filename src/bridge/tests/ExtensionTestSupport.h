@@ -21,10 +21,6 @@ crv::Application& startedApplication();
 std::shared_ptr<crv::Window> shownWindow(const base::IntRect& bounds = {200, 200, 400, 300},
                                          const std::string& title = "bridge test window");
 
-// The type encoding of `cls`'s instance method for `selector`, without the
-// frame offsets the runtime may add ("c16@0:8" -> "c@:"); empty when none.
-std::string typesOf(Class cls, const char* selector);
-
 // Collects the bridge's diagnostic lines while it lives.
 
 }  // namespace bridge::test

@@ -7,6 +7,7 @@
 #include "bridge/macOSThemeColors.h"
 #include "bridge/ValueConversion.h"
 
+#include "objc/Encoding.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
@@ -233,15 +234,8 @@ TEST(bridge_appkit, a_named_symbol_that_is_no_string_object_is_never_messaged) {
 TEST(bridge_appkit, added_image_methods_carry_the_native_types) {
   startApplication();
   Class image = objc::classNamed("NSImage");
-  auto types = [&](const char* selector) {
-    Method method = class_getInstanceMethod(image, objc::sel(selector));
-    return method == nullptr ? std::string("?") : std::string(method_getTypeEncoding(method));
-  };
-  EXPECT_EQ(types("isTemplate")[0], types("isValid")[0]);  // BOOL results
-  char argument[8] = {}, reference[8] = {};
-  method_getArgumentType(class_getInstanceMethod(image, objc::sel("setTemplate:")), 2, argument, sizeof argument);
-  method_getArgumentType(class_getInstanceMethod(image, objc::sel("setScalesWhenResized:")), 2, reference, sizeof reference);
-  EXPECT_EQ(argument[0], reference[0]);
+  EXPECT_EQ(objc::declaredTypes(image, "isTemplate"), objc::declaredTypes(image, "isValid"));  // BOOL results
+  EXPECT_EQ(objc::declaredTypes(image, "setTemplate:"), objc::declaredTypes(image, "setScalesWhenResized:"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "bridge/NSAppleScript.h"
 
 #include "macos/MissingScripting.h"
+#include "objc/Encoding.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Strings.h"
 #include "objc/ns/AppleScript.h"
@@ -83,22 +84,19 @@ TEST(bridge_apple_event_descriptor, reads_values_and_list_items) {
 
 namespace {
 
-// The type of a method's result (first character of its type encoding).
+// The type of a method's result, the first of its types; '?' when there is no such method.
 char resultType(const char* className, const char* selector, bool classMethod = false) {
-  Class cls = objc::classNamed(className);
-  if (classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
-  Method method = class_getInstanceMethod(cls, objc::sel(selector));
-  return method == nullptr ? '?' : method_getTypeEncoding(method)[0];
+  const std::string types = objc::declaredTypes(objc::classNamed(className), selector,
+                                                classMethod ? objc::MethodSide::Class : objc::MethodSide::Instance);
+  return types.empty() ? '?' : types[0];
 }
 
-// The type of a method's first argument (after the receiver and selector).
+// The type of a method's first argument: after a one-letter result, the
+// receiver and the selector.
 char argumentType(const char* className, const char* selector, bool classMethod = false) {
-  Class cls = objc::classNamed(className);
-  if (classMethod) cls = object_getClass(reinterpret_cast<id>(cls));
-  Method method = class_getInstanceMethod(cls, objc::sel(selector));
-  char type[16] = {};
-  if (method != nullptr) method_getArgumentType(method, 2, type, sizeof type);
-  return type[0];
+  const std::string types = objc::declaredTypes(objc::classNamed(className), selector,
+                                                classMethod ? objc::MethodSide::Class : objc::MethodSide::Instance);
+  return types.size() > 3 ? types[3] : '?';
 }
 
 }  // namespace

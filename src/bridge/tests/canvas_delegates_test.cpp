@@ -11,6 +11,7 @@
 #include "ScreenGrab.h"
 #include "corvane/Canvas.h"
 #include "corvane/Exceptions.h"
+#include "objc/Encoding.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/ViewCallbacks.h"
@@ -239,13 +240,13 @@ TEST(canvas_delegate_bridge_install, hooks_carry_the_types_gnustep_declares) {
   bridge::test::startedApplication();
   CorvaneCanvasDelegates::init();
   Class canvas = CorvaneCanvasDelegates::CrvCanvasClass();
-  EXPECT_EQ(bridge::test::typesOf(canvas, "wantsDefaultClipping"),
-            bridge::test::typesOf(objc::classNamed("NSView"), "wantsDefaultClipping"));
+  EXPECT_EQ(objc::declaredTypes(canvas, "wantsDefaultClipping"),
+            objc::declaredTypes(objc::classNamed("NSView"), "wantsDefaultClipping"));
   for (const char* selector : {"rotateWithEvent:", "magnifyWithEvent:", "smartMagnifyWithEvent:"}) {
-    EXPECT_EQ(bridge::test::typesOf(canvas, selector), "v@:@") << selector;
+    EXPECT_EQ(objc::declaredTypes(canvas, selector), "v@:@") << selector;
   }
-  EXPECT_EQ(bridge::test::typesOf(canvas, "drawFocusRingMask"), "v@:");
-  EXPECT_EQ(bridge::test::typesOf(canvas, "viewDidChangeBackingProperties"), "v@:");
+  EXPECT_EQ(objc::declaredTypes(canvas, "drawFocusRingMask"), "v@:");
+  EXPECT_EQ(objc::declaredTypes(canvas, "viewDidChangeBackingProperties"), "v@:");
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "corvane/ApplicationObject.h"
 #include "corvane/WindowToolbar.h"
+#include "objc/Encoding.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
@@ -34,11 +35,11 @@ TEST(extension_installers, install_before_any_application_object) {
   EXPECT_EQ(CorvaneCanvasDelegates::CrvCanvasClass(), objc::classNamed("CRVCanvasView"));
   EXPECT_NE(NSWindowDelegates::forwardingMap(), nullptr);
   for (const char* className : {"CRVWindow", "CRVTextView", "CRVCanvasView", "CRVScrollView", "CRVListboxView"}) {
-    EXPECT_EQ(bridge::test::typesOf(objc::classNamed(className), "acceptsPreviewPanelControl:"), "C@:@") << className;
+    EXPECT_EQ(objc::declaredTypes(objc::classNamed(className), "acceptsPreviewPanelControl:"), "C@:@") << className;
   }
   // The runtime keeps a method's first encoding when it is replaced, so the
   // class library's own must already be the real one.
-  EXPECT_EQ(bridge::test::typesOf(objc::classNamed("CRVWindowController"),
+  EXPECT_EQ(objc::declaredTypes(objc::classNamed("CRVWindowController"),
                                   "window:willUseFullScreenPresentationOptions:"),
             "Q@:@Q");
 }
@@ -50,7 +51,7 @@ TEST(extension_installers, installed_methods_carry_the_types_of_their_real_argum
   CorvaneCanvasDelegates::init();
   CorvaneToolbarDelegate::hack();
   // NSUInteger as GNUstep itself declares it (objectAtIndex:'s argument).
-  const std::string unsignedInteger = bridge::test::typesOf(objc::classNamed("NSArray"), "objectAtIndex:").substr(3);
+  const std::string unsignedInteger = objc::declaredTypes(objc::classNamed("NSArray"), "objectAtIndex:").substr(3);
   ASSERT_FALSE(unsignedInteger.empty());
   const std::string rect = objc::kNSRectEncoding;
   Class controller = objc::classNamed("CRVWindowController");
@@ -82,6 +83,6 @@ TEST(extension_installers, installed_methods_carry_the_types_of_their_real_argum
       {toolbar, "toolbarWillAddItem:", "v@:@"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(bridge::test::typesOf(c.cls, c.selector), c.types) << c.selector;
+    EXPECT_EQ(objc::declaredTypes(c.cls, c.selector), c.types) << c.selector;
   }
 }

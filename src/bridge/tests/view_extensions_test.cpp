@@ -192,11 +192,11 @@ TEST(extension_type_encodings, added_methods_carry_the_types_of_their_real_argum
       {TKQLPreviewController::TKQLPreviewPanelDataSourceClass(), "previewPanel:previewItemAtIndex:", "@@:@q"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(bridge::test::typesOf(c.cls, c.selector), c.types) << c.selector;
+    EXPECT_EQ(objc::declaredTypes(c.cls, c.selector), c.types) << c.selector;
   }
   // The same selector as GNUstep itself declares it.
-  EXPECT_EQ(bridge::test::typesOf(crv::listboxViewClass(), "isOpaque"),
-            bridge::test::typesOf(objc::classNamed("NSView"), "isOpaque"));
+  EXPECT_EQ(objc::declaredTypes(crv::listboxViewClass(), "isOpaque"),
+            objc::declaredTypes(objc::classNamed("NSView"), "isOpaque"));
 }
 
 TEST(quick_look_data_source, failing_event_handler_is_reported_and_answers_zero) {

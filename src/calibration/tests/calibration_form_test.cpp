@@ -134,7 +134,7 @@ TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_length
   EXPECT_EQ(opened.calculatedDPIText(), "unknown");
   EXPECT_TRUE(opened.canSave()) << "nothing typed yet: Save stores nothing";
   ASSERT_TRUE(opened.typed(PanelSide::Width, "600"));
-  EXPECT_EQ(opened.problem(PanelSide::Height), "Below 10 mm") << "the side left at 0 is no panel side";
+  EXPECT_EQ(opened.problem(PanelSide::Height), "Below 18 mm: too dense") << "the side left at 0 is no panel side";
   EXPECT_FALSE(opened.canSave());
   ASSERT_TRUE(opened.typed(PanelSide::Height, "340"));
   EXPECT_TRUE(opened.canSave());
@@ -149,4 +149,42 @@ TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_length
   EXPECT_EQ(form.field(PanelSide::Height).problem(), "Not a number");
   form.reset();
   EXPECT_TRUE(form.canSave());
+}
+
+// 10 x 10 mm are plausible lengths, but not across 1280 x 720 points: such a
+// calibration would draw the notch metres wide.
+TEST(calibration_form, a_panel_that_gives_the_display_no_real_density_is_refused_with_the_reason) {
+  const struct {
+    PanelSide side;
+    const char* text;
+    LengthUnit unit;
+    const char* problem;  // "" when taken
+  } cases[] = {
+      {PanelSide::Width, "10", mm, "Below 32 mm: too dense"},
+      {PanelSide::Width, "32", mm, ""},
+      {PanelSide::Height, "17.9", mm, "Below 18 mm: too dense"},
+      {PanelSide::Height, "0.5", in, "Below 0.709 in: too dense"},
+      {PanelSide::Height, "7300", mm, "Above 7200 mm: too sparse"},
+      {PanelSide::Width, "10001", mm, "Above 10000 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CalibrationForm form(worked(), c.unit);
+    EXPECT_EQ(form.typed(c.side, c.text), *c.problem == '\0');
+    EXPECT_EQ(form.problem(c.side), c.problem);
+    EXPECT_EQ(form.canSave(), *c.problem == '\0');
+  }
+}
+
+// Typed one key at a time, as the sheet sees it: "1e308" passes through
+// "1e3", a length the field takes, but the texts worked out from the panel
+// never show what refused text stands for.
+TEST(calibration_form, the_diagonal_and_density_never_show_a_value_of_refused_text) {
+  CalibrationForm form(worked(), mm);
+  const std::string openedDiagonal = form.calculatedDiagonalText(), openedDPI = form.calculatedDPIText();
+  for (const char* text : {"1", "1e", "1e3", "1e30", "1e308"}) form.typed(PanelSide::Width, text);
+  EXPECT_FALSE(form.canSave());
+  EXPECT_EQ(form.calculatedDiagonalText(), openedDiagonal);
+  EXPECT_EQ(form.calculatedDPIText(), openedDPI);
+  EXPECT_EQ(form.panelSize().width, 597.7);
 }

@@ -51,8 +51,8 @@ struct FieldPlace {
   int left, top, width, height;
 };
 constexpr SheetLayout kCalibrationSheet{500, 330};
-constexpr FieldPlace kPanelWidth{172, 172, 168, 22};
-constexpr FieldPlace kPanelHeight{172, 198, 168, 22};
+constexpr FieldPlace kPanelWidth{172, 172, 90, 22};
+constexpr FieldPlace kPanelHeight{172, 198, 90, 22};
 constexpr SheetLayout kCustomSizeEditor{500, 312};
 constexpr FieldPlace kNotchWidth{154, 132, 168, 22};
 // OK keeps to the editor's bottom right corner, 20 from either edge.
@@ -64,7 +64,7 @@ bool isWhite(test::Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 24
 bool isRed(test::Pixel p) { return p.red > 150 && p.green < 110 && p.blue < 110; }
 
 // Where a field's refusal is written, beside it.
-constexpr FieldPlace kPanelWidthProblem{384, 174, 92, 20};
+constexpr FieldPlace kPanelWidthProblem{298, 174, 178, 20};
 constexpr FieldPlace kNotchWidthProblem{362, 132, 130, 20};
 
 // Settings the cases start from: lengths in millimetres whatever the

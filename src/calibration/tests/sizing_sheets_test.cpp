@@ -3,6 +3,7 @@
 // own stands in for the sheets' parent, the user's hand is real key presses
 // and clicks, and what counts is the notch as the screen shows it.
 #include "calibration/CalibrationSheets.h"
+#include "calibration/SheetControls.h"
 #include "calibration/customSizeEditor.h"
 #include "calibration/screenCalibration.h"
 
@@ -20,6 +21,7 @@
 #include "corvane/PushButton.h"
 #include "corvane/TextFieldControl.h"
 #include "kit/MeasurementSystem.h"
+#include "kit/WindowUtilities.h"
 #include "kit/ValueConversionNames.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Application.h"
@@ -249,6 +251,55 @@ TEST_F(sizing_sheets, a_refused_length_is_marked_and_holds_save_back_and_reset_t
   EXPECT_EQ(secondDisplay()->customPhysicalSizeInmm(), (base::DoubleSize{}));
 }
 
+// The whole reason, unit included, fits beside the field.
+::testing::AssertionResult showsWhole(const crv::Label& problem, const std::string& reason) {
+  if (problem.Text() != "\u26A0 " + reason) return ::testing::AssertionFailure() << "shows \"" << problem.Text() << '"';
+  Pelkit::LabelText text = Pelkit::labelTextOf(problem);
+  // Measured in the system font at the small size the label draws in, with
+  // the two points a label's cell keeps clear on each side.
+  text.fontName = "System";
+  text.fontSize = ns::Font::smallSystemFontSize();
+  const double needed = Pelkit::contentWidth(text) + 4;
+  if (needed > problem.Width()) {
+    return ::testing::AssertionFailure() << '"' << reason << "\" needs " << needed << " points of " << problem.Width();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// While a panel side is refused, its reason shows whole beside it, and the
+// diagonal and density keep showing the panel the sheet was last given,
+// never one of a prefix of the refused text ("1e3" of "1e308").
+TEST_F(sizing_sheets, a_refused_panel_side_shows_its_whole_reason_and_the_diagonal_and_dpi_keep_the_panel_given) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto sheet = calibration::showScreenCalibration(parent(), nullptr);
+  ASSERT_TRUE(shown(*sheet));
+  const std::string diagonal = sheet->calculatedDiagonalSize()->Text(), dpi = sheet->calculatedDPI()->Text();
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"286300", "Above 10000 mm"},
+      {"10", "Below 48 mm: too dense"},  // 1920 points across 10 mm
+      {"1e308", "Above 10000 mm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeInto(*sheet, *sheet->panelWidth(), c.typed);
+    EXPECT_TRUE(showsWhole(sheet->fieldProblem(calibration::PanelSide::Width), c.reason));
+    EXPECT_EQ(sheet->calculatedDiagonalSize()->Text(), diagonal);
+    EXPECT_EQ(sheet->calculatedDPI()->Text(), dpi);
+    EXPECT_FALSE(sheet->saveButton()->Enabled());
+  }
+  // The longest reasons a panel side can give, in inches, on a display less
+  // than 1000 points high, fit as well.
+  for (const char* reason : {"Above 283.465 in: too sparse", "Below 1.89 in: too dense", "Above 393.701 in"}) {
+    calibration::showProblem(sheet->fieldProblem(calibration::PanelSide::Height), reason);
+    EXPECT_TRUE(showsWhole(sheet->fieldProblem(calibration::PanelSide::Height), reason));
+  }
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
+}
+
 TEST_F(sizing_sheets, a_sheet_given_no_display_calibrates_the_main_one) {
   startWithNotchAt(skelby::launch::kOnMain);
   auto sheet = calibration::showScreenCalibration(parent(), nullptr);
@@ -313,6 +364,24 @@ TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock
   EXPECT_EQ(shell::defaults::doubleFor("customScreenWidthinMM"), 0);
   EXPECT_TRUE(shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight));
   EXPECT_EQ(shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor)), crv::kBlack);
+}
+
+// Typed one key at a time, "1e308" passes through "1e3", a metre the field
+// takes: the notch previews only what the whole text is, and refused text
+// the length the field was given.
+TEST_F(sizing_sheets, refused_text_in_the_editor_previews_the_length_the_field_was_given_never_an_accepted_prefix) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(parent());
+  ASSERT_TRUE(shown(*editor));
+  typeInto(*editor, *editor->notchWidth(), "1e308");
+  EXPECT_TRUE(showsWhole(editor->fieldProblem(calibration::SizeField::NotchWidth), "Above 1000 mm"));
+  EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "the width the editor opened with, not a metre";
+  typeInto(*editor, *editor->displaySize(), "286300");
+  EXPECT_TRUE(showsWhole(editor->fieldProblem(calibration::SizeField::ScreenWidth), "Above 10000 mm"));
+  EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "the display's own width, not 2863 mm";
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
 }
 
 // Each length typed in the editor reaches the notch at once, before OK, and

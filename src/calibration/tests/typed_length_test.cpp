@@ -88,3 +88,34 @@ TEST(typed_length, a_typed_length_outside_its_kinds_range_is_refused_in_the_fiel
     }
   }
 }
+
+// Typed one key at a time: a text the field refuses holds the length the
+// field was given, never that of the text's last accepted prefix ("1e3" of
+// "1e308", a metre-wide notch; "286" of "286300").
+TEST(typed_length, refused_text_holds_the_length_the_field_was_given_not_its_accepted_prefix) {
+  using shell::LengthKind;
+  const struct {
+    LengthKind kind;
+    LengthUnit unit;
+    const char* typed;
+    double held;  // millimetres after the whole text
+  } cases[] = {
+      {LengthKind::NotchWidth, LengthUnit::Millimetres, "1e308", 35},
+      {LengthKind::SimulatedScreenWidth, LengthUnit::Inches, "286300", 35},
+      {LengthKind::NotchWidth, LengthUnit::Millimetres, "40x", 35},
+      {LengthKind::NotchWidth, LengthUnit::Millimetres, "40", 40},
+      {LengthKind::NotchHeight, LengthUnit::Inches, "1", 25.4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    LengthField field(c.kind, ZeroLength::Taken, 35);
+    const std::string text = c.typed;
+    for (std::size_t length = 1; length <= text.size(); ++length) {
+      const bool taken = field.typed(text.substr(0, length), c.unit);
+      if (!taken) {
+        EXPECT_EQ(field.millimetres(), 35) << text.substr(0, length);
+      }
+    }
+    EXPECT_DOUBLE_EQ(field.millimetres(), c.held);
+  }
+}

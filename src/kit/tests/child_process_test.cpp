@@ -52,6 +52,24 @@ TEST(child_process, output_arguments_and_starting_failures) {
   EXPECT_EQ(Pelkit::launchDetached("/", {}), EACCES);
 }
 
+TEST(child_process, waiting_for_a_program_ends_with_it_not_with_what_it_left_running) {
+  letGnustepCollectChildren();
+  const std::optional<int> failed = Pelkit::runAndWait("/bin/sh", {"-c", "exit 3"}, std::chrono::seconds(10));
+  ASSERT_TRUE(failed && WIFEXITED(*failed));
+  EXPECT_EQ(WEXITSTATUS(*failed), 3);
+  // A program that leaves a child holding its output open has still ended.
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<int> ended = Pelkit::runAndWait("/bin/sh", {"-c", "sleep 30 & exit 0"}, std::chrono::seconds(10));
+  ASSERT_TRUE(ended && WIFEXITED(*ended));
+  EXPECT_EQ(WEXITSTATUS(*ended), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // One that does not end in time is given up on, not waited for.
+  const auto hangStart = std::chrono::steady_clock::now();
+  EXPECT_EQ(Pelkit::runAndWait("/bin/sleep", {"30"}, std::chrono::milliseconds(200)), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - hangStart, std::chrono::seconds(5));
+  EXPECT_EQ(Pelkit::runAndWait("no-such-program-here", {}, std::chrono::seconds(1)), std::nullopt);
+}
+
 // Reads from the channel until `expected` bytes came or it closed.
 std::string readChannel(int fd, std::size_t expected) {
   std::string text;

@@ -5,7 +5,7 @@
 namespace mailinglist::protocol {
 namespace {
 
-TEST(HelperProtocol, MessagesComeBackWholeHoweverTheBytesArrive) {
+TEST(helper_protocol, messages_come_back_whole_however_the_bytes_arrive) {
   const std::vector<Message> sent = {
       {"load", 0, loadPayload("https://www.tarnwick.example/skelby/mailinglist.html", "<p>a\nb</p>\n")},
       {"navigate", 7, "https://later.signup-marker.invalid/"},
@@ -26,7 +26,7 @@ TEST(HelperProtocol, MessagesComeBackWholeHoweverTheBytesArrive) {
   }
 }
 
-TEST(HelperProtocol, AHeaderThatIsNotWellFormedBreaksTheStream) {
+TEST(helper_protocol, a_header_that_is_not_well_formed_breaks_the_stream) {
   for (const char* bad : {"load x 3\nabc", "load 0 -1\n", "lo-ad 0 0\n", "load 0\n", " 0 0\n", "load 0 2097153\n",
                           "averyveryverylongkind 0 0\n"}) {
     MessageReader reader;
@@ -42,7 +42,7 @@ TEST(HelperProtocol, AHeaderThatIsNotWellFormedBreaksTheStream) {
   EXPECT_TRUE(endless.broken());
 }
 
-TEST(HelperProtocol, LoadAndErrorPayloads) {
+TEST(helper_protocol, load_and_error_payloads) {
   const auto load = parseLoadPayload(loadPayload("https://h/p", "line 1\nline 2"));
   ASSERT_TRUE(load.has_value());
   EXPECT_EQ(load->baseAddress, "https://h/p");

@@ -6,7 +6,7 @@ namespace mailinglist {
 namespace {
 
 // Launches counted from absent settings with the interval the program sets.
-TEST(LaunchRule, ShowsEveryThirdLaunchFromTheFirstAndStoresEachCount) {
+TEST(launch_rule, shows_every_third_launch_from_the_first_and_stores_each_count) {
   std::int64_t stored = 0;
   std::vector<bool> shown;
   for (int launch = 1; launch <= 9; ++launch) {
@@ -18,7 +18,7 @@ TEST(LaunchRule, ShowsEveryThirdLaunchFromTheFirstAndStoresEachCount) {
   EXPECT_EQ(shown, (std::vector<bool>{false, false, true, false, false, true, false, false, true}));
 }
 
-TEST(LaunchRule, AnAnsweredInvitationNeverShowsAndStoresNothing) {
+TEST(launch_rule, an_answered_invitation_never_shows_and_stores_nothing) {
   for (std::int64_t stored : {0, 2, 5, 999}) {
     const LaunchDecision decision = decideLaunch(true, stored, 3);
     EXPECT_FALSE(decision.show);
@@ -26,7 +26,7 @@ TEST(LaunchRule, AnAnsweredInvitationNeverShowsAndStoresNothing) {
   }
 }
 
-TEST(LaunchRule, IntervalsAndStoredCountsAtTheEdges) {
+TEST(launch_rule, intervals_and_stored_counts_at_the_edges) {
   struct Case {
     std::int64_t stored, interval;
     bool show;

@@ -7,7 +7,7 @@ namespace {
 
 const SignUpAddresses kLocal = signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443");
 
-TEST(Navigation, EachAddressDoesWhatTheTableSays) {
+TEST(navigation, each_address_does_what_the_table_says) {
   struct Case {
     const char* address;
     Navigation navigation;
@@ -37,7 +37,7 @@ TEST(Navigation, EachAddressDoesWhatTheTableSays) {
   for (const Case& c : cases) EXPECT_EQ(classifyNavigation(c.address, kLocal), c.navigation) << c.address;
 }
 
-TEST(Navigation, OnlyTheMarkersAndRefusalsCancelTheLoad) {
+TEST(navigation, only_the_markers_and_refusals_cancel_the_load) {
   EXPECT_TRUE(cancelsLoad(Navigation::DontAskAgain));
   EXPECT_TRUE(cancelsLoad(Navigation::Later));
   EXPECT_TRUE(cancelsLoad(Navigation::Close));
@@ -47,12 +47,12 @@ TEST(Navigation, OnlyTheMarkersAndRefusalsCancelTheLoad) {
   EXPECT_FALSE(cancelsLoad(Navigation::LoadInside));
 }
 
-TEST(Navigation, AnAddressLongerThanTheLimitIsRefused) {
+TEST(navigation, an_address_longer_than_the_limit_is_refused) {
   const std::string longAddress = "https://127.0.0.1:8443/" + std::string(kMaximumAddressLength, 'a');
   EXPECT_EQ(classifyNavigation(longAddress, kLocal), Navigation::Refuse);
 }
 
-TEST(Origins, SettingsThatAreNoBareHttpsOriginGiveWayToTheDefaults) {
+TEST(origins, settings_that_are_no_bare_https_origin_give_way_to_the_defaults) {
   struct Case {
     const char* setting;
     const char* origin;
@@ -71,14 +71,14 @@ TEST(Origins, SettingsThatAreNoBareHttpsOriginGiveWayToTheDefaults) {
   for (const Case& c : cases) EXPECT_EQ(signUpAddresses(c.setting, "").service.text(), c.origin) << c.setting;
 }
 
-TEST(Origins, AddressesFollowTheTwoOrigins) {
+TEST(origins, addresses_follow_the_two_origins) {
   EXPECT_EQ(kLocal.formAction(), "https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05");
   EXPECT_EQ(kLocal.confirmationURL(), "https://127.0.0.1:9443/signupComplete.html");
   EXPECT_TRUE(isPageAddress("https://127.0.0.1:9443/skelby/MailingList.html", kLocal));
   EXPECT_FALSE(isPageAddress("https://127.0.0.1:9443/signupComplete.html", kLocal));
 }
 
-TEST(ButtonScript, ShowsOrHidesTheDontAskAgainButton) {
+TEST(button_script, shows_or_hides_the_dont_ask_again_button) {
   EXPECT_EQ(dontAskAgainScript(true), R"(document.getElementById( "dama" ).style.visibility="visible";)");
   EXPECT_EQ(dontAskAgainScript(false), R"(document.getElementById( "dama" ).style.visibility="hidden";)");
   EXPECT_EQ(std::string(R"(document.getElementById( "dama" ).style.visibility=")").size(), 52u);

@@ -15,7 +15,7 @@ int occurrences(std::string_view text, std::string_view part) {
 
 const SignUpAddresses kLocal = signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443");
 
-TEST(SignUpPage, HoldsTheFormTheButtonsAndTheMarkersTheWindowKnows) {
+TEST(sign_up_page, holds_the_form_the_buttons_and_the_markers_the_window_knows) {
   const std::string_view page = signUpPageText();
   for (const char* part : {"<meta name=\"color-scheme\" content=\"dark light\">", "<h4>Join the Tarnwick mailing list</h4>",
                            "id=\"ema_signup_form\"", "name=\"signup[email]\"", "id=\"signup_email\"",
@@ -31,7 +31,7 @@ TEST(SignUpPage, HoldsTheFormTheButtonsAndTheMarkersTheWindowKnows) {
   EXPECT_EQ(occurrences(page, "; color: unset"), 1);
 }
 
-TEST(SignUpPage, SystemsThatDrawTheWindowBehindThePageLoseThePagesGrey) {
+TEST(sign_up_page, systems_that_draw_the_window_behind_the_page_lose_the_pages_grey) {
   const std::string page = editedSignUpPage(signUpPageText(), kLocal, true);
   EXPECT_EQ(occurrences(page, "; background-color: #ECECEC"), 0);
   EXPECT_EQ(occurrences(page, "; color: unset"), 1);
@@ -39,21 +39,21 @@ TEST(SignUpPage, SystemsThatDrawTheWindowBehindThePageLoseThePagesGrey) {
                              (kLocal.formAction().size() - signUpAddresses("", "").formAction().size()));
 }
 
-TEST(SignUpPage, OlderSystemsKeepTheGreyWithBlackCaptions) {
+TEST(sign_up_page, older_systems_keep_the_grey_with_black_captions) {
   const std::string page = editedSignUpPage(signUpPageText(), kLocal, false);
   EXPECT_EQ(occurrences(page, "; background-color: #ECECEC"), 1);
   EXPECT_EQ(occurrences(page, "; color: unset"), 0);
   EXPECT_EQ(occurrences(page, "a { text-decoration: none; color: black; cursor: default; }"), 1);
 }
 
-TEST(SignUpPage, EditsFindTheirTextInAnyLetterCase) {
+TEST(sign_up_page, edits_find_their_text_in_any_letter_case) {
   const std::string page = "html { margin: 0; Background-Color: #ececec; } a { cursor: default; COLOR: UNSET; }";
   EXPECT_EQ(editedSignUpPage(page, kLocal, true), "html { margin: 0; } a { cursor: default; COLOR: UNSET; }");
   EXPECT_EQ(editedSignUpPage(page, kLocal, false),
             "html { margin: 0; Background-Color: #ececec; } a { cursor: default; color: black; }");
 }
 
-TEST(SignUpPage, TheFormPostsToTheConfiguredService) {
+TEST(sign_up_page, the_form_posts_to_the_configured_service) {
   const std::string page = editedSignUpPage(signUpPageText(), kLocal, true);
   EXPECT_EQ(occurrences(page, "action=\"" + kLocal.formAction() + "\""), 1);
   EXPECT_EQ(occurrences(page, kDefaultServiceOrigin), 0);

@@ -108,6 +108,37 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
 }
 
+// A quick drag of a few long steps, as a hurried hand makes it. The point
+// grabbed is where the first step landed, below the notch, so the drop at the
+// top edge leaves the notch's centre above every display while most of it
+// lies on the second: the display it lands on is stored, and the next launch
+// opens there.
+TEST_F(notch_on_desktop, a_quick_drag_to_the_other_display_is_stored_and_the_next_launch_opens_there) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  test::pointerTo(kOnMain.left + 30, 8);
+  test::buttonDown();
+  for (const auto& [x, y] : {std::pair{kOnMain.left + 200, 30}, {1500, 30}, {2200, 20}, {2700, 20}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::buttonUp();
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
+
+  const auto stored = [] {
+    return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"})
+        .value_or("");
+  };
+  EXPECT_TRUE(waitUntil([&] { return stored().find("fakeNotch.screenIndex 1") != std::string::npos; }))
+      << "stored: " << stored();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
+  app.reset();
+  auto again = start({});
+  EXPECT_TRUE(notchAppears(*again, kOnSecond, image)) << "the next launch opens on the display it was dropped on";
+}
+
 TEST_F(notch_on_desktop, double_click_brings_the_program_to_the_front) {
   auto app = startAndAwaitNotch();
   ASSERT_FALSE(HasFailure());

@@ -159,6 +159,34 @@ TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignor
   }
 }
 
+// Each stored length is plausible alone, but together they made a notch
+// 10,000 points high whose painting held every launch: a calibration of
+// 10 x 10 mm gives the 1920-point display no real density and is treated as
+// absent, and a metre-square notch is no larger than its display.
+SKELBY_CASE_DESKTOPS(skelby_launch, the_largest_stored_notch_on_the_densest_calibration_stays_inside_its_display,
+                     test::kOnTheBareServer, "the notch's size is the program's own on every desktop");
+TEST_F(skelby_launch, the_largest_stored_notch_on_the_densest_calibration_stays_inside_its_display) {
+  auto app = std::make_unique<LaunchedSkelby>(
+      build::appExecutable, test::testRoot() / "app", test::kTwoDisplayLayout,
+      std::vector<launch::Setting>{
+          {"displayCalibration-10ac-a0c2", "<dict><key>width</key><real>10</real><key>height</key><real>10</real></dict>"},
+          launch::realSetting("fakeNotch.widthInMM", 1000), launch::realSetting("fakeNotch.heightInMM", 1000),
+          launch::noPreferencesAtLaunch()},
+      true, launch::Environment{{"SKELBY_DEBUG_LOG", "1"}});
+  // The main display is 1920 x 1200 at the root's top left; the root is
+  // higher and wider than it.
+  const auto wholeRoot = [] { return test::grabScreen(0, 0, 1920 + 2560, 1440); };
+  const auto insideTheMainDisplay = [](const test::ScreenImage& image) {
+    return image.count(100, 300, 1720, 600, &test::isBlack) == 1720 * 600 &&
+           image.count(0, 1200, 1920, 240, &test::isBlack) == 0 &&
+           image.count(1920, 0, 2560, 1440, &test::isBlack) == 0;
+  };
+  EXPECT_TRUE(screenShows(insideTheMainDisplay, wholeRoot)) << app->errorOutput();
+  EXPECT_NE(app->errorOutput().find("\"displayCalibration-10ac-a0c2\" holds 10 x 10 mm"), std::string::npos)
+      << app->errorOutput();
+  EXPECT_EQ(app->terminate(std::chrono::seconds(5)), 0) << "it answers a request to quit at once";
+}
+
 TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   auto app = start({launch::boolSetting("fakeNotch.hide", true)});
   // Long enough for a shown notch to have appeared (see the tests above).

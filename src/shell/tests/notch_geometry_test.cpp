@@ -60,8 +60,10 @@ TEST(notch_geometry, table_of_sizes_places_and_clamps) {
       {"fractional span text", 35, 5, false, 0.5, display, {0, 0, 117, 16},
        "notchWindow.updateNotch too small! 0.5"},
       {"second display keeps its own origin", 35, 5, false, 0, second, {3141, 0, 117, 16}, nullptr},
-      {"notch wider than its display", 700, 5, false, 0, display, {0, 0, 2358, 16},
-       "notchWindow.updateNotch too small! 0"},
+      {"notch wider than its display is as wide as it", 700, 5, false, 0, display, {0, 0, 1920, 16},
+       "notchWindow.updateNotch wider than its display! 700"},
+      {"notch higher than its display is as high as it", 35, 400, false, 0, display, {901, 0, 117, 1080},
+       "notchWindow.updateNotch higher than its display! 400"},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,11 +164,12 @@ TEST(notch_geometry, truncation_drops_fractions_and_stays_in_range) {
   EXPECT_EQ(base::truncateTowardZero(-1e300), std::numeric_limits<int>::min());
 }
 
-TEST(notch_geometry, huge_settings_stay_finite_whole_numbers) {
+TEST(notch_geometry, huge_settings_stay_finite_whole_numbers_inside_the_display) {
   NotchGeometryInputs in = exampleDisplay();
   in.notchWidthInMM = 1e300;
+  in.notchHeightInMM = 1e300;
   in.screenWidthInMM = 1e305;
   const NotchGeometry g = computeNotchGeometry(in);
-  EXPECT_EQ(g.window.width(), std::numeric_limits<int>::max());
-  EXPECT_EQ(g.window.y(), 0);
+  EXPECT_EQ(g.window, (base::IntRect{0, 0, 1920, 1080}));
+  EXPECT_DOUBLE_EQ(g.bodyWidth + 2 * g.indent, 1920) << "the shoulders shrink with the body";
 }

@@ -1,5 +1,6 @@
 #include "NotchGeometry.h"
 #include "PlausibleLengths.h"
+#include "ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(plausible_lengths, a_stored_calibration_with_an_implausible_side_is_no_cali
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const StoredCalibration calibration = storedCalibration("displayCalibration-610-a012", c.stored);
+    const StoredCalibration calibration = storedCalibration("displayCalibration-610-a012", c.stored, {1920, 1200});
     EXPECT_EQ(calibration.millimetres.has_value(), c.kept);
     EXPECT_EQ(calibration.log.has_value(), c.logged);
     if (calibration.log) {
@@ -88,10 +89,11 @@ TEST(plausible_lengths, a_stored_calibration_with_an_implausible_side_is_no_cali
 }
 
 TEST(plausible_lengths, a_reported_panel_size_that_is_not_plausible_is_no_size_and_fits_at_the_fallback_density) {
-  EXPECT_EQ(reportedPanelSize({600, 375}), (base::DoubleSize{600, 375}));
+  const base::DoubleSize points{1920, 1200};
+  EXPECT_EQ(reportedPanelSize({600, 375}, points), (base::DoubleSize{600, 375}));
   for (const base::DoubleSize bad : {base::DoubleSize{1, 1}, base::DoubleSize{-1, 2}, base::DoubleSize{1e9, 300},
-                                     base::DoubleSize{600, kNaN}}) {
-    EXPECT_EQ(reportedPanelSize(bad), base::DoubleSize{}) << bad.width << " x " << bad.height;
+                                     base::DoubleSize{600, kNaN}, base::DoubleSize{10, 10}}) {
+    EXPECT_EQ(reportedPanelSize(bad, points), base::DoubleSize{}) << bad.width << " x " << bad.height;
   }
 }
 
@@ -107,5 +109,74 @@ TEST(plausible_lengths, every_range_holds_real_displays_and_notches) {
     EXPECT_FALSE(isPlausible(kind, kNaN));
     EXPECT_FALSE(isPlausible(kind, kInf));
     EXPECT_FALSE(isPlausible(kind, 0));
+  }
+}
+
+// Lengths that are each plausible, put together: the density they give a
+// display and the notch they make on it.
+TEST(plausible_lengths, combinations_of_plausible_lengths_give_a_plausible_density_and_a_notch_inside_its_display) {
+  const struct {
+    const char* what;
+    base::DoubleSize points;      // the display, top-left at the origin
+    base::DoubleSize reported;    // millimetres the display reports
+    base::DoubleSize calibration; // millimetres stored; (0, 0) none
+    double notchWidthMM, notchHeightMM;
+    bool calibrationKept;
+    base::IntRect expected;
+  } cases[] = {
+      {"the worked example", {1920, 1080}, {600, 337.5}, {}, 35, 5, false, {901, 0, 117, 16}},
+      {"the calibration sheet's own display", {1280, 720}, {597.7, 336.2}, {}, 35, 5, false, {601, 0, 78, 10}},
+      {"a calibration stored as the sheet's example", {1920, 1080}, {600, 337.5}, {600, 340}, 35, 5, true,
+       {901, 0, 117, 15}},
+      {"a tiny calibration is no calibration", {1920, 1080}, {600, 337.5}, {10, 10}, 35, 5, false,
+       {901, 0, 117, 16}},
+      {"a tiny calibration with a metre-high notch", {1920, 1080}, {600, 337.5}, {10, 10}, 35, 1000, false,
+       {901, 0, 117, 1080}},
+      {"the densest calibration a display can have", {1920, 1080}, {600, 337.5}, {48, 27}, 35, 5, true,
+       {223, 0, 1474, 200}},
+      {"just denser than that", {1920, 1080}, {600, 337.5}, {47, 27}, 35, 5, false, {901, 0, 117, 16}},
+      {"the densest calibration with a metre-square notch", {1920, 1080}, {600, 337.5}, {48, 27}, 1000, 1000, true,
+       {0, 0, 1920, 1080}},
+      {"a wide notch on a small display", {1280, 800}, {286, 179}, {}, 1000, 5, false, {0, 0, 1280, 22}},
+      {"a wall of lights ten metres wide", {1920, 1080}, {600, 337.5}, {10000, 5625}, 35, 5, true,
+       {956, 0, 7, 3}},
+      {"a display reporting a tiny panel is fitted at 96 dpi", {1920, 1080}, {10, 10}, {}, 35, 5, false,
+       {890, 0, 139, 18}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const base::DoubleSize reported = reportedPanelSize(c.reported, c.points);
+    const StoredCalibration calibration = storedCalibration("displayCalibration-10ac-a0c2", c.calibration, c.points);
+    EXPECT_EQ(calibration.millimetres.has_value(), c.calibrationKept);
+    NotchGeometryInputs in;
+    in.ratio = mmToPointRatio(c.points, calibration.millimetres.value_or(base::DoubleSize{}), reported);
+    in.systemRatio = mmToPointRatio(c.points, {}, reported);
+    in.frame = {0, 0, c.points.width, c.points.height};
+    in.notchWidthInMM = c.notchWidthMM;
+    in.notchHeightInMM = c.notchHeightMM;
+    const NotchGeometry g = computeNotchGeometry(in);
+    EXPECT_EQ(g.window, c.expected);
+    EXPECT_GE(g.window.x(), 0);
+    EXPECT_LE(g.window.x() + g.window.width(), c.points.width);
+    EXPECT_LE(g.window.height(), c.points.height);
+  }
+}
+
+TEST(plausible_lengths, an_implausibly_dense_calibration_is_logged_with_the_sides_that_display_can_have) {
+  const StoredCalibration calibration = storedCalibration("displayCalibration-10ac-a0c2", {10, 10}, {1920, 1080});
+  ASSERT_TRUE(calibration.log.has_value());
+  EXPECT_EQ(*calibration.log,
+            "The setting \"displayCalibration-10ac-a0c2\" holds 10 x 10 mm, outside 48 to 10000 mm wide or 27 to "
+            "10000 mm high for a display of 1920 x 1080 points; the display's own size is used");
+}
+
+TEST(plausible_lengths, a_panel_sides_range_narrows_with_the_displays_points) {
+  EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayWidth, 1920).least, 48);
+  EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayWidth, 1920).most, 10000);
+  EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayWidth, 320).least, 10) << "the length's own range still holds";
+  EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayHeight, 200).most, 2000);
+  for (const double unknown : {0.0, -1.0, kInf, kNaN}) {
+    EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayWidth, unknown).least, 10) << unknown;
+    EXPECT_EQ(plausiblePanelSide(LengthKind::DisplayWidth, unknown).most, 10000) << unknown;
   }
 }

@@ -21,6 +21,16 @@ DRAVFileSync::DRAVFileSync(HttpSocketFactory sockets, std::shared_ptr<FileSyncSt
   limits = kFeedTransferLimits;
 }
 
+DRAVFileSync::~DRAVFileSync() { flushCache(); }
+
+void DRAVFileSync::flushCache() {
+  const bool inFlight = isConnected();
+  abandonRequests();
+  // Only a download in flight has a partial copy; a finished one was moved or discarded.
+  if (inFlight && tempFile) discard(*tempFile);
+  tempFile.reset();
+}
+
 std::string DRAVFileSync::localFileLastDate() const {
   if (!localFile || !files_->exists(*localFile)) return {};
   const std::optional<Bytes> date = files_->attribute(*localFile, kRemoteModDateAttribute);
@@ -30,9 +40,8 @@ std::string DRAVFileSync::localFileLastDate() const {
 void DRAVFileSync::syncWithFile(const std::filesystem::path& file) {
   if (file.empty()) throw std::invalid_argument("DRAVFileSync.syncWithFile needs a file");
   // The requests of an earlier synchronisation belong to state replaced here.
-  abandonRequests();
+  flushCache();
   localFile = file;
-  tempFile.reset();
   downloadedFile = false;
   const std::optional<Bytes> date =
       files_->exists(file) ? files_->attribute(file, kRemoteModDateAttribute) : std::nullopt;

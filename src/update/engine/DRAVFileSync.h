@@ -31,6 +31,7 @@ inline constexpr TransferLimits kFeedTransferLimits{std::chrono::seconds(30), st
 class DRAVFileSync : public DRAVLight {
  public:
   DRAVFileSync(HttpSocketFactory sockets, std::shared_ptr<FileSyncStorage> files);
+  ~DRAVFileSync() override;  // a download cut off here leaves no partial copy
 
   // The local copy of the latest synchronisation; kept afterwards.
   std::optional<std::filesystem::path> localFile;
@@ -56,6 +57,8 @@ class DRAVFileSync : public DRAVLight {
   // Starts synchronising `file` with `URL`; earlier requests are abandoned.
   // Returns at once; the outcome arrives as events.
   void syncWithFile(const std::filesystem::path& file);
+  // Abandons the requests in flight, and the partial copy of a download among them.
+  void flushCache() override;
 
  protected:
   void raiseError(HttpSocket& socket, const RequestAttributes& attributes, std::int64_t number,

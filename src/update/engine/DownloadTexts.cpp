@@ -36,4 +36,14 @@ std::string downloadedTitle(const std::string& version) { return "Downloaded ver
 
 std::string downloadedSubtitle() { return "Click \"Update\" when ready to install."; }
 
+std::string transferFailureText(std::int64_t number, const std::string& reason) {
+  // The socket's "unsupported protocol", which names the library: every
+  // address, redirections included, must be https.
+  constexpr std::int64_t kNotSecure = 1;
+  if (number == kNotSecure) return "The server sent us to an address that is not secure (not https).";
+  const bool connectionFailure = number >= 1 && number <= 99;
+  if (connectionFailure && !reason.empty()) return reason;
+  return std::to_string(number) + " " + reason;
+}
+
 }  // namespace update

@@ -34,4 +34,10 @@ std::string availableSubtitle(std::int64_t packageSize, const std::string& curre
 std::string downloadedTitle(const std::string& version);
 std::string downloadedSubtitle();
 
+// What the status panel says of a failed transfer: an HTTP status with its
+// address ("500 https://..."), or for the connection's own failures (the
+// socket's numbers, 1 to 99) its reason alone, in the user's words; the
+// number is for the log.
+std::string transferFailureText(std::int64_t number, const std::string& reason);
+
 }  // namespace update

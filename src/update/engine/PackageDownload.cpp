@@ -1,7 +1,9 @@
 #include "PackageDownload.h"
 
+#include "base/LoopbackAddress.h"
 #include "base/Text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace update {
@@ -28,20 +30,35 @@ std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view te
   return std::chrono::milliseconds(value);
 }
 
+std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize) {
+  const std::int64_t bytes = std::clamp<std::int64_t>(announcedSize, 0, kMaximumPackageSize);
+  return kPackageStallLimit + std::chrono::milliseconds(bytes * 1000 / kPackageFloorBytesPerSecond);
+}
+
 PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
     : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
 
-PackageDownload::~PackageDownload() {
-  if (socket_) {
-    socket_->events = {};
-    socket_->disconnect();
-  }
+PackageDownload::~PackageDownload() { abandon(); }
+
+void PackageDownload::abandon() {
+  if (isDownloading_) return stop(true);
+  if (socket_) stop(false);
 }
 
-void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination) {
+void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination,
+                            std::optional<DownloadLock> lock) {
   if (socket_) stop(false);
   release_ = release;
+  if (release.size > kMaximumPackageSize) {
+    destination_.clear();
+    panel_.displayError("Unable to download new version",
+                        "The release announces " + std::to_string(release.size) +
+                            " bytes, more than the largest package taken (" + std::to_string(kMaximumPackageSize) +
+                            " bytes).");
+    return;
+  }
   destination_ = destination;
+  lock_ = std::move(lock);
   panel_.showDownloadLayout(downloadingTitle(release.version), kCalculatingTimeRemaining);
   counters_.last = 0;
   timer_->start(hooks_.progressPeriod, services::TimerRuns::Repeatedly);
@@ -50,7 +67,10 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
              destination.string() + q + ".");
 
   socket_ = hooks_.sockets();
-  socket_->idleTimeout = hooks_.idleTimeout;
+  // A shorter stall limit is a test's, for a server on this computer only.
+  const bool testServer = base::isLoopbackHttpsAddress(release.url);
+  socket_->idleTimeout = testServer ? hooks_.idleTimeout : std::max(hooks_.idleTimeout, kPackageStallLimit);
+  socket_->totalTimeout = packageTransferLimit(release.size);
   socket_->events.headersReceived = [this](const std::string& url, std::int64_t status, const HttpHeaders& headers) {
     headersReceived(url, status, headers);
   };
@@ -105,7 +125,8 @@ void PackageDownload::progressCalculatorAction() {
 
 void PackageDownload::failed(std::int64_t number, const std::string& reason) {
   stop(true);
-  panel_.displayError("Unable to download new version", std::to_string(number) + " " + reason);
+  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
+  panel_.displayError("Unable to download new version", transferFailureText(number, reason));
 }
 
 void PackageDownload::finished(const std::string& url, const std::filesystem::path& file) {
@@ -134,6 +155,7 @@ void PackageDownload::stop(bool removeFile) {
     std::error_code ignored;
     std::filesystem::remove(destination_, ignored);
   }
+  lock_.reset();
 }
 
 }  // namespace update

@@ -8,6 +8,7 @@
 // `fileReceived` for verification. Pure: the socket, the timer and the panel
 // come in from outside.
 
+#include "DownloadLock.h"
 #include "DownloadTexts.h"
 #include "HttpSocket.h"
 #include "PackageValidation.h"
@@ -25,9 +26,17 @@ namespace update {
 
 // The longest time a package download may receive nothing before it fails.
 inline constexpr std::chrono::milliseconds kPackageStallLimit{60000};
+// The slowest average rate a package download may keep: a transfer that
+// takes longer in all than its announced size at this rate, plus one stall
+// limit, fails, so a server that sends a byte now and then cannot keep it
+// going for ever.
+inline constexpr std::int64_t kPackageFloorBytesPerSecond = 16 * 1024;
+// The longest a download of a package of `announcedSize` bytes may take in all.
+std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize);
 // A shorter limit asked for by name (the end-to-end tests' environment): a
 // whole number of milliseconds from 100 to kPackageStallLimit; anything else
-// counts as not given.
+// counts as not given. A download takes a shorter limit only from a server on
+// this computer (a loopback address, as the tests' servers are).
 std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text);
 
 // What the download shows on the update window's update panel.
@@ -66,11 +75,16 @@ class PackageDownload {
   ~PackageDownload();
 
   // downloadRemoteArchive: starts the download of the release's "u" into
-  // `destination` (created or emptied) and shows the download layout.
-  void start(const ReleasePackage& release, const std::filesystem::path& destination);
+  // `destination` (created or emptied) and shows the download layout. The
+  // lock, when given, is held until the transfer ends.
+  void start(const ReleasePackage& release, const std::filesystem::path& destination,
+             std::optional<DownloadLock> lock = std::nullopt);
   // The Cancel button: stops the transfer, removes the partial file and
   // offers the release again.
   void cancel();
+  // Stops a transfer that runs and removes its partial file, the panel left
+  // as it is (the window is closing). Also done when the download goes.
+  void abandon();
 
   // True only while a transfer runs.
   bool isDownloading() const { return isDownloading_; }
@@ -99,6 +113,7 @@ class PackageDownload {
   ReleasePackage release_;
   std::filesystem::path destination_;
   DownloadCounters counters_;
+  std::optional<DownloadLock> lock_;
   bool isDownloading_ = false;
 };
 

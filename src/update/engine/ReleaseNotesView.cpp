@@ -13,6 +13,7 @@
 #include "objc/ns/TextView.h"
 
 #include <string>
+#include <vector>
 
 namespace update {
 namespace {
@@ -22,6 +23,8 @@ constexpr std::string_view kFontAttribute = "NSFont";
 constexpr std::string_view kParagraphStyleAttribute = "NSParagraphStyle";
 constexpr std::string_view kStrikethroughAttribute = "NSStrikethrough";
 constexpr std::string_view kStrikethroughColorAttribute = "NSStrikethroughColor";
+constexpr std::string_view kBackgroundColorAttribute = "NSBackgroundColor";
+constexpr double kRuleThickness = 2;  // points: the rule's band is as high as this font's line
 constexpr ns::NSInteger kThickLine = 2;  // NSUnderlineStyleThick
 constexpr base::DoubleSize kTextInset{20, 6};
 
@@ -63,6 +66,31 @@ objc::Ref listStyle() {
   return style;
 }
 
+// The rule in its pieces: its struck-through text, whose middle line is also
+// a band of the rule's colour as high as that line's tiny font (its line end
+// included, whose font counts for the line's height). GNUstep draws no
+// strikethrough; it does draw a background colour.
+std::vector<objc::Ref> ruleText(const ns::MutableDictionary& struck) {
+  const std::string_view text = kNotesRuleText;
+  const std::size_t lineStart = text.find('\n') + 1;
+  const std::size_t lineEnd = text.find('\n', lineStart);
+  const ns::MutableDictionary thin = ns::MutableDictionary::make(4);
+  thin.addEntriesFrom(ns::Dictionary(struck.get()));
+  thin.setObject(ns::Font::system(kRuleThickness).get(), kFontAttribute);
+  const ns::MutableDictionary band = ns::MutableDictionary::make(4);
+  band.addEntriesFrom(ns::Dictionary(thin.get()));
+  band.setObject(ns::Color::underPageBackgroundColor().get(), kBackgroundColorAttribute);
+  const auto piece = [&](std::size_t from, std::size_t to, const ns::MutableDictionary& attributes) {
+    return ns::AttributedString::make(ns::String::make(text.substr(from, to - from)).get(), attributes.get());
+  };
+  std::vector<objc::Ref> pieces;
+  pieces.push_back(piece(0, lineStart, struck));
+  pieces.push_back(piece(lineStart, lineEnd, band));
+  pieces.push_back(piece(lineEnd, lineEnd + 1, thin));
+  pieces.push_back(piece(lineEnd + 1, text.size(), struck));
+  return pieces;
+}
+
 }  // namespace
 
 void renderReleaseNotes(ns::TextView view, std::string_view notes) {
@@ -81,11 +109,11 @@ void renderReleaseNotes(ns::TextView view, std::string_view notes) {
   const ns::MutableDictionary ruleAttributes = ns::MutableDictionary::make(2);
   ruleAttributes.setObject(ns::Number::withInteger(kThickLine).get(), kStrikethroughAttribute);
   ruleAttributes.setObject(ns::Color::underPageBackgroundColor().get(), kStrikethroughColorAttribute);
-  const objc::Ref rule = ns::AttributedString::make(ns::String::make(kNotesRuleText).get(), ruleAttributes.get());
+  const std::vector<objc::Ref> rule = ruleText(ruleAttributes);
 
   for (const NotesParagraph& paragraph : paragraphs) {
     if (paragraph.rule) {
-      storage.appendAttributedString(rule.get());
+      for (const objc::Ref& piece : rule) storage.appendAttributedString(piece.get());
       continue;
     }
     line.setObject(fonts.of(paragraph.font).get(), kFontAttribute);

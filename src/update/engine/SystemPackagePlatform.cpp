@@ -12,7 +12,10 @@
 #include "kit/FileUtilities.h"
 #include "macos/GioLibrary.h"
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +34,9 @@ struct TextFree {
 struct ErrorFree {
   void operator()(GError* error) const { GioLibrary::get()->errorFree(error); }
 };
+
+// How long the desktop's opener may take to start a package's handler.
+constexpr std::chrono::milliseconds kOpenerTimeLimit = std::chrono::seconds(15);
 
 // What a file is when its type cannot be told.
 constexpr const char* kUnknownContentType = "application/octet-stream";
@@ -92,9 +98,17 @@ base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
     return base::Error("The desktop has no program that opens a " + contentTypeDescription(mime) + " (" + mime + ").");
   }
   // The desktop's own opener starts the handler; the path is one argument.
-  if (!Pelkit::runAndCapture("gio", {"open", file.string()})) {
-    return base::Error(std::string("The desktop's opener could not open it with ") +
-                       gio->appInfoGetDisplayName(handler.get()) + ".");
+  // Only the opener's end is awaited: the handler, which may stay open for as
+  // long as the user installs, inherits nothing of ours to wait on.
+  const std::optional<int> status = Pelkit::runAndWait("gio", {"open", file.string()}, kOpenerTimeLimit);
+  const std::string handlerName = gio->appInfoGetDisplayName(handler.get());
+  if (!status) {
+    return base::Error("The desktop's opener did not start " + handlerName + " within " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kOpenerTimeLimit).count()) +
+                       " seconds.");
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    return base::Error("The desktop's opener could not open it with " + handlerName + ".");
   }
   return {};
 }

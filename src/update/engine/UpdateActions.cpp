@@ -205,15 +205,32 @@ void UpdateActions::updateNow(const ReleasePackage& current) {
   const base::Result<std::string> name = packageFileName(current.url);
   if (!name) return window_.displayError("Unable to download new version", name.error().text());
   if (!*folder) return window_.displayError("Unable to download new version", folder->error().text());
+  base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
+  if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
   const std::filesystem::path destination = **folder / *name;
+  // Another copy of the program may have downloaded and verified it meanwhile.
+  if (!validate(destination, current, false)) {
+    setDownloadedFile(destination);
+    return performUpdate(destination);
+  }
   std::error_code ignored;
   std::filesystem::remove(destination, ignored);
-  startDownload(current, destination);
+  startDownload(current, destination, std::move(*lock));
 }
 
-void UpdateActions::startDownload(const ReleasePackage& current, const std::filesystem::path& destination) {
+base::Result<std::optional<DownloadLock>> UpdateActions::takeDownloadLock() {
+  const std::optional<base::Result<std::filesystem::path>> folder =
+      hooks_.downloadFolder(FolderCreation::CreateWhenMissing);
+  if (!folder || !*folder) return std::optional<DownloadLock>();
+  base::Result<DownloadLock> lock = DownloadLock::take(**folder, hooks_.platform.appName());
+  if (!lock) return lock.error();
+  return std::optional<DownloadLock>(std::move(*lock));
+}
+
+void UpdateActions::startDownload(const ReleasePackage& current, const std::filesystem::path& destination,
+                                  std::optional<DownloadLock> lock) {
   if (current.url.empty()) return window_.displayError("Unable to download new version", "The release names no file.");
-  download_.start(current, destination);
+  download_.start(current, destination, std::move(lock));
 }
 
 void UpdateActions::downloadOrSave(const ReleasePackage& current) {
@@ -222,7 +239,19 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   const std::optional<std::filesystem::path> chosen =
       hooks_.platform.chooseSaveFile(*name, Pelkit::nameExtension(*name));
   if (!chosen) return;
-  if (!haveAlreadyDownloadThisFile()) return startDownload(current, *chosen);
+  // A link in the chosen place is replaced, never written through: its target
+  // could be any file of the user's.
+  if (std::error_code error; std::filesystem::is_symlink(std::filesystem::symlink_status(*chosen, error))) {
+    if (std::filesystem::remove(*chosen, error); error) {
+      return window_.displayError("Unable to download new version",
+                                  "The link " + quoted(chosen->string()) + " cannot be replaced: " + error.message());
+    }
+  }
+  if (!haveAlreadyDownloadThisFile()) {
+    base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
+    if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
+    return startDownload(current, *chosen, std::move(*lock));
+  }
 
   hooks_.log("YsUpdateEngineV9.optionsButton.Change moving file to " + chosen->string());
   if (const base::Result<void> moved = moveFile(*mdownloadedFile, *chosen); !moved) {
@@ -254,6 +283,12 @@ void UpdateActions::buttonUpdateAction_Action(std::string_view caption) {
   if (base::equals(caption, hooks_.captionCancel, base::CaseSensitivity::Insensitive)) return download_.cancel();
   if (!base::equals(caption, hooks_.captionUpdate, base::CaseSensitivity::Insensitive)) return;
   if (!mdownloadedFile) return;
+  // Gone since it was verified (removed by hand, or by another copy of the
+  // program): said so, rather than asked of the desktop as a file of no type.
+  if (!isThere(*mdownloadedFile)) {
+    return window_.displayError("Unable to validate the downloaded file",
+                                quoted(mdownloadedFile->string()) + " doesn't exist.");
+  }
   if (hooks_.platform.optionKeyDown()) return hooks_.platform.reveal(*mdownloadedFile);
   const std::string type = hooks_.platform.typeOf(*mdownloadedFile);
   if (isInstallerPackageType(type)) return performUpdate(*mdownloadedFile);

@@ -147,7 +147,10 @@ class UpdateActions {
   void updateNow(const ReleasePackage& release);
   void downloadOrSave(const ReleasePackage& release);
   void ignore(const ReleasePackage& release);
-  void startDownload(const ReleasePackage& release, const std::filesystem::path& destination);
+  void startDownload(const ReleasePackage& release, const std::filesystem::path& destination,
+                     std::optional<DownloadLock> lock);
+  // The per-user download lock in the download folder (none without such a folder).
+  base::Result<std::optional<DownloadLock>> takeDownloadLock();
   bool ownsItem(const std::filesystem::path& item) const;
   std::optional<std::string> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
                                       bool fromMemory);

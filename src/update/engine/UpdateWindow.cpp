@@ -1,5 +1,6 @@
 #include "UpdateWindow.h"
 
+#include "DownloadTexts.h"
 #include "FeedFields.h"
 #include "FeedMatching.h"
 #include "YsUpdateEngineV9.h"
@@ -17,7 +18,8 @@ UpdateWindow::UpdateWindow(YsUpdateEngineV9& engine)
   };
   fileSync_.Error = [this](std::int64_t number, const std::string& message) {
     syncFailed_ = true;
-    displayError("Unable to check for new version", std::to_string(number) + " " + message);
+    engine_.addToLog("YsUpdateEngineV9.fileSync.Error " + std::to_string(number) + " " + message);
+    displayError("Unable to check for new version", transferFailureText(number, message));
   };
   fileSync_.updatingLocalContent = [this] { engine_.addToLog("YsUpdateEngineV9.fileSync.updatingLocalContent"); };
   fileSync_.validateFile = [this](const std::filesystem::path& downloaded) { return acceptDownloadedFeed(downloaded); };
@@ -138,6 +140,10 @@ void UpdateWindow::processUpdateData() {
     findings.ignored = !ignored.empty() && base::equals(identity, ignored, base::CaseSensitivity::Insensitive);
   }
   const CheckOutcome outcome = checkOutcome(findings);
+  // A failed check read an old copy or a refused feed, which is no answer of
+  // the server's: the next check in this window asks the server again rather
+  // than taking this text for one.
+  if (findings.failed) updateData.clear();
 
   if (outcome.storePending) {
     const auto* built = feed::member(*currentUpdate, "b");

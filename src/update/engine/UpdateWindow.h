@@ -32,7 +32,7 @@ class UpdateWindow {
   // One check's state. The window fills the environment when it opens.
   updateOperationModeValue mode = updateOperationModeValue::interactive;
   double buildDateTotalSeconds = 0;  // the running build's date, seconds since 1970 (GMT)
-  std::string updateData;            // the feed file's text as last read; processed at once by the next run
+  std::string updateData;            // the feed text of the last check that succeeded; processed at once by the next run
   std::string systemCPUArchitecture;
   Foundation::NSOperatingSystemVersion systemOperatingVersion;
   std::string updateFileURL;

@@ -29,6 +29,11 @@ StatusGeometry statusLayout(StatusGeometry s) {
     s.titleStretches = true;
   }
   s.titleLeft = s.wheelLeft + s.wheelWidth + kColumnGap;
+  // The error's text runs under its title, as wide, at every width.
+  if (s.alertVisible) {
+    s.messageLeft = s.titleLeft;
+    s.messageWidth = s.titleWidth;
+  }
   s.alertLeft = s.wheelLeft;
   s.alertTop = s.wheelTop;
   return s;

@@ -13,6 +13,7 @@
 #include "corvane/MenuItem.h"
 #include "corvane/MessageDialog.h"
 #include "corvane/Mouse.h"
+#include "corvane/SystemLog.h"
 #include "base/Text.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -24,6 +25,11 @@
 #include "objc/ns/Window.h"
 
 namespace update::window {
+namespace {
+
+constexpr std::string_view kEscapeKey = "\x1b";
+
+}  // namespace
 
 std::shared_ptr<YsUpdateEngineV9Window> YsUpdateEngineV9Window::make(YsUpdateEngineV9& engine) {
   // Kept alive while open, like every window; the engine holds it weakly.
@@ -80,12 +86,18 @@ void YsUpdateEngineV9Window::NSViewNotificationsHandler1_notificationArrived(con
 void YsUpdateEngineV9Window::Event_Paint(crv::Graphics& g) {
   if (macOSThemeColors::needsUpdating()) macOSThemeColors::updateColors();
   if (Pelkit::pinstripesShouldDraw()) Pelkit::pinstripesForContentDraw(*this, g, 0);
-  if (showsPocket && PagePanel1_->Value() == updatePanel) {
+  if (showsPocket && PagePanel1_->Value() == pageValue(updatePanel)) {
     Pelkit::drawPocket(g, 0, changeInformation_->Top() - 1, Width());
   }
 }
 
 bool YsUpdateEngineV9Window::Event_KeyDown(const std::string& key) {
+  // Escape closes the window (through the question during a download) when
+  // no Cancel button took it first; no desktop does it for GNUstep's windows.
+  if (key == kEscapeKey) {
+    Close();
+    return true;
+  }
   if (!base::equals(key, "l", base::CaseSensitivity::Insensitive)) return false;
   showLog();
   return true;
@@ -110,7 +122,11 @@ bool YsUpdateEngineV9Window::Event_CancelClose(CloseCause) {
   question.Explanation = closeDuringDownloadExplanation(Pelkit::infoLocalizedAppName());
   question.ActionButton = {"Close", true};
   question.CancelButton.Visible = true;
-  return question.ShowModalWithin(*this) == crv::MessageDialog::Result::Cancel;
+  crv::systemDebugLog(std::string("YsUpdateEngineV9 shows: ") + kCloseDuringDownloadMessage);
+  if (question.ShowModalWithin(*this) == crv::MessageDialog::Result::Cancel) return true;
+  // The window goes (or the program quits) with the download: so does its partial file.
+  actions_->download().abandon();
+  return false;
 }
 
 void YsUpdateEngineV9Window::hide() { Hide(); }

@@ -28,8 +28,10 @@
 
 namespace update::window {
 
-// The page panel's values.
-enum Panel : int { statusPanel = 0, logPanel = 1, updatePanel = 2, preferencesPanel = 3 };
+// The page panel's pages, by their values.
+enum class Panel : int { statusPanel = 0, logPanel = 1, updatePanel = 2, preferencesPanel = 3 };
+using enum Panel;
+constexpr int pageValue(Panel panel) { return static_cast<int>(panel); }
 
 class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow, public UpdateActionsWindow {
  public:
@@ -163,7 +165,7 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow, public U
   // The download, its progress timer and the installation's quit are the actions' own.
   std::unique_ptr<UpdateActions> actions_;
 
-  int lastViewedPanel = statusPanel;
+  int lastViewedPanel = pageValue(statusPanel);
   int lastWindowHeight = 0;
   bool updating = false;
   bool showsPocket = false;

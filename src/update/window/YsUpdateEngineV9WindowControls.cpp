@@ -28,7 +28,7 @@ template <typename C>
 void place(C& control, crv::PagePanel& pages, Panel panel, const char* name, int index, int tabIndex) {
   control.setName(name, index);
   control.setTabIndex(tabIndex);
-  control.setParent(&pages, panel);
+  control.setParent(&pages, pageValue(panel));
 }
 
 // The notes and the log: read-only, black on white, a border and a vertical

@@ -25,21 +25,21 @@ namespace update::window {
 void YsUpdateEngineV9Window::showLog() {
   lastViewedPanel = PagePanel1_->Value();
   lastWindowHeight = Height();
-  PagePanel1_->setValue(logPanel);
+  PagePanel1_->setValue(pageValue(logPanel));
 }
 
 void YsUpdateEngineV9Window::showPreferences() {
   lastViewedPanel = PagePanel1_->Value();
   lastWindowHeight = Height();
-  if (PagePanel1_->Value() == preferencesPanel) {
+  if (PagePanel1_->Value() == pageValue(preferencesPanel)) {
     PagePanel1_Change();  // already showing: filled again all the same
   } else {
-    PagePanel1_->setValue(preferencesPanel);
+    PagePanel1_->setValue(pageValue(preferencesPanel));
   }
 }
 
 void YsUpdateEngineV9Window::PagePanel1_Change() {
-  switch (PagePanel1_->Value()) {
+  switch (static_cast<Panel>(PagePanel1_->Value())) {
     case logPanel:
       if (Height() < 500) setHeight(500);
       logViewer_->setText(logText(engine().updateLog()));

@@ -14,19 +14,6 @@
 namespace update::window {
 namespace {
 
-Pelkit::LabelText measured(const crv::Label& label) {
-  Pelkit::LabelText text;
-  text.text = label.Text();
-  text.fontName = label.FontName();
-  text.fontSize = label.FontSize();
-  text.bold = label.Bold();
-  text.width = label.Width();
-  text.height = label.Height();
-  text.view = label.native();
-  if (const crv::Window* window = label.parentWindow()) text.windowTitle = window->Title();
-  return text;
-}
-
 void showAll(std::initializer_list<crv::Control*> controls, bool visible) {
   for (crv::Control* control : controls) control->setVisible(visible);
 }
@@ -36,25 +23,25 @@ void showAll(std::initializer_list<crv::Control*> controls, bool visible) {
 void YsUpdateEngineV9Window::setProgressTitle(const std::string& title) { progressTitle_->setText(title); }
 
 void YsUpdateEngineV9Window::updateProgress() {
-  progressTitle_->setWidth(Pelkit::contentWidth(measured(*progressTitle_)));
+  progressTitle_->setWidth(Pelkit::contentWidth(Pelkit::labelTextOf(*progressTitle_)));
   ProgressWheel1_->setVisible(true);
   alertIcon_->setVisible(false);
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, false);
-  PagePanel1_->setValue(statusPanel);
+  PagePanel1_->setValue(pageValue(statusPanel));
   updateLayout();
 }
 
 void YsUpdateEngineV9Window::displayError(const std::string& title, const std::string& message) {
   progressTitle_->setText(title);
   progressMessage_->setText(message);
-  progressTitle_->setWidth(Pelkit::contentWidth(measured(*progressTitle_)));
+  progressTitle_->setWidth(Pelkit::contentWidth(Pelkit::labelTextOf(*progressTitle_)));
   ProgressWheel1_->setVisible(false);
   alertIcon_->setVisible(true);
   alertIcon_->setImage(objc::objectOf(AppKit::NSImageFromName("NSImageNameCaution")));
-  progressMessage_->setHeight(Pelkit::contentHeight(measured(*progressMessage_)) + 4);
+  progressMessage_->setHeight(Pelkit::contentHeight(Pelkit::labelTextOf(*progressMessage_)) + 4);
   progressMessage_->setVisible(true);
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, true);
-  PagePanel1_->setValue(statusPanel);
+  PagePanel1_->setValue(pageValue(statusPanel));
   engine().addToLog("YsUpdateEngineV9.displayError " + title + "; " + message);
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title + "; " + message);
 }
@@ -78,7 +65,7 @@ void YsUpdateEngineV9Window::showUpdate(const UpdatePresentation& update) {
   changeInformation_->setText("");
   renderReleaseNotes(*changeInformation_, update.notes);
   Pelkit::smoothResize(*this, 600, 500, Pelkit::Redraw::Now);
-  PagePanel1_->setValue(updatePanel);
+  PagePanel1_->setValue(pageValue(updatePanel));
   rebuildOptionsButton();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + update.title);
 }

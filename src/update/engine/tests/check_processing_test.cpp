@@ -7,6 +7,7 @@
 #include "IsolatedSettings.h"
 #include "Fixtures.h"
 #include "TestKeys.h"
+#include "update/engine/EngineActions.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,19 @@ TEST_F(processing, an_ignored_release_is_shown_but_not_remembered) {
   EXPECT_EQ(check(feed).back(), offered);
   EXPECT_TRUE(world.bus.empty());
   EXPECT_FALSE(ys.updateAvailable());
+}
+
+// The bounds the program itself puts on its transfers, as the engine hands
+// them out (tests elsewhere shorten them): the feed waits 30 s for a silent
+// server and 60 s in all and takes 4 MiB at most; a package download waits
+// 60 s for a silent server.
+TEST_F(processing, transfers_run_within_the_programs_own_limits) {
+  window->updateData.clear();
+  window->run();
+  ASSERT_FALSE(network.sockets.empty());
+  using namespace std::chrono_literals;
+  EXPECT_EQ(network.last().idleTimeout, 30s);
+  EXPECT_EQ(network.last().totalTimeout, 60s);
+  EXPECT_EQ(network.last().maxBodyBytes, 4 * 1024 * 1024);
+  EXPECT_EQ(updateActionHooks(ys, PackagePlatform{}).download.idleTimeout, 60s);
 }

@@ -125,9 +125,14 @@ TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
     ys.updateFileURLDefault = impostor->url(kFeedPath);
     const auto window = checkNow();
     const auto refused = std::find_if(window->calls.begin(), window->calls.end(), [](const std::string& call) {
-      return call.starts_with("displayError Unable to check for new version; 60 ");
+      return call.starts_with("displayError Unable to check for new version; SSL");
     });
     EXPECT_NE(refused, window->calls.end());
+    // The socket's number goes to the log, not to the user.
+    const auto log = test::messagesOf(ys);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.starts_with("fileSync.Error 60 SSL");
+    }));
     EXPECT_EQ(cachedFeed(), good);
     ASSERT_TRUE(window->currentUpdate) << "the previous copy still offers its release";
     EXPECT_EQ(impostor->requests("HEAD", kFeedPath) + impostor->requests("GET", kFeedPath), 0);
@@ -174,7 +179,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   {
     const auto stalled = checkNow();
     EXPECT_TRUE(std::any_of(stalled->calls.begin(), stalled->calls.end(), [](const std::string& call) {
-      return call.starts_with("displayError Unable to check for new version; 28 ");
+      return call == "displayError Unable to check for new version; Nothing arrived from the server for 300 ms.";
     }));
     EXPECT_FALSE(shows(*stalled, kMissingFileError));
     server.releaseHeld();
@@ -184,8 +189,94 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   server.serve(kFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
                            "Mon, 06 May 2024 10:00:00 GMT"});
   const auto oversized = checkNow();
-  EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; 63 The response is larger than " +
+  EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; The response is larger than " +
                                     std::to_string(kFeedMaxBytes) + " bytes"));
   EXPECT_FALSE(std::filesystem::exists(world.caches / "skelby1x.ysuf"));
   for (const auto& entry : std::filesystem::directory_iterator(world.caches)) ADD_FAILURE() << entry.path();
+}
+
+// Check Again after a failed check asks the server again: the copy at hand is
+// no answer of the server's, and "No updates" never follows a failure. Once
+// the server is back, its answer is what the check shows.
+TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
+  std::string nothingFits = feed;
+  nothingFits.replace(nothingFits.find("x86_64"), 6, "ppc64");
+  const Bytes sound = test::signedFeed(nothingFits);
+  Bytes tampered = sound;
+  tampered[tampered.size() - 3] ^= 1;
+  const auto asked = [&] { return server.requests("HEAD", kFeedPath) + server.requests("GET", kFeedPath); };
+  const struct {
+    const char* what;
+    HttpsTestServer::Resource served;
+    const char* shown;
+  } failures[] = {
+      {"the server down", {500, "down for maintenance", std::nullopt}, "displayError Unable to check for new version; 500 "},
+      {"a tampered feed", {200, text(tampered), "Tue, 07 May 2024 10:00:00 GMT"},
+       "displayError Failed to validate update data; "},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    server.serve(kFeedPath, {200, text(sound), "Mon, 06 May 2024 10:00:00 GMT"});
+    ASSERT_TRUE(shows(*checkNow(), "showNoUpdates No updates available at this time"));
+
+    server.serve(kFeedPath, failure.served);
+    const auto window = checkNow();
+    const auto checkAgain = [&] {
+      window->calls.clear();
+      const int before = asked();
+      const int completed = window->completions;
+      window->run();
+      EXPECT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > completed; },
+                                                       std::chrono::seconds(20)));
+      EXPECT_GT(asked(), before);
+    };
+    for (int again = 0; again < 2; ++again) {
+      SCOPED_TRACE(again == 0 ? "the failed check" : "Check Again");
+      if (again > 0) checkAgain();
+      EXPECT_TRUE(std::any_of(window->calls.begin(), window->calls.end(),
+                              [&](const std::string& call) { return call.starts_with(failure.shown); }));
+      EXPECT_FALSE(shows(*window, "showNoUpdates No updates available at this time"));
+    }
+    server.serve(kFeedPath, {200, text(sound), "Wed, 08 May 2024 10:00:00 GMT"});
+    checkAgain();
+    EXPECT_TRUE(shows(*window, "showNoUpdates No updates available at this time"));
+  }
+}
+
+// A feed download cut off, by a new check or by its window going, leaves no
+// partial copy in the caches folder.
+TEST_F(check, a_feed_download_cut_off_leaves_no_partial_copy) {
+  const auto onlyTheFeed = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(world.caches)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names == std::vector<std::string>{"skelby1x.ysuf"};
+  };
+  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
+                           HttpsTestServer::Delivery::HoldHalfway});
+  {
+    world.windows.clear();
+    ys.checkNow();
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return server.isHolding(); }, std::chrono::seconds(20)));
+    // Check Again while the first copy is half written.
+    const auto window = world.windows.back();
+    server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+    window->run();
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > 0; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(window->currentUpdate);
+    EXPECT_TRUE(onlyTheFeed());
+    server.releaseHeld();
+  }
+  // A newer copy (on a server that holds again); the window goes while it is half written.
+  HttpsTestServer newer(authority.issueForLoopback());
+  newer.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Tue, 07 May 2024 10:00:00 GMT",
+                          HttpsTestServer::Delivery::HoldHalfway});
+  ys.updateFileURLDefault = newer.url(kFeedPath);
+  world.windows.clear();
+  ys.checkNow();
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return newer.isHolding(); }, std::chrono::seconds(20)));
+  world.windows.clear();
+  EXPECT_TRUE(onlyTheFeed());
+  newer.releaseHeld();
 }

@@ -11,6 +11,8 @@
 #include "objc/ns/Resources.h"
 #include "objc/ns/TextView.h"
 #include "update/engine/ReleaseNotesView.h"
+#include "RunLoopUntil.h"
+#include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,8 @@ TEST_F(notesView, each_kind_of_line_takes_its_style) {
   const ns::Dictionary rule = attributesOf("\u00a0");
   EXPECT_EQ(ns::Number(rule.objectForKey("NSStrikethrough")).integerValue(), 2);
   EXPECT_TRUE(rule.objectForKey("NSStrikethroughColor"));
-  EXPECT_FALSE(rule.objectForKey("NSFont"));
+  EXPECT_EQ(ns::Font(rule.objectForKey("NSFont")).pointSize(), 2) << "the drawn band's thickness";
+  EXPECT_TRUE(rule.objectForKey("NSBackgroundColor"));
   EXPECT_EQ(ns::TextView(area->textView()).textContainerInset(), (base::DoubleSize{20, 6}));
   EXPECT_TRUE(area->readOnly());
 }
@@ -98,6 +101,44 @@ TEST_F(notesView, web_addresses_become_links_and_only_web_pages_open) {
   ASSERT_TRUE(area->LinkClicked);
   const ns::URL file = ns::URL::withString("file:///etc/passwd");
   EXPECT_TRUE(area->LinkClicked(file.get(), 0)) << "a file link is taken and not opened";
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of the window's picture that hold a long run of one mid grey: the rule.
+std::vector<int> ruleRows(const skelby::test::ScreenImage& picture) {
+  const auto grey = [](skelby::test::Pixel p) {
+    return p.red == p.green && p.green == p.blue && p.red > 64 && p.red < 224;
+  };
+  std::vector<int> rows;
+  for (int y = picture.top(); y < picture.top() + picture.height(); ++y) {
+    int run = 0, longest = 0;
+    for (int x = picture.left() + 10; x < picture.left() + picture.width(); ++x) {
+      run = grey(picture.at(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest >= 60) rows.push_back(y);
+  }
+  return rows;
+}
+
+// GNUstep draws no strikethrough: the rule between two releases is drawn as
+// a thin band that parts them on screen.
+TEST_F(notesView, the_rule_is_drawn_between_the_releases) {
+  update::renderReleaseNotes(*area, "One\n---\nTwo\n\nThree");
+  window->Show();
+  std::vector<int> rows;
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] {
+    rows = ruleRows(skelby::test::grabScreen(200, 200, 600, 400));
+    return !rows.empty();
+  }, std::chrono::seconds(5))) << "no rule on screen";
+  // One band, a few pixels high, well below the first line and above the last.
+  EXPECT_LE(rows.back() - rows.front() + 1, 6);
+  EXPECT_EQ(static_cast<int>(rows.size()), rows.back() - rows.front() + 1);
+  EXPECT_GT(rows.front() - 200, 20);
+  EXPECT_LT(rows.back() - 200, 70);
 }
 
 }  // namespace

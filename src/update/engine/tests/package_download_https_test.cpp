@@ -11,7 +11,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
 
 #include <fstream>
 
@@ -105,11 +104,11 @@ TEST_F(package_download_https, refused_transfers_leave_no_file) {
     std::string error;
   } cases[] = {
       {"untrusted certificate", untrusted.url(kPackagePath),
-       "error: Unable to download new version | " + std::to_string(CURLE_PEER_FAILED_VERIFICATION)},
+       "error: Unable to download new version | SSL certificate problem: "},
       {"redirected to http", server.url("/moved"),
-       "error: Unable to download new version | " + std::to_string(CURLE_UNSUPPORTED_PROTOCOL)},
+       "error: Unable to download new version | The server sent us to an address that is not secure (not https)."},
       {"stalled", server.url("/stalls"),
-       "error: Unable to download new version | 28 Nothing arrived from the server for 300 ms."},
+       "error: Unable to download new version | Nothing arrived from the server for 300 ms."},
       {"not found", server.url("/gone"), "error: Error accessing URL: 404 | " + server.url("/gone")},
   };
   for (const auto& c : cases) {

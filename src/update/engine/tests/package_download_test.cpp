@@ -1,6 +1,6 @@
-#include "FakeLoop.h"
 #include "FakeNetwork.h"
 #include "RecordingPanel.h"
+#include "services/tests/FakeLoop.h"
 #include "update/engine/PackageDownload.h"
 
 #include <gmock/gmock.h>
@@ -132,7 +132,8 @@ TEST_F(package_download, a_body_longer_than_the_package_is_cut_without_a_content
 
 TEST_F(package_download, a_connection_failure_ends_the_download_with_its_number_and_reason) {
   start().error(28, "Nothing arrived from the server for 60000 ms.");
-  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | 28 Nothing arrived from the server for 60000 ms.");
+  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | Nothing arrived from the server for 60000 ms.");
+  EXPECT_EQ(log.back(), "YsUpdateEngineV9.downloader.Error 28 Nothing arrived from the server for 60000 ms.");
   expectEnded();
   EXPECT_FALSE(partialFileRemains());
 }
@@ -191,6 +192,82 @@ TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
   EXPECT_EQ(download.counters().current, 400u);
 }
 
+// A server that sends a byte now and then keeps no download going for ever:
+// the whole transfer is bounded by the announced size at the floor rate.
+TEST_F(package_download, the_whole_transfer_is_bounded_by_the_announced_size) {
+  const struct {
+    std::int64_t size;
+    std::chrono::milliseconds limit;
+  } cases[] = {
+      {1000, 60061ms},
+      {16 * 1024 * 1024, 60s + 1024s},
+      {kMaximumPackageSize, 60s + 1024s * 1024},
+      {0, 60s},
+      {-5, 60s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    release.size = c.size;
+    FakeSocket& socket = start();
+    EXPECT_EQ(socket.totalTimeout, c.limit);
+    EXPECT_EQ(socket.idleTimeout, 60s);
+    download.cancel();
+  }
+}
+
+// The program waits 60 s for a silent server; a shorter limit (the tests')
+// holds only for a server on this computer.
+TEST_F(package_download, a_shorter_stall_limit_holds_for_a_server_on_this_computer_only) {
+  PackageDownload::Hooks shortened = hooks();
+  shortened.idleTimeout = 300ms;
+  PackageDownload tested(shortened, panel);
+  const struct {
+    const char* url;
+    std::chrono::milliseconds stall;
+  } cases[] = {
+      {"https://127.0.0.1:8443/Skelby-2.0.deb", 300ms},
+      {"https://[::1]/Skelby-2.0.deb", 300ms},
+      {kUrl, 60s},
+      {"https://localhost/Skelby-2.0.deb", 60s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    release.url = c.url;
+    tested.start(release, destination);
+    EXPECT_EQ(network.last().idleTimeout, c.stall);
+    tested.cancel();
+  }
+}
+
+TEST_F(package_download, a_release_larger_than_the_largest_package_is_refused_before_any_transfer) {
+  release.size = kMaximumPackageSize + 1;
+  download.start(release, destination);
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_FALSE(download.progressTimerRunning());
+  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | The release announces 17179869185 bytes, "
+                                "more than the largest package taken (17179869184 bytes).");
+}
+
+// The status panel speaks the user's words: a connection's own failure by its
+// reason (its number goes to the log), an HTTP status with its address.
+TEST(transfer_failure_text, reasons_without_the_sockets_numbers) {
+  const struct {
+    std::int64_t number;
+    const char* reason;
+    const char* shown;
+  } cases[] = {
+      {6, "Could not resolve host: updates.example.com", "Could not resolve host: updates.example.com"},
+      {28, "Nothing arrived from the server for 300 ms.", "Nothing arrived from the server for 300 ms."},
+      {1, "Protocol \"http\" not supported or disabled in libcurl",
+       "The server sent us to an address that is not secure (not https)."},
+      {99, "", "99 "},
+      {500, "https://example.com/feed", "500 https://example.com/feed"},
+      {-1, "No folder", "-1 No folder"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(transferFailureText(c.number, c.reason), c.shown) << c.number;
+}
+
 TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {
   const struct {
     const char* text;
@@ -201,4 +278,26 @@ TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) 
       {"99999999999999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(packageStallLimitOf(c.text), c.limit) << '"' << c.text << '"';
+}
+
+// Closing the window during a download ends it with its partial file, the
+// panel untouched; so does the download going with its window.
+TEST_F(package_download, an_abandoned_download_leaves_no_partial_file) {
+  start().progress(1, 1000);
+  const std::size_t calls = panel.calls.size();
+  download.abandon();
+  expectEnded();
+  EXPECT_FALSE(partialFileRemains());
+  EXPECT_EQ(panel.calls.size(), calls);
+  {
+    PackageDownload going(hooks(), panel);
+    going.start(release, destination);
+    std::ofstream(destination) << "p";
+  }
+  EXPECT_TRUE(network.last().disconnected);
+  EXPECT_FALSE(partialFileRemains());
+  // A finished download keeps its file.
+  start().diskFile(200, std::string(1000, 'x'));
+  download.abandon();
+  EXPECT_TRUE(partialFileRemains());
 }

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -61,12 +62,14 @@ TEST(package_platform, a_debian_package_is_an_installer_package_by_its_content) 
 }
 
 // The desktop's handler for Debian packages is a stand-in registered in the
-// test's own data folder, which writes down the file it was given.
-TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type) {
+// test's own data folder, which writes down the file it was given and stays
+// open, as an installer does while the user installs, with every descriptor
+// it inherited.
+TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_does_not_wait_for_it) {
   const fs::path record = skelby::test::testRoot() / "handed-over";
   const fs::path handler = writeFile(skelby::test::testRoot() / "bin" / "stand-in-installer",
                                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".part'\nmv '" +
-                                         record.string() + ".part' '" + record.string() + "'\n");
+                                         record.string() + ".part' '" + record.string() + "'\nexec sleep 60\n");
   fs::permissions(handler, fs::perms::owner_all);
   writeFile(fs::path(dataHome()) / "applications" / "skelby-stand-in-installer.desktop",
             "[Desktop Entry]\nType=Application\nName=Stand-in Installer\nExec=" + handler.string() +
@@ -75,8 +78,11 @@ TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type) {
             "[Default Applications]\napplication/vnd.debian.binary-package=skelby-stand-in-installer.desktop\n");
 
   const fs::path package = writeFile(skelby::test::testRoot() / "with space's" / "Skelby-2.0.deb", debianPackageBytes());
+  const auto start = std::chrono::steady_clock::now();
   const base::Result<void> opened = openWithDefaultHandler(package);
   ASSERT_TRUE(opened.ok()) << opened.error().text();
+  // The hand-off ends once the handler has started, long before it does.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return fs::exists(record); }, std::chrono::seconds(20)));
   EXPECT_EQ(contentOf(record), package.string());
 }

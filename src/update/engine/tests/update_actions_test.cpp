@@ -1,7 +1,7 @@
-#include "FakeLoop.h"
 #include "FakeNetwork.h"
 #include "MemorySettings.h"
 #include "RecordingPanel.h"
+#include "services/tests/FakeLoop.h"
 #include "update/engine/PackageFingerprint.h"
 #include "update/engine/UpdateActions.h"
 #include "FileContents.h"
@@ -85,7 +85,10 @@ class update_actions : public ::testing::Test {
       if (quarantineRefused) return base::Error("Operation not supported");
       return {};
     };
-    platform.typeOf = [this](const fs::path&) { return packageType; };
+    // As the shared MIME database answers: a file that is not there has no type.
+    platform.typeOf = [this](const fs::path& file) {
+      return fs::exists(file) ? packageType : std::string("application/octet-stream");
+    };
     platform.typeDescription = [](const std::string& type) { return "description of " + type; };
     platform.openWithDefaultHandler = [this](const fs::path& package) -> base::Result<void> {
       record("open: " + package.string() + " holding " + contentOf(package));
@@ -383,4 +386,78 @@ TEST_F(update_actions, reset_cache_with_option_only_reveals_the_download_folder)
   actions.prefsResetCache_Action();
   EXPECT_THAT(panel.calls, ElementsAre("reveal: " + downloads.string()));
   EXPECT_TRUE(fs::exists(downloads / "Skelby-2.0.deb"));
+}
+
+// Two running copies share the download folder: while one downloads, the
+// other neither downloads nor touches its file; the lock goes with the end
+// of the transfer.
+TEST_F(update_actions, one_download_at_a_time_per_user) {
+  ASSERT_OK(ensurePrivateFolder(downloads, getuid(), FolderCreation::CreateWhenMissing));
+  const fs::path othersPartial = writeFile(downloads / "Skelby-2.0.deb", "half");
+  {
+    base::Result<DownloadLock> otherCopy = DownloadLock::take(downloads, "Skelby");
+    ASSERT_TRUE(otherCopy.ok()) << otherCopy.error().text();
+    for (const char* tag : {"now", "download"}) {
+      SCOPED_TRACE(tag);
+      saveChoice = root / "Documents" / "Chosen.deb";
+      actions.optionsButton_Change(tag);
+      EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | Another copy of Skelby is downloading an "
+                                    "update. Try again once it has finished.");
+    }
+    EXPECT_TRUE(network.sockets.empty());
+    EXPECT_EQ(contentOf(othersPartial), "half");
+  }
+  actions.optionsButton_Change("now");
+  ASSERT_EQ(network.sockets.size(), 1u);
+  EXPECT_FALSE(DownloadLock::take(downloads, "Skelby").ok()) << "held while the transfer runs";
+  actions.buttonUpdateAction_Action("Cancel");
+  EXPECT_TRUE(DownloadLock::take(downloads, "Skelby").ok()) << "let go when it ends";
+  downloadAnswered("x");  // a failed transfer lets go too
+  EXPECT_TRUE(DownloadLock::take(downloads, "Skelby").ok());
+}
+
+// A package another copy downloaded and verified is installed, not replaced.
+TEST_F(update_actions, update_now_installs_a_genuine_package_another_copy_left_in_the_folder) {
+  ASSERT_OK(ensurePrivateFolder(downloads, getuid(), FolderCreation::CreateWhenMissing));
+  writeFile(downloads / "Skelby-2.0.deb", kPackage);
+  actions.optionsButton_Change("now");
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_THAT(panel.calls, ElementsAre("open: " + (downloads / "Skelby-2.0.deb").string() + " holding " + kPackage,
+                                       "hide", "bring forward"));
+  EXPECT_EQ(settings.lastDownloadedFile("test"), downloads / "Skelby-2.0.deb");
+}
+
+// A verified package removed before Update is reported missing, not handed
+// to the desktop as a file of no known type.
+TEST_F(update_actions, update_reports_a_package_gone_since_its_check) {
+  downloadAnswered(kPackage);
+  fs::remove(downloads / "Skelby-2.0.deb");
+  panel.calls.clear();
+  actions.buttonUpdateAction_Action("Update");
+  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to validate the downloaded file | \"" +
+                                       (downloads / "Skelby-2.0.deb").string() + "\" doesn't exist."));
+}
+
+// "Download this update..." to a symbolic link replaces the link and leaves
+// the file it pointed to alone, for a new download and for a verified package
+// moved there alike.
+TEST_F(update_actions, a_chosen_place_that_is_a_link_is_replaced_not_written_through) {
+  const fs::path victim = writeFile(root / "Documents" / "thesis.txt", "my thesis");
+  saveChoice = root / "Documents" / "Skelby-2.0.deb";
+  fs::create_symlink(victim, *saveChoice);
+  actions.optionsButton_Change("download");
+  ASSERT_EQ(network.sockets.size(), 1u);
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  network.last().headers(200, {{"Content-Length", std::to_string(kPackage.size())}});
+  network.last().diskFile(200, kPackage);
+  EXPECT_EQ(contentOf(victim), "my thesis");
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
+
+  fs::remove(*saveChoice);
+  storedPackage();
+  fs::create_symlink(victim, *saveChoice);
+  actions.optionsButton_Change("moveUpdateFile");
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  EXPECT_EQ(contentOf(victim), "my thesis");
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
 }

@@ -8,6 +8,7 @@
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
+#include "update/engine/DownloadLock.h"
 #include "update/engine/PackageFingerprint.h"
 #include "FileContents.h"
 
@@ -140,11 +141,20 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
     clickAt(menu->left + menu->width / 2, menu->top + updateNow.first + updateNow.second / 2);
   }
 
+  // No file in the folder but the download lock, which stays for the next download.
+  static bool noPackageIn(const fs::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+      if (entry.path().filename() != update::kDownloadLockName) return false;
+    }
+    return true;
+  }
+
   // Nothing reached the installer and no package is left in the download folder.
   void expectNothingHandedOver(const launch::LaunchedSkelby& app) {
     EXPECT_FALSE(fs::exists(handedOver())) << contentOf(handedOver());
     // A refused package goes to the Trash right after its message.
-    EXPECT_TRUE(waitUntil([&] { return !fs::exists(downloadFolder()) || fs::is_empty(downloadFolder()); }));
+    EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); }));
     EXPECT_TRUE(app.running());
   }
 };

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <curl/curl.h>
 
 #include <ostream>
 #include <string>
@@ -35,11 +34,11 @@ const Refusal kRefusals[] = {
     {"other_bytes_of_the_same_size", Refusal::Served::otherBytes, update::kPackageFingerprintKey, kNotTheContents},
     {"a_fingerprint_made_with_another_key", Refusal::Served::genuine, "somebody else's key", kNotTheContents},
     {"a_redirect_from_https_to_http", Refusal::Served::redirectToHttp, update::kPackageFingerprintKey,
-     "Unable to download new version; " + std::to_string(CURLE_UNSUPPORTED_PROTOCOL) + " "},
+     "Unable to download new version; The server sent us to an address that is not secure (not https)."},
     {"a_certificate_of_another_authority", Refusal::Served::untrustedServer, update::kPackageFingerprintKey,
-     "Unable to download new version; " + std::to_string(CURLE_PEER_FAILED_VERIFICATION) + " "},
+     "Unable to download new version; SSL certificate problem: "},
     {"a_server_that_stalls", Refusal::Served::stall, update::kPackageFingerprintKey,
-     "Unable to download new version; 28 Nothing arrived from the server for 1000 ms."},
+     "Unable to download new version; Nothing arrived from the server for 1000 ms."},
 };
 
 class update_download_refused : public UpdateDownloadOnDesktop, public ::testing::WithParamInterface<Refusal> {
@@ -87,3 +86,33 @@ TEST_P(update_download_refused, with_its_message_in_the_window_and_nothing_hande
 
 INSTANTIATE_TEST_SUITE_P(, update_download_refused, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
+
+namespace {
+class update_download_closed : public UpdateDownloadOnDesktop {};
+}  // namespace
+
+// Closing the window during a download, and saying so to its question, ends
+// the download with its partial package.
+TEST_F(update_download_closed, closing_the_window_during_a_download_leaves_no_partial_package) {
+  const std::string package = readFile(kBuiltPackage);
+  server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
+  auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseUpdateNow(w);
+  ASSERT_FALSE(HasFailure());
+  const fs::path partial = downloadFolder() / kBuiltPackage.filename();
+  ASSERT_TRUE(waitUntil([&] { return server_.isHolding() && fs::exists(partial) && fs::file_size(partial) > 0; }))
+      << app->errorOutput();
+  const WindowInfo shortened = awaitDownloadLayout(*app);
+  ASSERT_FALSE(HasFailure());
+  clickAt(shortened.left + 250, shortened.top + 30);
+  pressKeys("ctrl+w");
+  // The question: Close (Return) ends the download with the window.
+  ASSERT_TRUE(says(*app, "Are you sure you wish to Close the current download?")) << app->errorOutput();
+  pressKeys("Return");
+  EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+  server_.releaseHeld();
+}

@@ -3,7 +3,7 @@
 // signed feed that offers a release shows the window with its notes and
 // pull-down at launch; Check for Updates... shows the window at once and
 // says when nothing fits, or keeps a bad signature's failure standing; "l"
-// opens the log.
+// opens the log; Escape closes the window.
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
@@ -124,4 +124,17 @@ TEST_F(update_window_on_desktop, a_tampered_feed_keeps_its_signature_error_and_l
       [&](const ScreenImage& image) { return lines(textRows(image, log, 30, 490, 50, 480)).size() >= 3; },
       [&] { return grab(log); }))
       << "the log's lines";
+}
+
+// Escape closes the window, whichever desktop runs (without a window manager
+// too), also while the release notes have the keyboard.
+TEST_F(update_window_on_desktop, escape_closes_the_window) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2099-01-01 00:00:00"))));
+  const WindowInfo w = awaitWindow(*app, 600, 500);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "9.0 is available for this Mac.")) << app->errorOutput();
+  clickAt(w.left + 300, w.top + 300);
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
 }

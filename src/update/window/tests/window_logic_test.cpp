@@ -52,6 +52,19 @@ TEST(status_layout, error_layout_after_two_passes_ends_the_title_twenty_points_i
   }
 }
 
+// A window widened or narrowed while it shows an error: the error's text
+// keeps the title's left edge and width.
+TEST(status_layout, the_error_text_keeps_the_titles_width_after_a_resize) {
+  StatusGeometry s = twoPasses(statusPanel(true, false, 500));
+  for (int width : {600, 400, 1234, 500}) {
+    s.windowWidth = s.pageWidth = width;
+    s = statusLayout(s);
+    EXPECT_EQ(s.messageLeft, s.titleLeft) << width;
+    EXPECT_EQ(s.messageWidth, s.titleWidth) << width;
+    EXPECT_EQ(s.messageLeft + s.messageWidth, width - 20) << width;
+  }
+}
+
 TEST(status_layout, result_layout_after_two_passes_centres_the_title_between_twenty_point_margins) {
   for (int width : {400, 600, 1234}) {
     const StatusGeometry s = twoPasses(statusPanel(false, false, width));

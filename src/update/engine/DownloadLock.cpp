@@ -1,0 +1,34 @@
+#include "DownloadLock.h"
+
+#include "base/Descriptor.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace update {
+
+struct DownloadLock::Held {
+  base::Descriptor file;  // closing it lets go of the lock
+};
+
+base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folder, const std::string& programName) {
+  const std::filesystem::path path = folder / kDownloadLockName;
+  auto held = std::make_shared<Held>();
+  held->file.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (held->file.get() < 0) {
+    return base::Error("The download lock " + path.string() + " cannot be opened: " + std::strerror(errno));
+  }
+  if (::flock(held->file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      return base::Error("Another copy of " + programName +
+                         " is downloading an update. Try again once it has finished.");
+    }
+    return base::Error("The download lock " + path.string() + " cannot be taken: " + std::strerror(errno));
+  }
+  return DownloadLock(std::move(held));
+}
+
+}  // namespace update

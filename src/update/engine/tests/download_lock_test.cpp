@@ -1,0 +1,36 @@
+#include "update/engine/DownloadLock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+using namespace update;
+namespace fs = std::filesystem;
+
+TEST(download_lock, one_holder_at_a_time_and_its_file_only_for_the_user) {
+  const fs::path folder = fs::temp_directory_path() / ("download_lock_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  {
+    base::Result<DownloadLock> first = DownloadLock::take(folder, "Skelby");
+    ASSERT_TRUE(first.ok()) << first.error().text();
+    const base::Result<DownloadLock> second = DownloadLock::take(folder, "Skelby");
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error().text(), "Another copy of Skelby is downloading an update. Try again once it has finished.");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / kDownloadLockName).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    // Moved, it is still one holder.
+    DownloadLock moved = std::move(*first);
+    EXPECT_FALSE(DownloadLock::take(folder, "Skelby").ok());
+  }
+  EXPECT_TRUE(DownloadLock::take(folder, "Skelby").ok());
+  // A link in the lock's place is not followed.
+  fs::remove(folder / kDownloadLockName);
+  fs::create_symlink(folder / "elsewhere", folder / kDownloadLockName);
+  EXPECT_FALSE(DownloadLock::take(folder, "Skelby").ok());
+  EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+  fs::remove_all(folder);
+}
