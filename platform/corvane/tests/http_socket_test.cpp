@@ -198,7 +198,7 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder linked = fetch("GET", server.url("/feed"), link);
   EXPECT_EQ(linked.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_EQ(linked.errorReason, "Cannot write the file " + link.string() + ": it is a symbolic link");
-  EXPECT_EQ(readFile(target), "kept");
+  EXPECT_EQ(contentOf(target), "kept");
 }
 
 // Authorities named for tests vouch only for servers on this computer named

@@ -94,7 +94,7 @@ class update_download_closed : public UpdateDownloadOnDesktop {};
 // Closing the window during a download, and saying so to its question, ends
 // the download with its partial package.
 TEST_F(update_download_closed, closing_the_window_during_a_download_leaves_no_partial_package) {
-  const std::string package = readFile(kBuiltPackage);
+  const std::string package = contentOf(kBuiltPackage);
   server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
   auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
   const WindowInfo w = awaitRelease(*app);
