@@ -19,7 +19,7 @@ using Pelkit::CryptoLibrary;
 constexpr std::size_t kBase64LineLength = 76;
 
 base::Error readFailure(int number) {
-  return base::Error("Unable to read the file: " + std::to_string(number) + " " + std::strerror(number));
+  return base::Error("Unable to read the file: " + std::to_string(number) + " " + std::strerror(number), number);
 }
 
 struct MacFree {
