@@ -42,10 +42,8 @@ GioLibrary::GioLibrary() : library_(kGioLibraryName) {
 }
 
 // Both never unloaded: GObject types cannot be.
-const GioLibrary* GioLibrary::get() {
-  const base::Result<const GioLibrary*> gio =
-      base::loadedOnce([] { return static_cast<const GioLibrary*>(new GioLibrary); });
-  return gio ? *gio : nullptr;
+base::Result<const GioLibrary*> GioLibrary::get() {
+  return base::loadedOnce([] { return static_cast<const GioLibrary*>(new GioLibrary); });
 }
 
 DconfLibrary::DconfLibrary() : library_(kDconfLibraryName) {

@@ -26,13 +26,13 @@ using macos::GioLibrary;
 
 // Releases through GIO's loaded function; used only once GIO is loaded.
 struct ObjectUnref {
-  void operator()(gpointer object) const { GioLibrary::get()->objectUnref(object); }
+  void operator()(gpointer object) const { GioLibrary::get().value()->objectUnref(object); }
 };
 struct TextFree {
-  void operator()(gchar* text) const { GioLibrary::get()->free(text); }
+  void operator()(gchar* text) const { GioLibrary::get().value()->free(text); }
 };
 struct ErrorFree {
-  void operator()(GError* error) const { GioLibrary::get()->errorFree(error); }
+  void operator()(GError* error) const { GioLibrary::get().value()->errorFree(error); }
 };
 
 // How long the desktop's opener may take to start a package's handler.
@@ -66,8 +66,9 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
 }
 
 std::string contentTypeOf(const std::filesystem::path& file) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return kUnknownContentType;
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return kUnknownContentType;
+  const GioLibrary* gio = *loaded;
   const GOwned<GFile> handle(gio->fileNewForPath(file.c_str()));
   GError* failure = nullptr;
   const GOwned<GFileInfo> info(gio->fileQueryInfo(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
@@ -80,8 +81,9 @@ std::string contentTypeOf(const std::filesystem::path& file) {
 }
 
 std::string contentTypeDescription(const std::string& mimeType) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return mimeType;
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return mimeType;
+  const GioLibrary* gio = *loaded;
   const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mimeType.c_str()));
   if (!type) return mimeType;
   const std::unique_ptr<gchar, TextFree> description(gio->contentTypeGetDescription(type.get()));
@@ -89,8 +91,9 @@ std::string contentTypeDescription(const std::string& mimeType) {
 }
 
 base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return base::Error("The desktop's programs for a file type cannot be asked: GIO is missing.");
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return base::Error("The desktop's programs for a file type cannot be asked", loaded.error());
+  const GioLibrary* gio = *loaded;
   const std::string mime = contentTypeOf(file);
   const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mime.c_str()));
   const GOwned<GAppInfo> handler(type ? gio->appInfoGetDefaultForType(type.get(), FALSE) : nullptr);

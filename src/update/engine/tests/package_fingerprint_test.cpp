@@ -69,7 +69,7 @@ TEST(package_fingerprint, of_an_unreadable_file_names_the_reason) {
 }
 
 TEST(package_fingerprint, base64_breaks_lines_after_76_characters) {
-  EXPECT_EQ(base64Lines(""), "");
-  EXPECT_EQ(base64Lines(std::string(57, '\0')), std::string(76, 'A'));
-  EXPECT_EQ(base64Lines(std::string(58, '\0')), std::string(76, 'A') + "\r\nAA==");
+  EXPECT_EQ(base64Lines("").value(), "");
+  EXPECT_EQ(base64Lines(std::string(57, '\0')).value(), std::string(76, 'A'));
+  EXPECT_EQ(base64Lines(std::string(58, '\0')).value(), std::string(76, 'A') + "\r\nAA==");
 }
