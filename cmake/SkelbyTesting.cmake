@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS | DESKTOP wm|compositor]] [BUNDLE | RESOURCES])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -7,7 +7,11 @@
 # manager (name suffix "@wm", label "x11-wm") and under the window manager with a
 # compositor ("@compositor", label "x11-compositor"); see tests/support/DesktopSession.h.
 # DESKTOP runs each X11 test case once, on that desktop alone (same suffix and
-# label), for cases that each cost a launch of the program.
+# label), for cases that each cost a launch of the program. FLUXBOX runs the
+# DESKTOPS cases that a GoogleTest filter names ("Suite.case:Suite.other*") a
+# fourth time, under fluxbox ("@fluxbox", label "x11-fluxbox"): the cases
+# whose outcome that window manager changes (how it frames menus, what it
+# answers while a program starts, where it sends the keyboard), not all.
 # SKELBY_TEST_TIMEOUT tells the test main the timeout, so that a hung test
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
@@ -30,7 +34,7 @@ enable_testing()
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
@@ -78,5 +82,15 @@ function(skelby_test)
                    ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop}
                    ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
     endforeach()
+    if(T_FLUXBOX)
+      gtest_discover_tests(${T_NAME}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        TEST_SUFFIX "@fluxbox"
+        TEST_FILTER "${T_FLUXBOX}"
+        PROPERTIES LABELS x11-fluxbox TIMEOUT 180 COST 30
+                   ENVIRONMENT SKELBY_TEST_DESKTOP=fluxbox
+                   ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
+    endif()
   endif()
 endfunction()

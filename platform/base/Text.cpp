@@ -151,4 +151,47 @@ std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits) 
   return digits;
 }
 
+namespace {
+
+// Splits a paragraph at spaces; runs of spaces separate words like one.
+std::vector<std::string_view> wordsOf(std::string_view paragraph) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while (start < paragraph.size()) {
+    if (paragraph[start] == ' ') {
+      ++start;
+      continue;
+    }
+    const std::size_t end = std::min(paragraph.find(' ', start), paragraph.size());
+    words.push_back(paragraph.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> wrapLines(std::string_view text, double width,
+                                   const std::function<double(std::string_view)>& measure) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string line;
+    for (std::string_view word : wordsOf(text.substr(start, end - start))) {
+      std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+      if (!line.empty() && measure(longer) > width) {
+        lines.push_back(line);
+        line = std::string(word);
+      } else {
+        line = std::move(longer);
+      }
+    }
+    lines.push_back(line);
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
 }  // namespace base

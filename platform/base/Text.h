@@ -3,9 +3,11 @@
 // is compared on ASCII letters only, as the program's keys and names are.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -52,5 +54,11 @@ enum class LetterCase { Lower, Upper };
 // A number in hexadecimal digits, at least `minimumDigits` of them (zeros in
 // front), without prefix: hexText(255, LetterCase::Upper, 4) is "00FF".
 std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits = 1);
+
+// The lines of `text` wrapped to `width` as a label wraps it: at line ends,
+// and between words where the next word would pass the width. A word wider
+// than the width keeps a line of its own. `measure` gives a text's width.
+std::vector<std::string> wrapLines(std::string_view text, double width,
+                                   const std::function<double(std::string_view)>& measure);
 
 }  // namespace base

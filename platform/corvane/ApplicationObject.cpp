@@ -17,6 +17,8 @@
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
+#include "macos/MenuWindows.h"
+#include "macos/KeyboardAfterClose.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
@@ -36,6 +38,10 @@
 
 namespace crv {
 namespace {
+
+// Window managers frame a new window within a few hundred milliseconds; one
+// that frames nothing by then leaves the measuring to GNUstep.
+constexpr std::chrono::milliseconds kDecorationMeasureDeadline{2000};
 
 Application* theApplication = nullptr;
 
@@ -125,12 +131,16 @@ void Application::start() {
     chooseMacStyleMenu();
     macos::installModifierKeys();
     macos::installMenuAppearance();
+    macos::installMenuWindows();
+    macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);
+    macos::installMiniWindowPlacement();
     ns::Application app;
     {
+      publishMeasuredDecorationOffsets(launchX, kDecorationMeasureDeadline);
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }

@@ -2,6 +2,8 @@
 
 #include "NativeControlViews.h"
 #include "objc/ns/Button.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/TextStyle.h"
 
 namespace crv {
 namespace {
@@ -30,7 +32,21 @@ std::string CheckBox::Caption() const { return buttonOf(*this).title(); }
 
 void CheckBox::setCaption(const std::string& caption) {
   objc::AutoreleasePool pool;
-  buttonOf(*this).setTitle(caption);
+  const ns::Button button = buttonOf(*this);
+  if (!captionColor_) {
+    button.setTitle(caption);
+    return;
+  }
+  const ns::MutableDictionary attributes = ns::MutableDictionary::make(2);
+  if (id font = button.font()) attributes.setObject(font, "NSFont");
+  attributes.setObject(nativeColor(*captionColor_), "NSColor");
+  const objc::Ref title = ns::AttributedString::make(ns::String::make(caption).get(), attributes.get());
+  button.setAttributedTitle(title.get());
+}
+
+void CheckBox::setCaptionColor(std::optional<Color> color) {
+  captionColor_ = color;
+  setCaption(Caption());
 }
 
 void CheckBox::setEnabled(bool enabled) {

@@ -3,8 +3,10 @@
 // follows every change of its value, clicked by the user or set by code.
 
 #include "ControlObject.h"
+#include "PackedColor.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace crv {
@@ -21,11 +23,14 @@ class CheckBox : public Control {
   void setValue(bool value);
   std::string Caption() const;
   void setCaption(const std::string& caption);
+  // The caption's colour; none: the system's text colour.
+  void setCaptionColor(std::optional<Color> color);
 
   void setEnabled(bool enabled) override;
 
  private:
   void nativeAction() override;
+  std::optional<Color> captionColor_;
 };
 
 }  // namespace crv

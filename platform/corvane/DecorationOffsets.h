@@ -6,9 +6,22 @@
 // trusts offsets published on the root window, so while it connects they are
 // published there: zero, as they are without a window manager.
 
+#include <chrono>
+
 struct _XDisplay;
 
 namespace crv {
+
+// Under a window manager GNUstep measures the fifteen styles one after the
+// other, waiting up to a second for each when the manager does not answer
+// its request for the frame's extents (fluxbox: 15 s before the first
+// window of a first launch). Measures them all at once instead, from the
+// extents the manager gives its test windows once it frames them, and
+// publishes them on the root, where GNUstep reads them and where they stay
+// for later programs (as GNUstep leaves its own). Publishes nothing (and
+// answers false) without an EWMH window manager, when offsets are there
+// already, or when the manager framed not every window before `deadline`.
+bool publishMeasuredDecorationOffsets(::_XDisplay* display, std::chrono::milliseconds deadline);
 
 // While it lives, and only when no window manager runs on the display,
 // publishes zero decoration offsets on the root window for GNUstep to read

@@ -26,28 +26,13 @@ void holdObject(id view, const char* ivar, id object) {
   objc::setIvarPointer(view, ivar, objc::Ref::retain(object).release());
 }
 
-// A copy of a template image painted in the tint where the image is opaque
-// (autoreleased).
-id tintedCopy(id image, id tint) {
-  const auto size = ns::Image(image).size();
-  if (size.width <= 0 || size.height <= 0) return image;
-  objc::Ref copy = ns::Image::make(size);
-  const ns::Image picture(copy.get());
-  picture.lockFocus();
-  ns::Image(image).drawOver({0, 0, size.width, size.height}, 1.0);
-  ns::Color(tint).set();
-  // The tint goes only where the image has drawn (source atop).
-  ns::GraphicsContext::current().compositeRect({0, 0, size.width, size.height}, ns::CompositeSourceAtop);
-  picture.unlockFocus();
-  return copy.autorelease();
-}
 
 void showImage(id self) {
   id image = heldObject(self, kOriginalIvar);
   id tint = heldObject(self, kTintIvar);
   const bool isTemplate = image != nil && objc::respondsTo(image, "isTemplate") &&
                           ns::Image(image).isTemplate();
-  id shown = image != nil && tint != nil && isTemplate ? tintedCopy(image, tint) : image;
+  id shown = image != nil && tint != nil && isTemplate ? tintedTemplateCopy(image, tint) : image;
   objc::sendSuper<void, id>(self, objc::classNamed("NSImageView"), objc::sel("setImage:"), shown);
 }
 
@@ -127,6 +112,20 @@ void ImageWell::setTint(std::optional<Color> tint) {
   tint_ = tint;
   objc::AutoreleasePool pool;
   ns::ImageView(native()).setContentTintColor(tint ? nativeColor(*tint) : id{nil});
+}
+
+id tintedTemplateCopy(id image, id tint) {
+  const auto size = ns::Image(image).size();
+  if (size.width <= 0 || size.height <= 0) return image;
+  objc::Ref copy = ns::Image::make(size);
+  const ns::Image picture(copy.get());
+  picture.lockFocus();
+  ns::Image(image).drawOver({0, 0, size.width, size.height}, 1.0);
+  ns::Color(tint).set();
+  // The tint goes only where the image has drawn (source atop).
+  ns::GraphicsContext::current().compositeRect({0, 0, size.width, size.height}, ns::CompositeSourceAtop);
+  picture.unlockFocus();
+  return copy.autorelease();
 }
 
 }  // namespace crv

@@ -39,6 +39,10 @@ class ImageWell : public Control {
   std::optional<Color> tint_;
 };
 
+// A copy of a template image (NSImage) painted in `tint` where the image is
+// opaque (autoreleased): how a template shows in a colour of its own.
+id tintedTemplateCopy(id image, id tint);
+
 // The native class CRVImageView, registered on first use: an image view that
 // answers setContentTintColor: and contentTintColor, and draws template
 // images in the tint colour while it has one.

@@ -29,9 +29,30 @@ std::unordered_map<id, MenuItem*>& itemMap() {
   return map;
 }
 
-Window* frontWindow() {
-  auto open = window_list::openWindows();
-  return open.empty() ? nullptr : open.front();
+// The window a menu item acts on: the key window, whichever it is. Without
+// one (the menu bar has the keyboard), the main window, then the frontmost
+// window that can be main: a floating window in front (the notch, above
+// everything on a bare X server) is never the one a Close means.
+Window* targetWindow() {
+  const ns::Application app = ns::Application::shared();
+  if (id key = app.keyWindow()) {
+    if (Window* window = Window::fromNative(key); window && !window->IsClosed()) return window;
+  }
+  if (Window* window = Window::fromNative(app.mainWindow()); window && !window->IsClosed()) return window;
+  for (Window* window : window_list::openWindows()) {
+    if (window->Visible() && window->CanBecomeMain()) return window;
+  }
+  return nullptr;
+}
+
+// A key window the program did not make (the About panel): the menu bar's
+// Close closes it, as any window's close button would.
+id foreignKeyWindow() {
+  id key = ns::Application::shared().keyWindow();
+  if (key == nil || Window::fromNative(key) != nullptr) return nil;
+  const ns::Window window(key);
+  if (!window.isVisible() || window.isKindOf("NSMenuPanel")) return nil;
+  return key;
 }
 
 std::shared_ptr<MenuItem> rootOf(MenuItem& item) {
@@ -297,7 +318,13 @@ bool MenuItem::RemoveByName(const std::string& name) {
 bool MenuItem::choose() {
   auto keep = weak_from_this().lock();  // a handler may remove the item
   if (Action && Action()) return true;
-  if (Window* window = frontWindow(); window && window->HandleMenuName(name_)) return true;
+  if (isStandardCloseItem(name_)) {
+    if (id foreign = foreignKeyWindow()) {
+      ns::Window(foreign).close();
+      return true;
+    }
+  }
+  if (Window* window = targetWindow(); window && window->HandleMenuName(name_)) return true;
   Application* app = Application::current();
   if (app && app->HandleMenuName(name_)) return true;
   if (kind_ == Kind::Quit && app) {
@@ -327,10 +354,11 @@ void MenuItem::updateEnabling() {
     all.push_back(item);
     for (auto it = item->children_.rbegin(); it != item->children_.rend(); ++it) pending.push_back(it->get());
   }
-  Window* window = frontWindow();
+  Window* window = targetWindow();
+  const bool foreignToClose = foreignKeyWindow() != nil;
   for (MenuItem* item : all) {
     if (item->IsSeparator()) continue;
-    bool handled = item->somethingHandles();
+    bool handled = item->somethingHandles() || (foreignToClose && isStandardCloseItem(item->name_));
     if (!handled && window && !item->name_.empty()) handled = window->HasMenuHandler(item->name_);
     if (!handled) {
       if (const auto action = standardTextAction(item->name_)) handled = textActionAvailable(*action);
@@ -372,8 +400,21 @@ void MenuItem::tidySeparators() {
     const ns::MenuItem native(child.native());
     const bool inMenu = native.menu() == menu;
     if (inMenu && !shown[i]) menu.remove(native);
-    if (!inMenu && shown[i]) menu.insert(native, nativeIndexFor(static_cast<int>(i) + 1));
+    if (!inMenu && shown[i]) menu.insert(native, separatorIndexFor(i));
   }
+}
+
+// A separator shown again goes right after the nearest sibling before it
+// that its native menu holds: the system's rows (the list of windows) come
+// after every child, and a separator placed before the next child, or last,
+// would end the menu below them.
+long MenuItem::separatorIndexFor(std::size_t index) const {
+  const ns::Menu menu(submenu_.get());
+  for (std::size_t before = index; before-- > 0;) {
+    const ns::MenuItem item(children_[before]->native());
+    if (item.menu() == menu) return menu.indexOf(item) + 1;
+  }
+  return nativeIndexFor(static_cast<int>(index) + 1);
 }
 
 MenuItem* MenuItem::fromNative(id nativeItem) {

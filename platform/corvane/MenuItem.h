@@ -101,6 +101,7 @@ class MenuItem : public std::enable_shared_from_this<MenuItem> {
   long nativeIndexFor(int index) const;  // where a child inserted at `index` goes natively
   void placeApplicationMenuItems();
   void tidySeparators();
+  long separatorIndexFor(std::size_t index) const;
 
   Kind kind_;
   std::string name_;

@@ -26,6 +26,8 @@ std::optional<std::string_view> standardTextAction(std::string_view name) {
   return std::nullopt;
 }
 
+bool isStandardCloseItem(std::string_view name) { return menuNamesMatch(name, "FileClose"); }
+
 std::string displayCaption(std::string_view caption) {
   std::string shown;
   for (std::size_t i = 0; i < caption.size(); ++i) {

@@ -19,6 +19,10 @@ std::string menuNameKey(std::string_view name);  // the case-free key
 // it; none for any other name.
 std::optional<std::string_view> standardTextAction(std::string_view name);
 
+// The File menu's Close ("FileClose", without regard to case): it acts on
+// the key window, also one the program did not make.
+bool isStandardCloseItem(std::string_view name);
+
 // A caption as shown: "&" marks a mnemonic and is dropped, "&&" shows "&".
 std::string displayCaption(std::string_view caption);
 // A caption of "-" makes a separator.

@@ -6,6 +6,8 @@
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 #include "objc/ns/Alert.h"
+#include "objc/ns/Font.h"
+#include "base/Text.h"
 
 #include <vector>
 
@@ -20,6 +22,32 @@ ns::AlertStyle styleFor(MessageDialog::Icon icon) {
   }
 }
 
+// The width of a dialog's text, in points. GNUstep sizes the panel to the
+// widest line of the text and wraps it only at most of the screen's width,
+// so a long explanation made a panel of its length.
+constexpr double kTextWidth = 420;
+// GNUstep's alert panels draw their text in the message font at this size.
+constexpr double kTextFontSize = 14;
+
+// GNUstep draws the message as the panel's title, on one line in this size.
+constexpr double kTitleFontSize = 18;
+
+bool fitsAsTitle(const std::string& message) {
+  const ns::Font font = ns::Font::system(kTitleFontSize);
+  return !font || font.widthOf(message) <= kTextWidth;
+}
+
+std::string wrappedToDialogWidth(const std::string& text) {
+  const ns::Font font = ns::Font::message(kTextFontSize);
+  if (!font) return text;
+  std::string wrapped;
+  for (const std::string& line :
+       base::wrapLines(text, kTextWidth, [&](std::string_view part) { return font.widthOf(part); })) {
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  }
+  return wrapped;
+}
+
 }  // namespace
 
 MessageDialog::Result MessageDialog::ShowModal() {
@@ -32,8 +60,17 @@ MessageDialog::Result MessageDialog::ShowModal() {
   // message of several lines, or a long one, without an explanation goes
   // where the panel wraps text to its width.
   const bool wrapMessage = Explanation.empty() && (Message.find('\n') != std::string::npos || Message.size() > 60);
-  alert.setMessageText(wrapMessage ? std::string() : Message);
-  alert.setInformativeText(wrapMessage ? Message : Explanation);
+  if (wrapMessage) {
+    alert.setMessageText(std::string());
+    alert.setInformativeText(Message);
+  } else if (fitsAsTitle(Message)) {
+    alert.setMessageText(Message);
+    alert.setInformativeText(wrappedToDialogWidth(Explanation));
+  } else {
+    // A question longer than the panel's width is read above its explanation.
+    alert.setMessageText(std::string());
+    alert.setInformativeText(wrappedToDialogWidth(Message + "\n\n" + Explanation));
+  }
   alert.setAlertStyle(styleFor(IconKind));
   // Buttons from the right: the action, then cancel, then the alternate.
   std::vector<Result> order;

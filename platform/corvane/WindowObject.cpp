@@ -337,6 +337,7 @@ bool Window::HasMaximizeButton() const {
 }
 void Window::Minimize() { ns::Window(native_.get()).miniaturize(); }
 void Window::Maximize() { ns::Window(native_.get()).zoom(); }
+bool Window::CanBecomeMain() const { return canBecomeMain(kind_); }
 bool Window::IsFrontmost() const {
   auto open = window_list::openWindows();
   return !open.empty() && open.front() == this;

@@ -154,6 +154,9 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   void Minimize();
   void Maximize();
   bool IsFrontmost() const;
+  // Whether its kind can be the main window (floating, borderless and sheet
+  // windows cannot).
+  bool CanBecomeMain() const;
 
   // The window's menu bar (none: the application's).
   std::shared_ptr<MenuItem> MenuBar() const { return menuBar_; }

@@ -67,19 +67,6 @@ void setProperties(::Display* display, Window window, bool join) {
                   reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
 }
 
-void askWindowManager(::Display* display, Window window, Atom type, long first, long second, long third) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = first;
-  event.xclient.data.l[1] = second;
-  event.xclient.data.l[2] = third;
-  event.xclient.data.l[3] = kSourceApplication;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
 void requestFromWindowManager(::Display* display, Window window, bool join) {
   long desktop = kAllDesktops;
   if (!join) {

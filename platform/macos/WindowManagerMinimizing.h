@@ -20,4 +20,12 @@ namespace macos {
 // window again. Call before GNUstep connects to X.
 void letWindowManagerMinimize(::_XDisplay* display);
 
+// GNUstep puts the icon of a window it minimises itself at the bottom left of
+// the whole X screen, which with displays of different heights lies below
+// the shorter main display (at 0,1376 below a 1440 x 900 one): nobody could
+// see it, or double-click it to show the window again. An icon that lies on
+// no display goes to the bottom left of the main display, beside the icons
+// there. Hooks NSWindow; safe to call more than once.
+void installMiniWindowPlacement();
+
 }  // namespace macos

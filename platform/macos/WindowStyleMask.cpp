@@ -5,16 +5,21 @@
 namespace macos {
 namespace {
 
-void setStyleMaskField(id window, unsigned long styleMask) {
+// False when the field is missing or of an unknown type.
+bool setStyleMaskField(id window, unsigned long styleMask) {
   Ivar field = class_getInstanceVariable(objc::classNamed("NSWindow"), "_styleMask");
-  if (field == nullptr) return;
+  if (field == nullptr) return false;
   char* base = reinterpret_cast<char*>(window) + ivar_getOffset(field);
   const char* type = ivar_getTypeEncoding(field);
   if (type != nullptr && (type[0] == 'I' || type[0] == 'i')) {
     *reinterpret_cast<unsigned int*>(base) = static_cast<unsigned int>(styleMask);
-  } else if (type != nullptr && (type[0] == 'Q' || type[0] == 'L' || type[0] == 'q' || type[0] == 'l')) {
-    *reinterpret_cast<unsigned long*>(base) = styleMask;
+    return true;
   }
+  if (type != nullptr && (type[0] == 'Q' || type[0] == 'L' || type[0] == 'q' || type[0] == 'l')) {
+    *reinterpret_cast<unsigned long*>(base) = styleMask;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -26,6 +31,10 @@ void setWindowStyleMask(id window, unsigned long styleMask) {
   } else {
     setStyleMaskField(window, styleMask);
   }
+}
+
+void markWindowStyle(id window, unsigned long styleMask) {
+  if (!setStyleMaskField(window, styleMask)) setWindowStyleMask(window, styleMask);
 }
 
 }  // namespace macos

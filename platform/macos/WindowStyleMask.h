@@ -11,4 +11,10 @@ namespace macos {
 // from (a field of an unknown type is left alone).
 void setWindowStyleMask(id window, unsigned long styleMask);
 
+// Writes the style into the window's own style field only, without
+// restyling its X window, which GNUstep unmaps and maps again for that: for
+// bits it draws nothing for (full screen), while a window manager is asked
+// about the window. Where the field cannot be written, as setWindowStyleMask.
+void markWindowStyle(id window, unsigned long styleMask);
+
 }  // namespace macos

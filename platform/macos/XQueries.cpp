@@ -94,4 +94,18 @@ bool isOverrideRedirect(::Display* display, Window window) {
          attributes.override_redirect;
 }
 
+void askWindowManager(::Display* display, Window window, Atom messageType, long first, long second, long third) {
+  constexpr long kSourceApplication = 1;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = messageType;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = first;
+  event.xclient.data.l[1] = second;
+  event.xclient.data.l[2] = third;
+  event.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 }  // namespace macos

@@ -17,6 +17,11 @@ std::vector<long> longProperty(::Display* display, Window window, const char* pr
 // window left behind by a manager that has gone answers false.
 bool ewmhWindowManagerRuns(::Display* display);
 
+// Asks the window manager, through the root, to change something of a
+// mapped client window (an EWMH client message of `messageType` with three
+// data items, sent as an application's request).
+void askWindowManager(::Display* display, Window window, Atom messageType, long first, long second, long third);
+
 // Windows of other programs can vanish between two requests about them.
 // While it lives, the X errors of requests on `display` are dropped instead
 // of ending the program (Xlib's default); errors of other connections go to

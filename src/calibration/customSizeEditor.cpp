@@ -92,6 +92,9 @@ void customSizeEditor::CreateControls() {
   notchCameraVisible_->setName("notchCameraVisible");
   notchCameraVisible_->setTabIndex(18);
   manualScreenSizeUnits_ = calibration::makeUnitPopup(*this, "manualScreenSizeUnits", {20, 300, 80, 22}, 19);
+  // It stays with the buttons at the bottom; locked to both edges it would
+  // stretch to a tall box as the sheet grows.
+  manualScreenSizeUnits_->setLockTop(false);
   manualScreenSizeUnits_->setLockBottom(true);
   lockHeightToMenubar_ =
       add<crv::CheckBox>(base::IntRect{154, 193, 203, 20}, preferences::kLockHeightToMenubar());

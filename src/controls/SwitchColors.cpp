@@ -6,6 +6,10 @@ crv::Color track(std::string_view appearanceName) {
   return appearanceName.find("Dark") != std::string_view::npos ? kTrackDark : kTrackLight;
 }
 
+crv::Color trackOutline(std::string_view appearanceName) {
+  return appearanceName.find("Dark") != std::string_view::npos ? kTrackDark : kTrackOutlineLight;
+}
+
 crv::Color selection(crv::Color accent) {
   return crv::Color::hsv(accent.hue(), accent.saturation(), accent.value() - 0.08);
 }

@@ -155,11 +155,13 @@ void TKSwitch::paintNative(crv::Graphics& g) { drawSwitch(g, value(), knobPositi
 void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
   const geo::Box track = geo::track(origin);
-  g.setDrawingColor(switch_colors::track(appearanceName()));
+  const std::string appearance = appearanceName();
+  g.setDrawingColor(switch_colors::track(appearance));
   g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
+  g.setDrawingColor(switch_colors::trackOutline(appearance));
   g.DrawRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
-  if (on && windowIsActive() && Enabled()) {
-    g.setDrawingColor(selectionColor);
+  if (on) {
+    g.setDrawingColor(windowIsActive() && Enabled() ? selectionColor : switch_colors::kOnInactive);
     g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
   }
   const geo::Box shadow = geo::knobShadow(origin, knobPosition);

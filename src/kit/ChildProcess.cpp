@@ -3,6 +3,7 @@
 #include "ReportingSpawn.h"
 #include "base/Descriptor.h"
 #include "corvane/MainThreadCall.h"
+#include "corvane/SystemLog.h"
 #include "objc/ns/Thread.h"
 
 #include <fcntl.h>
@@ -14,15 +15,64 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 namespace Pelkit {
+namespace {
+
+// At most this many lines of a started program's messages reach the system
+// log, each cut at kLoggedLineLength; the rest is read and dropped, so that
+// a chatty program (a browser the opener started) never fills the pipe.
+constexpr int kLoggedLines = 40;
+constexpr std::size_t kLoggedLineLength = 400;
+
+// A pipe whose write end a started program gets for its messages: each line
+// goes to the system log under the program's name, never to the terminal,
+// which the program keeps quiet. The read end is drained on a thread of its
+// own until every holder of the write end has closed it.
+base::Descriptor messagesToSystemLog(const std::string& program) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return base::Descriptor(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  base::Descriptor readEnd(ends[0]), writeEnd(ends[1]);
+  ns::Thread::becomeMultiThreaded();
+  std::thread([fd = readEnd.release(), name = program.substr(program.rfind('/') + 1)] {
+    const base::Descriptor messages(fd);
+    std::string line;
+    int logged = 0;
+    const auto logLine = [&] {
+      if (!line.empty() && logged < kLoggedLines) {
+        crv::systemDebugLog(name + ": " + line.substr(0, kLoggedLineLength));
+        ++logged;
+      }
+      line.clear();
+    };
+    std::array<char, 4096> buffer{};
+    while (true) {
+      const ssize_t count = ::read(messages.get(), buffer.data(), buffer.size());
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      for (const char c : std::string_view(buffer.data(), static_cast<std::size_t>(count))) {
+        if (c == '\n') {
+          logLine();
+        } else if (line.size() <= kLoggedLineLength) {
+          line += c;
+        }
+      }
+    }
+    logLine();
+  }).detach();
+  return base::Descriptor(writeEnd.release());
+}
+
+}  // namespace
 
 std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   base::Descriptor readEnd(fds[0]), writeEnd(fds[1]);
-  const ReportingChild child = spawnReporting(program, arguments, writeEnd.get());
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, writeEnd.get(), -1, messages.get());
   if (child.error != 0) return std::nullopt;
   writeEnd.close();
 
@@ -59,7 +109,9 @@ std::optional<int> runAndWait(const std::string& program, const std::vector<std:
                               std::chrono::milliseconds limit) {
   const base::Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (devNull.get() < 0) return std::nullopt;
-  const ReportingChild child = spawnReporting(program, arguments, devNull.get());
+  // Its messages go to the system log on a thread of their own, whoever keeps them open.
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, devNull.get(), -1, messages.get());
   if (child.error != 0) return std::nullopt;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {
@@ -96,7 +148,9 @@ int launchConnected(const std::string& program, const std::vector<std::string>& 
 
 int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
                   std::function<void(int waitStatus)> ended) {
-  const ReportingChild child = spawnReporting(program, arguments);
+  // The desktop's opener reports each browser it tried and did not find.
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, messages.get(), -1, messages.get());
   if (child.error != 0) return child.error;
   awaitInBackground(child, std::move(ended));
   return 0;

@@ -17,11 +17,12 @@ namespace Pelkit {
 // not be started or did not exit with status 0.
 std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments);
 
-// Runs `program` with `arguments`, its standard output to /dev/null, and
-// waits at most `limit` for it to end, for the wait status (as waitpid gives
-// it). None when it could not start or is still running after `limit` (it is
-// then left to end on its own). Only the program's own end is waited for,
-// never a pipe that the programs it starts could inherit and keep open.
+// Runs `program` with `arguments`, its standard output to /dev/null and its
+// messages to the system log, and waits at most `limit` for it to end, for
+// the wait status (as waitpid gives it). None when it could not start or is
+// still running after `limit` (it is then left to end on its own). Only the
+// program's own end is waited for, never a pipe that the programs it starts
+// could inherit and keep open.
 std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               std::chrono::milliseconds limit);
 

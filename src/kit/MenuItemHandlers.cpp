@@ -7,6 +7,7 @@
 #include "UserFacingTexts.h"
 
 #include "corvane/ApplicationObject.h"
+#include "corvane/StandardAboutPanel.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
@@ -71,17 +72,8 @@ void showAboutPanel() {
         aboutVersionText(version.versionText, version.majorVersion, version.minorVersion, version.bugVersion);
     options.setObject(objc::nsString(infoArchitecture(ArchitectureName::Display) + " Version " + versionText),
                       "ApplicationVersion");
-    // GNUstep's panel names the authors, "Unknown" when it is told none: the
-    // publisher is the author here.
-    if (const std::string publisher = infoPublisherName(); !publisher.empty()) {
-      options.setObject(ns::Array::withObjects({objc::nsString(publisher)}).get(), "Authors");
-    }
-    const ns::Application shared(native::sharedApplication());
-    shared.orderFrontStandardAboutPanel(options.get());
-    // The panel takes the keys, so that it closes with the window keys.
-    for (id window : shared.windows()) {
-      if (ns::Window(window).isKindOf("GSInfoPanel")) ns::Window(window).makeKeyAndOrderFront();
-    }
+    crv::ensureStandardAboutPanel();  // the program's own panel, not GNUstep's information panel
+    ns::Application(native::sharedApplication()).orderFrontStandardAboutPanel(options.get());
   });
 }
 

@@ -3,6 +3,7 @@
 #include "ManagedMenuDispatch.h"
 
 #include "corvane/TopLevelGuard.h"
+#include "macos/WindowFullScreenState.h"
 #include "macos/WindowStyleMask.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -34,14 +35,16 @@ void enterFullScreen(id window) {
   if (!screen) screen = ns::Screen::mainScreen();
   WindowedState state{objc::Ref::retain(window), native.frame(), native.styleMask()};
   fullScreenWindows().emplace(window, std::move(state));
-  macos::setWindowStyleMask(window, fullScreenWindows().at(window).styleMask | kFullScreenStyleMask);
-  native.setFrame(screen.frame(), true);
+  macos::markWindowStyle(window, fullScreenWindows().at(window).styleMask | kFullScreenStyleMask);
+  // A window manager keeps a window the program moves inside its frame and
+  // below the title bar: it is asked for the full screen instead.
+  if (!macos::askFullScreenState(window, true)) native.setFrame(screen.frame(), true);
   native.makeKeyAndOrderFront();
 }
 
 void exitFullScreen(id window, const WindowedState& state) {
-  macos::setWindowStyleMask(window, state.styleMask);
-  ns::Window(window).setFrame(state.frame, true);
+  macos::markWindowStyle(window, state.styleMask);
+  if (!macos::askFullScreenState(window, false)) ns::Window(window).setFrame(state.frame, true);
 }
 
 void toggleFullScreen(id self, SEL, id) {

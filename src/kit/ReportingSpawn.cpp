@@ -84,6 +84,7 @@ struct Start {
   char* const* argv;
   int input;
   int output;
+  int error;       // -1: the program's own
   int channel;     // -1: none
   int startError;  // write end: errno when the program could not run
   int status;      // write end: the program's wait status
@@ -111,7 +112,7 @@ bool passChannel(int channel) {
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::dup2(start.input, STDIN_FILENO) >= 0 && (start.output < 0 || ::dup2(start.output, STDOUT_FILENO) >= 0) &&
-      passChannel(start.channel)) {
+      (start.error < 0 || ::dup2(start.error, STDERR_FILENO) >= 0) && passChannel(start.channel)) {
     // Nothing else of ours reaches the program.
     ::close_range(start.channel >= 0 ? kChildChannelFd + 1 : STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
     ::execve(start.file, start.argv, environ);
@@ -142,7 +143,7 @@ bool passChannel(int channel) {
 }  // namespace
 
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
-                              int channelFd) {
+                              int channelFd, int errorFd) {
   const std::optional<std::string> file = resolve(program);
   if (!file) return {ENOENT};
   const base::Descriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -153,8 +154,8 @@ ReportingChild spawnReporting(const std::string& program, const std::vector<std:
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const Start start{file->c_str(), argv.data(),           devNull.get(),       outputFd,
-                    channelFd,   startError.write.get(), status.write.get()};
+  const Start start{file->c_str(), argv.data(), devNull.get(),          outputFd,
+                    errorFd,       channelFd,   startError.write.get(), status.write.get()};
 
   const pid_t watcher = ::fork();
   if (watcher < 0) return {errno};

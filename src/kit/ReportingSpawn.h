@@ -23,12 +23,12 @@ struct ReportingChild {
 };
 
 // Runs `program` (looked up on PATH when it has no "/") with `arguments`,
-// standard input from /dev/null, standard output to `outputFd` (the
-// program's own when -1) and `channelFd`, when given, as its descriptor
-// kChildChannelFd, in the program's environment, with the default signal
-// mask and dispositions.
+// standard input from /dev/null, standard output to `outputFd` and standard
+// error to `errorFd` (the program's own when -1) and `channelFd`, when
+// given, as its descriptor kChildChannelFd, in the program's environment,
+// with the default signal mask and dispositions.
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments,
-                              int outputFd = -1, int channelFd = -1);
+                              int outputFd = -1, int channelFd = -1, int errorFd = -1);
 
 // Reads the status from `child` (blocking until the program ends), closes
 // the pipe and collects the watcher. -1 when the status cannot be read.

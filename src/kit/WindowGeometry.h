@@ -2,6 +2,7 @@
 // Geometry rules of the window utilities. Pure.
 
 #include "base/Geometry.h"
+#include "base/Text.h"
 
 #include <functional>
 #include <span>
@@ -26,10 +27,7 @@ std::vector<int> pinstripeRows(int offset, int height);
 // that keeps its top edge where it was.
 base::DoubleRect keepTopEdge(const base::DoubleRect& before, const base::DoubleRect& resized);
 
-// The lines of `text` wrapped to `width` as a label wraps it: at line ends,
-// and between words where the next word would pass the width. A word wider
-// than the width keeps a line of its own. `measure` gives a text's width.
-std::vector<std::string> wrapLines(std::string_view text, double width,
-                                   const std::function<double(std::string_view)>& measure);
+// Text is wrapped by the value layer's rule, as labels and alerts wrap it.
+using base::wrapLines;
 
 }  // namespace Pelkit

@@ -9,7 +9,7 @@
 //                   cut, paste, selectAll, clear), focus ("1" or "0"), quit.
 // From the helper:  ready, navigate (id; the address), finished (the
 //                   address), error (code, a blank, the message), escape,
-//                   failed (why the web view could not start).
+//                   close (Ctrl+W), failed (why the web view could not start).
 
 #include <cstddef>
 #include <cstdint>

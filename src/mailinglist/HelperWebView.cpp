@@ -124,6 +124,8 @@ void HelperWebView::handle(const protocol::Message& message) {
     if (events_.error) events_.error(error.code, error.message);
   } else if (message.kind == "escape") {
     if (events_.escapePressed) events_.escapePressed();
+  } else if (message.kind == "close") {
+    if (events_.closeAsked) events_.closeAsked();
   } else if (message.kind == "failed") {
     fail(message.payload);
   }

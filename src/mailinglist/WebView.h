@@ -21,6 +21,9 @@ class WebView {
     std::function<void(std::int64_t code, const std::string& message)> error;
     // Escape pressed in the view, which it does not use itself.
     std::function<void()> escapePressed;
+    // Ctrl+W pressed in the view: the keys reach the view's own program, not
+    // the menu bar, whose Close it stands for.
+    std::function<void()> closeAsked;
   };
 
   virtual ~WebView() = default;

@@ -187,6 +187,7 @@ void joinMailingListWindow::startWebView() {
   events.documentComplete = [this](const std::string& address) { HTMLViewer1_DocumentComplete(address); };
   events.error = [this](std::int64_t code, const std::string& message) { HTMLViewer1_Error(code, message); };
   events.escapePressed = [this] { Close(); };
+  events.closeAsked = [this] { _FileClose_Action(); };
   std::string problem;
   webView_ = webViewMaker()(*this, std::move(events),
                             [this, self](const std::string& reason) {

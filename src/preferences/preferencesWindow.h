@@ -114,6 +114,9 @@ class preferencesWindow : public crv::Window,
   void Event_Activate();
   void Event_Deactivate();
   void showActivation(id titleColor);
+  // The controls that GNUstep draws in black on any background follow the
+  // window's look: light on the dark background.
+  void showLookOnControls();
   bool _FileClose_Action();
   std::shared_ptr<preferencesWindow> self();
 

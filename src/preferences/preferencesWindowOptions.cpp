@@ -6,7 +6,10 @@
 #include "TemplateTexts.h"
 #include "bridge/AppKit.h"
 #include "bridge/macOSThemeColors.h"
+#include "corvane/CheckBox.h"
+#include "corvane/ImageWell.h"
 #include "corvane/Keyboard.h"
+#include "corvane/NativeControlViews.h"
 #include "corvane/MenuItem.h"
 #include "corvane/PushButton.h"
 #include "corvane/SystemLog.h"
@@ -31,6 +34,8 @@ constexpr double kMenuOffsetY = -10;
 constexpr unsigned long kScaleProportionallyDown = 0;
 const crv::Color kLightBackground = crv::Color::rgb(236, 236, 236);
 const crv::Color kDarkBackground = crv::Color::rgb(50, 50, 52);
+// Texts and pictures on the dark background.
+const crv::Color kDarkLookText = crv::Color::rgb(230, 230, 230);
 
 NotchOptions storedOptions() {
   return {shell::defaults::boolFor(shell::keys::kShowInOneSpace), shell::defaults::boolFor(shell::keys::kHiddenInExpose),
@@ -49,7 +54,15 @@ void preferencesWindow::optionsButton_Open() {
   } else if (objc::respondsTo(button.cell(), "setImageScaling:")) {
     ns::Button(button.cell()).setImageScaling(kScaleProportionallyDown);
   }
-  optionsButton_->setImage(objc::objectOf(AppKit::NSImage_withName("NSimageNameActionTemplate")));
+  showLookOnControls();
+}
+
+void preferencesWindow::showLookOnControls() {
+  const bool dark = Pelkit::isDark(*this);
+  prefsOnLaunch_->setCaptionColor(dark ? std::optional(kDarkLookText) : std::nullopt);
+  id gear = objc::objectOf(AppKit::NSImage_withName("NSimageNameActionTemplate"));
+  objc::AutoreleasePool pool;
+  optionsButton_->setImage(dark && gear != nil ? crv::tintedTemplateCopy(gear, crv::nativeColor(kDarkLookText)) : gear);
 }
 
 void preferencesWindow::optionsButton_Action() {
@@ -60,6 +73,7 @@ void preferencesWindow::optionsButton_Action() {
     ns::Window(native()).setAppearance(ns::Appearance::named(name).get());
     // The class library paints the content itself: its background follows.
     setBackgroundColor(Pelkit::isDark(*this) ? kDarkBackground : kLightBackground);
+    showLookOnControls();
     Pelkit::NSView_invalidate(contentView());
     return;
   }

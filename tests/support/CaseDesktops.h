@@ -2,7 +2,8 @@
 // The desktops a test case applies on.
 //
 // skelby_test(... X11 DESKTOPS) runs every case bare, under the window manager
-// and under the window manager with a compositor. A case that checks what is
+// and under the window manager with a compositor (and those its FLUXBOX
+// filter names under fluxbox). A case that checks what is
 // the same on every desktop, or what only a window manager or a compositor
 // does, says where it applies, at file scope beside it:
 //
@@ -35,20 +36,22 @@ struct Desktops {
   bool bare = false;
   bool windowManager = false;
   bool compositor = false;
+  bool fluxbox = false;
 
   constexpr bool contain(Desktop desktop) const {
     switch (desktop) {
       case Desktop::Bare: return bare;
       case Desktop::WindowManager: return windowManager;
       case Desktop::Compositor: return compositor;
+      case Desktop::Fluxbox: return fluxbox;
     }
     return false;
   }
 };
 
-inline constexpr Desktops kOnTheBareServer{true, false, false};
-inline constexpr Desktops kUnderAWindowManager{false, true, true};
-inline constexpr Desktops kUnderACompositor{false, false, true};
+inline constexpr Desktops kOnTheBareServer{true, false, false, false};
+inline constexpr Desktops kUnderAWindowManager{false, true, true, true};
+inline constexpr Desktops kUnderACompositor{false, false, true, false};
 
 // What the macros call; `name` empty: every case of the suite. True, for the
 // macros' static variable.

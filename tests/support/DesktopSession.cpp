@@ -40,6 +40,20 @@ constexpr const char* kOpenboxConfiguration = R"(<?xml version="1.0" encoding="U
 </openbox_config>
 )";
 
+// fluxbox as it comes, with two desktops and without its toolbar, which
+// would cover the bottom of the display. It reads its files from a home of
+// its own (given another one with -rc, it writes its defaults over it); the
+// style's overlay sets no background, which fluxbox would start a program to
+// draw that shows a message box of its own when it cannot.
+constexpr const char* kFluxboxInit = R"(session.configVersion: 13
+session.screen0.workspaces: 2
+session.screen0.toolbar.visible: false
+session.screen0.focusNewWindows: true
+session.screen0.focusModel: ClickFocus
+session.screen0.rootCommand: true
+)";
+constexpr const char* kFluxboxStyleOverlay = "background: none\n";
+
 using DisplayPointer = std::unique_ptr<Display, int (*)(Display*)>;
 
 // A virtual X server resets itself when its last client leaves and turns
@@ -81,6 +95,12 @@ pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
+    // The test process may block signals it waits for on a thread; the mask
+    // would carry over, and fluxbox, unlike openbox, keeps it: SIGTERM would
+    // not end it.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(output, STDOUT_FILENO);
     dup2(output, STDERR_FILENO);
     execvp(argv[0], argv.data());
@@ -91,15 +111,21 @@ pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path
   return pid;
 }
 
-void stop(pid_t& pid) {
+void stop(pid_t& pid, int signal = SIGTERM) {
   if (pid <= 0) return;
-  kill(pid, SIGTERM);
+  kill(pid, signal);
   if (!pollUntil([pid] { return exited(pid); }, kStopDeadline, kCheckInterval)) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
   pid = -1;
 }
+
+// fluxbox's handler of SIGTERM talks to X and deadlocks when the signal comes
+// while it is inside Xlib (it did, waiting on Xlib's lock until killed): it
+// is killed at once. The X server takes its frames away and gives back its
+// windows as it does on a clean exit.
+int stopSignalOf(Desktop desktop) { return desktop == Desktop::Fluxbox ? SIGKILL : SIGTERM; }
 
 // Waits until `ready` holds; throws with the program's output when the
 // program ended first, or when the deadline passed (saying that it `failed`).
@@ -128,7 +154,8 @@ void awaitStart(pid_t pid, const std::string& program, const std::filesystem::pa
 // stays unmapped. So a window of the session's own is mapped until openbox
 // lists it (each request again: one taken while starting is lost), then goes,
 // and the first case finds a window manager that takes its windows.
-void awaitManagesNewWindows(pid_t pid, const std::filesystem::path& log, Display* display) {
+void awaitManagesNewWindows(pid_t pid, const std::string& program, const std::filesystem::path& log,
+                            Display* display) {
   const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XWMHints hints{};
   hints.flags = InputHint;
@@ -143,10 +170,10 @@ void awaitManagesNewWindows(pid_t pid, const std::filesystem::path& log, Display
     }
     return false;
   };
-  awaitProgram(pid, "openbox", log, listed, "manages no new window");
+  awaitProgram(pid, program, log, listed, "manages no new window");
   XDestroyWindow(display, probe);
   XSync(display, False);
-  awaitProgram(pid, "openbox", log, [&] { return !listedAsClient(display, probe); }, "keeps a window that has gone");
+  awaitProgram(pid, program, log, [&] { return !listedAsClient(display, probe); }, "keeps a window that has gone");
 }
 
 }  // namespace
@@ -155,6 +182,7 @@ std::optional<Desktop> desktopNamed(std::string_view name) {
   if (name.empty() || name == "bare") return Desktop::Bare;
   if (name == "wm") return Desktop::WindowManager;
   if (name == "compositor") return Desktop::Compositor;
+  if (name == "fluxbox") return Desktop::Fluxbox;
   return std::nullopt;
 }
 
@@ -163,6 +191,7 @@ const char* desktopName(Desktop desktop) {
     case Desktop::Bare: return "bare";
     case Desktop::WindowManager: return "wm";
     case Desktop::Compositor: return "compositor";
+    case Desktop::Fluxbox: return "fluxbox";
   }
   return "bare";
 }
@@ -186,13 +215,12 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
     }
   }
   std::filesystem::create_directories(logFolder);
-  const auto configuration = logFolder / "openbox-rc.xml";
-  std::ofstream(configuration) << kOpenboxConfiguration;
   try {
-    const auto log = logFolder / "openbox.log";
-    windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", configuration.string()}, log);
-    awaitStart(windowManager_, "openbox", log, &macos::ewmhWindowManagerRuns);
-    awaitManagesNewWindows(windowManager_, log, connection_.get());
+    if (desktop == Desktop::Fluxbox) {
+      startFluxbox(logFolder);
+    } else {
+      startOpenbox(logFolder);
+    }
     if (desktop == Desktop::Compositor) {
       // No configuration file: no shadows and no fades of its own, so that
       // what the screen shows is what the windows draw.
@@ -202,14 +230,34 @@ DesktopSession::DesktopSession(Desktop desktop, const std::filesystem::path& log
     }
   } catch (...) {
     stop(compositor_);
-    stop(windowManager_);
+    stop(windowManager_, stopSignalOf(desktop));
     throw;
   }
 }
 
+void DesktopSession::startOpenbox(const std::filesystem::path& logFolder) {
+  const auto configuration = logFolder / "openbox-rc.xml";
+  std::ofstream(configuration) << kOpenboxConfiguration;
+  const auto log = logFolder / "openbox.log";
+  windowManager_ = spawn({"openbox", "--sm-disable", "--config-file", configuration.string()}, log);
+  awaitStart(windowManager_, "openbox", log, &macos::ewmhWindowManagerRuns);
+  awaitManagesNewWindows(windowManager_, "openbox", log, connection_.get());
+}
+
+void DesktopSession::startFluxbox(const std::filesystem::path& logFolder) {
+  const auto home = logFolder / "fluxbox-home";
+  std::filesystem::create_directories(home / ".fluxbox");
+  std::ofstream(home / ".fluxbox" / "init") << kFluxboxInit;
+  std::ofstream(home / ".fluxbox" / "overlay") << kFluxboxStyleOverlay;
+  const auto log = logFolder / "fluxbox.log";
+  windowManager_ = spawn({"env", "HOME=" + home.string(), "fluxbox"}, log);
+  awaitStart(windowManager_, "fluxbox", log, &macos::ewmhWindowManagerRuns);
+  awaitManagesNewWindows(windowManager_, "fluxbox", log, connection_.get());
+}
+
 DesktopSession::~DesktopSession() {
   stop(compositor_);
-  stop(windowManager_);
+  stop(windowManager_, stopSignalOf(desktop_));
 }
 
 }  // namespace skelby::test

@@ -1,10 +1,12 @@
 #pragma once
 // The desktop an X test runs on: the bare virtual X server, a window manager
-// that follows the EWMH conventions (openbox), or that window manager with a
-// compositing manager (picom), as users' desktops run.
+// that follows the EWMH conventions (openbox), that window manager with a
+// compositing manager (picom), or another window manager (fluxbox) that
+// frames, types and focuses windows its own way, as users' desktops run.
 //
 // A test executable registered with skelby_test(... X11 DESKTOPS) runs every
-// test case three times; the test main reads SKELBY_TEST_DESKTOP and starts
+// test case three times (and the cases its FLUXBOX filter names a fourth
+// time, under fluxbox); the test main reads SKELBY_TEST_DESKTOP and starts
 // the desktop for the test process before anything connects to X, and stops
 // it when the process ends. Tests that must know where they run ask
 // currentDesktop().
@@ -20,9 +22,9 @@ typedef struct _XDisplay Display;
 
 namespace skelby::test {
 
-enum class Desktop { Bare, WindowManager, Compositor };
+enum class Desktop { Bare, WindowManager, Compositor, Fluxbox };
 
-// "bare", "wm", "compositor": the names SKELBY_TEST_DESKTOP takes.
+// "bare", "wm", "compositor", "fluxbox": the names SKELBY_TEST_DESKTOP takes.
 std::optional<Desktop> desktopNamed(std::string_view name);
 const char* desktopName(Desktop desktop);
 
@@ -53,6 +55,9 @@ class DesktopSession {
   std::unique_ptr<Display, int (*)(Display*)> connection_;
   pid_t windowManager_ = -1;
   pid_t compositor_ = -1;
+
+  void startOpenbox(const std::filesystem::path& logFolder);
+  void startFluxbox(const std::filesystem::path& logFolder);
 };
 
 }  // namespace skelby::test

@@ -146,6 +146,23 @@ bool listedAsClient(Display* display, unsigned long window) {
   return std::find(clients.begin(), clients.end(), static_cast<long>(window)) != clients.end();
 }
 
+std::string windowManagerName(Display* display) {
+  if (!macos::ewmhWindowManagerRuns(display)) return {};
+  const std::vector<long> check =
+      macos::longProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (check.size() != 1) return {};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const macos::IgnoringXErrors gone(display);
+  XGetWindowProperty(display, static_cast<Window>(check[0]), XInternAtom(display, "_NET_WM_NAME", False), 0, 64, False,
+                     XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &remaining, &data);
+  std::string name = data != nullptr && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : "";
+  if (data != nullptr) XFree(data);
+  return name;
+}
+
 void setWindowStates(Display* display, unsigned long window, const std::vector<std::string>& states) {
   std::vector<Atom> atoms;
   for (const std::string& state : states) atoms.push_back(XInternAtom(display, state.c_str(), False));
@@ -190,6 +207,36 @@ FrameExtents frameExtents(unsigned long window) {
   const std::vector<long> e = macos::longProperty(display.get(), window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   if (e.size() != 4) return {};
   return {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]), static_cast<int>(e[3])};
+}
+
+std::vector<long> publishedFrameOffsets(Display* display) {
+  std::vector<long> offsets;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  const Atom property = XInternAtom(display, "_GNUSTEP_FRAME_OFFSETS", False);
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 60, False, XA_CARDINAL, &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    // Sixteen-bit items arrive as shorts.
+    if (format == 16) {
+      const auto* values = reinterpret_cast<const unsigned short*>(data);
+      offsets.assign(values, values + count);
+    }
+    XFree(data);
+  }
+  return offsets;
+}
+
+long gnustepWindowStyle(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
+  const Atom attributes = XInternAtom(display.get(), "_GNUSTEP_WM_ATTR", False);
+  const std::vector<long> items = macos::longProperty(display.get(), window, attributes, attributes);
+  // flags, then the style; the style counts once its flag (1) is set.
+  if (items.size() < 2 || (items[0] & 1) == 0) return -1;
+  return items[1];
 }
 
 OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height, unsigned long rgb)

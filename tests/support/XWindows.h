@@ -44,6 +44,10 @@ void setWindowStates(Display* display, unsigned long window, const std::vector<s
 // (_NET_CLIENT_LIST).
 bool listedAsClient(Display* display, unsigned long window);
 
+// The name the window manager gives itself (_NET_WM_NAME of its check
+// window: "Openbox", "Fluxbox"); empty without one.
+std::string windowManagerName(Display* display);
+
 // The questions about one window below answer "none" for a window that has
 // gone meanwhile, as windows of the program under test do when they close.
 
@@ -61,6 +65,14 @@ struct FrameExtents {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 FrameExtents frameExtents(unsigned long window);
+
+// GNUstep's decoration offsets on the root (_GNUSTEP_FRAME_OFFSETS: left,
+// right, top, bottom for each window style from 1 to 15), as GNUstep or the
+// program published them; empty when none are.
+std::vector<long> publishedFrameOffsets(Display* display);
+// The GNUstep window style of a program's window (its _GNUSTEP_WM_ATTR:
+// 1 titled, 2 closable, 4 miniaturizable, 8 resizable); -1 when unknown.
+long gnustepWindowStyle(unsigned long window);
 
 // A window of another program: a rectangle of one colour that asks to be
 // put exactly where given (a window manager still frames it).

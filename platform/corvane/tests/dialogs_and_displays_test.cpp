@@ -160,4 +160,32 @@ TEST_F(corvane_dialogs_and_displays, a_long_message_of_several_lines_shows_whole
   }
 }
 
+// A long question with an explanation (the hard reset's) is wrapped to a
+// panel of a dialog's width, not drawn on one line as wide as it is long.
+TEST_F(corvane_dialogs_and_displays, a_long_question_with_its_explanation_wraps_to_a_dialogs_width) {
+  crv::Application app;
+  app.start();
+  crv::MessageDialog alert;
+  alert.Message = "Are you sure you want to reset Skelby's preferences?";
+  alert.Explanation =
+      "Resetting the preferences may help with trouble shooting and shouldn't affect any documents. "
+      "Please note that this operation cannot be undone.";
+  std::vector<ShownText> texts;
+  double panelWidth = 0;
+  pressOKWhenUp([&](id panel) {
+    collectTexts(ns::Window(panel).contentView(), texts);
+    panelWidth = ns::Window(panel).frame().width();
+  });
+  EXPECT_EQ(alert.ShowModal(), crv::MessageDialog::Result::Action);
+  ASSERT_FALSE(texts.empty()) << "the panel was looked at";
+  EXPECT_LE(panelWidth, 520);
+  for (const std::string& part : {alert.Message, std::string("Resetting the preferences"),
+                                  std::string("cannot be undone.")}) {
+    const bool shown = std::any_of(texts.begin(), texts.end(), [&](const ShownText& t) {
+      return t.whole && t.text.find(part) != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << part;
+  }
+}
+
 }  // namespace

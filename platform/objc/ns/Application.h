@@ -89,6 +89,8 @@ class Application : public Object {
   void arrangeInFront() const { send<void, "arrangeInFront:">(id{nil}); }
   void setWindowsMenu(id menu) const { send<void, "setWindowsMenu:">(menu); }
   // The standard About panel, with its texts replaced by those in `options`.
+  // The application's icon (GNUstep's own where the bundle names none).
+  id applicationIconImage() const { return send<id, "applicationIconImage">(); }
   void orderFrontStandardAboutPanel(id options) const {
     send<void, "orderFrontStandardAboutPanelWithOptions:">(options);
   }

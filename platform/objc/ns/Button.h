@@ -39,6 +39,8 @@ class Button : public Control {
   void setBezelStyle(BezelStyle style) const { send<void, "setBezelStyle:">(style); }
   std::string title() const { return String(send<id, "title">()).text(); }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
+  // The title with attributes of its own (an NSAttributedString): its colour, say.
+  void setAttributedTitle(id title) const { send<void, "setAttributedTitle:">(title); }
   NSInteger state() const { return send<NSInteger, "state">(); }
   void setState(NSInteger state) const { send<void, "setState:">(state); }
   void setKeyEquivalent(std::string_view key) const { send<void, "setKeyEquivalent:">(String::make(key).get()); }

@@ -34,6 +34,10 @@ class Font : public Object {
   static Font named(std::string_view name, double size) {
     return Font(sendToClass<"NSFont", id, "fontWithName:size:">(String::make(name).get(), size));
   }
+  // The font of alerts' and dialogs' messages; size 0 is its standard size.
+  static Font message(double size) { return Font(sendToClass<"NSFont", id, "messageFontOfSize:">(size)); }
+  // How wide the text is drawn in this font, on one line.
+  double widthOf(std::string_view text) const { return send<double, "widthOfString:">(String::make(text).get()); }
   std::string fontName() const { return String(send<id, "fontName">()).text(); }
   double pointSize() const { return send<double, "pointSize">(); }
 };

@@ -132,6 +132,8 @@ class Window : public Object {
   bool isMainWindow() const { return send<BOOL, "isMainWindow">() != NO; }
   bool isKeyWindow() const { return send<BOOL, "isKeyWindow">() != NO; }
   void makeMainWindow() const { send<void, "makeMainWindow">(); }
+  bool canBecomeKeyWindow() const { return send<BOOL, "canBecomeKeyWindow">() != NO; }
+  void makeKeyWindow() const { send<void, "makeKeyWindow">(); }
   void orderFront() const { send<void, "orderFront:">(id{nil}); }
   void orderOut() const { send<void, "orderOut:">(id{nil}); }
   void makeKeyAndOrderFront() const { send<void, "makeKeyAndOrderFront:">(id{nil}); }

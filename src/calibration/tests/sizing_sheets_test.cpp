@@ -7,6 +7,7 @@
 #include "calibration/customSizeEditor.h"
 #include "calibration/screenCalibration.h"
 
+#include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "IsolatedSettings.h"
 #include "NotchOnScreen.h"
@@ -28,6 +29,7 @@
 #include "objc/ns/ColorWell.h"
 #include "objc/ns/Font.h"
 #include "objc/ns/Screen.h"
+#include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 #include "shell/App.h"
 #include "shell/NotchGeometry.h"
@@ -39,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace {
@@ -188,7 +191,10 @@ class sizing_sheets : public shell::test::AppStartTest {
   }
 
   std::shared_ptr<crv::Window> parent_;
-  skelby::launch::WhiteRootWindow white_;  // so that a black notch stands out on every display
+  // So that a black notch stands out on every display; none for a case that
+  // does not apply on this desktop, which has no X server.
+  std::optional<skelby::launch::WhiteRootWindow> white_ =
+      skelby::test::currentCaseApplies() ? std::make_optional<skelby::launch::WhiteRootWindow>() : std::nullopt;
 };
 
 std::shared_ptr<TKScreenInfo> secondDisplay() {
@@ -494,6 +500,29 @@ TEST_F(sizing_sheets, the_unit_pop_ups_row_names_the_unit_the_sheets_show) {
     skelby::test::pressKeys("Escape");
     ASSERT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
   }
+}
+
+// Each sheet's unit pop-up is drawn at a pop-up's height where the layout
+// puts it, however the shown sheet was sized.
+SKELBY_CASE_DESKTOPS(sizing_sheets, the_unit_pop_ups_keep_a_pop_ups_height_once_the_sheet_is_shown,
+                     skelby::test::kOnTheBareServer, "the sheet's own layout, the same on every desktop");
+TEST_F(sizing_sheets, the_unit_pop_ups_keep_a_pop_ups_height_once_the_sheet_is_shown) {
+  startWithNotchAt(skelby::launch::kOnMain);
+  crv::Window& owner = parent();
+  const auto drawnHeight = [](const crv::PopupMenu& popup) { return ns::View(popup.native()).frame().height(); };
+
+  auto editor = customSizeEditor::instance();
+  editor->ShowWithin(owner);
+  ASSERT_TRUE(shown(*editor));
+  EXPECT_EQ(drawnHeight(*editor->manualScreenSizeUnits()), 22) << "the editor's units";
+  editor->cancelButton()->Push();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
+
+  auto sheet = calibration::showScreenCalibration(owner, nullptr);
+  ASSERT_TRUE(shown(*sheet));
+  EXPECT_EQ(drawnHeight(*sheet->unitsSelector()), 20) << "the calibration's units";
+  skelby::test::pressKeys("Escape");
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
 }
 
 TEST_F(sizing_sheets, the_colour_picked_in_the_panel_and_the_camera_box_show_on_the_notch_until_cancel) {

@@ -229,16 +229,21 @@ class DrawnSwitch : public SwitchWindow {
   }
 
   // The track's colour over the window's background.
-  Pixel trackOverBackground() const {
-    const crv::Color track = switch_colors::kTrackLight, back = window->BackgroundColor();
+  Pixel trackOverBackground() const { return overBackground(switch_colors::kTrackLight, window->BackgroundColor()); }
+  // An on switch's grey fill where the accent does not show, over the track.
+  Pixel onInactiveOverTrack() const {
+    const Pixel track = trackOverBackground();
+    return overBackground(switch_colors::kOnInactive, crv::Color::rgb(track.red, track.green, track.blue));
+  }
+  static Pixel overBackground(crv::Color top, crv::Color back) {
     auto mix = [&](std::uint8_t t, std::uint8_t b) {
-      return static_cast<std::uint8_t>(t * track.opacity() + b * (1 - track.opacity()) + 0.5);
+      return static_cast<std::uint8_t>(t * top.opacity() + b * (1 - top.opacity()) + 0.5);
     };
-    return {mix(track.red, back.red), mix(track.green, back.green), mix(track.blue, back.blue)};
+    return {mix(top.red, back.red), mix(top.green, back.green), mix(top.blue, back.blue)};
   }
 };
 
-TEST_F(DrawnSwitch, draws_off_and_on_with_the_selection_colour_only_while_active_and_enabled) {
+TEST_F(DrawnSwitch, draws_on_in_the_selection_colour_while_active_and_enabled_and_in_grey_otherwise) {
   auto control = openSwitch();
   EXPECT_EQ(TKSwitch::selectionColor,
             Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get()))
@@ -258,9 +263,11 @@ TEST_F(DrawnSwitch, draws_off_and_on_with_the_selection_colour_only_while_active
   EXPECT_EQ(pixelOnceItIs(*control, knobCentreX(geo::kKnobOn), kKnobCentreY, knob), knob);
   EXPECT_EQ(pixelOnceItIs(*control, kTrackLeft + 5, kKnobCentreY, selection), selection);
 
-  // Disabled: no selection colour, a half-transparent knob.
+  // Disabled: no selection colour but a grey that the white knob stands out
+  // from, a half-transparent knob.
+  const Pixel onInactive = onInactiveOverTrack();
   control->setEnabled(false);
-  EXPECT_TRUE(near(pixelOnceItIs(*control, kTrackLeft + 5, kKnobCentreY, track, 1), track, 1));
+  EXPECT_TRUE(near(pixelOnceItIs(*control, kTrackLeft + 5, kKnobCentreY, onInactive, 1), onInactive, 1));
   EXPECT_NE(pixelAt(*control, knobCentreX(geo::kKnobOn), kKnobCentreY), knob);
 
   // Enabled in an inactive window: no selection colour either.
@@ -271,7 +278,11 @@ TEST_F(DrawnSwitch, draws_off_and_on_with_the_selection_colour_only_while_active
   other->Show();
   ASSERT_TRUE(eventually([&] { return !ns::Window(window->native()).isKeyWindow(); }));
   control->Invalidate();
-  EXPECT_TRUE(near(pixelOnceItIs(*control, kTrackLeft + 5, kKnobCentreY, track, 1), track, 1));
+  EXPECT_TRUE(near(pixelOnceItIs(*control, kTrackLeft + 5, kKnobCentreY, onInactive, 1), onInactive, 1));
+  EXPECT_EQ(pixelAt(*control, knobCentreX(geo::kKnobOn), kKnobCentreY), knob) << "the white knob over the grey";
+  // Off in the inactive window: the knob and the bare track, apart.
+  control->TKSwitch::setValue(false);
+  EXPECT_TRUE(near(pixelOnceItIs(*control, kTrackLeft + 32, kKnobCentreY, track, 1), track, 1));
   other->Close();
 }
 

@@ -1,7 +1,9 @@
 // Programs started by the kit report how they ended even where GNUstep
 // collects every child that ends (as it does, from the main loop, once it
 // has run a task of its own such as its notification server).
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
+#include "base/Descriptor.h"
 #include "kit/ChildProcess.h"
 #include "objc/Ref.h"
 #include "objc/ns/Task.h"
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <optional>
 #include <vector>
@@ -68,6 +72,66 @@ TEST(child_process, waiting_for_a_program_ends_with_it_not_with_what_it_left_run
   EXPECT_EQ(Pelkit::runAndWait("/bin/sleep", {"30"}, std::chrono::milliseconds(200)), std::nullopt);
   EXPECT_LT(std::chrono::steady_clock::now() - hangStart, std::chrono::seconds(5));
   EXPECT_EQ(Pelkit::runAndWait("no-such-program-here", {}, std::chrono::seconds(1)), std::nullopt);
+}
+
+// What the process writes to its standard error while `act` runs (and the
+// while after, for messages still on their way).
+template <typename Act>
+std::string standardErrorOf(Act act, std::chrono::milliseconds after) {
+  std::fflush(stderr);
+  char pattern[] = "/tmp/skelby-stderr-XXXXXX";
+  const base::Descriptor file(::mkstemp(pattern));
+  ::unlink(pattern);
+  const base::Descriptor saved(::dup(STDERR_FILENO));
+  ::dup2(file.get(), STDERR_FILENO);
+  act();
+  skelby::test::runLoopFor(after);
+  std::fflush(stderr);
+  ::dup2(saved.get(), STDERR_FILENO);
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t count = ::pread(file.get(), buffer, sizeof buffer, at);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+    at += count;
+  }
+  return text;
+}
+
+// A started program's messages (the desktop opener's "not found" for each
+// browser it tried) go to the system log, and so to the terminal only where
+// the debug log is asked for there, a bounded number of lines.
+TEST(child_process, a_started_programs_messages_go_to_the_system_log_not_the_terminal) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  // GNUstep's own lines as it connects come before the capture.
+  letGnustepCollectChildren();
+  skelby::test::runLoopFor(std::chrono::milliseconds(50));
+  const std::string script =
+      "for i in $(seq 1 60); do echo \"browser$i: not found\" >&2; echo \"said $i\"; done; exit 4";
+  const auto launchAndWait = [&] {
+    int endStatus = -1;
+    ASSERT_EQ(Pelkit::launchWatched("/bin/sh", {"-c", script}, [&](int status) { endStatus = status; }), 0);
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return endStatus >= 0; }));
+  };
+  for (const bool debugOnTerminal : {false, true}) {
+    SCOPED_TRACE(debugOnTerminal ? "SKELBY_DEBUG_LOG=1" : "no debug log");
+    if (debugOnTerminal) {
+      setenv("SKELBY_DEBUG_LOG", "1", 1);
+    } else {
+      unsetenv("SKELBY_DEBUG_LOG");
+    }
+    const std::string terminal = standardErrorOf(launchAndWait, std::chrono::milliseconds(200));
+    if (!debugOnTerminal) {
+      EXPECT_EQ(terminal, "");
+      continue;
+    }
+    EXPECT_NE(terminal.find("sh: browser1: not found\n"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("sh: said 1\n"), std::string::npos) << terminal;
+    std::size_t lines = 0;
+    for (const char c : terminal) lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, 40u) << "the first lines only:\n" << terminal;
+  }
 }
 
 // Reads from the channel until `expected` bytes came or it closed.

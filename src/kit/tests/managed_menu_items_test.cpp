@@ -219,17 +219,21 @@ TEST_F(RunningApplication, about_shows_the_about_panel) {
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return visibleWindows() > before; }));
 }
 
-// The panel tells the bundle's copyright and publisher, names no unknown
-// author, and takes the keys.
+// The panel is the program's own: it tells the bundle's copyright and
+// publisher and the version line it was given, names nothing of GNUstep's
+// (no unknown author, theme or release), and takes the keys.
 TEST_F(RunningApplication, the_about_panel_tells_the_copyright_and_publisher_and_takes_the_keys) {
   EXPECT_FALSE(menus().about->choose());
   ns::Window panel;
   ASSERT_TRUE(skelby::test::runLoopUntil([&] {
     for (id window : ns::Application::shared().windows()) {
-      if (ns::Window(window).isKindOf("GSInfoPanel") && ns::Window(window).isVisible()) panel = ns::Window(window);
+      if (ns::Window(window).isVisible() && ns::Window(window).title().starts_with("About ")) {
+        panel = ns::Window(window);
+      }
     }
     return static_cast<bool>(panel);
   }));
+  EXPECT_FALSE(panel.isKindOf("GSInfoPanel"));
   std::string texts;
   std::vector<ns::View> pending{panel.contentView()};
   while (!pending.empty()) {
@@ -240,7 +244,11 @@ TEST_F(RunningApplication, the_about_panel_tells_the_copyright_and_publisher_and
   }
   EXPECT_NE(texts.find("Copyright \u00a9 "), std::string::npos) << texts;
   EXPECT_NE(texts.find(Pelkit::infoPublisherName()), std::string::npos) << texts;
-  EXPECT_EQ(texts.find("Unknown"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(Pelkit::infoArchitecture(Pelkit::ArchitectureName::Display) + " Version "), std::string::npos)
+      << texts;
+  for (const char* foreign : {"Unknown", "GNUstep", "Theme", "Release"}) {
+    EXPECT_EQ(texts.find(foreign), std::string::npos) << foreign << " in " << texts;
+  }
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return panel.isKeyWindow(); }));
   panel.close();
 }

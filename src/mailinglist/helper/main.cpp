@@ -183,10 +183,19 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoi
   return FALSE;
 }
 
+// Escape and the menu bar's Close (Ctrl+W), which reach the view while it has
+// the keyboard, go to the window.
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
-  if (event->keyval != GDK_KEY_Escape) return FALSE;
-  send(*static_cast<Helper*>(data), {"escape", 0, ""});
-  return TRUE;
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (event->keyval == GDK_KEY_Escape) {
+    send(*static_cast<Helper*>(data), {"escape", 0, ""});
+    return TRUE;
+  }
+  if (control && (event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W)) {
+    send(*static_cast<Helper*>(data), {"close", 0, ""});
+    return TRUE;
+  }
+  return FALSE;
 }
 
 gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {

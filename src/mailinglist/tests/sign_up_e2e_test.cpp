@@ -161,5 +161,39 @@ TEST_F(sign_up_e2e, dont_ask_me_again_stops_the_invitations) {
   EXPECT_EQ(ninth->terminate(kExitDeadline), 0);
 }
 
+
+// On a bare X server, with the keyboard in the page, File > Close and the
+// Edit items were grey and Ctrl+W did nothing: the menu bar's items acted on
+// the notch, the frontmost window there, and the page took Ctrl+W itself.
+TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_its_page) {
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "File > Close" : "Ctrl+W");
+    auto app = start(settings(2));
+    const test::WindowInfo window = awaitPage(*app);
+    clickIn(window, kAddressField);
+    test::typeText("jane");
+    if (byMenu) {
+      test::clickAt(92, 10);  // File
+      std::optional<test::WindowInfo> menu;
+      ASSERT_TRUE(waitUntil([&] {
+        for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+          if (shown.top > 0 && shown.top < 60 && shown.left <= 92 && shown.left + shown.width > 92 &&
+              shown.height < 100) {
+            menu = shown;
+            return true;
+          }
+        }
+        return false;
+      })) << "the File menu";
+      test::clickAt(menu->left + 30, menu->top + 8);  // its first row, Close
+    } else {
+      test::pressKeys("ctrl+w");
+    }
+    ASSERT_TRUE(windowGone()) << app->errorOutput();
+    EXPECT_EQ(app->terminate(kExitDeadline), 0);
+    setLaunchCount(2);  // the next launch, the third, asks again
+  }
+}
+
 }  // namespace
 }  // namespace skelby::launch

@@ -288,6 +288,76 @@ TEST_F(preferences_on_desktop, alt_held_as_the_options_button_is_released_switch
   EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "no setting written";
 }
 
+// Every control reads against what lies under it, light or dark, the window
+// active or not: the launch box's words and the options button's picture
+// against the background, the switch's white knob against its track.
+TEST_F(preferences_on_desktop, every_control_reads_against_its_background_in_both_looks_active_or_not) {
+  test::WindowInfo w;
+  test::ScreenImage top = launch::grabTop();
+  auto app = startWithWindowAndNotch(w, top);
+  ASSERT_FALSE(HasFailure());
+  clickIn(w, 300, 350);  // the window takes the keys
+  std::optional<ContentPoint> gear;
+  ASSERT_TRUE(waitUntil([&] { return (gear = optionsButtonPicture(grab(w), w)).has_value(); }));
+
+  const auto lightness = [](Pixel p) { return (p.red * 30 + p.green * 59 + p.blue * 11) / 100; };
+  // The strongest difference from the background in a part of the content.
+  const auto inkIn = [&](const test::ScreenImage& image, int fromX, int fromY, int width, int height) {
+    const int background = lightness(image.at(w.left + 300, w.top + 352));
+    int most = 0;
+    for (int y = fromY; y < fromY + height; ++y) {
+      for (int x = fromX; x < fromX + width; ++x) {
+        most = std::max(most, std::abs(lightness(image.at(w.left + x, w.top + y)) - background));
+      }
+    }
+    return most;
+  };
+  // What cannot be read, in words; empty when everything can.
+  const auto unreadable = [&](const test::ScreenImage& image) {
+    std::string faults;
+    if (inkIn(image, 40, 333, 180, 14) < 110) faults += " the launch box's words;";
+    if (inkIn(image, gear->x - 8, gear->y - 8, 16, 16) < 110) faults += " the options button;";
+    // The switch is on: its knob at the right, the track left of it.
+    const int knob = lightness(image.at(w.left + 579, w.top + 17));
+    const int track = lightness(image.at(w.left + 558, w.top + 17));
+    if (std::abs(knob - track) < 60) {
+      faults += " the switch (knob " + std::to_string(knob) + ", track " + std::to_string(track) + ");";
+    }
+    return faults;
+  };
+  const auto readableNow = [&](const char* state) {
+    std::string faults;
+    const bool readable = waitUntil([&] {
+      const test::ScreenImage image = grab(w);
+      faults = unreadable(image);
+      if (!faults.empty()) keepForAPerson(image);
+      return faults.empty();
+    }, std::chrono::seconds(5));
+    EXPECT_TRUE(readable) << state << ":" << faults;
+  };
+  const auto switchLook = [&](bool dark) {
+    test::pointerTo(w.left + gear->x, w.top + gear->y);
+    test::buttonDown();
+    test::HeldKeys option("alt");
+    test::buttonUp();
+    return waitUntil([&] { return (grab(w).at(w.left + 300, w.top + 352).red < 80) == dark; });
+  };
+  test::OtherProgramWindow other(w.left, w.top + w.height + 60, 200, 100, 0x808080);
+  ASSERT_TRUE(other.awaitViewable());
+
+  for (const bool dark : {false, true}) {
+    clickIn(w, 300, 350);
+    ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; })) << "the window takes the keys";
+    if (dark) {
+      ASSERT_TRUE(switchLook(true)) << "dark; " << app->errorOutput();
+    }
+    readableNow(dark ? "dark, active" : "light, active");
+    other.activate();
+    ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() != w.id; })) << "another window takes the keys";
+    readableNow(dark ? "dark, inactive" : "light, inactive");
+  }
+}
+
 TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_window_back) {
   test::WindowInfo w;
   test::ScreenImage top = launch::grabTop();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,8 +92,11 @@ TEST_F(window_state, failed_write_is_shown_once_and_keeps_nothing_half_written) 
     TKWindowRestoration::AutoSave();
     ASSERT_EQ(driver.alertsSeen(), 1u);
     const std::string& texts = driver.log().texts[0];
+    // The box wraps its explanation to its width: read its lines as one text.
+    std::string unwrapped = texts;
+    std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
     EXPECT_NE(texts.find("Unable to store window restoration data"), std::string::npos) << texts;
-    EXPECT_NE(texts.find("Failed to write the data to the file: " + expectedFile().string() + "\n"),
+    EXPECT_NE(unwrapped.find("Failed to write the data to the file: " + expectedFile().string() + " The file"),
               std::string::npos)
         << texts;
     EXPECT_NE(texts.find("TKWindowRestoration.AutoSave"), std::string::npos) << texts;

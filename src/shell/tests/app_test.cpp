@@ -210,6 +210,52 @@ TEST_F(app_start, window_menu_is_in_the_menu_bar_and_lists_the_open_windows) {
   document->Close();
 }
 
+// The list of windows follows the Window menu's own items after one
+// separator, and nothing ends the menu but an item, with windows open or none.
+TEST_F(app_start, window_menu_sets_its_list_of_windows_apart_and_never_ends_with_a_separator) {
+  startApp();
+  const ns::Menu windowMenu(item("WindowMenu")->nativeSubmenu());
+  const auto rows = [&] {
+    app_->MenuBar()->updateEnabling();  // as each opening of a menu does
+    std::vector<std::string> texts;
+    for (ns::NSInteger index = 0; index < windowMenu.numberOfItems(); ++index) {
+      const ns::MenuItem row = windowMenu.itemAt(index);
+      texts.push_back(row.isSeparatorItem() ? "-" : row.title());
+    }
+    return texts;
+  };
+  const auto describe = [](const std::vector<std::string>& texts) {
+    std::string text;
+    for (const auto& row : texts) text += " [" + row + "]";
+    return text;
+  };
+  std::vector<std::string> shown = rows();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_NE(shown.back(), "-") << describe(shown);
+
+  crv::Window::Options options;
+  options.kind = crv::Window::Kind::Document;
+  options.title = "Quarterly figures";
+  auto document = crv::makeWindow<crv::Window>(options);
+  document->Show();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
+    shown = rows();
+    return std::find(shown.begin(), shown.end(), "Quarterly figures") != shown.end();
+  }));
+  shown = rows();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.back(), "Quarterly figures") << describe(shown);
+  EXPECT_EQ(shown[shown.size() - 2], "-") << describe(shown);
+  EXPECT_EQ(shown[shown.size() - 3], "Bring All to Front") << describe(shown);
+
+  document->Close();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
+    shown = rows();
+    return std::find(shown.begin(), shown.end(), "Quarterly figures") == shown.end();
+  }));
+  EXPECT_EQ(rows().back(), "Bring All to Front") << describe(rows());
+}
+
 TEST_F(app_start, appearance_change_refreshes_colours_and_is_announced_later) {
   startApp();
   auto listener = std::make_shared<shell::test::RecordingListener>();

@@ -1,14 +1,17 @@
 // The launched program on the desktops users run (the bare X server, a
-// window manager, a window manager with a compositor): the notch above every
-// other window and the menu bar, pressed, dragged to the other display and
-// double-clicked with real input; the menu bar through a dialog; a
-// translucent notch; desktops.
+// window manager, a window manager with a compositor, fluxbox): the notch
+// above every other window and the menu bar, pressed, dragged to the other
+// display and double-clicked with real input; the menu bar through a dialog;
+// a translucent notch; desktops; open menus unframed; the frames' offsets at
+// the first launch; Close on the key window; the keyboard after a close; a
+// minimised window's icon.
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
+#include "PollUntil.h"
 #include "HeldKeys.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
@@ -16,11 +19,20 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "macos/XQueries.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace skelby;
 using launch::Expected;
@@ -262,4 +274,218 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
   }
   EXPECT_TRUE(waitUntil([&] { return fileMenu().width == narrow; })) << "and narrows again once Alt is up";
   test::pressKeys("Escape");
+}
+
+namespace {
+
+// The program's window named `name`.
+std::optional<test::WindowInfo> shownWindowNamed(const std::string& name) {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.name == name) return window;
+  }
+  return std::nullopt;
+}
+
+// The program's icon's screen blue.
+bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 && p.green < 190 && p.blue > 215; }
+
+std::optional<test::WindowInfo> aboutPanel() { return shownWindowNamed("About Skelby"); }
+
+// The menu that opens below the application's title at the menu bar's left.
+std::optional<test::WindowInfo> applicationMenu() {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.top > 0 && window.top < 80 && window.left < 120 && window.height < 300 && window.width < 400) {
+      return window;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether a window manager took the window in: it lists it, or frames it.
+bool managedByTheWindowManager(unsigned long window) {
+  const test::DisplayPointer display = test::openTestDisplay();
+  const test::FrameExtents frame = test::frameExtents(window);
+  return test::listedAsClient(display.get(), window) || frame.top > 0 || frame.left > 0;
+}
+
+// Opens the application menu with a click on its title; its window.
+std::optional<test::WindowInfo> openApplicationMenu() {
+  test::clickAt(40, 10);
+  std::optional<test::WindowInfo> menu;
+  test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(10),
+                  std::chrono::milliseconds(20));
+  return menu;
+}
+
+}  // namespace
+
+// fluxbox framed every open menu with a title bar ("Window") over its first
+// row, as it frames windows typed as torn-off menus.
+TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_first_row_takes_a_click) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
+  ASSERT_TRUE(bar.has_value()) << "the menu bar is shown";
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
+  {
+    const test::DisplayPointer display = test::openTestDisplay();
+    EXPECT_FALSE(macos::isOverrideRedirect(display.get(), bar->id))
+        << "the menu bar stays a window the window manager takes in, to give it the keyboard";
+  }
+  EXPECT_EQ(menu->top, bar->top + bar->height) << "it hangs from the menu bar, nothing above its first row";
+  // Its first row: About.
+  test::clickAt(menu->left + 30, menu->top + 8);
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
+      << "a click on the first row chooses it";
+}
+
+// GNUstep measured the decorations of the fifteen window styles one after the
+// other, and fluxbox answers none of its requests for a frame's extents: 15 s
+// before the first window of a first launch on its display.
+SKELBY_CASE_DESKTOPS(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them,
+                     test::kUnderAWindowManager, "only a window manager frames windows");
+TEST_F(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them) {
+  auto app = start({});
+  const test::DisplayPointer display = test::openTestDisplay();
+  std::vector<long> offsets;
+  const auto published = [&] {
+    offsets = test::publishedFrameOffsets(display.get());
+    return offsets.size() == 60;
+  };
+  ASSERT_TRUE(waitUntil(published, std::chrono::seconds(5))) << "published within 5 s of the launch";
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  const long style = test::gnustepWindowStyle(preferences->id);
+  ASSERT_GE(style, 1);
+  ASSERT_LE(style, 15);
+  const test::FrameExtents frame = test::frameExtents(preferences->id);
+  const auto at = [&](int side) { return offsets[static_cast<std::size_t>((style - 1) * 4 + side)]; };
+  EXPECT_EQ(at(0), frame.left);
+  EXPECT_EQ(at(1), frame.right);
+  EXPECT_EQ(at(2), frame.top);
+  EXPECT_EQ(at(3), frame.bottom);
+}
+
+// Close acts on the key window: with About in front, Ctrl+W closed the
+// preferences window behind it.
+TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_not_make) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); })) << app->errorOutput();
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  test::clickAt(menu->left + 30, menu->top + 8);
+  std::optional<test::WindowInfo> about;
+  ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("About Skelby")).has_value(); })) << "About opens";
+  // A click makes it the key window wherever the window manager put the focus
+  // (fluxbox, busy, sometimes left it where it was).
+  test::clickAt(about->left + about->width / 2, about->top + 20);
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == about->id; }))
+      << "About takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("ctrl+w");
+  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
+      << "Ctrl+W closes About";
+  EXPECT_TRUE(shownWindowNamed("Skelby Preferences").has_value()) << "and leaves the preferences window open";
+}
+
+// After Escape closed the preferences window no window of the program had the
+// keyboard (on every desktop; openbox named the closed window active): Ctrl+,
+// and Ctrl+Q did nothing until the menu bar was clicked.
+TEST_F(notch_on_desktop, the_keyboard_stays_with_the_program_when_escape_closes_its_last_window) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }))
+      << "the preferences window takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  ASSERT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences").has_value(); })) << "Escape closes it";
+  EXPECT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }, std::chrono::seconds(5)))
+      << "a window of the program (its menu bar) takes the keyboard; it went to " << test::focusedWindow();
+  if (test::underWindowManager()) {
+    const test::DisplayPointer display = test::openTestDisplay();
+    std::vector<long> active;
+    EXPECT_TRUE(waitUntil([&] {
+      active = macos::longProperty(display.get(), DefaultRootWindow(display.get()), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+      return active != std::vector<long>{static_cast<long>(preferences->id)};
+    }, std::chrono::seconds(3))) << "the window manager names the closed window active";
+  }
+  test::pressKeys("ctrl+comma");
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
+      << "Ctrl+, opens the preferences window again";
+}
+
+// Ctrl+M on a bare X server mapped GNUstep's mini-window below the main
+// display (at the bottom of the tallest one), where nobody could see or click
+// it, and the window with it.
+SKELBY_CASE_DESKTOPS(notch_on_desktop, a_minimised_window_leaves_its_icon_on_a_display_that_brings_it_back,
+                     test::kOnTheBareServer, "a window manager minimises windows itself");
+TEST_F(notch_on_desktop, a_minimised_window_leaves_its_icon_on_a_display_that_brings_it_back) {
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }));
+  const std::vector<test::WindowInfo> before = test::viewableWindowsOf("Skelby");
+  test::pressKeys("ctrl+m");
+  ASSERT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences").has_value(); })) << "Ctrl+M minimises it";
+  // Its icon: a new window of the program, 64 points square.
+  std::optional<test::WindowInfo> icon;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      const bool isNew = std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.id == window.id; });
+      if (isNew && window.width == 64 && window.height == 64) icon = window;
+    }
+    return icon.has_value();
+  })) << "the window leaves an icon";
+  // On one of the two displays (1920 x 1200 at the left, 2560 x 1440 beside it).
+  const bool onFirst = icon->left >= 0 && icon->left + 64 <= 1920 && icon->top >= 0 && icon->top + 64 <= 1200;
+  const bool onSecond = icon->left >= 1920 && icon->left + 64 <= 1920 + 2560 && icon->top >= 0 && icon->top + 64 <= 1440;
+  EXPECT_TRUE(onFirst || onSecond) << "the icon lies at " << icon->left << "," << icon->top;
+  // A double-click on it brings the window back.
+  test::doubleClickAt(icon->left + 32, icon->top + 32);
+  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
+      << "a double-click on the icon shows the window again";
+}
+
+// About, chosen from the application menu with the mouse, shows the
+// program's own panel with its icon and a button, which Escape and the button
+// close, with or without a window manager's close button.
+TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_button_close) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  const auto chooseAbout = [&] {
+    for (int attempt = 0; attempt < 3 && !aboutPanel(); ++attempt) {
+      test::clickAt(45, 11);  // the application menu's title, "Skelby"
+      if (!waitUntil([] { return test::viewableWindowsOf("Skelby").size() > 2; }, std::chrono::seconds(3))) continue;
+      test::clickAt(60, 34);  // its first row, "About Skelby"
+      waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(5));
+    }
+    return aboutPanel();
+  };
+  std::optional<test::WindowInfo> panel = chooseAbout();
+  ASSERT_TRUE(panel) << app->errorOutput();
+  EXPECT_LE(panel->width, 400);
+  EXPECT_LE(panel->height, 300);
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& image) {
+        return image.count(image.left(), image.top(), image.width(), image.height(), &isIconBlue) > 500;
+      },
+      [&] { return test::grabScreen(panel->left, panel->top, panel->width, panel->height); }))
+      << "the program's icon";
+
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == panel->id; }))
+      << "the panel takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "Escape closes it";
+
+  panel = chooseAbout();
+  ASSERT_TRUE(panel) << "About again";
+  // The button, centred below the texts.
+  test::clickAt(panel->left + panel->width / 2, panel->top + panel->height - 26);
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel(); })) << "its button closes it";
 }

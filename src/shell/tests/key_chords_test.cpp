@@ -1,6 +1,7 @@
 // Key chords typed on the keyboard reach the menu items a Linux desktop's
 // user expects, with Command on Ctrl, Option on Alt and Control on Super, and
 // the menus show each shortcut as it is typed.
+#include "BuildPaths.h"
 #include "XInput.h"
 #include "RunLoopUntil.h"
 #include "ShellTestSupport.h"
@@ -13,7 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,4 +117,31 @@ TEST_F(key_chords, reach_the_menu_items_a_desktop_user_expects) {
     }
   }
   document->Close();
+}
+
+// Every key chord the README tells a user to type (Ctrl, Alt or Super with a
+// key, written with "+" or "-") is a shortcut the menus show: the README
+// names no chord that does nothing.
+TEST_F(key_chords, the_readme_names_only_chords_the_menus_answer) {
+  startApp();
+  std::set<std::string> shown;
+  forEachChoosable(*app_->MenuBar(), [&](crv::MenuItem& item) {
+    if (std::string text = shownShortcut(item); !text.empty()) shown.insert(std::move(text));
+  });
+  ASSERT_TRUE(shown.contains("Ctrl+Q"));
+
+  std::ifstream file(std::filesystem::path(skelby::build::sourceDir) / "README.md");
+  ASSERT_TRUE(file) << "README.md";
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  const std::regex chord(R"(\b(?:Ctrl|Alt|Super)(?:[+-](?:Ctrl|Alt|Super|Shift))*[+-](?:[A-Z]\b|,))");
+  int found = 0;
+  for (auto match = std::sregex_iterator(readme.begin(), readme.end(), chord); match != std::sregex_iterator(); ++match) {
+    std::string written = match->str();
+    std::replace(written.begin(), written.end(), '-', '+');
+    ++found;
+    EXPECT_TRUE(shown.contains(written)) << match->str() << " is no menu's shortcut";
+  }
+  EXPECT_GT(found, 0);
 }

@@ -31,7 +31,7 @@ bool compositorOwnsScreen(Display* display) {
 // What the desktop's programs said, for a failure's message.
 std::string desktopLogs() {
   std::string text;
-  for (const char* name : {"openbox.log", "picom.log"}) {
+  for (const char* name : {"openbox.log", "picom.log", "fluxbox.log"}) {
     std::ifstream file(testRoot() / "desktop" / name);
     if (file) text += std::string(name) + ": " + std::string(std::istreambuf_iterator<char>(file), {}) + "\n";
   }
@@ -75,8 +75,17 @@ TEST(desktop_session, a_shown_window_is_listed_among_the_window_managers_clients
   EXPECT_EQ(unlisted, 0) << "of 20 windows shown";
 }
 
+// fluxbox names itself, so a test can tell it from openbox.
+SKELBY_CASE_DESKTOPS(desktop_session, fluxbox_is_the_window_manager_of_its_desktop, kUnderAWindowManager,
+                     "only a window manager names itself");
+TEST(desktop_session, fluxbox_is_the_window_manager_of_its_desktop) {
+  const DisplayPointer display(XOpenDisplay(nullptr), &XCloseDisplay);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(windowManagerName(display.get()), currentDesktop() == Desktop::Fluxbox ? "Fluxbox" : "Openbox");
+}
+
 TEST(desktop_session, desktop_names_read_back_and_unknown_names_are_refused) {
-  for (const Desktop desktop : {Desktop::Bare, Desktop::WindowManager, Desktop::Compositor}) {
+  for (const Desktop desktop : {Desktop::Bare, Desktop::WindowManager, Desktop::Compositor, Desktop::Fluxbox}) {
     EXPECT_EQ(desktopNamed(desktopName(desktop)), desktop);
   }
   EXPECT_EQ(desktopNamed(""), Desktop::Bare);

@@ -127,18 +127,21 @@ std::optional<WindowInfo> UpdateWindowOnDesktop::awaitMenuBelow(int x, int y) {
   return menu;
 }
 
-void UpdateWindowOnDesktop::chooseCheckForUpdates() {
+void UpdateWindowOnDesktop::chooseCheckForUpdates() { chooseApplicationMenuRow(1); }
+
+void UpdateWindowOnDesktop::chooseApplicationMenuRow(std::size_t row) {
   clickAt(30, 10);
   const std::optional<WindowInfo> menu = awaitMenuBelow(30, 10);
   ASSERT_TRUE(menu) << "the application menu";
-  // Its rows of text, top to bottom: About, Check for Updates..., ...;
-  // the separators between them are lines a point or two high.
+  // Its rows of text, top to bottom: About, Check for Updates...,
+  // Preferences, Quit; the separators between them are lines a point or two
+  // high.
   std::vector<std::pair<int, int>> rows;
   ASSERT_TRUE(waitUntil([&] {
     rows = textLines(grab(*menu), *menu);
-    return rows.size() >= 3;
+    return rows.size() >= 4;
   }));
-  clickAt(menu->left + menu->width / 2, menu->top + rows[1].first + rows[1].second / 2);
+  clickAt(menu->left + menu->width / 2, menu->top + rows[row].first + rows[row].second / 2);
 }
 
 }  // namespace skelby::test

@@ -11,6 +11,7 @@
 #include "ScreenGrab.h"
 #include "XWindows.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
   std::optional<WindowInfo> awaitMenuBelow(int x, int y);
   // Check for Updates..., the second row of the application menu.
   void chooseCheckForUpdates();
+  // The row of the application menu (0 About, 1 Check for Updates..., 2
+  // Preferences), chosen with a click.
+  void chooseApplicationMenuRow(std::size_t row);
 
   static ScreenImage grab(const WindowInfo& w) { return grabScreen(w.left, w.top, w.width, w.height); }
 

@@ -138,3 +138,50 @@ TEST_F(update_window_on_desktop, escape_closes_the_window) {
   EXPECT_TRUE(waitUntil([] { return !updateWindow(); })) << app->errorOutput();
   EXPECT_TRUE(app->running());
 }
+
+// Close acts on the key window: with the update window in front of the
+// preferences window, File > Close closed the preferences window; and Ctrl+W
+// did nothing on a bare X server.
+TEST_F(update_window_on_desktop, ctrl_w_and_file_close_close_the_update_window_in_front_not_the_one_behind) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2001-01-01 00:00:00"))));
+  ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
+  const auto preferencesShown = [] {
+    for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+      if (window.name == "Skelby Preferences") return true;
+    }
+    return false;
+  };
+  chooseApplicationMenuRow(2);
+  ASSERT_TRUE(waitUntil(preferencesShown)) << "Preferences opens its window";
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "File > Close" : "Ctrl+W");
+    chooseCheckForUpdates();
+    const WindowInfo w = awaitWindow(*app, 500, 200);
+    ASSERT_FALSE(HasFailure());
+    // A click makes it the key window wherever the window manager put the
+    // focus (fluxbox does not always give it to a window shown again).
+    clickAt(w.left + 250, w.top + 100);
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == w.id; })) << "the update window takes the keyboard";
+    if (byMenu) {
+      clickAt(92, 10);
+      // Two rows (Close, Quit): lower than the menus awaitMenuBelow looks for.
+      std::optional<WindowInfo> menu;
+      ASSERT_TRUE(waitUntil([&] {
+        for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+          if (window.top > 0 && window.top < 60 && window.left <= 92 && window.left + window.width > 92 &&
+              window.height < 100) {
+            menu = window;
+            return true;
+          }
+        }
+        return false;
+      })) << "the File menu";
+      clickAt(menu->left + 30, menu->top + 8);  // its first row, Close
+    } else {
+      pressKeys("ctrl+w");
+    }
+    EXPECT_TRUE(waitUntil([] { return !updateWindow().has_value(); }, std::chrono::seconds(10)))
+        << "the update window closes";
+    EXPECT_TRUE(preferencesShown()) << "the preferences window behind it stays";
+  }
+}
