@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -83,6 +85,23 @@ class sign_up_e2e : public LaunchTest {
   }
 
   static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
+
+  // Opens the menu whose title lies at `x` on the menu bar with a click; its
+  // window.
+  std::optional<test::WindowInfo> openMenuAt(int x) {
+    test::clickAt(x, 10);
+    std::optional<test::WindowInfo> menu;
+    waitUntil([&] {
+      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+        if (shown.top > 0 && shown.top < 60 && shown.left <= x && shown.left + shown.width > x && shown.height < 300) {
+          menu = shown;
+          return true;
+        }
+      }
+      return false;
+    });
+    return menu;
+  }
 
   // As a user would, between launches (the other settings stay).
   static void setLaunchCount(long count) {
@@ -173,18 +192,8 @@ TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_
     clickIn(window, kAddressField);
     test::typeText("jane");
     if (byMenu) {
-      test::clickAt(92, 10);  // File
-      std::optional<test::WindowInfo> menu;
-      ASSERT_TRUE(waitUntil([&] {
-        for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
-          if (shown.top > 0 && shown.top < 60 && shown.left <= 92 && shown.left + shown.width > 92 &&
-              shown.height < 100) {
-            menu = shown;
-            return true;
-          }
-        }
-        return false;
-      })) << "the File menu";
+      const std::optional<test::WindowInfo> menu = openMenuAt(92);
+      ASSERT_TRUE(menu) << "the File menu";
       test::clickAt(menu->left + 30, menu->top + 8);  // its first row, Close
     } else {
       test::pressKeys("ctrl+w");
@@ -193,6 +202,40 @@ TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_
     EXPECT_EQ(app->terminate(kExitDeadline), 0);
     setLaunchCount(2);  // the next launch, the third, asks again
   }
+}
+
+// The Edit menu acts on the page on a bare X server too (its items were grey
+// there): Select All then Cut, chosen from it, take the typed address away,
+// and the one typed next is the one sent.
+TEST_F(sign_up_e2e, the_edit_menu_acts_on_the_field_with_the_keyboard_in_the_page) {
+  server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole,
+                                 server_.url(mailinglist::kConfirmationPath)});
+  server_.serve(mailinglist::kConfirmationPath,
+                {200, "<html><body><h4>You are on the list.</h4></body></html>", std::nullopt,
+                 test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  clickIn(window, kAddressField);
+  test::typeText("jane@example.org");
+  // The rows of the Edit menu from its top: Undo, a separator, Cut (39),
+  // Copy, Paste, Delete, a separator, Select All (128).
+  for (const int row : {128, 39}) {
+    const std::optional<test::WindowInfo> menu = openMenuAt(120);
+    ASSERT_TRUE(menu) << "the Edit menu";
+    test::clickAt(menu->left + 30, menu->top + row);
+    ASSERT_TRUE(waitUntil([&] {
+      const auto shown = test::viewableWindowsOf("Skelby");
+      return std::none_of(shown.begin(), shown.end(), [&](const test::WindowInfo& w) { return w.id == menu->id; });
+    })) << "the menu closes";
+  }
+  clickIn(window, kAddressField);
+  test::typeText("bob@example.org");
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  const std::string posted = server_.postedBody(kSubscribePath).value_or("");
+  EXPECT_NE(posted.find("signup%5Bemail%5D=bob%40example.org"), std::string::npos) << posted;
+  EXPECT_EQ(posted.find("jane"), std::string::npos) << "Select All and Cut took the first address: " << posted;
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
 }  // namespace

@@ -286,11 +286,6 @@ std::optional<test::WindowInfo> shownWindowNamed(const std::string& name) {
   return std::nullopt;
 }
 
-// The program's icon's screen blue.
-bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 && p.green < 190 && p.blue > 215; }
-
-std::optional<test::WindowInfo> aboutPanel() { return shownWindowNamed("About Skelby"); }
-
 // The menu that opens below the application's title at the menu bar's left.
 std::optional<test::WindowInfo> applicationMenu() {
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
@@ -308,14 +303,26 @@ bool managedByTheWindowManager(unsigned long window) {
   return test::listedAsClient(display.get(), window) || frame.top > 0 || frame.left > 0;
 }
 
-// Opens the application menu with a click on its title; its window.
+// Opens the application menu with a click on its title; its window. The
+// bar shows a moment after the notch, and a busy machine may lose a click
+// made while the program still sets the bar up: clicked again then.
 std::optional<test::WindowInfo> openApplicationMenu() {
-  test::clickAt(40, 10);
-  std::optional<test::WindowInfo> menu;
-  test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(10),
+  test::pollUntil([] { return launch::menuBarWindow().has_value(); }, std::chrono::seconds(10),
                   std::chrono::milliseconds(20));
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    test::clickAt(40, 10);
+    test::pollUntil([&] { return (menu = applicationMenu()).has_value(); }, std::chrono::seconds(5),
+                    std::chrono::milliseconds(20));
+  }
   return menu;
 }
+
+// The program's own About panel, shown.
+std::optional<test::WindowInfo> aboutPanel() { return shownWindowNamed("About Skelby"); }
+
+// The program's icon's screen blue.
+bool isIconBlue(Pixel p) { return p.red > 110 && p.red < 145 && p.green > 165 && p.green < 190 && p.blue > 215; }
 
 }  // namespace
 
@@ -324,8 +331,8 @@ std::optional<test::WindowInfo> openApplicationMenu() {
 TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_first_row_takes_a_click) {
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
   ASSERT_FALSE(HasFailure());
-  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
-  ASSERT_TRUE(bar.has_value()) << "the menu bar is shown";
+  std::optional<test::WindowInfo> bar;
+  ASSERT_TRUE(waitUntil([&] { return (bar = launch::menuBarWindow()).has_value(); })) << "the menu bar is shown";
   const std::optional<test::WindowInfo> menu = openApplicationMenu();
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   EXPECT_FALSE(managedByTheWindowManager(menu->id)) << "no window manager frames an open menu";
@@ -337,7 +344,7 @@ TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_f
   EXPECT_EQ(menu->top, bar->top + bar->height) << "it hangs from the menu bar, nothing above its first row";
   // Its first row: About.
   test::clickAt(menu->left + 30, menu->top + 8);
-  EXPECT_TRUE(waitUntil([] { return shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
+  EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
       << "a click on the first row chooses it";
 }
 
@@ -379,14 +386,14 @@ TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_n
   ASSERT_TRUE(menu.has_value()) << "the application menu opens";
   test::clickAt(menu->left + 30, menu->top + 8);
   std::optional<test::WindowInfo> about;
-  ASSERT_TRUE(waitUntil([&] { return (about = shownWindowNamed("About Skelby")).has_value(); })) << "About opens";
+  ASSERT_TRUE(waitUntil([&] { return (about = aboutPanel()).has_value(); })) << "About opens";
   // A click makes it the key window wherever the window manager put the focus
   // (fluxbox, busy, sometimes left it where it was).
   test::clickAt(about->left + about->width / 2, about->top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == about->id; }))
       << "About takes the keyboard; it went to " << test::focusedWindowInstance();
   test::pressKeys("ctrl+w");
-  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("About Skelby").has_value(); }, std::chrono::seconds(10)))
+  EXPECT_TRUE(waitUntil([] { return !aboutPanel().has_value(); }, std::chrono::seconds(10)))
       << "Ctrl+W closes About";
   EXPECT_TRUE(shownWindowNamed("Skelby Preferences").has_value()) << "and leaves the preferences window open";
 }
@@ -460,9 +467,17 @@ TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
   const auto chooseAbout = [&] {
     for (int attempt = 0; attempt < 3 && !aboutPanel(); ++attempt) {
-      test::clickAt(45, 11);  // the application menu's title, "Skelby"
-      if (!waitUntil([] { return test::viewableWindowsOf("Skelby").size() > 2; }, std::chrono::seconds(3))) continue;
-      test::clickAt(60, 34);  // its first row, "About Skelby"
+      const std::optional<test::WindowInfo> menu = openApplicationMenu();
+      if (!menu) continue;
+      // Its first row, "About Skelby", once drawn: the menus' grey at its
+      // right end, past the words.
+      const auto rowDrawn = [&] {
+        const int x = menu->left + menu->width - 6, y = menu->top + 8;
+        const Pixel p = test::grabScreen(x, y, 1, 1).at(x, y);
+        return p.red == p.green && p.green == p.blue && p.red > 120 && p.red < 235;
+      };
+      if (!waitUntil(rowDrawn, std::chrono::seconds(3))) continue;
+      test::clickAt(menu->left + 30, menu->top + 8);
       waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(5));
     }
     return aboutPanel();
@@ -478,6 +493,8 @@ TEST_F(notch_on_desktop, about_shows_the_programs_own_panel_that_escape_and_its_
       [&] { return test::grabScreen(panel->left, panel->top, panel->width, panel->height); }))
       << "the program's icon";
 
+  // A click makes it the key window wherever the window manager put the focus.
+  test::clickAt(panel->left + panel->width / 2, panel->top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == panel->id; }))
       << "the panel takes the keyboard; it went to " << test::focusedWindowInstance();
   test::pressKeys("Escape");
