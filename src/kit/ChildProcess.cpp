@@ -8,6 +8,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +146,28 @@ int launchConnected(const std::string& program, const std::vector<std::string>& 
   channel.reset(ours.release());
   awaitInBackground(child, std::move(ended));
   return 0;
+}
+
+int launchConnectedStoppable(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment, StoppableProgram& started) {
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
+  base::Descriptor ours(ends[0]), theirs(ends[1]);
+  const ReportingChild child =
+      spawnReporting(program, arguments, -1, theirs.get(), -1, SpawnOptions{&environment, /*endsWithStarter=*/true});
+  if (child.error != 0) return child.error;
+  // The watcher lives as long as the program and is not collected before it
+  // ends: its process descriptor cannot name another process.
+  started.watcher.reset(static_cast<int>(::syscall(SYS_pidfd_open, child.watcher, 0)));
+  started.channel.reset(ours.release());
+  awaitInBackground(child, nullptr);
+  return 0;
+}
+
+void stop(const StoppableProgram& started) {
+  // The program dies with its watcher. (glibc 2.36 declares the pidfd calls
+  // without C linkage, so they go as system calls.)
+  if (started.watcher.get() >= 0) ::syscall(SYS_pidfd_send_signal, started.watcher.get(), SIGKILL, nullptr, 0);
 }
 
 int launchWatched(const std::string& program, const std::vector<std::string>& arguments,

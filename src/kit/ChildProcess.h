@@ -46,4 +46,18 @@ inline constexpr int kChildChannelFd = 3;
 int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
                     std::function<void(int waitStatus)> ended);
 
+// A connected program that cannot be trusted to answer: it gets only
+// `environment` ("NAME=value" each), it is killed when this process ends
+// however it ends (call from the main thread: the death of the starting
+// thread counts), and `stop` ends it at any time.
+struct StoppableProgram {
+  base::Descriptor channel;
+  base::Descriptor watcher;  // a process descriptor of the program's watcher
+};
+int launchConnectedStoppable(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment, StoppableProgram& started);
+// Kills the program, which has not been waited for by its own watcher yet
+// or has already ended (then nothing happens).
+void stop(const StoppableProgram& started);
+
 }  // namespace Pelkit

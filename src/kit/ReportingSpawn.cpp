@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,13 +83,20 @@ struct Pipe {
 struct Start {
   const char* file;
   char* const* argv;
+  char* const* envp;
   int input;
   int output;
   int error;       // -1: the program's own
   int channel;     // -1: none
   int startError;  // write end: errno when the program could not run
   int status;      // write end: the program's wait status
+  pid_t starter;   // > 0: the watcher and the program die with it
 };
+
+// Killed when the parent goes; false when it already went.
+bool dieWithParent(pid_t parent) {
+  return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
+}
 
 // The channel at its agreed number, open across exec (dup2 to the same
 // number would keep close-on-exec).
@@ -98,7 +106,8 @@ bool passChannel(int channel) {
   return ::dup2(channel, kChildChannelFd) >= 0;
 }
 
-[[noreturn]] void runProgram(Start start) {
+[[noreturn]] void runProgram(Start start, pid_t watcher) {
+  if (start.starter > 0 && !dieWithParent(watcher)) ::_exit(127);
   // The start-error pipe must outlive the channel taking its number.
   if (start.channel >= 0 && start.startError == kChildChannelFd) {
     start.startError = ::fcntl(start.startError, F_DUPFD_CLOEXEC, kChildChannelFd + 1);
@@ -115,7 +124,7 @@ bool passChannel(int channel) {
       (start.error < 0 || ::dup2(start.error, STDERR_FILENO) >= 0) && passChannel(start.channel)) {
     // Nothing else of ours reaches the program.
     ::close_range(start.channel >= 0 ? kChildChannelFd + 1 : STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
-    ::execve(start.file, start.argv, environ);
+    ::execve(start.file, start.argv, start.envp);
   }
   const int error = errno;
   writeAll(start.startError, &error, sizeof error);
@@ -124,8 +133,10 @@ bool passChannel(int channel) {
 
 [[noreturn]] void watch(const Start& start) {
   ::signal(SIGCHLD, SIG_DFL);  // the watcher collects its program itself
+  if (start.starter > 0 && !dieWithParent(start.starter)) ::_exit(0);
+  const pid_t watcher = ::getpid();
   const pid_t program = ::fork();
-  if (program == 0) runProgram(start);
+  if (program == 0) runProgram(start, watcher);
   // The watcher keeps only its status pipe: a descriptor it held would keep
   // the program's channel, or any other pipe of ours, open for as long as
   // the program runs.
@@ -143,7 +154,7 @@ bool passChannel(int channel) {
 }  // namespace
 
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments, int outputFd,
-                              int channelFd, int errorFd) {
+                              int channelFd, int errorFd, const SpawnOptions& options) {
   const std::optional<std::string> file = resolve(program);
   if (!file) return {ENOENT};
   const base::Descriptor devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -154,8 +165,21 @@ ReportingChild spawnReporting(const std::string& program, const std::vector<std:
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const Start start{file->c_str(), argv.data(), devNull.get(),          outputFd,
-                    errorFd,       channelFd,   startError.write.get(), status.write.get()};
+  std::vector<char*> envp;
+  if (options.environment != nullptr) {
+    for (const std::string& entry : *options.environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+  }
+  const Start start{file->c_str(),
+                    argv.data(),
+                    options.environment != nullptr ? envp.data() : environ,
+                    devNull.get(),
+                    outputFd,
+                    errorFd,
+                    channelFd,
+                    startError.write.get(),
+                    status.write.get(),
+                    options.endsWithStarter ? ::getpid() : 0};
 
   const pid_t watcher = ::fork();
   if (watcher < 0) return {errno};

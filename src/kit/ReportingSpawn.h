@@ -25,10 +25,17 @@ struct ReportingChild {
 // Runs `program` (looked up on PATH when it has no "/") with `arguments`,
 // standard input from /dev/null, standard output to `outputFd` and standard
 // error to `errorFd` (the program's own when -1) and `channelFd`, when
-// given, as its descriptor kChildChannelFd, in the program's environment,
-// with the default signal mask and dispositions.
+// given, as its descriptor kChildChannelFd, in the program's environment
+// (or `environment`, "NAME=value" each, when given), with the default signal
+// mask and dispositions. With `endsWithStarter` the watcher and the program
+// are killed when the calling thread's process ends, however it ends.
+struct SpawnOptions {
+  const std::vector<std::string>* environment = nullptr;
+  bool endsWithStarter = false;
+};
 ReportingChild spawnReporting(const std::string& program, const std::vector<std::string>& arguments,
-                              int outputFd = -1, int channelFd = -1, int errorFd = -1);
+                              int outputFd = -1, int channelFd = -1, int errorFd = -1,
+                              const SpawnOptions& options = {});
 
 // Reads the status from `child` (blocking until the program ends), closes
 // the pipe and collects the watcher. -1 when the status cannot be read.

@@ -7,10 +7,14 @@
 // To the helper:    load (base address, a line end, the page), answer (id;
 //                   "load" or "cancel"), script (the script), edit (copy,
 //                   cut, paste, selectAll, clear), focus ("1" or "0"), quit.
-// From the helper:  ready, navigate (id; the address), finished (the
-//                   address), error (code, a blank, the message), escape,
-//                   close (Ctrl+W), failed (why the web view could not start).
+// From the helper:  ready (what the engine reports of its settings),
+//                   navigate (id; the address), finished (the address),
+//                   error (code, a blank, the message: a page that did not
+//                   load), escape, close (Ctrl+W), failed (why the web view
+//                   cannot show the page: it could not start, or its page's
+//                   process ended).
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,6 +27,9 @@ namespace mailinglist::protocol {
 // No payload is larger: the page and its scripts are a few kilobytes.
 inline constexpr std::size_t kMaximumPayload = 1 << 20;
 inline constexpr std::size_t kMaximumKindLength = 16;
+// A helper that has not said it is ready by then is ended: it only has to
+// open its window on the display, long before its page loads.
+inline constexpr std::chrono::milliseconds kReadyDeadline{8000};
 
 struct Message {
   std::string kind;

@@ -1,6 +1,9 @@
 #include "HelperWebView.h"
 
+#include "HelperEnvironment.h"
+
 #include "corvane/GuardedDescriptorWatch.h"
+#include "corvane/Timer.h"
 #include "kit/ChildProcess.h"
 #include "shell/ShellDefaults.h"
 #include "base/Text.h"
@@ -12,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+extern char** environ;
 
 namespace mailinglist {
 namespace {
@@ -46,8 +51,11 @@ HelperWebView::HelperWebView(Events events, std::function<void(const std::string
 
 HelperWebView::~HelperWebView() {
   *alive_ = false;
+  if (readyDeadline_ != 0) crv::CancelCallLater(readyDeadline_);
   watch_.reset();
-  if (channel_.get() >= 0) send({"quit", 0, ""});
+  if (program_.channel.get() >= 0) send({"quit", 0, ""});
+  // One that never answered may not be reading either.
+  if (!ready_) Pelkit::stop(program_);
 }
 
 bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem) {
@@ -68,23 +76,39 @@ bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresse
     arguments.insert(arguments.end(), {"--test-authority", authority, "--trust", addresses.service.text(), "--trust",
                                        addresses.maker.text()});
   }
-  const int error = Pelkit::launchConnected(programPath(), arguments, channel_, nullptr);
+  const int error =
+      Pelkit::launchConnectedStoppable(programPath(), arguments, helperEnvironment(environ), program_);
   if (error != 0) {
     problem = "the web view helper " + programPath() + " cannot start: " + std::strerror(error);
     return false;
   }
-  watch_ = std::make_unique<crv::DescriptorWatch>(channel_.get(), crv::DescriptorWatch::Readiness::Readable,
+  watch_ = std::make_unique<crv::DescriptorWatch>(program_.channel.get(), crv::DescriptorWatch::Readiness::Readable,
                                                   [this] { readable(); });
+  const std::weak_ptr<bool> alive = alive_;
+  readyDeadline_ = crv::CallLater(static_cast<int>(protocol::kReadyDeadline.count()), [this, alive] {
+    if (alive.expired()) return;
+    readyDeadline_ = 0;
+    if (ready_) return;
+    Pelkit::stop(program_);
+    end();
+    fail("the web view helper did not say it was ready within " +
+         std::to_string(protocol::kReadyDeadline.count() / 1000) + " s");
+  });
   return true;
 }
 
+void HelperWebView::end() {
+  watch_.reset();  // the callback may destroy its own watch
+  program_.channel.close();
+}
+
 void HelperWebView::send(const protocol::Message& message) {
-  if (channel_.get() < 0) return;
+  if (program_.channel.get() < 0) return;
   const std::string bytes = protocol::encode(message);
   std::size_t done = 0;
   while (done < bytes.size()) {
     // A helper that has gone must not take the program with it (SIGPIPE).
-    const ssize_t written = ::send(channel_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    const ssize_t written = ::send(program_.channel.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     done += static_cast<std::size_t>(written);
@@ -93,12 +117,10 @@ void HelperWebView::send(const protocol::Message& message) {
 
 void HelperWebView::readable() {
   std::array<char, 16384> buffer{};
-  const ssize_t count = ::read(channel_.get(), buffer.data(), buffer.size());
+  const ssize_t count = ::read(program_.channel.get(), buffer.data(), buffer.size());
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (count <= 0) {
-    watch_.reset();  // the callback may destroy its own watch
-    channel_.close();
-    ended_ = true;
+    end();
     fail("the web view helper ended");
     return;
   }
@@ -121,7 +143,10 @@ void HelperWebView::handle(const protocol::Message& message) {
     if (events_.documentComplete) events_.documentComplete(message.payload);
   } else if (message.kind == "error") {
     const protocol::LoadError error = protocol::parseErrorPayload(message.payload);
+    const std::weak_ptr<bool> alive = alive_;
     if (events_.error) events_.error(error.code, error.message);
+    // What the engine shows instead of a page offers none of its choices.
+    if (!alive.expired()) fail("the page did not load: " + error.message);
   } else if (message.kind == "escape") {
     if (events_.escapePressed) events_.escapePressed();
   } else if (message.kind == "close") {
@@ -132,7 +157,6 @@ void HelperWebView::handle(const protocol::Message& message) {
 }
 
 void HelperWebView::fail(const std::string& reason) {
-  if (ready_ && !ended_) return;
   if (!failed_) return;
   auto failed = std::move(failed_);
   failed_ = nullptr;

@@ -9,8 +9,8 @@
 #include "SignUpRules.h"
 #include "WebView.h"
 
-#include "base/Descriptor.h"
 #include "base/Geometry.h"
+#include "kit/ChildProcess.h"
 
 #include <functional>
 #include <memory>
@@ -31,9 +31,10 @@ struct HelperPlacement {
 class HelperWebView : public WebView {
  public:
   // `failed` is told once why the helper cannot show the page: it could not
-  // start, it reported a failure, or it ended before it was ready.
+  // start, it did not say it was ready in time (it is ended then), it
+  // reported a failure, a page did not load, or it ended.
   HelperWebView(Events events, std::function<void(const std::string& reason)> failed);
-  ~HelperWebView() override;  // the helper quits
+  ~HelperWebView() override;  // the helper quits, or is ended when it never answered
 
   // Starts the helper; false with the reason when it cannot start.
   bool start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem);
@@ -53,14 +54,15 @@ class HelperWebView : public WebView {
   void readable();
   void handle(const protocol::Message& message);
   void fail(const std::string& reason);
+  void end();
 
   Events events_;
   std::function<void(const std::string&)> failed_;
-  base::Descriptor channel_;
+  Pelkit::StoppableProgram program_;
+  std::uint64_t readyDeadline_ = 0;
   std::unique_ptr<crv::DescriptorWatch> watch_;
   protocol::MessageReader reader_;
   bool ready_ = false;
-  bool ended_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

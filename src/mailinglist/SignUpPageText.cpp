@@ -22,6 +22,8 @@ a:hover { cursor: default; }
 form { margin-left: 0px; margin-top: 0px; }
 h4 { margin-bottom: 12px; font-size: 15px; }
 .signup_invalid { outline: 2px solid #d33; }
+input[type=submit]:enabled { color: inherit; }
+.signup_message { margin: 10px 0 0 0; min-height: 16px; color: #d33; }
 @media (prefers-color-scheme: dark) {
   html, body { color: #eee; }
   input[type=text] { color: #eee; background-color: #121212; }
@@ -36,6 +38,7 @@ h4 { margin-bottom: 12px; font-size: 15px; }
 <div class="signup_required_field">
 <label for="signup_email">e-mail address: </label><input type="text" id="signup_email" name="signup[email]" data-required-field="This field is required" placeholder="jane.appleseed@example.com">
 </div>
+<p id="signup_message" class="signup_message" aria-live="polite"></p>
 <div style="background: white; font-size:1px; height: 0; overflow: hidden">
 <input type="text" name="e2c94b7f1a0d6e3c8b5f2a9d4c7e1b60" tabindex="-1" style="font-size: 1px; width: 1px !important; height:1px !important; border:0 !important; padding: 0 !important; margin: 0 !important">
 <input class="checkbox" type="checkbox" name="beacon" tabindex="-1">
@@ -52,7 +55,8 @@ h4 { margin-bottom: 12px; font-size: 15px; }
   "use strict";
   var form = document.getElementById("ema_signup_form");
   var button = document.getElementById("webform_submit_button");
-  if (!form || !button) return;
+  var message = document.getElementById("signup_message");
+  if (!form || !button || !message) return;
   var addressPattern = /^[^\s@<>()\[\],;:"]+@[^\s@<>()\[\],;:"]+\.[^\s@<>()\[\],;:"]{2,}$/;
 
   // A button's link goes where the link points, wherever in the button the click lands.
@@ -93,10 +97,9 @@ h4 { margin-bottom: 12px; font-size: 15px; }
         clearField(field);
       }
     });
-    if (!valid) {
-      button.value = button.getAttribute("data-invalid-text");
-      return;
-    }
+    // Under the field it points at: in the button it would not fit.
+    message.textContent = valid ? "" : button.getAttribute("data-invalid-text");
+    if (!valid) return;
     button.value = button.getAttribute("data-submitting-text");
     button.disabled = true;
     // The service's answer takes this view to its confirmation page.
@@ -105,7 +108,7 @@ h4 { margin-bottom: 12px; font-size: 15px; }
   });
 
   form.addEventListener("input", function () {
-    if (!button.disabled) button.value = "Sign-Up";
+    message.textContent = "";
   });
 })();
 </script>

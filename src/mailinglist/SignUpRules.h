@@ -83,7 +83,8 @@ struct SignUpAddresses {
   Origin maker;
   std::string formAction() const;        // the service's subscription address
   std::string confirmationURL() const;   // the maker's sign-up confirmation page
-  std::string pageURL() const;           // the base address the page is loaded with
+  std::string pageURL() const;           // the base address the page is loaded with, where the
+                                         // maker's site serves the same page to a browser
 };
 
 // The addresses from the two settings' values (empty when absent); a value

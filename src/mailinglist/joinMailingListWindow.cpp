@@ -264,8 +264,9 @@ void joinMailingListWindow::showPlainButtons(const std::string& reason) {
   buttons.later = add<crv::PushButton>(base::IntRect{300, kButtonTop, 80, 21}, "Later");
   buttons.later->Action = [this] { HTMLViewer1_CancelLoad(kLaterMarker); };
   buttons.signUp = add<crv::PushButton>(base::IntRect{390, kButtonTop, 90, 21}, "Sign-Up");
-  // Without a web view the service's own sign-up page opens in the browser.
-  buttons.signUp->Action = [this] { Pelkit::openWebPage(addresses_.formAction(), kLocation); };
+  // Without a web view the sign-up page opens in the browser, from the
+  // maker's site (the form's own address only takes a posted form).
+  buttons.signUp->Action = [this] { Pelkit::openWebPage(addresses_.pageURL(), kLocation); };
   buttons.signUp->setDefault(true);
   for (const auto& control : {std::static_pointer_cast<crv::Control>(buttons.heading),
                               std::static_pointer_cast<crv::Control>(buttons.text),

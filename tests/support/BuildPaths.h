@@ -15,5 +15,6 @@ extern const char* const roundTripCounter;      // the library preloaded to coun
 extern const char* const bareWindowExecutable;  // the launch benchmark's floor
 extern const char* const xdndFileSource;        // the X client that drags files (ForeignFileDrag)
 extern const char* const cleanupProbe;          // the test program the cleanup tests watch end
+extern const char* const webViewHelper;         // SkelbyWebView, the sign-up window's web view
 
 }  // namespace skelby::build

@@ -2,7 +2,8 @@
 // engine's toolkit keeps its own main loop and X connection. It embeds its
 // view in the window's X window and speaks to the window over the socket it
 // was given (mailinglist/HelperProtocol.h). It ends when told to, when the
-// socket closes (the window or the program went) or when its view goes.
+// socket closes (the window or the program went) or when its view goes;
+// its starter has it killed when the program itself is killed.
 #include "HelperOptions.h"
 #include "mailinglist/HelperProtocol.h"
 #include "TestAuthority.h"
@@ -15,17 +16,23 @@
 #include <webkit2/webkit2.h>
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
 
 namespace protocol = mailinglist::protocol;
+
+// Keys wait for the page to take a click no longer than this.
+constexpr guint kLongestKeyHoldMs = 1000;
 
 struct Helper {
   mailinglist::HelperOptions options;
@@ -36,6 +43,13 @@ struct Helper {
   std::map<std::uint64_t, bool> pendingNewWindow;
   std::uint64_t nextId = 1;
   bool quitting = false;
+  // From a click until the page has taken it: the engine would hand keys
+  // typed meanwhile to the page ahead of the click, before the click chose
+  // the field they were meant for.
+  bool holdingKeys = false;
+  std::vector<std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>> heldKeys;
+  unsigned clicks = 0;
+  guint holdTimeout = 0;
 };
 
 void send(const Helper& helper, const protocol::Message& message) {
@@ -183,19 +197,66 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpoi
   return FALSE;
 }
 
+gboolean keyReleased(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  if (!helper.holdingKeys) return FALSE;
+  helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
+  return TRUE;
+}
+
+void pageProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                          : "was ended";
+  send(helper, {"failed", 0, std::string("the web page's process ") + why});
+}
+
+// The settings as the engine has them, for the window's log and for tests.
+std::string settingsReport(WebKitWebView* view) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  const auto flag = [](gboolean on) { return on ? "1" : "0"; };
+  return std::string("file-access-from-file-urls=") + flag(webkit_settings_get_allow_file_access_from_file_urls(settings)) +
+         " universal-access-from-file-urls=" + flag(webkit_settings_get_allow_universal_access_from_file_urls(settings)) +
+         " ephemeral=" + flag(webkit_web_view_is_ephemeral(view)) +
+         " sandbox=" + flag(webkit_web_context_get_sandbox_enabled(context));
+}
+
 // Escape and the menu bar's Close (Ctrl+W), which reach the view while it has
 // the keyboard, go to the window.
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   if (event->keyval == GDK_KEY_Escape) {
-    send(*static_cast<Helper*>(data), {"escape", 0, ""});
+    send(helper, {"escape", 0, ""});
     return TRUE;
   }
   if (control && (event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W)) {
-    send(*static_cast<Helper*>(data), {"close", 0, ""});
+    send(helper, {"close", 0, ""});
+    return TRUE;
+  }
+  if (helper.holdingKeys) {
+    helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
     return TRUE;
   }
   return FALSE;
+}
+
+void releaseHeldKeys(Helper& helper) {
+  helper.holdingKeys = false;
+  if (helper.holdTimeout != 0) g_source_remove(helper.holdTimeout);
+  helper.holdTimeout = 0;
+  const auto held = std::move(helper.heldKeys);
+  helper.heldKeys.clear();
+  for (const auto& key : held) gtk_main_do_event(key.get());
+}
+
+gboolean holdTimedOut(gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  helper.holdTimeout = 0;
+  releaseHeldKeys(helper);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
@@ -206,13 +267,74 @@ gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
     XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
     setActive(helper, true);
   }
+  helper.holdingKeys = true;
+  ++helper.clicks;
+  if (helper.holdTimeout != 0) g_source_remove(helper.holdTimeout);
+  helper.holdTimeout = g_timeout_add(kLongestKeyHoldMs, holdTimedOut, &helper);
+  return FALSE;
+}
+
+// Waiting for the page's process to have taken a click.
+struct CatchUp {
+  Helper* helper;
+  unsigned click;
+};
+
+// A script's answer comes once the page's process has taken every event sent
+// before the script, but the engine may still hold the click back, and
+// without a window manager the view becomes active, and puts the caret where
+// the click asked, only once our own focus messages came back. So the page
+// is asked again and again until the caret is in a field; the hold's time
+// limit ends the asking after a click elsewhere.
+constexpr const char* kCaretInField =
+    "(function () { var e = document.activeElement;"
+    " return !!e && (e.isContentEditable || e.tagName === 'INPUT' || e.tagName === 'TEXTAREA'); })()";
+constexpr guint kCaretAskIntervalMs = 15;
+
+void askForCaret(std::unique_ptr<CatchUp> catchUp);
+
+gboolean askForCaretAgain(gpointer data) {
+  askForCaret(std::unique_ptr<CatchUp>(static_cast<CatchUp*>(data)));
+  return G_SOURCE_REMOVE;
+}
+
+void pageAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<CatchUp> catchUp(static_cast<CatchUp*>(data));
+  bool inField = false;
+  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr)) {
+    inField = jsc_value_to_boolean(value);
+    g_object_unref(value);
+  }
+  Helper& helper = *catchUp->helper;
+  // A later click waits for itself; the time limit may have ended the hold.
+  if (catchUp->click != helper.clicks || !helper.holdingKeys || helper.quitting) return;
+  if (inField) {
+    releaseHeldKeys(helper);
+  } else {
+    g_timeout_add(kCaretAskIntervalMs, askForCaretAgain, catchUp.release());
+  }
+}
+
+void askForCaret(std::unique_ptr<CatchUp> catchUp) {
+  Helper& helper = *catchUp->helper;
+  if (catchUp->click != helper.clicks || !helper.holdingKeys || helper.quitting) return;
+  webkit_web_view_evaluate_javascript(helper.view, kCaretInField, -1, nullptr, nullptr, nullptr, pageAnswered,
+                                      catchUp.release());
+}
+
+gboolean buttonReleased(GtkWidget*, GdkEventButton*, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  askForCaret(std::make_unique<CatchUp>(CatchUp{&helper, helper.clicks}));
   return FALSE;
 }
 
 void plugGone(GtkWidget*, gpointer data) { quit(*static_cast<Helper*>(data)); }
 
 WebKitWebView* makeView(Helper& helper) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  // Nothing of a visit stays on disk, and the page's process runs in the
+  // engine's sandbox.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   for (const mailinglist::TrustedHost& host : helper.options.trustedHosts) {
     if (GTlsCertificate* certificate = mailinglist::certificateVouchedFor(helper.options.testAuthority, host)) {
@@ -229,6 +351,7 @@ WebKitWebView* makeView(Helper& helper) {
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "web-context", context, nullptr));
   g_object_unref(settings);
+  g_object_unref(context);  // the view holds it
   GdkRGBA background{helper.options.background[0], helper.options.background[1], helper.options.background[2], 1.0};
   webkit_web_view_set_background_color(view, &background);
   return view;
@@ -243,6 +366,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skelby-webview: %s\n", problem.c_str());
     return 2;
   }
+  // The engine's processes must not inherit the channel: a page's process
+  // could speak for the view.
+  if (::fcntl(helper.options.channel, F_SETFD, FD_CLOEXEC) != 0) {
+    std::fprintf(stderr, "skelby-webview: the channel %d is not open\n", helper.options.channel);
+    return 2;
+  }
   if (!gtk_init_check(nullptr, nullptr)) {
     send(helper, {"failed", 0, "the web view cannot reach the display"});
     return 1;
@@ -254,8 +383,11 @@ int main(int argc, char** argv) {
   g_signal_connect(helper.view, "decide-policy", G_CALLBACK(decidePolicy), &helper);
   g_signal_connect(helper.view, "load-changed", G_CALLBACK(loadChanged), &helper);
   g_signal_connect(helper.view, "load-failed", G_CALLBACK(loadFailed), &helper);
+  g_signal_connect(helper.view, "web-process-terminated", G_CALLBACK(pageProcessEnded), &helper);
   g_signal_connect(helper.plug, "key-press-event", G_CALLBACK(keyPressed), &helper);
+  g_signal_connect(helper.plug, "key-release-event", G_CALLBACK(keyReleased), &helper);
   g_signal_connect(helper.view, "button-press-event", G_CALLBACK(buttonPressed), &helper);
+  g_signal_connect(helper.view, "button-release-event", G_CALLBACK(buttonReleased), &helper);
   g_signal_connect(helper.plug, "destroy", G_CALLBACK(plugGone), &helper);
   gtk_widget_show_all(helper.plug);
   // No embedder maps a plug in a foreign window: it maps itself, where the
@@ -266,7 +398,7 @@ int main(int argc, char** argv) {
 
   g_unix_fd_add(helper.options.channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), channelReadable,
                 &helper);
-  send(helper, {"ready", 0, ""});
+  send(helper, {"ready", 0, settingsReport(helper.view)});
   gtk_main();
   for (auto& [id, decision] : helper.pending) {
     webkit_policy_decision_ignore(decision);

@@ -42,6 +42,22 @@ TEST(helper_protocol, a_header_that_is_not_well_formed_breaks_the_stream) {
   EXPECT_TRUE(endless.broken());
 }
 
+TEST(helper_protocol, a_payload_of_one_mebibyte_is_the_largest) {
+  constexpr std::size_t kOneMebibyte = 1 << 20;
+  MessageReader largest;
+  largest.append(encode({"load", 0, std::string(kOneMebibyte, 'a')}));
+  const auto message = largest.next();
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->payload.size(), kOneMebibyte);
+  EXPECT_FALSE(largest.broken());
+
+  // Refused from its header, before its bytes are kept.
+  MessageReader over;
+  over.append("load 0 " + std::to_string(kOneMebibyte + 1) + "\n");
+  EXPECT_FALSE(over.next().has_value());
+  EXPECT_TRUE(over.broken());
+}
+
 TEST(helper_protocol, load_and_error_payloads) {
   const auto load = parseLoadPayload(loadPayload("https://h/p", "line 1\nline 2"));
   ASSERT_TRUE(load.has_value());

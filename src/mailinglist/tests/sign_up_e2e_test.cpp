@@ -3,125 +3,17 @@
 // and the maker's site: the third launch shows the page, a real sign-up
 // reaches the service and its confirmation page, and the page's buttons
 // close the window or stop the invitations for good.
-#include "HttpsTestServer.h"
-#include "IsolatedSettings.h"
-#include "NotchOnScreen.h"
-#include "XInput.h"
-#include "XWindows.h"
-#include "mailinglist/SignUpRules.h"
+#include "ProcessTree.h"
+#include "SignUpLaunch.h"
 
-#include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
-
-#include <optional>
-#include <string>
 
 namespace skelby::launch {
 namespace {
 
-constexpr const char* kWindowName = "Join the Tarnwick Mailing List";
-constexpr std::chrono::seconds kFirstPageDeadline{60};
-// Closing the window also ends the helper and its web engine's processes.
-constexpr std::chrono::seconds kExitDeadline{30};
-const std::string kSubscribePath = std::string("/signups/subscribe/") + mailinglist::kFormIdentifier;
-
-// Places in the window's content, as the page lays itself out.
-struct Place {
-  int x, y;
-};
-constexpr Place kAddressField{260, 104};
-constexpr Place kDontAskAgainButton{60, 195};
-constexpr Place kLaterButton{352, 195};
-constexpr Place kSignUpButton{438, 195};
-
-bool isText(test::Pixel p) { return p.red < 90 && p.green < 90 && p.blue < 90; }
-
-class sign_up_e2e : public LaunchTest {
- protected:
-  sign_up_e2e() : server_(authority_.issueForLoopback()) {}
-
-  std::vector<Setting> settings(long launchCount) {
-    const std::string origin = server_.url("");
-    const std::filesystem::path authorityFile = authority_.writeCertificate(test::testRoot() / "authority.pem");
-    return {integerSetting(mailinglist::kLaunchCountKey, launchCount),
-            integerSetting("showPrefsOnLaunch", 1),
-            {mailinglist::kServiceOriginKey, "<string>" + origin + "</string>"},
-            {mailinglist::kMakerOriginKey, "<string>" + origin + "</string>"},
-            {mailinglist::kTestAuthorityKey, "<string>" + authorityFile.string() + "</string>"}};
-  }
-
-  static std::optional<test::WindowInfo> signUpWindow() {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.name == kWindowName) return window;
-    }
-    return std::nullopt;
-  }
-
-  // Waits for the window and the page in it: the heading's text, the
-  // buttons' captions along the bottom. The first page waits on the web
-  // engine's own processes starting, which a sanitized build or a busy
-  // machine makes several times slower than the program's own windows.
-  test::WindowInfo awaitPage(const LaunchedSkelby& app) {
-    test::WindowInfo found;
-    EXPECT_TRUE(waitUntil([&] {
-      const auto window = signUpWindow();
-      if (!window) return false;
-      found = *window;
-      const test::ScreenImage image = test::grabScreen(found.left, found.top, found.width, found.height);
-      keepForAPerson(image);
-      const int left = found.left, top = found.top;
-      return image.count(left + 20, top + 18, 240, 22, &isText) > 150 &&
-             image.count(left + kLaterButton.x - 25, top + kLaterButton.y - 8, 50, 16, &isText) > 20 &&
-             image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
-             image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40;
-    }, kFirstPageDeadline)) << "the sign-up page in its window\n"
-        << app.errorOutput();
-    return found;
-  }
-
-  bool windowGone() {
-    return waitUntil([] { return !signUpWindow(); });
-  }
-
-  static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
-
-  // Opens the menu whose title lies at `x` on the menu bar with a click; its
-  // window.
-  std::optional<test::WindowInfo> openMenuAt(int x) {
-    test::clickAt(x, 10);
-    std::optional<test::WindowInfo> menu;
-    waitUntil([&] {
-      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
-        if (shown.top > 0 && shown.top < 60 && shown.left <= x && shown.left + shown.width > x && shown.height < 300) {
-          menu = shown;
-          return true;
-        }
-      }
-      return false;
-    });
-    return menu;
-  }
-
-  // As a user would, between launches (the other settings stay).
-  static void setLaunchCount(long count) {
-    ASSERT_TRUE(runDefaultsTool(test::testRoot() / "app",
-                                {"write", kSettingsDomain, mailinglist::kLaunchCountKey, std::to_string(count)}));
-  }
-
-  static std::optional<std::string> stored(const std::string& key) {
-    return runDefaultsTool(test::testRoot() / "app", {"read", kSettingsDomain, key});
-  }
-  bool storedBecomes(const std::string& key, const std::string& text) {
-    return waitUntil([&] {
-      const auto value = stored(key);
-      return value && value->find(text) != std::string::npos;
-    });
-  }
-
-  test::CertificateAuthority authority_{"Sign-up test authority"};
-  test::HttpsTestServer server_;
-};
+using sign_up_e2e = SignUpLaunchTest;
 
 TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_confirmation) {
   server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole,
@@ -153,6 +45,31 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
+// The view meets a click and the keys typed after it at once, as on a busy
+// machine: the keys must reach the field the click chose, all of them.
+TEST_F(sign_up_e2e, keys_typed_before_the_view_has_seen_the_click_reach_the_field_in_order) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(*helpers.begin(), SIGSTOP);
+  clickIn(window, kAddressField);
+  test::typeText("jan");
+  ::kill(*helpers.begin(), SIGCONT);
+  test::typeText("e@example.org");
+  // The whole address in the field, before Return sends it.
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return image.count(window.left + 140, window.top + kAddressField.y - 8, 120, 16, &isText) > 150;
+  }));
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  const std::string posted = *server_.postedBody(kSubscribePath);
+  EXPECT_NE(posted.find("signup%5Bemail%5D=jane%40example.org&"), std::string::npos) << posted;
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
 TEST_F(sign_up_e2e, later_closes_the_window_and_keeps_the_invitations) {
   auto app = start(settings(2));
   clickIn(awaitPage(*app), kLaterButton);
@@ -175,7 +92,9 @@ TEST_F(sign_up_e2e, dont_ask_me_again_stops_the_invitations) {
   // The 9th launch, which would have asked, shows nothing and counts nothing.
   setLaunchCount(8);
   auto ninth = startAndAwaitNotch({});
-  EXPECT_FALSE(signUpWindow().has_value());
+  // The window would come right after the notch; a busy machine may map it
+  // seconds later.
+  EXPECT_FALSE(waitUntil([] { return signUpWindow().has_value(); }, kLateWindowDeadline));
   EXPECT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "8"));
   EXPECT_EQ(ninth->terminate(kExitDeadline), 0);
 }

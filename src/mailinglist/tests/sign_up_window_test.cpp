@@ -3,7 +3,10 @@
 // the Edit menu, the Help road and the plain buttons where no web view runs.
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
+#include "mailinglist/HelperProtocol.h"
+#include "mailinglist/HelperWebView.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "mailinglist/SignUpPage.h"
 #include "corvane/PushButton.h"
@@ -15,6 +18,11 @@
 #include "objc/ns/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
 
 using mailinglist::joinMailingListWindow;
 using mailinglist::WebView;
@@ -51,6 +59,8 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
     shell::defaults::setInteger("showPrefsOnLaunch", 1);
     shell::defaults::setString(mailinglist::kServiceOriginKey, "https://127.0.0.1:8443");
     shell::defaults::setString(mailinglist::kMakerOriginKey, "https://127.0.0.1:9443");
+    static const joinMailingListWindow::WebViewMaker helperMaker = joinMailingListWindow::webViewMaker();
+    realMaker_ = helperMaker;
     joinMailingListWindow::webViewMaker() = [this](joinMailingListWindow&, WebView::Events events,
                                                    std::function<void(const std::string&)> failed,
                                                    std::string& problem) -> std::unique_ptr<WebView> {
@@ -86,6 +96,7 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
     if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
   }
 
+  joinMailingListWindow::WebViewMaker realMaker_;
   std::shared_ptr<FakeWebView::Record> record_ = std::make_shared<FakeWebView::Record>();
   FakeWebView* view_ = nullptr;
   std::function<void(const std::string&)> failView_;
@@ -216,6 +227,36 @@ TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
   EXPECT_TRUE(joinMailingListWindow::hasInteracted());
 }
 
+TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_browser) {
+  namespace fs = std::filesystem;
+  const fs::path bin = skelby::test::testRoot() / "bin";
+  fs::create_directories(bin);
+  const fs::path record = skelby::test::testRoot() / "opened.txt";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  skelby::test::KeptEnvironmentVariable path("PATH");
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  startProblem_ = "no display for the web view";
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  window->Show();
+  crv::PushButton* signUp = nullptr;
+  for (const auto& control : window->Controls()) {
+    auto* button = dynamic_cast<crv::PushButton*>(control.get());
+    if (button != nullptr && button->Caption() == "Sign-Up") signUp = button;
+  }
+  ASSERT_NE(signUp, nullptr);
+  signUp->Push();
+  std::string opened;
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] {
+    std::ifstream(record) >> opened;
+    return !opened.empty();
+  }));
+  // A page a person can use, not the address the form posts to.
+  EXPECT_EQ(opened, "https://127.0.0.1:9443/skelby/mailinglist.html");
+  skelby::test::runLoopFor(std::chrono::milliseconds(100));  // the opener's end reaches the main loop
+}
+
 TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
   startApp();
   const auto window = joinMailingListWindow::instance();
@@ -223,6 +264,28 @@ TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
   failView_("the web view helper ended");
   EXPECT_TRUE(window->showsPlainButtons());
   EXPECT_FALSE(record_->alive);
+}
+
+TEST_F(sign_up_window, a_helper_that_never_says_it_is_ready_is_ended_and_gives_way_to_plain_buttons) {
+  namespace fs = std::filesystem;
+  const fs::path pidFile = skelby::test::testRoot() / "silent-helper.pid";
+  const fs::path silent = skelby::test::testRoot() / "silent-helper";
+  std::ofstream(silent) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 600\n";
+  fs::permissions(silent, fs::perms::owner_all);
+  const std::string kept = mailinglist::HelperWebView::programPath();
+  mailinglist::HelperWebView::programPath() = silent.string();
+  joinMailingListWindow::webViewMaker() = realMaker_;
+  startApp();
+  const auto window = joinMailingListWindow::instance();
+  window->Show();
+  EXPECT_FALSE(window->showsPlainButtons());
+  const auto deadline = mailinglist::protocol::kReadyDeadline + std::chrono::seconds(10);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->showsPlainButtons(); }, deadline));
+  mailinglist::HelperWebView::programPath() = kept;
+  pid_t helper = 0;
+  std::ifstream(pidFile) >> helper;
+  ASSERT_GT(helper, 0);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return ::kill(helper, 0) != 0; })) << "the silent helper still runs";
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// The launched program's sign-up window against an HTTPS server of the
+// test's own that stands for the mailing-list service and the maker's site:
+// the settings that lead the program there, the window, the page or its
+// plain buttons in it, and the stored answers.
+#include "HttpsTestServer.h"
+#include "IsolatedSettings.h"
+#include "NotchOnScreen.h"
+#include "XInput.h"
+#include "XWindows.h"
+#include "mailinglist/SignUpRules.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace skelby::launch {
+
+inline constexpr const char* kWindowName = "Join the Tarnwick Mailing List";
+inline constexpr std::chrono::seconds kFirstPageDeadline{60};
+// Closing the window also ends the helper and its web engine's processes.
+inline constexpr std::chrono::seconds kExitDeadline{30};
+// How long a window that must not come is looked for.
+inline constexpr std::chrono::seconds kLateWindowDeadline{5};
+inline const std::string kSubscribePath = std::string("/signups/subscribe/") + mailinglist::kFormIdentifier;
+
+// Places in the window's content, as the page lays itself out.
+struct Place {
+  int x, y;
+};
+inline constexpr Place kAddressField{260, 104};
+inline constexpr Place kDontAskAgainButton{60, 195};
+inline constexpr Place kLaterButton{352, 195};
+inline constexpr Place kSignUpButton{438, 195};
+
+// The plain buttons' places, where no web view shows the page.
+inline constexpr Place kPlainLaterButton{340, 195};
+inline constexpr Place kPlainSignUpButton{435, 195};
+
+inline bool isText(test::Pixel p) { return p.red < 90 && p.green < 90 && p.blue < 90; }
+
+class SignUpLaunchTest : public LaunchTest {
+ protected:
+  SignUpLaunchTest() : server_(authority_.issueForLoopback()) {}
+
+  std::vector<Setting> settings(long launchCount) {
+    const std::string origin = server_.url("");
+    const std::filesystem::path authorityFile = authority_.writeCertificate(test::testRoot() / "authority.pem");
+    return {integerSetting(mailinglist::kLaunchCountKey, launchCount),
+            integerSetting("showPrefsOnLaunch", 1),
+            {mailinglist::kServiceOriginKey, "<string>" + origin + "</string>"},
+            {mailinglist::kMakerOriginKey, "<string>" + origin + "</string>"},
+            {mailinglist::kTestAuthorityKey, "<string>" + authorityFile.string() + "</string>"}};
+  }
+
+  static std::optional<test::WindowInfo> signUpWindow() {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.name == kWindowName) return window;
+    }
+    return std::nullopt;
+  }
+
+  // Waits for the window and the page in it: the heading's text, the
+  // buttons' captions along the bottom. The first page waits on the web
+  // engine's own processes starting, which a sanitized build or a busy
+  // machine makes several times slower than the program's own windows.
+  test::WindowInfo awaitPage(const LaunchedSkelby& app) {
+    test::WindowInfo found;
+    EXPECT_TRUE(waitUntil([&] {
+      const auto window = signUpWindow();
+      if (!window) return false;
+      found = *window;
+      const test::ScreenImage image = test::grabScreen(found.left, found.top, found.width, found.height);
+      keepForAPerson(image);
+      const int left = found.left, top = found.top;
+      return image.count(left + 20, top + 18, 240, 22, &isText) > 150 &&
+             image.count(left + kLaterButton.x - 25, top + kLaterButton.y - 8, 50, 16, &isText) > 20 &&
+             image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
+             image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40;
+    }, kFirstPageDeadline)) << "the sign-up page in its window\n"
+        << app.errorOutput();
+    return found;
+  }
+
+  // Waits for the window's log line and the plain buttons' captions.
+  test::WindowInfo awaitPlainButtons(const LaunchedSkelby& app) {
+    test::WindowInfo found;
+    EXPECT_TRUE(waitUntil([&] {
+      const auto window = signUpWindow();
+      if (!window || app.errorOutput().find("the choices show as plain buttons") == std::string::npos) return false;
+      found = *window;
+      const test::ScreenImage image = test::grabScreen(found.left, found.top, found.width, found.height);
+      keepForAPerson(image);
+      return image.count(found.left + kPlainLaterButton.x - 25, found.top + kPlainLaterButton.y - 8, 50, 16,
+                         &isText) > 20;
+    })) << "the plain buttons in the window\n"
+        << app.errorOutput();
+    return found;
+  }
+
+  bool windowGone() {
+    return waitUntil([] { return !signUpWindow(); });
+  }
+
+  static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
+
+  // Opens the menu whose title lies at `x` on the menu bar with a click; its
+  // window.
+  std::optional<test::WindowInfo> openMenuAt(int x) {
+    test::clickAt(x, 10);
+    std::optional<test::WindowInfo> menu;
+    waitUntil([&] {
+      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+        if (shown.top > 0 && shown.top < 60 && shown.left <= x && shown.left + shown.width > x && shown.height < 300) {
+          menu = shown;
+          return true;
+        }
+      }
+      return false;
+    });
+    return menu;
+  }
+
+  // As a user would, between launches (the other settings stay).
+  static void setLaunchCount(long count) {
+    ASSERT_TRUE(runDefaultsTool(test::testRoot() / "app",
+                                {"write", kSettingsDomain, mailinglist::kLaunchCountKey, std::to_string(count)}));
+  }
+
+  static std::optional<std::string> stored(const std::string& key) {
+    return runDefaultsTool(test::testRoot() / "app", {"read", kSettingsDomain, key});
+  }
+  bool storedBecomes(const std::string& key, const std::string& text) {
+    return waitUntil([&] {
+      const auto value = stored(key);
+      return value && value->find(text) != std::string::npos;
+    });
+  }
+
+  test::CertificateAuthority authority_{"Sign-up test authority"};
+  test::HttpsTestServer server_;
+};
+
+}  // namespace skelby::launch

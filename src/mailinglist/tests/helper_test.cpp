@@ -1,0 +1,292 @@
+// The web-view helper on its own, spoken to over its socket as the sign-up
+// window would, its questions answered by the window's own rules, against
+// HTTPS servers of the test's own: what the engine reaches, what it refuses
+// (redirects included), what it reports of its settings, what its processes
+// hold, and what the window hears when the page's process dies.
+#include "BuildPaths.h"
+#include "HttpsTestServer.h"
+#include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
+#include "PollUntil.h"
+#include "base/WholeFile.h"
+#include "ProcessTree.h"
+#include "kit/ChildProcess.h"
+#include "mailinglist/HelperEnvironment.h"
+#include "mailinglist/HelperProtocol.h"
+#include "mailinglist/SignUpRules.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <X11/Xlib.h>  // last: its macros clash with the test framework's names
+
+extern char** environ;
+
+namespace mailinglist {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using skelby::test::HttpsTestServer;
+using test::commandOf;
+using test::descendantsNamed;
+using test::descendantsOf;
+
+// The engine's processes start on the first load: slow on a busy machine.
+constexpr std::chrono::milliseconds kPageDeadline = 60s;
+
+HttpsTestServer::Resource html(std::string body) {
+  return {200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"};
+}
+HttpsTestServer::Resource redirectTo(std::string address) {
+  return {302, "", std::nullopt, HttpsTestServer::Delivery::Whole, std::move(address)};
+}
+
+
+std::set<std::string> openFilesOf(pid_t pid) {
+  std::set<std::string> links;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    links.insert(fs::read_symlink(entry.path(), error).string());
+  }
+  return links;
+}
+
+pid_t pidOfDescriptor(int pidfd) {
+  std::istringstream info(base::systemFileText("/proc/self/fdinfo/" + std::to_string(pidfd)));
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("Pid:", 0) == 0) return std::stoi(line.substr(4));
+  }
+  return -1;
+}
+
+class web_view_helper : public ::testing::Test {
+ protected:
+  web_view_helper()
+      : server_(authority_.issueForLoopback()),
+        elsewhere_(authority_.issueForLoopback()),
+        addresses_(signUpAddresses(server_.url(""), server_.url(""))) {}
+
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 500, 226, 0, 0, 0xECECEC);
+    XMapWindow(display_, parent_);
+    XSync(display_, False);
+  }
+
+  void TearDown() override {
+    if (helper_.channel.get() >= 0) {
+      send({"quit", 0, ""});
+      pollUntilEnded(helper_);
+    }
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  void start() {
+    const fs::path authorityFile = authority_.writeCertificate(skelby::test::testRoot() / "helper-authority.pem");
+    const std::vector<std::string> arguments = {
+        "--channel", std::to_string(Pelkit::kChildChannelFd), "--parent", std::to_string(parent_), "--x", "0",
+        "--y", "0", "--width", "500", "--height", "226", "--background", "ECECEC",
+        "--test-authority", authorityFile.string(), "--trust", addresses_.maker.text()};
+    ASSERT_EQ(Pelkit::launchConnectedStoppable(skelby::build::webViewHelper, arguments, helperEnvironment(environ),
+                                               helper_),
+              0);
+    helperPid_ = -1;
+    reader_ = {};
+    ASSERT_TRUE(skelby::test::pollUntil(
+        [&] {
+          const std::set<pid_t> children = descendantsOf(pidOfDescriptor(helper_.watcher.get()));
+          if (!children.empty()) helperPid_ = *children.begin();
+          return helperPid_ > 0;
+        },
+        10s));
+    ASSERT_TRUE(await("ready", 30s));
+  }
+
+  void send(const protocol::Message& message) {
+    const std::string bytes = protocol::encode(message);
+    ASSERT_EQ(::write(helper_.channel.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads what the helper says, answering its questions as the window
+  // does, until a message of `kind` (with `payload`, when given) came.
+  std::optional<protocol::Message> await(const std::string& kind, std::chrono::milliseconds timeout,
+                                         const std::optional<std::string>& payload = std::nullopt) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      while (auto message = reader_.next()) {
+        heard_.push_back(*message);
+        if (message->kind == "navigate") {
+          asked_.push_back(message->payload);
+          const bool cancel = cancelsLoad(classifyNavigation(message->payload, addresses_));
+          send({"answer", message->id, cancel ? "cancel" : "load"});
+        }
+        if (message->kind == "finished") finished_.push_back(message->payload);
+        if (message->kind == kind && (!payload || message->payload == *payload)) return message;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left <= 0ms || reader_.broken()) return std::nullopt;
+      pollfd ready{helper_.channel.get(), POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[16384];
+      const ssize_t count = ::read(helper_.channel.get(), buffer, sizeof buffer);
+      if (count <= 0) return std::nullopt;
+      reader_.append(std::string_view(buffer, static_cast<std::size_t>(count)));
+    }
+  }
+
+  void loadPage(const std::string& body) {
+    send({"load", 0, protocol::loadPayload(addresses_.pageURL(), body)});
+    ASSERT_TRUE(await("finished", kPageDeadline, addresses_.pageURL()));
+  }
+
+  // Sends the page to `address` and then to a page of ours, which loads:
+  // by then the helper has settled what it does with `address`.
+  void goAndSettle(const std::string& address, const std::string& settled) {
+    send({"script", 0, "location.href = " + jsString(address) + ";"});
+    send({"script", 0, "setTimeout(function() { location.href = " + jsString(server_.url(settled)) + "; }, 300);"});
+    ASSERT_TRUE(await("finished", 20s, server_.url(settled))) << address;
+  }
+
+  static std::string jsString(const std::string& text) { return "'" + text + "'"; }
+
+  bool pollUntilEnded(const Pelkit::StoppableProgram&) {
+    return skelby::test::pollUntil([&] { return ::kill(helperPid_, 0) != 0 || commandOf(helperPid_).empty(); }, 20s);
+  }
+
+  bool heard(const std::string& kind) const {
+    for (const protocol::Message& message : heard_) {
+      if (message.kind == kind) return true;
+    }
+    return false;
+  }
+
+  skelby::test::CertificateAuthority authority_{"Helper test authority"};
+  HttpsTestServer server_;
+  HttpsTestServer elsewhere_;
+  SignUpAddresses addresses_;
+  Display* display_ = nullptr;
+  ::Window parent_ = 0;
+  Pelkit::StoppableProgram helper_;
+  pid_t helperPid_ = -1;
+  protocol::MessageReader reader_;
+  std::vector<protocol::Message> heard_;
+  std::vector<std::string> asked_;
+  std::vector<std::string> finished_;
+};
+
+TEST_F(web_view_helper, reports_file_access_off_an_ephemeral_store_and_the_sandbox) {
+  start();
+  const protocol::Message& ready = heard_.back();
+  ASSERT_EQ(ready.kind, "ready");
+  for (const char* setting :
+       {"file-access-from-file-urls=0", "universal-access-from-file-urls=0", "ephemeral=1", "sandbox=1"}) {
+    EXPECT_NE(ready.payload.find(setting), std::string::npos) << setting << " in " << ready.payload;
+  }
+}
+
+TEST_F(web_view_helper, refuses_every_address_the_window_refuses_redirects_included) {
+  server_.serve("/redirect-to-http", redirectTo("http://127.0.0.1:1443/plain"));
+  server_.serve("/redirect-elsewhere", redirectTo(elsewhere_.url("/landing")));
+  server_.serve("/redirect-to-marker", redirectTo(kCloseMarker));
+  server_.serve("/redirect-to-file", redirectTo("file:///etc/passwd"));
+  elsewhere_.serve("/landing", html("<p>elsewhere</p>"));
+  start();
+  loadPage("<html><body><p>the page</p></body></html>");
+  struct Case {
+    std::string address;  // where the page goes
+    std::string refused;  // what must not load: the address, or the redirect's target
+  } cases[] = {
+      // The engine itself keeps a web page from files: it asks nothing.
+      {"file:///etc/passwd", "file:///etc/passwd"},
+      {"http://127.0.0.1:1443/plain", "http://127.0.0.1:1443/plain"},
+      {"data:text/html,<p>data</p>", "data:text/html,<p>data</p>"},
+      {"https://user@" + addresses_.maker.text().substr(8) + "/", "https://user@" + addresses_.maker.text().substr(8) + "/"},
+      {elsewhere_.url("/landing"), elsewhere_.url("/landing")},
+      {std::string(kLaterMarker) + "/", std::string(kLaterMarker) + "/"},
+      // A redirect is a navigation of its own, asked about and refused.
+      {server_.url("/redirect-to-http"), "http://127.0.0.1:1443/plain"},
+      {server_.url("/redirect-elsewhere"), elsewhere_.url("/landing")},
+      {server_.url("/redirect-to-marker"), std::string(kCloseMarker) + "/"},
+  };
+  int settled = 0;
+  for (const Case& c : cases) {
+    const std::string settledPath = "/settled-" + std::to_string(++settled);
+    server_.serve(settledPath, html("<p>settled</p>"));
+    goAndSettle(c.address, settledPath);
+    if (c.refused != c.address) {
+      EXPECT_NE(std::find(asked_.begin(), asked_.end(), c.refused), asked_.end()) << c.address;
+    }
+    EXPECT_EQ(std::find(finished_.begin(), finished_.end(), c.refused), finished_.end()) << c.address;
+    EXPECT_FALSE(heard("failed")) << c.address << ": the page's process went";
+  }
+  EXPECT_EQ(elsewhere_.requests("GET", "/landing"), 0);
+
+  // A redirect to a file: the engine ends the page's process before it asks
+  // (the process asked for a file it was never given). The file never
+  // loads, and the window hears of it, to show its plain buttons.
+  send({"script", 0, "location.href = " + jsString(server_.url("/redirect-to-file")) + ";"});
+  const auto failed = await("failed", 20s);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(std::find(finished_.begin(), finished_.end(), "file:///etc/passwd"), finished_.end());
+}
+
+TEST_F(web_view_helper, no_engine_process_holds_the_channel_or_the_programs_environment) {
+  skelby::test::KeptEnvironmentVariable kept("SKELBY_TEST_SECRET");
+  setenv("SKELBY_TEST_SECRET", "not for the engine", 1);
+  start();
+  loadPage("<html><body><p>the page</p></body></html>");
+  const fs::path channel = fs::read_symlink("/proc/" + std::to_string(helperPid_) + "/fd/3");
+  ASSERT_EQ(channel.string().rfind("socket:", 0), 0u) << channel;
+  const std::set<pid_t> engine = descendantsOf(helperPid_);
+  int seen = 0;
+  for (pid_t pid : engine) {
+    const std::set<std::string> files = openFilesOf(pid);
+    if (files.empty()) continue;  // not ours to look into, or gone
+    ++seen;
+    EXPECT_EQ(files.count(channel.string()), 0u) << commandOf(pid) << " holds the helper's channel";
+  }
+  // At least the page's and the network's processes.
+  EXPECT_GE(seen, 2);
+  std::set<pid_t> all = engine;
+  all.insert(helperPid_);
+  for (pid_t pid : all) {
+    EXPECT_EQ(base::systemFileText("/proc/" + std::to_string(pid) + "/environ").find("SKELBY_TEST_SECRET"), std::string::npos)
+        << commandOf(pid);
+  }
+}
+
+TEST_F(web_view_helper, tells_the_window_when_the_pages_process_dies) {
+  start();
+  loadPage("<html><body><p>the page</p></body></html>");
+  int killed = 0;
+  for (pid_t pid : descendantsNamed(helperPid_, "WebKitWebProces")) {
+    if (::kill(pid, SIGKILL) == 0) ++killed;
+  }
+  ASSERT_GT(killed, 0) << "no page process under the helper";
+  const auto failed = await("failed", 20s);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_NE(failed->payload.find("process"), std::string::npos) << failed->payload;
+}
+
+TEST_F(web_view_helper, ends_when_stopped_and_when_its_starter_closes_the_channel) {
+  start();
+  Pelkit::stop(helper_);
+  EXPECT_TRUE(pollUntilEnded(helper_));
+  helper_.channel.close();
+
+  start();
+  helper_.channel.close();
+  EXPECT_TRUE(pollUntilEnded(helper_));
+}
+
+}  // namespace
+}  // namespace mailinglist

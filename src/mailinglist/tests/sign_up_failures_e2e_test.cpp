@@ -1,0 +1,117 @@
+// The launched program's sign-up window when something fails: the helper or
+// the page's process killed, or a page that does not load, leaves the
+// choices on plain buttons, which work; the helper ends with the program,
+// however the program ends; an address that is no e-mail address is told
+// under its field. The desktop changes none of this: these run on the bare
+// X server only.
+#include "ProcessTree.h"
+#include "SignUpLaunch.h"
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace skelby::launch {
+namespace {
+
+using sign_up_failures = SignUpLaunchTest;
+using mailinglist::test::descendantsNamed;
+using mailinglist::test::isRunning;
+
+constexpr const char* kHelper = "SkelbyWebView";
+constexpr const char* kPageProcess = "WebKitWebProces";  // as the kernel cuts the name
+
+TEST_F(sign_up_failures, a_killed_helper_or_page_process_leaves_working_plain_buttons) {
+  for (const char* killed : {kHelper, kPageProcess}) {
+    auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});  // the window's log line
+    awaitPage(*app);
+    const std::set<pid_t> victims = descendantsNamed(app->pid(), killed);
+    ASSERT_FALSE(victims.empty()) << killed;
+    for (pid_t pid : victims) ::kill(pid, SIGKILL);
+    const test::WindowInfo window = awaitPlainButtons(*app);
+    clickIn(window, kPlainLaterButton);
+    ASSERT_TRUE(windowGone()) << killed << "\n" << app->errorOutput();
+    EXPECT_EQ(app->terminate(kExitDeadline), 0) << killed;
+  }
+}
+
+// A loopback port that nothing listens on.
+int closedPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(sign_up_failures, a_page_that_does_not_load_leaves_plain_buttons) {
+  // The service confirms at the maker's site, which cannot be reached.
+  const std::string unreachableMaker = "https://127.0.0.1:" + std::to_string(closedPort());
+  server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole,
+                                 unreachableMaker + mailinglist::kConfirmationPath});
+  std::vector<Setting> chosen = settings(2);
+  for (Setting& setting : chosen) {
+    if (setting.key == mailinglist::kMakerOriginKey) setting.plistValue = "<string>" + unreachableMaker + "</string>";
+  }
+  auto app = start(chosen, {{"SKELBY_DEBUG_LOG", "1"}});
+  clickIn(awaitPage(*app), kAddressField);
+  test::typeText("jane@example.org");
+  test::pressKeys("Return");
+  awaitPlainButtons(*app);
+  EXPECT_NE(app->errorOutput().find("joinMailingListWindow.HTMLViewer1.Error "), std::string::npos)
+      << app->errorOutput();
+  // Reaching for the confirmation answered the invitation.
+  EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
+bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
+
+TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_field) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  const auto signUpCaptionIsBlack = [&](const test::ScreenImage& image) {
+    // Drawn like Later's, not grey like a disabled button's.
+    return image.count(window.left + kSignUpButton.x - 30, window.top + kSignUpButton.y - 8, 60, 16,
+                       &isCaptionBlack) > 10;
+  };
+  EXPECT_TRUE(signUpCaptionIsBlack(test::grabScreen(window.left, window.top, window.width, window.height)));
+  clickIn(window, kAddressField);
+  test::typeText("jane.example.org");
+  test::pressKeys("Return");
+  // The message, in the free space between the field and the buttons.
+  const int messageTop = window.top + kAddressField.y + 20;
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40 && signUpCaptionIsBlack(image);
+  })) << app->errorOutput();
+  EXPECT_FALSE(server_.postedBody(kSubscribePath).has_value());
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+TEST_F(sign_up_failures, the_helper_and_its_engine_end_with_a_killed_program_even_when_the_helper_is_stuck) {
+  auto app = start(settings(2));
+  awaitPage(*app);
+  const std::set<pid_t> helpers = descendantsNamed(app->pid(), kHelper);
+  ASSERT_EQ(helpers.size(), 1u);
+  const std::set<pid_t> engine = descendantsNamed(*helpers.begin(), "WebKit");
+  ASSERT_FALSE(engine.empty());
+  // Stopped, it reads nothing: only being killed ends it.
+  ::kill(*helpers.begin(), SIGSTOP);
+  app->signal(SIGKILL);
+  app->waitForExit(kExitDeadline);
+  EXPECT_TRUE(waitUntil([&] { return !isRunning(*helpers.begin()); })) << "the helper outlived the program";
+  for (pid_t pid : engine) {
+    EXPECT_TRUE(waitUntil([&] { return !isRunning(pid); })) << mailinglist::test::commandOf(pid) << " outlived it";
+  }
+}
+
+}  // namespace
+}  // namespace skelby::launch
