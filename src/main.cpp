@@ -162,8 +162,7 @@ int main(int argc, char** argv) {
       [preferenceSheets] { preferences::preferencesWindow::instance(preferenceSheets)->Show(); });
   using mailinglist::joinMailingListWindow;
   app.setMailingListInvitation({
-      [](std::int64_t interval) { joinMailingListWindow::showOnLaunchNumber = interval; },
-      [] { return joinMailingListWindow::shouldShow(); },
+      [](std::int64_t interval) { return joinMailingListWindow::shouldShow(interval); },
       [] { joinMailingListWindow::instance()->Show(); },
       [] {
         joinMailingListWindow::instance()->setDontAskAgainVisible(false);
