@@ -6,6 +6,7 @@
 #include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
 #include "mailinglist/HelperProtocol.h"
+#include "mailinglist/HelperWebView.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "mailinglist/SignUpPage.h"
 #include "corvane/PushButton.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -278,6 +281,22 @@ TEST_F(sign_up_window, a_helper_that_never_says_it_is_ready_is_ended_and_gives_w
   std::ifstream(pidFile) >> helper;
   ASSERT_GT(helper, 0);
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return ::kill(helper, 0) != 0; })) << "the silent helper still runs";
+}
+
+// A helper that cannot be started is an error that names it and keeps the
+// system's reason, before anything reaches the display.
+TEST_F(sign_up_window, a_helper_that_cannot_start_says_which_and_why) {
+  const std::string missing = (skelby::test::testRoot() / "no-such-helper").string();
+  mailinglist::HelperWebView view(missing, {}, [](const std::string&) {});
+  mailinglist::HelperPlacement placement;
+  placement.xWindow = 1;
+  placement.area = base::IntRect{0, 0, 10, 10};
+  const base::Result<void> started =
+      view.start(placement, mailinglist::signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443"));
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().errorNumber(), ENOENT) << started.error().text();
+  EXPECT_EQ(started.error().text().rfind("the web view helper " + missing + " cannot start: ", 0), 0u)
+      << started.error().text();
 }
 
 }  // namespace
