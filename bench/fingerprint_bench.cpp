@@ -84,7 +84,7 @@ std::string opensslInProcess(const std::filesystem::path& file, const std::strin
   unsigned char digest[EVP_MAX_MD_SIZE];
   std::size_t length = 0;
   EVP_MAC_final(context.get(), digest, &length, sizeof digest);
-  return update::base64Lines(std::string_view(reinterpret_cast<const char*>(digest), length));
+  return update::base64Lines(std::string_view(reinterpret_cast<const char*>(digest), length)).value();
 }
 
 // "HMAC-SHA2-256(FILE)= 3fa0..." as the engine writes it (base64).
@@ -95,7 +95,7 @@ std::string fromOpensslHex(const std::string& line) {
   for (std::size_t i = start + 1; i + 1 < line.size(); i += 2) {
     bytes += static_cast<char>(std::strtoul(line.substr(i, 2).c_str(), nullptr, 16));
   }
-  return update::base64Lines(bytes);
+  return update::base64Lines(bytes).value();
 }
 
 struct Side {

@@ -10,7 +10,6 @@
 #include "kit/SettingsFailures.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
-#include "preferences/screenTemplateButton.h"
 #include "update/install/PackageDownload.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "update/window/YsUpdateEngineV9Window.h"
@@ -152,23 +151,24 @@ int main(int argc, char** argv) {
   App app;
   app.version = versionData();
   app.registerMenuHandlers();
-  app.setPreferencesPresenter([] { preferences::preferencesWindow::instance()->Show(); });
+  // The preferences window's Custom tile and calibrate button open the sizing sheets.
+  const preferences::preferencesWindow::Hooks preferenceSheets{
+      calibration::showCustomSizeEditor,
+      [](crv::Window& parent, const std::shared_ptr<TKScreenInfo>& screen) {
+        calibration::showScreenCalibration(parent, screen);
+      },
+  };
+  app.setPreferencesPresenter(
+      [preferenceSheets] { preferences::preferencesWindow::instance(preferenceSheets)->Show(); });
   using mailinglist::joinMailingListWindow;
   app.setMailingListInvitation({
-      [](std::int64_t interval) { joinMailingListWindow::showOnLaunchNumber = interval; },
-      [] { return joinMailingListWindow::shouldShow(); },
+      [](std::int64_t interval) { return joinMailingListWindow::shouldShow(interval); },
       [] { joinMailingListWindow::instance()->Show(); },
       [] {
         joinMailingListWindow::instance()->setDontAskAgainVisible(false);
         joinMailingListWindow::instance()->Show();
       },
   });
-  // The preferences window's Custom tile and calibrate button open the sizing sheets.
-  preferences::screenTemplateButton::customSizeEditorOpener() = calibration::showCustomSizeEditor;
-  preferences::preferencesWindow::screenCalibrationOpener() = [](crv::Window& parent,
-                                                                 const std::shared_ptr<TKScreenInfo>& screen) {
-    calibration::showScreenCalibration(parent, screen);
-  };
   // Open gives the menu bar to the running native application, which its
   // native menus need.
   app.Open = [&repairedSettings, open = std::move(app.Open)] {

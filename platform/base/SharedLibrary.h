@@ -5,6 +5,8 @@
 // typed by the caller, from the library's own declarations
 // (decltype(&::function)), so nothing is declared by hand.
 
+#include "Result.h"
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,21 @@ class SharedLibrary {
   std::string soname_;
   std::unique_ptr<void, Close> handle_;
 };
+
+// The library object that `make` builds with `new` (a class that holds a
+// SharedLibrary and the functions bound from it), made by the first call that
+// succeeds and never destroyed: its functions may still be called while the
+// program ends. When it cannot be made, the reason, and the next call tries
+// again. Each library's get() answers through this, so every one fails alike.
+template <typename Make>
+auto loadedOnce(Make make) -> Result<decltype(make())> {
+  try {
+    static const auto library = make();
+    return library;
+  } catch (const SharedLibraryError& error) {
+    return Error(error.what());
+  }
+}
 
 // The definition of `name` that comes after this program's own in the
 // loader's search order (RTLD_NEXT), for a function the program interposes

@@ -1,11 +1,24 @@
 #include "CurlDriver.h"
 
+#include "Exceptions.h"
 #include "HTTPSocket.h"
 #include "MainLoop.h"
 
 #include <utility>
 
 namespace crv {
+
+namespace {
+
+// A driver without libcurl cannot be made: the request that asked for it
+// fails with the loader's reason.
+const CurlLibrary& loadedCurl() {
+  const base::Result<const CurlLibrary*> curl = CurlLibrary::get();
+  if (!curl) throw RuntimeException(curl.error().text());
+  return **curl;
+}
+
+}  // namespace
 
 CurlDriver& curlDriver() {
   // Never destroyed: sockets held by long-lived objects may end at exit
@@ -14,7 +27,7 @@ CurlDriver& curlDriver() {
   return *driver;
 }
 
-CurlDriver::CurlDriver() : curl_(CurlLibrary::get()) {
+CurlDriver::CurlDriver() : curl_(loadedCurl()) {
   curl_.globalInit(CURL_GLOBAL_DEFAULT);
   multi_ = curl_.multiInit();
   curl_.multiSetopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlDriver::onSocket);

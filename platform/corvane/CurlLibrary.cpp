@@ -1,7 +1,5 @@
 #include "CurlLibrary.h"
 
-#include "Exceptions.h"
-
 namespace crv {
 namespace {
 
@@ -25,15 +23,10 @@ CurlLibrary::CurlLibrary() : library_(kCurlLibraryName) {
   library_.bind(easyStrerror, "curl_easy_strerror");
 }
 
-const CurlLibrary& CurlLibrary::get() {
-  try {
-    // Never unloaded: sockets held by long-lived objects may end at exit,
-    // after statics made later than this one are gone (as the driver).
-    static const CurlLibrary* const library = new CurlLibrary;
-    return *library;
-  } catch (const base::SharedLibraryError& error) {
-    throw RuntimeException(error.what());
-  }
+base::Result<const CurlLibrary*> CurlLibrary::get() {
+  // Never unloaded: sockets held by long-lived objects may end at exit,
+  // after statics made later than this one are gone (as the driver).
+  return base::loadedOnce([] { return static_cast<const CurlLibrary*>(new CurlLibrary); });
 }
 
 }  // namespace crv

@@ -13,9 +13,9 @@ namespace crv {
 
 class CurlLibrary {
  public:
-  // The library, loaded on the first call; RuntimeException when it cannot
-  // be loaded or lacks a function (asked again on the next call).
-  static const CurlLibrary& get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const CurlLibrary*> get();
 
   decltype(&::curl_global_init) globalInit;
   decltype(&::curl_multi_init) multiInit;

@@ -22,7 +22,7 @@ template <auto GioLibrary::*Free>
 struct Release {
   template <typename T>
   void operator()(T* object) const {
-    (GioLibrary::get()->*Free)(object);
+    (GioLibrary::get().value()->*Free)(object);  // only on what the loaded library made
   }
 };
 using SchemaPtr = std::unique_ptr<GSettingsSchema, Release<&GioLibrary::settingsSchemaUnref>>;
@@ -83,10 +83,10 @@ std::optional<bool> keyFileValue(const GioLibrary& gio, const std::string& key) 
 // client notices a database rewritten by the dconf service on the next read.
 // Without dconf's library the store holds nothing.
 std::optional<bool> dconfValue(const GioLibrary& gio, const std::string& key) {
-  const DconfLibrary* dconf = DconfLibrary::get();
-  if (dconf == nullptr) return std::nullopt;
-  static DConfClient* const client = dconf->clientNew();
-  return booleanOf(gio, VariantPtr{dconf->clientRead(client, (kInterfacePath + key).c_str())});
+  const base::Result<const DconfLibrary*> dconf = DconfLibrary::get();
+  if (!dconf) return std::nullopt;
+  static DConfClient* const client = (*dconf)->clientNew();
+  return booleanOf(gio, VariantPtr{(*dconf)->clientRead(client, (kInterfacePath + key).c_str())});
 }
 
 std::optional<bool> storedValue(const GioLibrary& gio, const std::string& key) {
@@ -105,8 +105,9 @@ std::optional<bool> storedValue(const GioLibrary& gio, const std::string& key) {
 // service replaces the user's database there); none for the memory store,
 // or when GIO, and with it every store, is missing.
 std::optional<std::filesystem::path> storeFolder() {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return std::nullopt;
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return std::nullopt;
+  const GioLibrary* gio = *loaded;
   switch (storeInUse()) {
     case Store::KeyFile:
       return keyFileFolder(*gio);
@@ -121,8 +122,9 @@ std::optional<std::filesystem::path> storeFolder() {
 }  // namespace
 
 std::optional<bool> desktopInterfaceBoolean(const std::string& key) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return std::nullopt;  // as with the schema not installed
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return std::nullopt;  // as with the schema not installed
+  const GioLibrary* gio = *loaded;
   const std::optional<bool> fallback = schemaDefault(*gio, key);
   if (!fallback) return std::nullopt;
   return storedValue(*gio, key).value_or(*fallback);

@@ -9,13 +9,13 @@ namespace {
 
 // Releases through GIO's loaded function; used only once GIO is loaded.
 struct ObjectUnref {
-  void operator()(gpointer object) const { GioLibrary::get()->objectUnref(object); }
+  void operator()(gpointer object) const { GioLibrary::get().value()->objectUnref(object); }
 };
 struct TextFree {
-  void operator()(gchar* text) const { GioLibrary::get()->free(text); }
+  void operator()(gchar* text) const { GioLibrary::get().value()->free(text); }
 };
 struct ErrorFree {
-  void operator()(GError* error) const { GioLibrary::get()->errorFree(error); }
+  void operator()(GError* error) const { GioLibrary::get().value()->errorFree(error); }
 };
 
 template <typename T>
@@ -25,8 +25,9 @@ using GText = std::unique_ptr<gchar, TextFree>;
 }  // namespace
 
 std::string contentTypeOf(const std::filesystem::path& file) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return kUnknownContentType;
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return kUnknownContentType;
+  const GioLibrary* gio = *loaded;
   const GOwned<GFile> handle(gio->fileNewForPath(file.c_str()));
   GError* failure = nullptr;
   const GOwned<GFileInfo> info(gio->fileQueryInfo(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
@@ -39,8 +40,9 @@ std::string contentTypeOf(const std::filesystem::path& file) {
 }
 
 std::string contentTypeDescription(const std::string& mimeType) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return mimeType;
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return mimeType;
+  const GioLibrary* gio = *loaded;
   const GText type(gio->contentTypeFromMimeType(mimeType.c_str()));
   if (!type) return mimeType;
   const GText description(gio->contentTypeGetDescription(type.get()));
@@ -48,8 +50,9 @@ std::string contentTypeDescription(const std::string& mimeType) {
 }
 
 base::Result<std::optional<std::string>> defaultHandlerName(const std::string& mimeType) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return base::Error("The desktop's programs for a file type cannot be asked: GIO is missing.");
+  const base::Result<const GioLibrary*> loaded = GioLibrary::get();
+  if (!loaded) return base::Error("The desktop's programs for a file type cannot be asked", loaded.error());
+  const GioLibrary* gio = *loaded;
   const GText type(gio->contentTypeFromMimeType(mimeType.c_str()));
   const GOwned<GAppInfo> handler(type ? gio->appInfoGetDefaultForType(type.get(), FALSE) : nullptr);
   if (!handler) return std::optional<std::string>();

@@ -9,19 +9,6 @@ namespace {
 constexpr const char* kGioLibraryName = "libgio-2.0.so.0";
 constexpr const char* kDconfLibraryName = "libdconf.so.1";
 
-// The library `make` opens, made on the first call and never destroyed
-// (GObject types cannot be unloaded); null while it cannot be made, and
-// tried again on the next call.
-template <typename Make>
-auto loadedOnce(Make make) -> decltype(make()) {
-  try {
-    static const auto library = make();
-    return library;
-  } catch (const base::SharedLibraryError&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 GioLibrary::GioLibrary() : library_(kGioLibraryName) {
@@ -54,8 +41,9 @@ GioLibrary::GioLibrary() : library_(kGioLibraryName) {
   library_.bind(appInfoGetDisplayName, "g_app_info_get_display_name");
 }
 
-const GioLibrary* GioLibrary::get() {
-  return loadedOnce([] { return new GioLibrary; });
+// Both never unloaded: GObject types cannot be.
+base::Result<const GioLibrary*> GioLibrary::get() {
+  return base::loadedOnce([] { return static_cast<const GioLibrary*>(new GioLibrary); });
 }
 
 DconfLibrary::DconfLibrary() : library_(kDconfLibraryName) {
@@ -63,8 +51,8 @@ DconfLibrary::DconfLibrary() : library_(kDconfLibraryName) {
   library_.bind(clientRead, "dconf_client_read");
 }
 
-const DconfLibrary* DconfLibrary::get() {
-  return loadedOnce([] { return new DconfLibrary; });
+base::Result<const DconfLibrary*> DconfLibrary::get() {
+  return base::loadedOnce([] { return static_cast<const DconfLibrary*>(new DconfLibrary); });
 }
 
 }  // namespace macos

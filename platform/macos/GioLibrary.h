@@ -15,9 +15,9 @@ namespace macos {
 
 class GioLibrary {
  public:
-  // The library, loaded on the first call; null when it cannot be loaded or
-  // lacks a function (tried again on the next call). Never unloaded.
-  static const GioLibrary* get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const GioLibrary*> get();
 
   // GLib
   decltype(&::g_free) free;
@@ -60,8 +60,9 @@ class GioLibrary {
 // dconf's store.
 class DconfLibrary {
  public:
-  // As GioLibrary::get().
-  static const DconfLibrary* get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const DconfLibrary*> get();
 
   decltype(&::dconf_client_new) clientNew;
   decltype(&::dconf_client_read) clientRead;

@@ -45,13 +45,13 @@ bool writeNow() {
   // could be made in the folder to replace the settings file with), and says
   // so only in the system log: the folder is tried as such a write needs it.
   const std::filesystem::path folder = ns::userDefaultsFolder();
-  const std::optional<std::string> problem =
-      synchronized ? settingsFolderProblem(folder) : whySettingsFolderCannotBeWritten(folder);
-  if (!problem) {
+  const base::Result<void> written =
+      synchronized ? settingsFolderWritable(folder) : base::Result<void>(whySettingsFolderCannotBeWritten(folder));
+  if (written) {
     if (listeners().succeeded) listeners().succeeded();
     return true;
   }
-  const std::string& reason = *problem;
+  const std::string reason = written.error().text();
   std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
   if (listeners().failed) listeners().failed(reason);
   return false;
@@ -92,35 +92,38 @@ void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed,
   listeners() = {std::move(failed), std::move(succeeded)};
 }
 
-std::optional<std::string> settingsFolderProblem(const std::filesystem::path& folder) {
+base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
   struct stat facts {};
   if (::stat(folder.c_str(), &facts) != 0) {
-    return folderText(folder) + " cannot be reached: " + std::strerror(errno) + ".";
+    const int error = errno;
+    return base::Error(folderText(folder) + " cannot be reached: " + std::strerror(error) + ".", error);
   }
-  if (!S_ISDIR(facts.st_mode)) return folderText(folder) + " is a file, not a folder.";
+  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.", ENOTDIR);
   // A trial file says what the system answers for a new file there.
   std::string trial = (folder / (std::string(kWriteTrialPrefix) + "XXXXXX")).string();
   // Readable by this user alone, whatever the umask, and never inherited.
   const int fd = ::mkostemp(trial.data(), O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
-    if (error == EROFS) return folderText(folder) + " is on a read-only disk.";
-    if (error == EACCES || error == EPERM) return folderText(folder) + " does not let this user write in it.";
-    if (error == ENOSPC || error == EDQUOT) return folderText(folder) + " is on a disk that is full.";
-    return folderText(folder) + " cannot be written: " + std::strerror(error) + ".";
+    if (error == EROFS) return base::Error(folderText(folder) + " is on a read-only disk.", error);
+    if (error == EACCES || error == EPERM) return base::Error(folderText(folder) + " does not let this user write in it.", error);
+    if (error == ENOSPC || error == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", error);
+    return base::Error(folderText(folder) + " cannot be written: " + std::strerror(error) + ".", error);
   }
   ::fchmod(fd, S_IRUSR | S_IWUSR);
   const char probe[4096] = {};
   const int written = ::write(fd, probe, sizeof probe) < 0 ? errno : 0;
   ::close(fd);
   ::unlink(trial.c_str());
-  if (written == ENOSPC || written == EDQUOT) return folderText(folder) + " is on a disk that is full.";
-  if (written != 0) return folderText(folder) + " cannot be written: " + std::strerror(written) + ".";
-  return std::nullopt;
+  if (written == ENOSPC || written == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", written);
+  if (written != 0) return base::Error(folderText(folder) + " cannot be written: " + std::strerror(written) + ".", written);
+  return {};
 }
 
-std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
-  return settingsFolderProblem(folder).value_or(folderText(folder) + " or the settings file in it could not be written.");
+base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
+  base::Result<void> writable = settingsFolderWritable(folder);
+  if (!writable) return writable.error();
+  return base::Error(folderText(folder) + " or the settings file in it could not be written.");
 }
 
 }  // namespace macos

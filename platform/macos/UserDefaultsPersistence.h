@@ -4,6 +4,8 @@
 // defaults only at a periodic save, so a change made shortly before the
 // program ended was lost.
 
+#include "base/Result.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -26,15 +28,15 @@ bool writeUserDefaultsNow();
 // thread; without them a failure is only written to standard error.
 void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
 
-// Why no new file can be written into `folder` (tried with a file of its
-// own, removed again), as whySettingsFolderCannotBeWritten says it; none
-// when one can.
-std::optional<std::string> settingsFolderProblem(const std::filesystem::path& folder);
+// Whether a new file can be written into `folder` (tried with a file of its
+// own, removed again); when none can, why, as whySettingsFolderCannotBeWritten
+// says it, with the system's error number.
+base::Result<void> settingsFolderWritable(const std::filesystem::path& folder);
 
 // Why nothing can be written into `folder`: "The settings folder "..." is on
 // a read-only disk.", or a text that names the folder when the cause is not
 // found.
-std::string whySettingsFolderCannotBeWritten(const std::filesystem::path& folder);
+base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder);
 
 // GNUstep locks the user's defaults with a folder that it makes for one write
 // and removes after it. A program killed during a write leaves the folder

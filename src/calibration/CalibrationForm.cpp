@@ -82,7 +82,8 @@ std::string CalibrationForm::problem(PanelSide side) const {
   const LengthField& f = field(side);
   if (!f.valid()) return f.problem();
   if (saveAction_ != saveActionValues::saveEnteredSize) return {};
-  return f.heldProblem(unit_).value_or("");
+  const base::Result<void> held = f.heldCheck(unit_);
+  return held ? std::string() : held.error().text();
 }
 
 std::optional<base::DoubleSize> CalibrationForm::calibrationToSave() const {

@@ -25,13 +25,13 @@ base::Result<double> readTypedLength(std::string_view text) {
   return number == 0 ? 0.0 : number;  // no negative zero
 }
 
-std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit) {
-  return lengthProblem(kind, shell::plausibleRange(kind), zero, number, unit);
+base::Result<void> lengthCheck(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit) {
+  return lengthCheck(kind, shell::plausibleRange(kind), zero, number, unit);
 }
 
-std::optional<std::string> lengthProblem(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero,
-                                         double number, LengthUnit unit) {
-  if (number == 0 && zero == ZeroLength::Taken) return std::nullopt;
+base::Result<void> lengthCheck(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero, double number,
+                               LengthUnit unit) {
+  if (number == 0 && zero == ZeroLength::Taken) return {};
   // Compared in the field's own unit, so that a huge number is refused
   // before it is converted (where it could become infinite).
   const shell::LengthRange lengths = shell::plausibleRange(kind);
@@ -40,12 +40,12 @@ std::optional<std::string> lengthProblem(shell::LengthKind kind, shell::LengthRa
     return preferences::formatMMAsLocal(millimetres, preferences::UnitSuffix::Without, unit) + " " + unitLabel(unit);
   };
   if (number < range.least / perUnit) {
-    return "Below " + limitText(range.least) + (range.least > lengths.least ? ": too dense" : "");
+    return base::Error("Below " + limitText(range.least) + (range.least > lengths.least ? ": too dense" : ""));
   }
   if (number > range.most / perUnit) {
-    return "Above " + limitText(range.most) + (range.most < lengths.most ? ": too sparse" : "");
+    return base::Error("Above " + limitText(range.most) + (range.most < lengths.most ? ": too sparse" : ""));
   }
-  return std::nullopt;
+  return {};
 }
 
 void LengthField::setMillimetres(double millimetres) {
@@ -60,10 +60,10 @@ std::string LengthField::text(LengthUnit unit) const {
 
 bool LengthField::typed(std::string_view text, LengthUnit unit) {
   const base::Result<double> number = readTypedLength(text);
-  std::optional<std::string> problem = number ? lengthProblem(kind_, range_, zero_, *number, unit)
-                                              : std::optional<std::string>(number.error().message());
-  if (problem) {
-    problem_ = std::move(*problem);
+  const base::Result<void> taken = number ? lengthCheck(kind_, range_, zero_, *number, unit)
+                                          : base::Result<void>(number.error());
+  if (!taken) {
+    problem_ = taken.error().text();
     millimetres_ = settled_;
     return false;
   }
@@ -72,8 +72,8 @@ bool LengthField::typed(std::string_view text, LengthUnit unit) {
   return true;
 }
 
-std::optional<std::string> LengthField::heldProblem(LengthUnit unit) const {
-  return lengthProblem(kind_, range_, zero_, millimetres_ / toMillimetres(1, unit), unit);
+base::Result<void> LengthField::heldCheck(LengthUnit unit) const {
+  return lengthCheck(kind_, range_, zero_, millimetres_ / toMillimetres(1, unit), unit);
 }
 
 std::string unitLabel(LengthUnit unit) { return unit == LengthUnit::Millimetres ? "mm" : "in"; }

@@ -32,15 +32,16 @@ base::Result<double> readTypedLength(std::string_view text);
 // default notch size, the display's own width.
 enum class ZeroLength { Refused, Taken };
 
-// What a field of that kind takes: 0 as `zero` says, else a length in the
-// kind's plausible range. The short reason shown beside the field otherwise
-// ("Below 10 mm", "Above 393.701 in"), in the field's unit; nothing when taken.
-std::optional<std::string> lengthProblem(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit);
+// Whether a field of that kind takes `number`: 0 as `zero` says, else a
+// length in the kind's plausible range. Otherwise an error with the short
+// reason shown beside the field ("Below 10 mm", "Above 393.701 in"), in the
+// field's unit.
+base::Result<void> lengthCheck(shell::LengthKind kind, ZeroLength zero, double number, LengthUnit unit);
 // The same within `range`, a part of the kind's range: a bound of the range
 // that is not the kind's is one of density, and its reason says so ("Below
 // 48 mm: too dense").
-std::optional<std::string> lengthProblem(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero,
-                                         double number, LengthUnit unit);
+base::Result<void> lengthCheck(shell::LengthKind kind, shell::LengthRange range, ZeroLength zero, double number,
+                               LengthUnit unit);
 
 // One length field: the millimetres it holds, its text in a unit, and
 // whether the user's last typing was refused. A refused text holds the
@@ -67,9 +68,9 @@ class LengthField {
   bool valid() const { return problem_.empty(); }
   // Why the last typing was refused; empty while the field is valid.
   const std::string& problem() const { return problem_; }
-  // Why the millimetres held, typed or not, are no length for the field;
-  // nothing when they are one.
-  std::optional<std::string> heldProblem(LengthUnit unit) const;
+  // Whether the millimetres held, typed or not, are a length for the field,
+  // and why not when they are none.
+  base::Result<void> heldCheck(LengthUnit unit) const;
 
  private:
   shell::LengthKind kind_;

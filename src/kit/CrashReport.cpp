@@ -89,12 +89,10 @@ void soundSystemBeep() {
 // the mail goes out with none rather than the report failing in turn: the
 // vendor can make it from the report text the mail carries.
 std::string reportIdentifier(const std::string& reportText) {
-  try {
-    return md5Hex(reportText);
-  } catch (const std::runtime_error& error) {
-    crv::systemDebugLog(std::string("The error report has no identifier: ") + error.what());
-    return {};
-  }
+  base::Result<std::string> identifier = md5Hex(reportText);
+  if (identifier) return std::move(identifier).value();
+  crv::systemDebugLog("The error report has no identifier: " + identifier.error().text());
+  return {};
 }
 
 void showCrashAlert(const PendingCrashAlert& report) {

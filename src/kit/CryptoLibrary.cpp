@@ -38,11 +38,10 @@ CryptoLibrary::CryptoLibrary() : library_(soname()) {
   library_.bind(errorString, "ERR_error_string_n");
 }
 
-const CryptoLibrary& CryptoLibrary::get() {
+base::Result<const CryptoLibrary*> CryptoLibrary::get() {
   // Never unloaded: keys and digests held by objects that end at exit may
   // still call it after statics made later than this one are gone.
-  static const CryptoLibrary* const library = new CryptoLibrary;
-  return *library;
+  return base::loadedOnce([] { return static_cast<const CryptoLibrary*>(new CryptoLibrary); });
 }
 
 }  // namespace Pelkit

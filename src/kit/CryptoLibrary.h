@@ -18,9 +18,9 @@ namespace Pelkit {
 
 class CryptoLibrary {
  public:
-  // The library, loaded on the first call; base::SharedLibraryError when it
-  // cannot be loaded or lacks a function (asked again on the next call).
-  static const CryptoLibrary& get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const CryptoLibrary*> get();
   // The name it is loaded by: that of the ABI whose headers typed the functions.
   static const char* soname();
 

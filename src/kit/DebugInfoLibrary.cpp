@@ -35,14 +35,9 @@ DebugInfoLibrary::DebugInfoLibrary() : library_(kDebugInfoLibraryName) {
   library_.bind(tag, "dwarf_tag");
 }
 
-const DebugInfoLibrary* DebugInfoLibrary::get() {
-  try {
-    // Never unloaded: a report may be made while the program ends.
-    static const DebugInfoLibrary* const library = new DebugInfoLibrary;
-    return library;
-  } catch (const base::SharedLibraryError&) {
-    return nullptr;
-  }
+base::Result<const DebugInfoLibrary*> DebugInfoLibrary::get() {
+  // Never unloaded: a report may be made while the program ends.
+  return base::loadedOnce([] { return static_cast<const DebugInfoLibrary*>(new DebugInfoLibrary); });
 }
 
 }  // namespace Pelkit

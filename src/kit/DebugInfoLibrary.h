@@ -14,9 +14,9 @@ namespace Pelkit {
 
 class DebugInfoLibrary {
  public:
-  // The library, loaded on the first call; null when it cannot be loaded or
-  // lacks a function (tried again on the next call).
-  static const DebugInfoLibrary* get();
+  // The library, loaded on the first call; the reason when it cannot be
+  // loaded or lacks a function (tried again on the next call).
+  static base::Result<const DebugInfoLibrary*> get();
 
   decltype(&::dwfl_begin) begin;
   decltype(&::dwfl_end) end;

@@ -10,7 +10,9 @@ namespace Pelkit {
 
 bool openWithDesktop(const std::string& address, const std::string& failureMessage, const std::string& location) {
   const int error = launchWatched("xdg-open", {address}, [failureMessage, location](int waitStatus) {
-    if (const auto reason = desktopOpenerFailure(waitStatus)) msgBoxError(failureMessage, *reason, location);
+    if (const base::Result<void> opened = desktopOpenerOutcome(waitStatus); !opened) {
+      msgBoxError(failureMessage, opened.error().text(), location);
+    }
   });
   if (error != 0) {
     msgBoxError(failureMessage, std::string("The desktop's opener (xdg-open) could not be started: ") +

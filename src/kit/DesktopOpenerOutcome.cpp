@@ -4,28 +4,31 @@
 
 #include <sys/wait.h>
 
+#include <string>
+
 namespace Pelkit {
 
-std::optional<std::string> desktopOpenerFailure(int waitStatus) {
+base::Result<void> desktopOpenerOutcome(int waitStatus) {
   if (WIFSIGNALED(waitStatus)) {
-    return "The desktop's opener (xdg-open) was stopped by signal " + std::to_string(WTERMSIG(waitStatus)) + ".";
+    return base::Error("The desktop's opener (xdg-open) was stopped by signal " + std::to_string(WTERMSIG(waitStatus)) +
+                       ".");
   }
-  if (!WIFEXITED(waitStatus)) return std::nullopt;  // stopped or continued: not ended
+  if (!WIFEXITED(waitStatus)) return {};  // stopped or continued: not ended
   const int code = WEXITSTATUS(waitStatus);
   const std::string status = " (xdg-open ended with status " + std::to_string(code) + ").";
   switch (code) {
     case 0:
-      return std::nullopt;
+      return {};
     case 1:
-      return "The desktop's opener did not accept the address" + status;
+      return base::Error("The desktop's opener did not accept the address" + status);
     case 2:
-      return "The item to open does not exist" + status;
+      return base::Error("The item to open does not exist" + status);
     case 3:
-      return "The desktop has no program set up to open it" + status;
+      return base::Error("The desktop has no program set up to open it" + status);
     case 4:
-      return "The program that opens it reported a failure" + status;
+      return base::Error("The program that opens it reported a failure" + status);
     default:
-      return "The desktop's opener failed" + status;
+      return base::Error("The desktop's opener failed" + status);
   }
 }
 

@@ -6,17 +6,19 @@
 #include "corvane/WindowObject.h"
 
 #include <memory>
+#include <utility>
 
 namespace Pelkit {
 
 template <typename W>
 class SingleWindow {
  public:
-  // The open window, or a new one (opened, hidden) when none is open; the
-  // caller shows it.
-  static std::shared_ptr<W> instance() {
+  // The open window, or a new one (opened, hidden) made with `arguments`
+  // when none is open; the caller shows it.
+  template <typename... Arguments>
+  static std::shared_ptr<W> instance(Arguments&&... arguments) {
     if (auto window = openInstance()) return window;
-    auto window = crv::makeWindow<W>();
+    auto window = crv::makeWindow<W>(std::forward<Arguments>(arguments)...);
     slot() = window;
     return window;
   }

@@ -185,12 +185,13 @@ void describe(const DebugInfoLibrary& dw, Dwfl* dwfl, Dwarf_Addr returnAddress, 
 }  // namespace
 
 std::vector<std::string> describeReturnAddresses(std::span<void* const> addresses) {
-  const DebugInfoLibrary* dw = DebugInfoLibrary::get();
-  if (dw == nullptr) return {};
-  const DwflHandle dwfl = openThisProcess(*dw);
+  // Without libdw the report names the frames by address alone.
+  const base::Result<const DebugInfoLibrary*> dw = DebugInfoLibrary::get();
+  if (!dw) return {};
+  const DwflHandle dwfl = openThisProcess(**dw);
   if (!dwfl) return {};
   std::vector<std::string> lines;
-  for (void* address : addresses) describe(*dw, dwfl.get(), reinterpret_cast<Dwarf_Addr>(address), lines);
+  for (void* address : addresses) describe(**dw, dwfl.get(), reinterpret_cast<Dwarf_Addr>(address), lines);
   return lines;
 }
 

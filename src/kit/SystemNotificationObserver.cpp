@@ -4,6 +4,7 @@
 
 #include "corvane/MainThreadCall.h"
 #include "corvane/SystemLog.h"
+#include "corvane/TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
@@ -55,7 +56,8 @@ void receivedMessage(id, SEL, id notification) {
       }
     }
   } catch (...) {
-    crv::systemDebugLog("Pelkit.NSNotificationObserverReceivedMessage could not queue a notification");
+    crv::systemDebugLog("Pelkit.NSNotificationObserverReceivedMessage could not queue a notification: " +
+                        crv::exceptionMessage(std::current_exception()));
   }
 }
 

@@ -41,13 +41,10 @@ const char* editName(EditCommand command) {
 
 }  // namespace
 
-std::string& HelperWebView::programPath() {
-  static std::string path = besideExecutable("SkelbyWebView");
-  return path;
-}
+std::string HelperWebView::bundledProgram() { return besideExecutable("SkelbyWebView"); }
 
-HelperWebView::HelperWebView(Events events, std::function<void(const std::string&)> failed)
-    : events_(std::move(events)), failed_(std::move(failed)) {}
+HelperWebView::HelperWebView(std::string program, Events events, std::function<void(const std::string&)> failed)
+    : programPath_(std::move(program)), events_(std::move(events)), failed_(std::move(failed)) {}
 
 HelperWebView::~HelperWebView() {
   *alive_ = false;
@@ -58,11 +55,8 @@ HelperWebView::~HelperWebView() {
   if (!ready_) Pelkit::stop(program_);
 }
 
-bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem) {
-  if (placement.xWindow == 0) {
-    problem = "the window has no X window to show the page in";
-    return false;
-  }
+base::Result<void> HelperWebView::start(const HelperPlacement& placement, const SignUpAddresses& addresses) {
+  if (placement.xWindow == 0) return base::Error("the window has no X window to show the page in");
   std::vector<std::string> arguments = {
       "--channel",    std::to_string(Pelkit::kChildChannelFd),
       "--parent",     std::to_string(placement.xWindow),
@@ -77,10 +71,9 @@ bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresse
                                        addresses.maker.text()});
   }
   const int error =
-      Pelkit::launchConnectedStoppable(programPath(), arguments, helperEnvironment(environ), program_);
+      Pelkit::launchConnectedStoppable(programPath_, arguments, helperEnvironment(environ), program_);
   if (error != 0) {
-    problem = "the web view helper " + programPath() + " cannot start: " + std::strerror(error);
-    return false;
+    return base::Error("the web view helper " + programPath_ + " cannot start: " + std::strerror(error), error);
   }
   watch_ = std::make_unique<crv::DescriptorWatch>(program_.channel.get(), crv::DescriptorWatch::Readiness::Readable,
                                                   [this] { readable(); });
@@ -94,7 +87,7 @@ bool HelperWebView::start(const HelperPlacement& placement, const SignUpAddresse
     fail("the web view helper did not say it was ready within " +
          std::to_string(protocol::kReadyDeadline.count() / 1000) + " s");
   });
-  return true;
+  return {};
 }
 
 void HelperWebView::end() {

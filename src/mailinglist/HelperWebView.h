@@ -10,6 +10,7 @@
 #include "WebView.h"
 
 #include "base/Geometry.h"
+#include "base/Result.h"
 #include "kit/ChildProcess.h"
 
 #include <functional>
@@ -30,14 +31,15 @@ struct HelperPlacement {
 
 class HelperWebView : public WebView {
  public:
-  // `failed` is told once why the helper cannot show the page: it could not
-  // start, it did not say it was ready in time (it is ended then), it
-  // reported a failure, a page did not load, or it ended.
-  HelperWebView(Events events, std::function<void(const std::string& reason)> failed);
+  // Runs the helper `program`. `failed` is told once why the helper cannot
+  // show the page: it could not start, it did not say it was ready in time
+  // (it is ended then), it reported a failure, a page did not load, or it
+  // ended.
+  HelperWebView(std::string program, Events events, std::function<void(const std::string& reason)> failed);
   ~HelperWebView() override;  // the helper quits, or is ended when it never answered
 
-  // Starts the helper; false with the reason when it cannot start.
-  bool start(const HelperPlacement& placement, const SignUpAddresses& addresses, std::string& problem);
+  // Starts the helper; the reason when it cannot start.
+  base::Result<void> start(const HelperPlacement& placement, const SignUpAddresses& addresses);
 
   void loadPage(const std::string& page, const std::string& baseAddress) override;
   void runScript(const std::string& script) override;
@@ -46,8 +48,8 @@ class HelperWebView : public WebView {
 
   bool ready() const { return ready_; }
 
-  // The helper program: beside the running executable unless set.
-  static std::string& programPath();
+  // The helper program the bundle carries, beside the running executable.
+  static std::string bundledProgram();
 
  private:
   void send(const protocol::Message& message);
@@ -56,6 +58,7 @@ class HelperWebView : public WebView {
   void fail(const std::string& reason);
   void end();
 
+  std::string programPath_;
   Events events_;
   std::function<void(const std::string&)> failed_;
   Pelkit::StoppableProgram program_;

@@ -54,8 +54,9 @@ base::IntPoint contentOffset(const macos::NativeXWindow& x, int contentWidth, in
   return {side, std::max(0, static_cast<int>(height) - contentHeight - side)};
 }
 
-std::unique_ptr<WebView> helperWebView(joinMailingListWindow& window, WebView::Events events,
-                                       std::function<void(const std::string&)> failed, std::string& problem) {
+base::Result<std::unique_ptr<WebView>> helperWebView(const std::string& program, joinMailingListWindow& window,
+                                                     WebView::Events events,
+                                                     std::function<void(const std::string&)> failed) {
   HelperPlacement placement;
   const macos::NativeXWindow x = macos::nativeXWindowOf(window.native());
   placement.xWindow = x.window;
@@ -63,9 +64,9 @@ std::unique_ptr<WebView> helperWebView(joinMailingListWindow& window, WebView::E
   placement.area = base::IntRect{offset.x, offset.y, joinMailingListWindow::kWidth, joinMailingListWindow::kHeight};
   const crv::Color background = window.BackgroundColor();
   placement.background = (unsigned{background.red} << 16) | (unsigned{background.green} << 8) | background.blue;
-  auto view = std::make_unique<HelperWebView>(std::move(events), std::move(failed));
-  if (!view->start(placement, window.addresses(), problem)) return nullptr;
-  return view;
+  auto view = std::make_unique<HelperWebView>(program, std::move(events), std::move(failed));
+  if (base::Result<void> started = view->start(placement, window.addresses()); !started) return started.error();
+  return std::unique_ptr<WebView>(std::move(view));
 }
 
 }  // namespace
@@ -79,29 +80,31 @@ struct joinMailingListWindow::PlainButtons {
   std::shared_ptr<crv::PushButton> signUp;
 };
 
-std::int64_t joinMailingListWindow::showOnLaunchNumber = 3;
-
 std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::integerFor(kLaunchCountKey); }
 
 bool joinMailingListWindow::hasInteracted() { return shell::defaults::boolFor(kHasInteractedKey); }
 
 void joinMailingListWindow::setHasInteracted(bool answered) { shell::defaults::setBool(kHasInteractedKey, answered); }
 
-bool joinMailingListWindow::shouldShow() {
+bool joinMailingListWindow::shouldShow(std::int64_t showOnLaunchNumber) {
   const LaunchDecision decision = decideLaunch(hasInteracted(), launchCount(), showOnLaunchNumber);
   if (decision.launchCount) shell::defaults::setInteger(kLaunchCountKey, *decision.launchCount);
   return decision.show;
 }
 
-joinMailingListWindow::WebViewMaker& joinMailingListWindow::webViewMaker() {
-  static WebViewMaker maker = helperWebView;
-  return maker;
+joinMailingListWindow::WebViewMaker joinMailingListWindow::helperWebViewMaker(std::string program) {
+  return [program = std::move(program)](joinMailingListWindow& window, WebView::Events events,
+                                        std::function<void(const std::string&)> failed) {
+    return helperWebView(program, window, std::move(events), std::move(failed));
+  };
 }
 
-joinMailingListWindow::joinMailingListWindow()
+joinMailingListWindow::joinMailingListWindow(Hooks hooks)
     : crv::Window(windowOptions()),
+      hooks_(std::move(hooks)),
       addresses_(signUpAddresses(shell::defaults::stringFor(kServiceOriginKey),
                                  shell::defaults::stringFor(kMakerOriginKey))) {
+  if (!hooks_.makeWebView) hooks_.makeWebView = helperWebViewMaker(HelperWebView::bundledProgram());
   setMenuBar(shell::MainMenuBar());
   closeAnimation_ = crv::placeNonVisual<services::NSWindowCloseAnimation>(*this);
   safeClose_ = std::make_unique<crv::Timer>();
@@ -188,13 +191,12 @@ void joinMailingListWindow::startWebView() {
   events.error = [this](std::int64_t code, const std::string& message) { HTMLViewer1_Error(code, message); };
   events.escapePressed = [this] { Close(); };
   events.closeAsked = [this] { _FileClose_Action(); };
-  std::string problem;
-  webView_ = webViewMaker()(*this, std::move(events),
-                            [this, self](const std::string& reason) {
-                              if (!self.expired()) showPlainButtons(reason);
-                            },
-                            problem);
-  if (!webView_) showPlainButtons(problem);
+  base::Result<std::unique_ptr<WebView>> made =
+      hooks_.makeWebView(*this, std::move(events), [this, self](const std::string& reason) {
+        if (!self.expired()) showPlainButtons(reason);
+      });
+  if (!made) return showPlainButtons(made.error().text());
+  webView_ = std::move(made).value();
 }
 
 void joinMailingListWindow::HTMLViewer1_Open() {

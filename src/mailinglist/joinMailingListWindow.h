@@ -7,6 +7,7 @@
 #include "SignUpRules.h"
 #include "WebView.h"
 
+#include "base/Result.h"
 #include "corvane/WindowObject.h"
 #include "kit/SingleWindow.h"
 
@@ -32,23 +33,27 @@ class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<jo
   static constexpr int kWidth = 500;
   static constexpr int kHeight = 226;
 
-  // The invitation's launch interval.
-  static std::int64_t showOnLaunchNumber;
-  // Counts this launch and answers whether the invitation shows.
-  static bool shouldShow();
+  // Counts this launch and answers whether the invitation shows, every
+  // `showOnLaunchNumber` launches.
+  static bool shouldShow(std::int64_t showOnLaunchNumber);
   static std::int64_t launchCount();
   static bool hasInteracted();
   static void setHasInteracted(bool answered);
 
-  // Makes the window's web view; tests hand the window a fake. `failed`
-  // is for a view that finds out later that it cannot show the page. By
-  // default the helper program's view, none when it cannot start (`problem`).
-  using WebViewMaker = std::function<std::unique_ptr<WebView>(
-      joinMailingListWindow& window, WebView::Events events, std::function<void(const std::string&)> failed,
-      std::string& problem)>;
-  static WebViewMaker& webViewMaker();
+  // Makes the window's web view, or says why it cannot. `failed` is for a
+  // view that finds out later that it cannot show the page.
+  using WebViewMaker = std::function<base::Result<std::unique_ptr<WebView>>(
+      joinMailingListWindow& window, WebView::Events events, std::function<void(const std::string&)> failed)>;
+  // The view of the helper `program`, started in the window.
+  static WebViewMaker helperWebViewMaker(std::string program);
 
-  joinMailingListWindow();
+  // What the window depends on, handed in where it is made: the web view
+  // (the bundle's helper unless a test hands in a fake).
+  struct Hooks {
+    WebViewMaker makeWebView;
+  };
+
+  explicit joinMailingListWindow(Hooks hooks = {});
   ~joinMailingListWindow() override;
 
   // Centres the window on its screen, then shows it in front.
@@ -91,6 +96,7 @@ class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<jo
   std::unique_ptr<crv::Timer> safeClose_;
   std::unique_ptr<WebView> webView_;
   std::unique_ptr<PlainButtons> plainButtons_;
+  Hooks hooks_;
   SignUpAddresses addresses_;
   std::string currentPage_;
   bool mdontAskAgainVisible = true;

@@ -61,12 +61,7 @@ crv::Window::Options windowOptions() {
 
 }  // namespace
 
-std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)>& preferencesWindow::screenCalibrationOpener() {
-  static std::function<void(crv::Window&, const std::shared_ptr<TKScreenInfo>&)> opener;
-  return opener;
-}
-
-preferencesWindow::preferencesWindow() : crv::Window(windowOptions()) {
+preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions()), hooks_(std::move(hooks)) {
   closeAnimation_ = crv::placeNonVisual<services::NSWindowCloseAnimation>(*this);
 
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
@@ -158,7 +153,7 @@ void preferencesWindow::Event_Open() {
     switch_->setValue(!shell::defaults::boolFor(shell::keys::kHide));
     prefsOnLaunch_->setValue(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1);
     NSWindowDelegates::registerDelegateForWindow(self(), this);
-    calibrateButton_->setEnabled(static_cast<bool>(screenCalibrationOpener()));
+    calibrateButton_->setEnabled(static_cast<bool>(hooks_.openScreenCalibration));
     updateLayout();
     updateNotchImage();
     updateTemplates();
@@ -258,7 +253,7 @@ void preferencesWindow::NSWindow_didChangeScreen(objc::Handle) { updateNotchImag
 
 void preferencesWindow::calibrateButton_Action() {
   std::shared_ptr<TKScreenInfo> screen = notchScreen();
-  if (screenCalibrationOpener()) screenCalibrationOpener()(*this, screen);
+  if (hooks_.openScreenCalibration) hooks_.openScreenCalibration(*this, screen);
 }
 
 bool preferencesWindow::Event_KeyDown(const std::string& key) {

@@ -43,7 +43,17 @@ class preferencesWindow : public crv::Window,
   static constexpr int kWidth = 600;
   static constexpr int kHeight = 370;
 
-  preferencesWindow();
+  // The sheets this window opens, handed in by whoever provides them: the
+  // custom size editor that a chosen Custom tile opens, and the calibration
+  // sheet for a display that the calibrate button opens, each as a sheet of
+  // `parent`. Without the first the tile only selects itself; without the
+  // second the button is disabled.
+  struct Hooks {
+    std::function<void(crv::Window& parent)> openCustomSizeEditor;
+    std::function<void(crv::Window& parent, const std::shared_ptr<TKScreenInfo>& screen)> openScreenCalibration;
+  };
+
+  explicit preferencesWindow(Hooks hooks = {});
   ~preferencesWindow() override;
 
   // True while the window fills its controls itself: the control handlers
@@ -53,12 +63,6 @@ class preferencesWindow : public crv::Window,
   screenTemplateButton* lastSelected() const { return mlastSelected.get(); }
   // Stores the item and writes its template's identifier as the choice.
   void setLastSelected(const std::shared_ptr<screenTemplateButton>& item);
-
-  // What the calibrate button opens: the calibration sheet for a display, as
-  // a sheet of this window. Set by whoever provides the sheet; without it the
-  // button is disabled.
-  static std::function<void(crv::Window& parent, const std::shared_ptr<TKScreenInfo>& screen)>&
-  screenCalibrationOpener();
 
   // Controls.
   controls::TKSwitch& TKSwitch1() const { return *switch_; }
@@ -116,6 +120,7 @@ class preferencesWindow : public crv::Window,
   bool _FileClose_Action();
   std::shared_ptr<preferencesWindow> self();
 
+  Hooks hooks_;
   std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
   std::shared_ptr<controls::TKSwitch> switch_;
   std::shared_ptr<controls::TKFlexView> gallery_;

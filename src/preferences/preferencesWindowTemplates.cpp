@@ -61,6 +61,7 @@ void preferencesWindow::updateTemplates() {
   std::shared_ptr<screenTemplateButton> chosen;
   for (const auto& t : templates) {
     auto item = add<screenTemplateButton>();
+    item->openCustomSizeEditor = hooks_.openCustomSizeEditor;
     gallery_->append(item);
     item->setTemplate(t);
     if (t->UUID == choice) chosen = item;

@@ -67,11 +67,6 @@ screenTemplateButton::screenTemplateButton(crv::Window& window)
   selectionChanged = [this](bool) { updateDisplay(); };
 }
 
-std::function<void(crv::Window&)>& screenTemplateButton::customSizeEditorOpener() {
-  static std::function<void(crv::Window&)> opener;
-  return opener;
-}
-
 void screenTemplateButton::setTemplate(const std::shared_ptr<screenTemplate>& t) {
   if (!t) throw crv::NilObjectException("screenTemplateButton.template: no template");
   mtemplate = t;
@@ -137,8 +132,8 @@ void screenTemplateButton::Event_MouseUp(int x, int y) {
   setMouseStatus(mouseStatusValues::statusHover);
   setSelected(true);
   if (mtemplate && base::equals(mtemplate->UUID, kCustomTemplateID, base::CaseSensitivity::Insensitive)) {
-    if (crv::Window* window = parentWindow(); window != nullptr && customSizeEditorOpener()) {
-      customSizeEditorOpener()(*window);
+    if (crv::Window* window = parentWindow(); window != nullptr && openCustomSizeEditor) {
+      openCustomSizeEditor(*window);
     } else {
       crv::systemDebugLog("screenTemplateButton: the custom size editor is not part of this program");
     }

@@ -39,9 +39,9 @@ class screenTemplateButton : public controls::TKFlexViewItem {
   crv::Label& Label1() const { return *label_; }
 
   // What a chosen Custom tile opens: the custom size editor as a sheet of
-  // the tile's window. Set by whoever provides the editor; without it the
-  // choice only selects the tile.
-  static std::function<void(crv::Window& parent)>& customSizeEditorOpener();
+  // the tile's window, handed in by the window; without it the choice only
+  // selects the tile.
+  std::function<void(crv::Window& parent)> openCustomSizeEditor;
 
   // The mouse, in the tile's points (the container's events call these).
   bool Event_MouseDown(int x, int y);

@@ -4,6 +4,7 @@
 #include "MainLoopTimer.h"
 #include "tkNotificationCenter.h"
 
+#include "base/Result.h"
 #include "bridge/NSObjectToCorvaneMap.h"
 #include "corvane/Exceptions.h"
 #include "corvane/Timer.h"
@@ -89,8 +90,9 @@ void configureOnce() {
                              "NSWindowDidBecomeKeyNotification", "NSWindowDidResignKeyNotification"}) {
       center.addObserver(s.observer.get(), objc::sel("receivedMessage:"), name, nil);
     }
-  } catch (const std::exception&) {
-    error = std::string("Failed to create the class \"") + kObserverClass + "\"";
+  } catch (const std::exception& failure) {
+    error = base::Error(std::string("Failed to create the class \"") + kObserverClass + "\"", base::Error(failure.what()))
+                .text();
   }
   if (!error.empty()) Pelkit::msgBoxError("Unable to handle window activations", error, "TKWallpaperConcealer.Constructor");
   s.concealmentActive = boolDefault(kSwitchKey);

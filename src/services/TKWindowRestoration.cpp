@@ -36,14 +36,16 @@ Pelkit::OperationErrorBox& storeFailures() {
   return box;
 }
 
+// The box shows what failed on its first line and the reason under it.
+std::string shownText(const base::Error& error) {
+  return error.cause() != nullptr ? error.message() + "\n" + error.cause()->text() : error.message();
+}
+
 }  // namespace
 
-std::optional<std::filesystem::path> windowDataFile(std::string& error) {
+base::Result<std::filesystem::path> windowDataFile() {
   std::optional<std::filesystem::path> folder = Pelkit::folderAppSupport();
-  if (!folder) {
-    error = "The application support folder couldn't be accessed.";
-    return std::nullopt;
-  }
+  if (!folder) return base::Error("The application support folder couldn't be accessed.");
   std::error_code ignored;
   if (!std::filesystem::exists(*folder, ignored)) std::filesystem::create_directories(*folder, ignored);
   return *folder / kFileName;
@@ -72,30 +74,24 @@ RestorationDocument openWindowsDocument() {
   return document;
 }
 
-std::optional<std::string> writeDocument(const RestorationDocument& document, const std::filesystem::path& file) {
+base::Result<void> writeDocument(const RestorationDocument& document, const std::filesystem::path& file) {
   const nlohmann::json item = nlohmann::json::parse(document.text());
-  const base::Result<void> saved = Pelkit::writeToFile(item, file, Pelkit::JsonLayout::Compact);
-  if (saved) return std::nullopt;
-  return "Failed to write the data to the file: " + file.string() + "\n" + saved.error().text();
+  base::Result<void> saved = Pelkit::writeToFile(item, file, Pelkit::JsonLayout::Compact);
+  if (saved) return saved;
+  return base::Error("Failed to write the data to the file: " + file.string(), saved.error());
 }
 
 void AutoSave() {
   // Its own error box deactivates the application, which stores again.
   if (storeFailures().showing()) return;
   const RestorationDocument document = openWindowsDocument();
-  std::string error;
-  std::optional<std::filesystem::path> file = windowDataFile(error);
-  std::optional<std::string> failure;
-  if (!file) {
-    failure = error;
-  } else {
-    failure = writeDocument(document, *file);
-  }
+  const base::Result<std::filesystem::path> file = windowDataFile();
+  const base::Result<void> stored = file ? writeDocument(document, *file) : base::Result<void>(file.error());
   // Only a store that did not happen is worth the user's attention.
-  if (failure) {
-    storeFailures().failed(*failure);
-  } else {
+  if (stored) {
     storeFailures().succeeded();
+  } else {
+    storeFailures().failed(shownText(stored.error()));
   }
 }
 
@@ -104,8 +100,7 @@ void storeOpenWindows() {
     AutoSave();
     return;
   }
-  std::string ignored;
-  if (auto file = windowDataFile(ignored)) {
+  if (const base::Result<std::filesystem::path> file = windowDataFile()) {
     std::error_code failed;
     std::filesystem::remove(*file, failed);
   }

@@ -7,6 +7,7 @@
 
 #include "RestorationDocument.h"
 #include "TKRestorableWindow.h"
+#include "base/Result.h"
 
 #include <filesystem>
 #include <optional>
@@ -24,13 +25,14 @@ void storeOpenWindows();
 void AutoSave();
 
 // The window-state file (whether or not it exists), its folder made when
-// needed; none, with `error` set, without an Application Support folder.
-std::optional<std::filesystem::path> windowDataFile(std::string& error);
+// needed; an error without an Application Support folder.
+base::Result<std::filesystem::path> windowDataFile();
 
 // The document of the open windows, as AutoSave writes it.
 RestorationDocument openWindowsDocument();
 
-// Writes `document` to `file`; on failure answers the reason to show.
-std::optional<std::string> writeDocument(const RestorationDocument& document, const std::filesystem::path& file);
+// Writes `document` to `file`; on failure the error names the file and keeps
+// the write's own reason as its cause.
+base::Result<void> writeDocument(const RestorationDocument& document, const std::filesystem::path& file);
 
 }  // namespace services::TKWindowRestoration

@@ -175,10 +175,7 @@ void App::OpenEvent() {
   Pelkit::returnFreedMemorySoon();
 
   // Last: the mailing-list invitation, when its launch rule says so.
-  if (mmailingList.shouldShow) {
-    mmailingList.setShowOnLaunchNumber(kMailingListLaunchInterval);
-    if (mmailingList.shouldShow()) mmailingList.show();
-  }
+  if (mmailingList.shouldShow && mmailingList.shouldShow(kMailingListLaunchInterval)) mmailingList.show();
 }
 
 void App::EnableMenuItemsEvent() {

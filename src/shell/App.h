@@ -29,8 +29,7 @@ class App : public crv::Application {
   // The mailing-list sign-up window stands above the shell too: start-up
   // gives the application its launch rule and the ways of showing it.
   struct MailingListInvitation {
-    std::function<void(std::int64_t interval)> setShowOnLaunchNumber;
-    std::function<bool()> shouldShow;  // counts the launch
+    std::function<bool(std::int64_t showOnLaunchNumber)> shouldShow;  // counts the launch
     std::function<void()> show;
     std::function<void()> showWithoutDontAskAgain;  // the page's "Don't Ask Me Again" hidden
   };

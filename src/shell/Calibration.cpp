@@ -11,11 +11,11 @@ std::string calibrationID(std::uint32_t vendorNumber, std::uint32_t modelNumber)
          base::hexText(modelNumber, base::LetterCase::Lower);
 }
 
-std::optional<std::string> calibrationError(base::DoubleSize millimetres) {
+base::Result<void> calibrationStorable(base::DoubleSize millimetres) {
   const auto bad = [](double side) { return !std::isfinite(side) || side < 0; };
-  if (!bad(millimetres.width) && !bad(millimetres.height)) return std::nullopt;
-  return "A display's panel size must be a finite number of millimetres, not negative (width " +
-         base::numberText(millimetres.width) + ", height " + base::numberText(millimetres.height) + ").";
+  if (!bad(millimetres.width) && !bad(millimetres.height)) return {};
+  return base::Error("A display's panel size must be a finite number of millimetres, not negative (width " +
+                     base::numberText(millimetres.width) + ", height " + base::numberText(millimetres.height) + ").");
 }
 
 CalibrationWrite calibrationWriteFor(base::DoubleSize current, base::DoubleSize requested) {

@@ -3,9 +3,9 @@
 // its user-defaults key and what a write of a new size must do.
 
 #include "base/Geometry.h"
+#include "base/Result.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace shell {
@@ -19,9 +19,9 @@ inline constexpr const char* kCalibrationHeightKey = "height";
 // database's keys are.
 std::string calibrationID(std::uint32_t vendorNumber, std::uint32_t modelNumber);
 
-// Why a size cannot be stored as a calibration, or nothing when it can.
+// Whether a size can be stored as a calibration, and why not when it cannot.
 // (0, 0) clears; a single zero side is a size like any other.
-std::optional<std::string> calibrationError(base::DoubleSize millimetres);
+base::Result<void> calibrationStorable(base::DoubleSize millimetres);
 
 enum class CalibrationWrite { Nothing, Remove, Store };
 

@@ -169,7 +169,9 @@ base::DoubleSize TKScreenInfo::customPhysicalSizeInmm() const {
 }
 
 void TKScreenInfo::setCustomPhysicalSizeInmm(base::DoubleSize millimetres) {
-  if (const auto error = shell::calibrationError(millimetres)) throw crv::InvalidArgumentException(*error);
+  if (const base::Result<void> storable = shell::calibrationStorable(millimetres); !storable) {
+    throw crv::InvalidArgumentException(storable.error().text());
+  }
   // Load what is stored first, so that clearing reaches a stored entry even
   // before anything has read it through this instance.
   switch (shell::calibrationWriteFor(customPhysicalSizeInmm(), millimetres)) {

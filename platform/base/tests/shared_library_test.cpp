@@ -43,5 +43,25 @@ TEST(shared_library, what_is_missing_is_an_error_that_names_it) {
   }
 }
 
+TEST(shared_library, a_library_that_fails_to_load_is_tried_again_and_once_loaded_kept) {
+  int attempts = 0;
+  bool installed = false;
+  static const int library = 0;
+  const auto make = [&]() -> const int* {
+    ++attempts;
+    if (!installed) throw SharedLibraryError("Cannot load libskelby-absent.so.1: not found");
+    return &library;
+  };
+  const Result<const int*> missing = loadedOnce(make);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(), "Cannot load libskelby-absent.so.1: not found");
+  installed = true;
+  const Result<const int*> loaded = loadedOnce(make);
+  ASSERT_TRUE(loaded) << loaded.error().text();
+  EXPECT_EQ(*loaded, &library);
+  EXPECT_EQ(*loadedOnce(make), &library);
+  EXPECT_EQ(attempts, 2) << "made once it worked, never again";
+}
+
 }  // namespace
 }  // namespace base

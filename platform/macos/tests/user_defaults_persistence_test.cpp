@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -154,14 +155,16 @@ TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
   const struct {
     std::filesystem::path folder;
     const char* why;
+    int errorNumber;
   } cases[] = {
-      {file, "is a file, not a folder."},
-      {root / "missing", "cannot be reached: No such file or directory."},
-      {file / "below-a-file", "cannot be reached: Not a directory."},
+      {file, "is a file, not a folder.", ENOTDIR},
+      {root / "missing", "cannot be reached: No such file or directory.", ENOENT},
+      {file / "below-a-file", "cannot be reached: Not a directory.", ENOTDIR},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(macos::whySettingsFolderCannotBeWritten(c.folder),
-              "The settings folder \"" + c.folder.string() + "\" " + c.why);
+    const base::Error why = macos::whySettingsFolderCannotBeWritten(c.folder);
+    EXPECT_EQ(why.text(), "The settings folder \"" + c.folder.string() + "\" " + c.why);
+    EXPECT_EQ(why.errorNumber(), c.errorNumber) << c.folder;
   }
 
 }

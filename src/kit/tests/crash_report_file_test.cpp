@@ -259,11 +259,7 @@ TEST_F(crash_report, without_libcrypto_the_mail_still_carries_the_report) {
   const fs::path opened = installRecordingOpener();
   const skelby::test::LibraryRefusal missing(Pelkit::CryptoLibrary::soname());
   // Once an earlier case of the process loaded libcrypto, it stays loaded.
-  try {
-    Pelkit::md5Hex("x");
-    return skelby::test::runCurrentTestAlone("a report without libcrypto");
-  } catch (const std::runtime_error&) {
-  }
+  if (Pelkit::md5Hex("x")) return skelby::test::runCurrentTestAlone("a report without libcrypto");
   kit_test::AlertDriver driver({"Report Error"});
   Pelkit::reportCorvaneException({"crv::NilObjectException", 0, "", "no window", {"notchWindow.Open"}},
                                  "Tarnwick Co., Ltd.", "crash+reports@tarnwick.example");

@@ -22,11 +22,12 @@ TEST(desktop_opener_outcome, failures_by_exit_status_and_signal) {
       {SIGKILL, "The desktop's opener (xdg-open) was stopped by signal 9."},
   };
   for (const auto& c : cases) {
-    const auto reason = Pelkit::desktopOpenerFailure(c.waitStatus);
+    const base::Result<void> opened = Pelkit::desktopOpenerOutcome(c.waitStatus);
     if (c.reasonStart == nullptr) {
-      EXPECT_FALSE(reason) << c.waitStatus;
+      EXPECT_TRUE(opened) << c.waitStatus;
     } else {
-      EXPECT_EQ(reason.value_or("(none)"), c.reasonStart) << c.waitStatus;
+      ASSERT_FALSE(opened) << c.waitStatus;
+      EXPECT_EQ(opened.error().text(), c.reasonStart) << c.waitStatus;
     }
   }
 }

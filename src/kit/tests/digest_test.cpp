@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 TEST(kit_digest, md5_as_lower_case_hexadecimal) {
-  EXPECT_EQ(Pelkit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(Pelkit::md5Hex("The quick brown fox jumps over the lazy dog"), "9e107d9d372bb6826bd81d3542a419d6");
-  EXPECT_EQ(Pelkit::md5Hex(std::string_view("\0", 1)), "93b885adfe0da089cdf634904fd59f71");  // bytes, not a C string
+  EXPECT_EQ(Pelkit::md5Hex("").value(), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Pelkit::md5Hex("The quick brown fox jumps over the lazy dog").value(), "9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_EQ(Pelkit::md5Hex(std::string_view("\0", 1)).value(), "93b885adfe0da089cdf634904fd59f71");  // bytes, not a C string
 }
 
 // libcrypto is loaded by the first digest: without it on the system that
@@ -22,12 +21,9 @@ TEST(kit_digest, without_libcrypto_a_digest_is_an_error_that_names_it_until_it_c
   const std::string soname = Pelkit::CryptoLibrary::soname();
   {
     const skelby::test::LibraryRefusal missing(soname);
-    try {
-      Pelkit::md5Hex("x");
-      return skelby::test::runCurrentTestAlone("a digest without libcrypto");
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()).rfind("Cannot load " + soname + ": ", 0), 0u) << error.what();
-    }
+    const base::Result<std::string> digest = Pelkit::md5Hex("x");
+    if (digest) return skelby::test::runCurrentTestAlone("a digest without libcrypto");
+    EXPECT_EQ(digest.error().text().rfind("Cannot load " + soname + ": ", 0), 0u) << digest.error().text();
   }
-  EXPECT_EQ(Pelkit::md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Pelkit::md5Hex("").value(), "d41d8cd98f00b204e9800998ecf8427e");
 }

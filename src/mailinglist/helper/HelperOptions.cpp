@@ -18,13 +18,11 @@ bool readNumber(std::string_view text, Number& value, int base = 10) {
 
 }  // namespace
 
-bool parseHelperOptions(int argc, char** argv, HelperOptions& options, std::string& problem) {
+base::Result<HelperOptions> parseHelperOptions(int argc, char** argv) {
+  HelperOptions options;
   for (int index = 1; index < argc; ++index) {
     const std::string_view name = argv[index];
-    if (index + 1 >= argc) {
-      problem = "missing value of " + std::string(name);
-      return false;
-    }
+    if (index + 1 >= argc) return base::Error("missing value of " + std::string(name));
     const std::string_view value = argv[++index];
     bool ok = true;
     if (name == "--channel") {
@@ -53,19 +51,14 @@ bool parseHelperOptions(int argc, char** argv, HelperOptions& options, std::stri
       ok = origin.has_value();
       if (ok) options.trustedHosts.push_back({origin->host, origin->port});
     } else {
-      problem = "unknown option " + std::string(name);
-      return false;
+      return base::Error("unknown option " + std::string(name));
     }
-    if (!ok) {
-      problem = "unusable value of " + std::string(name) + ": " + std::string(value);
-      return false;
-    }
+    if (!ok) return base::Error("unusable value of " + std::string(name) + ": " + std::string(value));
   }
   if (options.channel < 0 || options.parent == 0 || options.width == 0 || options.height == 0) {
-    problem = "--channel, --parent, --width and --height are needed";
-    return false;
+    return base::Error("--channel, --parent, --width and --height are needed");
   }
-  return true;
+  return options;
 }
 
 }  // namespace mailinglist

@@ -3,6 +3,8 @@
 //   --channel FD --parent XID --x X --y Y --width W --height H
 //   --background RRGGBB [--test-authority FILE --trust ORIGIN ...]
 
+#include "base/Result.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct HelperOptions {
   std::vector<TrustedHost> trustedHosts;
 };
 
-bool parseHelperOptions(int argc, char** argv, HelperOptions& options, std::string& problem);
+// The options of the command line; an error that names the option at fault.
+base::Result<HelperOptions> parseHelperOptions(int argc, char** argv);
 
 }  // namespace mailinglist

@@ -361,11 +361,12 @@ WebKitWebView* makeView(Helper& helper) {
 
 int main(int argc, char** argv) {
   Helper helper;
-  std::string problem;
-  if (!mailinglist::parseHelperOptions(argc, argv, helper.options, problem)) {
-    std::fprintf(stderr, "skelby-webview: %s\n", problem.c_str());
+  base::Result<mailinglist::HelperOptions> options = mailinglist::parseHelperOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "skelby-webview: %s\n", options.error().text().c_str());
     return 2;
   }
+  helper.options = std::move(options).value();
   // The engine's processes must not inherit the channel: a page's process
   // could speak for the view.
   if (::fcntl(helper.options.channel, F_SETFD, FD_CLOEXEC) != 0) {

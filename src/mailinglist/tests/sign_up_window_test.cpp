@@ -21,6 +21,8 @@
 
 #include <signal.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 
@@ -59,20 +61,18 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
     shell::defaults::setInteger("showPrefsOnLaunch", 1);
     shell::defaults::setString(mailinglist::kServiceOriginKey, "https://127.0.0.1:8443");
     shell::defaults::setString(mailinglist::kMakerOriginKey, "https://127.0.0.1:9443");
-    static const joinMailingListWindow::WebViewMaker helperMaker = joinMailingListWindow::webViewMaker();
-    realMaker_ = helperMaker;
-    joinMailingListWindow::webViewMaker() = [this](joinMailingListWindow&, WebView::Events events,
-                                                   std::function<void(const std::string&)> failed,
-                                                   std::string& problem) -> std::unique_ptr<WebView> {
+  }
+
+  // The window's web view is this fixture's fake.
+  joinMailingListWindow::Hooks hooks() {
+    return {[this](joinMailingListWindow&, WebView::Events events,
+                   std::function<void(const std::string&)> failed) -> base::Result<std::unique_ptr<WebView>> {
       failView_ = std::move(failed);
-      if (!startProblem_.empty()) {
-        problem = startProblem_;
-        return nullptr;
-      }
+      if (!startProblem_.empty()) return base::Error(startProblem_);
       auto view = std::make_unique<FakeWebView>(std::move(events), record_);
       view_ = view.get();
-      return view;
-    };
+      return std::unique_ptr<WebView>(std::move(view));
+    }};
   }
 
   void startApp() {
@@ -80,12 +80,11 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
     app_ = std::make_unique<::App>();
     app_->registerMenuHandlers();
     app_->setMailingListInvitation({
-        [](std::int64_t interval) { joinMailingListWindow::showOnLaunchNumber = interval; },
-        [] { return joinMailingListWindow::shouldShow(); },
-        [] { joinMailingListWindow::instance()->Show(); },
-        [] {
-          joinMailingListWindow::instance()->setDontAskAgainVisible(false);
-          joinMailingListWindow::instance()->Show();
+        [](std::int64_t interval) { return joinMailingListWindow::shouldShow(interval); },
+        [this] { joinMailingListWindow::instance(hooks())->Show(); },
+        [this] {
+          joinMailingListWindow::instance(hooks())->setDontAskAgainVisible(false);
+          joinMailingListWindow::instance(hooks())->Show();
         },
     });
     app_->start();
@@ -96,7 +95,6 @@ class sign_up_window : public skelby::test::DisplayLayoutTest {
     if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
   }
 
-  joinMailingListWindow::WebViewMaker realMaker_;
   std::shared_ptr<FakeWebView::Record> record_ = std::make_shared<FakeWebView::Record>();
   FakeWebView* view_ = nullptr;
   std::function<void(const std::string&)> failView_;
@@ -127,7 +125,7 @@ TEST_F(sign_up_window, other_launches_show_nothing_and_an_answer_stops_the_count
 
   shell::defaults::setInteger(mailinglist::kLaunchCountKey, 5);
   joinMailingListWindow::setHasInteracted(true);
-  EXPECT_FALSE(joinMailingListWindow::shouldShow());
+  EXPECT_FALSE(joinMailingListWindow::shouldShow(3));
   EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 5);
 }
 
@@ -146,7 +144,7 @@ TEST_F(sign_up_window, the_pages_addresses_close_store_or_load) {
   };
   for (const Case& c : cases) {
     shell::defaults::setBool(mailinglist::kHasInteractedKey, false);
-    const auto window = joinMailingListWindow::instance();
+    const auto window = joinMailingListWindow::instance(hooks());
     window->Show();
     EXPECT_EQ(view_->events.cancelLoad(c.address), c.cancels) << c.address;
     // The window never closes inside the view's question.
@@ -184,7 +182,7 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
 TEST_F(sign_up_window, escape_file_close_and_the_views_escape_close_it) {
   startApp();
   for (int way = 0; way < 3; ++way) {
-    const auto window = joinMailingListWindow::instance();
+    const auto window = joinMailingListWindow::instance(hooks());
     window->Show();
     if (way == 0) {
       ASSERT_TRUE(window->KeyDown(std::string(1, char{27})));
@@ -199,7 +197,7 @@ TEST_F(sign_up_window, escape_file_close_and_the_views_escape_close_it) {
 
 TEST_F(sign_up_window, the_edit_menu_reaches_the_web_view) {
   startApp();
-  const auto window = joinMailingListWindow::instance();
+  const auto window = joinMailingListWindow::instance(hooks());
   window->Show();
   for (const char* item : {"EditCopy", "EditCut", "EditPaste", "EditSelectAll", "EditClear"}) {
     EXPECT_TRUE(window->HandleMenuName(item)) << item;
@@ -212,7 +210,7 @@ TEST_F(sign_up_window, the_edit_menu_reaches_the_web_view) {
 TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
   startProblem_ = "no display for the web view";
   startApp();
-  const auto window = joinMailingListWindow::instance();
+  const auto window = joinMailingListWindow::instance(hooks());
   window->Show();
   ASSERT_TRUE(window->showsPlainButtons());
   EXPECT_EQ(window->HTMLViewer1(), nullptr);
@@ -238,7 +236,7 @@ TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_br
   setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
   startProblem_ = "no display for the web view";
   startApp();
-  const auto window = joinMailingListWindow::instance();
+  const auto window = joinMailingListWindow::instance(hooks());
   window->Show();
   crv::PushButton* signUp = nullptr;
   for (const auto& control : window->Controls()) {
@@ -259,7 +257,7 @@ TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_br
 
 TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
   startApp();
-  const auto window = joinMailingListWindow::instance();
+  const auto window = joinMailingListWindow::instance(hooks());
   ASSERT_TRUE(window->HTMLViewer1());
   failView_("the web view helper ended");
   EXPECT_TRUE(window->showsPlainButtons());
@@ -272,20 +270,33 @@ TEST_F(sign_up_window, a_helper_that_never_says_it_is_ready_is_ended_and_gives_w
   const fs::path silent = skelby::test::testRoot() / "silent-helper";
   std::ofstream(silent) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 600\n";
   fs::permissions(silent, fs::perms::owner_all);
-  const std::string kept = mailinglist::HelperWebView::programPath();
-  mailinglist::HelperWebView::programPath() = silent.string();
-  joinMailingListWindow::webViewMaker() = realMaker_;
   startApp();
-  const auto window = joinMailingListWindow::instance();
+  const auto window = joinMailingListWindow::instance(
+      joinMailingListWindow::Hooks{joinMailingListWindow::helperWebViewMaker(silent.string())});
   window->Show();
   EXPECT_FALSE(window->showsPlainButtons());
   const auto deadline = mailinglist::protocol::kReadyDeadline + std::chrono::seconds(10);
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->showsPlainButtons(); }, deadline));
-  mailinglist::HelperWebView::programPath() = kept;
   pid_t helper = 0;
   std::ifstream(pidFile) >> helper;
   ASSERT_GT(helper, 0);
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return ::kill(helper, 0) != 0; })) << "the silent helper still runs";
+}
+
+// A helper that cannot be started is an error that names it and keeps the
+// system's reason, before anything reaches the display.
+TEST_F(sign_up_window, a_helper_that_cannot_start_says_which_and_why) {
+  const std::string missing = (skelby::test::testRoot() / "no-such-helper").string();
+  mailinglist::HelperWebView view(missing, {}, [](const std::string&) {});
+  mailinglist::HelperPlacement placement;
+  placement.xWindow = 1;
+  placement.area = base::IntRect{0, 0, 10, 10};
+  const base::Result<void> started =
+      view.start(placement, mailinglist::signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443"));
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error().errorNumber(), ENOENT) << started.error().text();
+  EXPECT_EQ(started.error().text().rfind("the web view helper " + missing + " cannot start: ", 0), 0u)
+      << started.error().text();
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ class FailingFill : public preferencesWindow {
 
 // A window for which neither it nor the notch lies on a display.
 class OffAllDisplays : public preferencesWindow {
+ public:
+  using preferencesWindow::preferencesWindow;
+
  protected:
   std::shared_ptr<TKScreenInfo> displayOf(const crv::Window&) const override { return nullptr; }
 };
@@ -232,11 +235,10 @@ TEST_F(preferences_window, with_neither_window_on_a_display_the_main_display_is_
   startApp();
   ASSERT_NE(app_->currentNotch(), nullptr);
   std::shared_ptr<TKScreenInfo> calibrated;
-  preferencesWindow::screenCalibrationOpener() = [&](crv::Window&, const std::shared_ptr<TKScreenInfo>& screen) {
-    calibrated = screen;
-  };
   if (auto shown = preferencesWindow::openInstance()) shown->Close();
-  auto window = std::make_shared<OffAllDisplays>();
+  auto window = std::make_shared<OffAllDisplays>(preferencesWindow::Hooks{
+      .openScreenCalibration = [&](crv::Window&, const std::shared_ptr<TKScreenInfo>& screen) { calibrated = screen; },
+  });
   crv::keepOpenWindow(window);
   window->open();
   ASSERT_FALSE(window->TKFlexView1().items().empty());
@@ -250,7 +252,6 @@ TEST_F(preferences_window, with_neither_window_on_a_display_the_main_display_is_
   window->calibrateButton().Push();
   ASSERT_NE(calibrated, nullptr);
   EXPECT_TRUE(calibrated->isMain());
-  preferencesWindow::screenCalibrationOpener() = nullptr;
   window->Close();
 }
 
@@ -304,7 +305,11 @@ TEST_F(preferences_window, escape_and_file_close_close_it_and_the_next_one_is_ne
 
 TEST_F(preferences_window, the_tile_mouse_states_follow_a_press_dragged_out_and_back) {
   startApp();
-  auto window = preferencesWindow::instance();
+  if (auto shown = preferencesWindow::openInstance()) shown->Close();
+  int opened = 0;
+  auto window = preferencesWindow::instance(preferencesWindow::Hooks{
+      .openCustomSizeEditor = [&](crv::Window&) { ++opened; },
+  });
   screenTemplateButton& t = tile(*window, 2);
   t.Event_MouseEnter();
   EXPECT_EQ(t.mouseStatus(), mouseStatusValues::statusHover);
@@ -316,8 +321,6 @@ TEST_F(preferences_window, the_tile_mouse_states_follow_a_press_dragged_out_and_
   EXPECT_EQ(t.mouseStatus(), mouseStatusValues::statusNormal);
   EXPECT_FALSE(t.selected()) << "released on the border: outside";
 
-  int opened = 0;
-  screenTemplateButton::customSizeEditorOpener() = [&](crv::Window&) { ++opened; };
   t.Event_MouseDown(50, 50);
   t.Event_MouseUp(50, 50);
   EXPECT_TRUE(t.selected());
@@ -329,5 +332,4 @@ TEST_F(preferences_window, the_tile_mouse_states_follow_a_press_dragged_out_and_
     custom.Event_MouseUp(50, 50);
   }
   EXPECT_EQ(opened, 2) << "a chosen Custom tile opens the editor, also when chosen already";
-  screenTemplateButton::customSizeEditorOpener() = nullptr;
 }

@@ -28,13 +28,13 @@ TEST(main_loop_bus, message_arrives_from_the_main_loop_one_millisecond_later) {
 }
 
 TEST(window_restoration, file_is_written_atomically_and_read_back) {
-  std::string error;
-  auto file = TKWindowRestoration::windowDataFile(error);
-  ASSERT_TRUE(file) << error;
+  auto file = TKWindowRestoration::windowDataFile();
+  ASSERT_TRUE(file) << file.error().text();
   EXPECT_EQ(file->filename(), "TKWindowRestoration.json");
   RestorationDocument document;
   document.add(StoredWindow{std::nullopt, {-1440, 120, 800, 600}, "Prefs", "prefs", {{"tab", 1}}});
-  EXPECT_FALSE(TKWindowRestoration::writeDocument(document, *file));
+  const base::Result<void> written = TKWindowRestoration::writeDocument(document, *file);
+  EXPECT_TRUE(written) << written.error().text();
   std::ifstream in(*file);
   auto read = nlohmann::ordered_json::parse(in);
   EXPECT_EQ(read["0"]["dimensions"], "-1440 120 800 600");
@@ -45,8 +45,9 @@ TEST(window_restoration, failed_write_is_reported_with_the_path) {
   const auto blocked = std::filesystem::temp_directory_path() / "not-a-folder";
   std::ofstream(blocked) << "x";
   auto failure = TKWindowRestoration::writeDocument(RestorationDocument(), blocked / "TKWindowRestoration.json");
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->rfind("Failed to write the data to the file: " + (blocked / "TKWindowRestoration.json").string(), 0), 0u);
+  ASSERT_FALSE(failure);
+  EXPECT_EQ(failure.error().message(), "Failed to write the data to the file: " + (blocked / "TKWindowRestoration.json").string());
+  EXPECT_EQ(failure.error().errorNumber(), ENOTDIR) << failure.error().text();
 }
 
 }  // namespace

@@ -54,9 +54,8 @@ class window_state : public test::WindowFixture {
 };
 
 TEST_F(window_state, store_writes_the_file_in_the_application_support_folder) {
-  std::string error;
-  auto file = TKWindowRestoration::windowDataFile(error);
-  ASSERT_TRUE(file) << error;
+  auto file = TKWindowRestoration::windowDataFile();
+  ASSERT_TRUE(file) << file.error().text();
   EXPECT_EQ(*file, expectedFile());
   EXPECT_EQ(file->string().rfind(skelby::test::testRoot().string(), 0), 0u) << "the test's own home";
   kit_test::AlertDriver driver({"Darn It"});

@@ -16,12 +16,12 @@ TEST(calibration_logic, key_is_vendor_and_model_in_hexadecimal) {
 TEST(calibration_logic, refuses_negative_and_non_finite_sides) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const base::DoubleSize bad : {base::DoubleSize{-1, 300}, base::DoubleSize{600, -0.5}, base::DoubleSize{inf, 300}, base::DoubleSize{600, std::nan("")}}) {
-    const auto error = calibrationError(bad);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("panel size"), std::string::npos);
+    const base::Result<void> storable = calibrationStorable(bad);
+    ASSERT_FALSE(storable);
+    EXPECT_NE(storable.error().text().find("panel size"), std::string::npos);
   }
   for (const base::DoubleSize good : {base::DoubleSize{600, 340}, base::DoubleSize{600, 0}, base::DoubleSize{0, 340}, base::DoubleSize{}}) {
-    EXPECT_FALSE(calibrationError(good).has_value());
+    EXPECT_TRUE(calibrationStorable(good));
   }
 }
 

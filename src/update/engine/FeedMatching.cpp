@@ -3,6 +3,7 @@
 #include "update/install/FeedFields.h"
 #include "ReleaseItemTests.h"
 #include "ReleaseNotes.h"
+#include "base/Result.h"
 #include "base/Text.h"
 
 namespace update {
@@ -35,28 +36,27 @@ FeedMatch failed(FeedMatch match, std::string title, std::string message) {
   return match;
 }
 
-// The document tests; the error message of the first that fails, or none.
-std::optional<std::string> documentProblem(const Json& document, const FeedMatchInputs& inputs,
-                                           std::vector<std::string>& log) {
+// The document tests; the error of the first that fails.
+base::Result<void> documentTests(const Json& document, const FeedMatchInputs& inputs, std::vector<std::string>& log) {
   const Json* bundle = feed::member(document, "bundleIdentifier");
-  if (bundle == nullptr) return "Missing \"bundleIdentifier\" key";
+  if (bundle == nullptr) return base::Error("Missing \"bundleIdentifier\" key");
   const std::string bundleText = feed::displayText(*bundle);
   if (!bundle->is_string() || !base::equals(bundleText, inputs.appBundleIdentifier, base::CaseSensitivity::Insensitive)) {
     log.push_back(std::string("YsUpdateEngineV9.findMatchingRecord bID:") + q + inputs.appBundleIdentifier + q +
                   " dfbID:" + q + bundleText + q + ".");
-    return "Not for this application";
+    return base::Error("Not for this application");
   }
   const Json* format = feed::member(document, "f");
-  if (format == nullptr) return "Missing the \"format\" key";
+  if (format == nullptr) return base::Error("Missing the \"format\" key");
   if (feed::integerOf(*format) != kFeedFormat) {
-    return std::string("Data format is different than what we're expecting. f:") + q + feed::displayText(*format) + q +
-           ".";
+    return base::Error(std::string("Data format is different than what we're expecting. f:") + q +
+                       feed::displayText(*format) + q + ".");
   }
   const Json* items = feed::member(document, "items");
-  if (items == nullptr) return "Missing the \"Items\" key";
+  if (items == nullptr) return base::Error("Missing the \"Items\" key");
   // Items that are neither in an array nor in an object are no records.
-  if (!(items->is_array() || items->is_object()) || items->empty()) return "No Item records";
-  return std::nullopt;
+  if (!(items->is_array() || items->is_object()) || items->empty()) return base::Error("No Item records");
+  return {};
 }
 
 }  // namespace
@@ -87,8 +87,8 @@ FeedMatch findMatchingRecord(std::string_view updateData, const FeedMatchInputs&
                   "0 the data nests deeper than " + std::to_string(kDeepestNesting) + " levels");
   }
 
-  if (std::optional<std::string> problem = documentProblem(document, inputs, match.log)) {
-    return failed(std::move(match), kInvalidData, *problem);
+  if (const base::Result<void> tested = documentTests(document, inputs, match.log); !tested) {
+    return failed(std::move(match), kInvalidData, tested.error().text());
   }
 
   feed::HashRegister hashes;

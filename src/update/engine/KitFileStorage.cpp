@@ -9,6 +9,12 @@
 #include <string>
 
 namespace update {
+namespace {
+
+// The text callers have always shown, and the number itself.
+base::Error systemFailure(int number) { return base::Error(std::to_string(number) + " " + std::strerror(number), number); }
+
+}  // namespace
 
 bool KitFileStorage::exists(const std::filesystem::path& item) const {
   std::error_code ignored;
@@ -17,7 +23,7 @@ bool KitFileStorage::exists(const std::filesystem::path& item) const {
 
 base::Result<Bytes> KitFileStorage::read(const std::filesystem::path& item, std::int64_t maxBytes) const {
   std::ifstream in(item, std::ios::binary);
-  if (!in) return base::Error(std::to_string(errno) + " " + std::strerror(errno));
+  if (!in) return systemFailure(errno);
   Bytes content;
   char chunk[65536];
   while (in) {
@@ -27,7 +33,7 @@ base::Result<Bytes> KitFileStorage::read(const std::filesystem::path& item, std:
       return base::Error("The file is larger than " + std::to_string(maxBytes) + " bytes");
     }
   }
-  if (in.bad()) return base::Error(std::to_string(errno) + " " + std::strerror(errno));
+  if (in.bad()) return systemFailure(errno);
   return content;
 }
 

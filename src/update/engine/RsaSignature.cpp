@@ -12,20 +12,19 @@ using Pelkit::CryptoLibrary;
 
 // The library, or the check's failure when it cannot be loaded.
 const CryptoLibrary& crypto() {
-  try {
-    return CryptoLibrary::get();
-  } catch (const base::SharedLibraryError& error) {
-    throw CryptographyError(0, error.what());
-  }
+  const base::Result<const CryptoLibrary*> loaded = CryptoLibrary::get();
+  if (!loaded) throw CryptographyError(0, loaded.error().text());
+  return **loaded;
 }
 
+// Used only on what the loaded library made.
 struct PublicKeyFree {
-  void operator()(EVP_PKEY* key) const { CryptoLibrary::get().keyFree(key); }
+  void operator()(EVP_PKEY* key) const { CryptoLibrary::get().value()->keyFree(key); }
 };
 using PublicKey = std::unique_ptr<EVP_PKEY, PublicKeyFree>;
 
 struct DigestContextFree {
-  void operator()(EVP_MD_CTX* context) const { CryptoLibrary::get().digestContextFree(context); }
+  void operator()(EVP_MD_CTX* context) const { CryptoLibrary::get().value()->digestContextFree(context); }
 };
 
 // The key, when the text holds exactly one RSA SubjectPublicKeyInfo of an

@@ -39,7 +39,7 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
     if (value.empty()) continue;
     if (!Pelkit::xattrSet(file.string(), name, bytesOf(value))) {
       const int error = errno;
-      return base::Error(std::string("The attribute ") + name + " cannot be set: " + std::strerror(error));
+      return base::Error(std::string("The attribute ") + name + " cannot be set: " + std::strerror(error), error);
     }
   }
   return {};

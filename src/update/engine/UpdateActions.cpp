@@ -122,8 +122,8 @@ void UpdateActions::setDownloadedFile(const std::optional<std::filesystem::path>
   hooks_.settings->setLastDownloadedFile(file);
 }
 
-std::optional<std::string> UpdateActions::validate(const std::optional<std::filesystem::path>& file,
-                                                   const ReleasePackage& release, bool fromMemory) {
+base::Result<void> UpdateActions::validate(const std::optional<std::filesystem::path>& file,
+                                           const ReleasePackage& release, bool fromMemory) {
   const std::string key = hooks_.settings->packageFingerprintKey();
   const PackageProbe probe = hooks_.probe(key);
   if (fromMemory) return memo_.validate(file, release, key, probe);
@@ -139,8 +139,8 @@ bool UpdateActions::haveAlreadyDownloadThisFile() {
     return false;
   }
   if (!current) return false;
-  if (const std::optional<std::string> error = validate(stored, *current, true)) {
-    hooks_.log("YsUpdateEngineV9.haveAlreadyDownloadThisFile " + *error);
+  if (const base::Result<void> genuine = validate(stored, *current, true); !genuine) {
+    hooks_.log("YsUpdateEngineV9.haveAlreadyDownloadThisFile " + genuine.error().text());
     return false;
   }
   mdownloadedFile = stored;
@@ -150,10 +150,10 @@ bool UpdateActions::haveAlreadyDownloadThisFile() {
 void UpdateActions::downloaderFileReceived(const std::string& url, const std::filesystem::path& file) {
   hooks_.log("File download finished, checking...");
   const std::optional<ReleasePackage> current = release();
-  const std::optional<std::string> error =
-      current ? validate(file, *current, true) : std::optional<std::string>("Downloaded file is invalid");
-  if (error) {
-    window_.displayError("Unable to validate the downloaded file", *error);
+  const base::Result<void> genuine =
+      current ? validate(file, *current, true) : base::Result<void>(base::Error("Downloaded file is invalid"));
+  if (!genuine) {
+    window_.displayError("Unable to validate the downloaded file", genuine.error().text());
     (void)hooks_.platform.moveToTrash(file);
     return;
   }
@@ -209,7 +209,7 @@ void UpdateActions::updateNow(const ReleasePackage& current) {
   if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
   const std::filesystem::path destination = **folder / *name;
   // Another copy of the program may have downloaded and verified it meanwhile.
-  if (!validate(destination, current, false)) {
+  if (validate(destination, current, false)) {
     setDownloadedFile(destination);
     return performUpdate(destination);
   }
@@ -321,8 +321,8 @@ void UpdateActions::performUpdate(const std::filesystem::path& package) {
   const base::Result<std::filesystem::path> handed = inDownloadFolder(package);
   if (!handed) return window_.displayError("Unable to validate the downloaded file", handed.error().text());
   // Checked again right before the hand-off, never from memory.
-  if (const std::optional<std::string> error = validate(*handed, *current, false)) {
-    return window_.displayError("Unable to validate the downloaded file", *error);
+  if (const base::Result<void> genuine = validate(*handed, *current, false); !genuine) {
+    return window_.displayError("Unable to validate the downloaded file", genuine.error().text());
   }
   if (const base::Result<void> opened = hooks_.platform.openWithDefaultHandler(*handed); !opened) {
     hooks_.platform.msgBoxError("Unable to launch the update file " + quoted(handed->filename().string()) + ".",

@@ -152,7 +152,7 @@ class UpdateActions {
   // The per-user download lock in the download folder (none without such a folder).
   base::Result<std::optional<DownloadLock>> takeDownloadLock();
   bool ownsItem(const std::filesystem::path& item) const;
-  std::optional<std::string> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
+  base::Result<void> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
                                       bool fromMemory);
   // The package as a file of the private download folder (copied there when it lies elsewhere).
   base::Result<std::filesystem::path> inDownloadFolder(const std::filesystem::path& package);

@@ -19,14 +19,16 @@ base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folde
   auto held = std::make_shared<Held>();
   held->file.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (held->file.get() < 0) {
-    return base::Error("The download lock " + path.string() + " cannot be opened: " + std::strerror(errno));
+    const int error = errno;
+    return base::Error("The download lock " + path.string() + " cannot be opened: " + std::strerror(error), error);
   }
   if (::flock(held->file.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
       return base::Error("Another copy of " + programName +
                          " is downloading an update. Try again once it has finished.");
     }
-    return base::Error("The download lock " + path.string() + " cannot be taken: " + std::strerror(errno));
+    return base::Error("The download lock " + path.string() + " cannot be taken: " + std::strerror(error), error);
   }
   return DownloadLock(std::move(held));
 }

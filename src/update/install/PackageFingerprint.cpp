@@ -19,20 +19,23 @@ using Pelkit::CryptoLibrary;
 constexpr std::size_t kBase64LineLength = 76;
 
 base::Error readFailure(int number) {
-  return base::Error("Unable to read the file: " + std::to_string(number) + " " + std::strerror(number));
+  return base::Error("Unable to read the file: " + std::to_string(number) + " " + std::strerror(number), number);
 }
 
+// Used only on what the loaded library made.
 struct MacFree {
-  void operator()(EVP_MAC* mac) const { CryptoLibrary::get().macFree(mac); }
+  void operator()(EVP_MAC* mac) const { CryptoLibrary::get().value()->macFree(mac); }
 };
 struct MacContextFree {
-  void operator()(EVP_MAC_CTX* context) const { CryptoLibrary::get().macContextFree(context); }
+  void operator()(EVP_MAC_CTX* context) const { CryptoLibrary::get().value()->macContextFree(context); }
 };
 
 }  // namespace
 
-std::string base64Lines(std::string_view bytes) {
-  const CryptoLibrary& crypto = CryptoLibrary::get();
+base::Result<std::string> base64Lines(std::string_view bytes) {
+  const base::Result<const CryptoLibrary*> loaded = CryptoLibrary::get();
+  if (!loaded) return loaded.error();
+  const CryptoLibrary& crypto = **loaded;
   std::vector<unsigned char> encoded(4 * ((bytes.size() + 2) / 3) + 1);
   const int length = crypto.encodeBlock(encoded.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                                         static_cast<int>(bytes.size()));
@@ -49,12 +52,9 @@ base::Result<std::string> createFileHASH(const std::filesystem::path& file, std:
   const base::Descriptor in(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return readFailure(errno);
 
-  const CryptoLibrary* crypto = nullptr;
-  try {
-    crypto = &CryptoLibrary::get();
-  } catch (const std::exception& error) {
-    return base::Error("Unable to compute the fingerprint", base::Error(error.what()));
-  }
+  const base::Result<const CryptoLibrary*> loaded = CryptoLibrary::get();
+  if (!loaded) return base::Error("Unable to compute the fingerprint", loaded.error());
+  const CryptoLibrary* crypto = *loaded;
   const std::unique_ptr<EVP_MAC, MacFree> mac(crypto->macFetch(nullptr, "HMAC", nullptr));
   const std::unique_ptr<EVP_MAC_CTX, MacContextFree> context(mac ? crypto->macContextNew(mac.get()) : nullptr);
   char digestName[] = "SHA256";

@@ -29,7 +29,8 @@ inline constexpr std::size_t kFingerprintChunkSize = 256 * 1024;
 base::Result<std::string> createFileHASH(const std::filesystem::path& file,
                                          std::string_view key = kPackageFingerprintKey);
 
-// Base64 of the bytes with lines of at most 76 characters.
-std::string base64Lines(std::string_view bytes);
+// Base64 of the bytes with lines of at most 76 characters; an error when
+// libcrypto cannot be loaded.
+base::Result<std::string> base64Lines(std::string_view bytes);
 
 }  // namespace update

@@ -44,40 +44,45 @@ PackageProbe realPackageProbe(std::string key) {
   return probe;
 }
 
-std::optional<std::string> validateDownloadedFile(const std::optional<std::filesystem::path>& file,
-                                                  const ReleasePackage& release, const PackageProbe& probe) {
-  if (!file || file->empty()) return "Downloaded file is invalid";
+base::Result<void> validateDownloadedFile(const std::optional<std::filesystem::path>& file,
+                                         const ReleasePackage& release, const PackageProbe& probe) {
+  if (!file || file->empty()) return base::Error("Downloaded file is invalid");
   const std::optional<FileIdentity> identity = probe.identity(*file);
-  if (!identity) return quoted(file->string()) + " doesn't exist.";
+  if (!identity) return base::Error(quoted(file->string()) + " doesn't exist.");
   const std::string name = file->filename().string();
   if (!probe.readable(*file)) {
-    return "Unable to read the contents of " + quoted(name) + " as the permissions prevent us from doing so.";
+    return base::Error("Unable to read the contents of " + quoted(name) + " as the permissions prevent us from doing so.");
   }
-  if (identity->size == 0) return quoted(name) + " is empty.";
-  if (identity->size != release.size) return quoted(name) + " is not the same file size as we were expecting.";
+  if (identity->size == 0) return base::Error(quoted(name) + " is empty.");
+  if (identity->size != release.size) return base::Error(quoted(name) + " is not the same file size as we were expecting.");
   const base::Result<std::string> fingerprint = probe.fingerprint(*file);
-  if (!fingerprint) return "Unable to validate the contents of " + quoted(name) + ". " + fingerprint.error().text();
-  if (!base::equals(*fingerprint, release.fingerprint, base::CaseSensitivity::Insensitive)) {
-    return quoted(name) + " does not match the contents that we were expecting.";
+  if (!fingerprint) {
+    // The reason is spelled after a full stop, as the user has always read
+    // it; the system's error number stays with the error.
+    return base::Error("Unable to validate the contents of " + quoted(name) + ". " + fingerprint.error().text(),
+                       fingerprint.error().errorNumber());
   }
-  return std::nullopt;
+  if (!base::equals(*fingerprint, release.fingerprint, base::CaseSensitivity::Insensitive)) {
+    return base::Error(quoted(name) + " does not match the contents that we were expecting.");
+  }
+  return {};
 }
 
-std::optional<std::string> VerifiedPackageMemo::validate(const std::optional<std::filesystem::path>& file,
-                                                         const ReleasePackage& release, const std::string& key,
-                                                         const PackageProbe& probe) {
+base::Result<void> VerifiedPackageMemo::validate(const std::optional<std::filesystem::path>& file,
+                                                const ReleasePackage& release, const std::string& key,
+                                                const PackageProbe& probe) {
   const std::optional<FileIdentity> before = file ? probe.identity(*file) : std::nullopt;
   if (before && verified_ && verified_->identity == *before && verified_->size == release.size &&
       verified_->fingerprint == release.fingerprint && verified_->key == key) {
-    return std::nullopt;
+    return {};
   }
   verified_.reset();
-  std::optional<std::string> error = validateDownloadedFile(file, release, probe);
+  base::Result<void> genuine = validateDownloadedFile(file, release, probe);
   // Remembered only when the file did not change while it was read.
-  if (!error && before && probe.identity(*file) == before) {
+  if (genuine && before && probe.identity(*file) == before) {
     verified_ = Verified{*before, release.size, release.fingerprint, key};
   }
-  return error;
+  return genuine;
 }
 
 }  // namespace update

@@ -59,9 +59,10 @@ struct PackageProbe {
 // The probe of the real file system, fingerprints keyed with `key`.
 PackageProbe realPackageProbe(std::string key);
 
-// The error text of the first failing test, or none for a genuine package.
-std::optional<std::string> validateDownloadedFile(const std::optional<std::filesystem::path>& file,
-                                                  const ReleasePackage& release, const PackageProbe& probe);
+// Whether the package is genuine; the error of the first failing test when
+// it is not.
+base::Result<void> validateDownloadedFile(const std::optional<std::filesystem::path>& file,
+                                         const ReleasePackage& release, const PackageProbe& probe);
 
 // Remembers the one package version last found genuine for one release and
 // key, so that asking again (each rebuild of the pull-down) does not read and
@@ -70,8 +71,8 @@ class VerifiedPackageMemo {
  public:
   // validateDownloadedFile, answered from memory when the file's identity,
   // the release's size and fingerprint and the key are those last verified.
-  std::optional<std::string> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
-                                      const std::string& key, const PackageProbe& probe);
+  base::Result<void> validate(const std::optional<std::filesystem::path>& file, const ReleasePackage& release,
+                              const std::string& key, const PackageProbe& probe);
   void forget() { verified_.reset(); }
 
  private:

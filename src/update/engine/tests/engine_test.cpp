@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 
 using namespace update;
@@ -169,6 +170,11 @@ TEST_F(engine, the_download_folder_is_this_users_own_and_nobody_elses) {
   const base::Result<std::filesystem::path> planted = ys.privateCacheFolder(FolderCreation::CreateWhenMissing);
   ASSERT_FALSE(planted);
   EXPECT_NE(planted.error().text().find("symbolic link"), std::string::npos);
+
+  const base::Result<void> missing =
+      ensurePrivateFolder(world.root / "not-there", getuid(), FolderCreation::ExistingOnly);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().errorNumber(), ENOENT) << missing.error().text();
 }
 
 TEST_F(engine, a_package_in_a_planted_download_folder_is_not_touched) {

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -50,6 +51,7 @@ TEST(package_platform, marks_a_download_with_its_origin_and_the_program) {
   const base::Result<void> refused = markDownloadedFile(skelby::test::testRoot() / "gone.deb", "https://x/y", "z");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().text(), "The attribute user.xdg.origin.url cannot be set: No such file or directory");
+  EXPECT_EQ(refused.error().errorNumber(), ENOENT);
 }
 
 TEST(package_platform, a_debian_package_is_an_installer_package_by_its_content) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -60,13 +61,15 @@ TEST(package_fingerprint, of_an_unreadable_file_names_the_reason) {
   const base::Result<std::string> missing = createFileHASH(testFolder() / "nothing here");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().text(), "Unable to read the file: 2 No such file or directory");
+  EXPECT_EQ(missing.error().errorNumber(), ENOENT);
   const base::Result<std::string> folder = createFileHASH(testFolder());
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().text(), "Unable to read the file: 21 Is a directory");
+  EXPECT_EQ(folder.error().errorNumber(), EISDIR);
 }
 
 TEST(package_fingerprint, base64_breaks_lines_after_76_characters) {
-  EXPECT_EQ(base64Lines(""), "");
-  EXPECT_EQ(base64Lines(std::string(57, '\0')), std::string(76, 'A'));
-  EXPECT_EQ(base64Lines(std::string(58, '\0')), std::string(76, 'A') + "\r\nAA==");
+  EXPECT_EQ(base64Lines("").value(), "");
+  EXPECT_EQ(base64Lines(std::string(57, '\0')).value(), std::string(76, 'A'));
+  EXPECT_EQ(base64Lines(std::string(58, '\0')).value(), std::string(76, 'A') + "\r\nAA==");
 }

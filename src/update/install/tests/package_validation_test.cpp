@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <map>
 
 using namespace update;
@@ -28,7 +30,7 @@ PackageProbe probeOf(const FakeFile& file, int* hashes = nullptr) {
   probe.readable = [file](const std::filesystem::path&) { return file.readable; };
   probe.fingerprint = [file, hashes](const std::filesystem::path&) -> base::Result<std::string> {
     if (hashes != nullptr) ++*hashes;
-    if (!file.fingerprint) return base::Error("Unable to read the file: 5 Input/output error");
+    if (!file.fingerprint) return base::Error("Unable to read the file: 5 Input/output error", EIO);
     return *file.fingerprint;
   };
   return probe;
@@ -70,14 +72,18 @@ TEST(package_validation, the_first_failing_test_gives_its_text) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<std::string> error =
+    const base::Result<void> genuine =
         validateDownloadedFile(c.noFile ? std::nullopt : std::optional(path), release(), probeOf(c.file));
     if (c.error == nullptr) {
-      EXPECT_EQ(error, std::nullopt);
+      EXPECT_TRUE(genuine) << genuine.error().text();
     } else {
-      EXPECT_EQ(error, std::optional<std::string>(c.error));
+      ASSERT_FALSE(genuine);
+      EXPECT_EQ(genuine.error().text(), c.error);
     }
   }
+  const base::Result<void> unreadable = validateDownloadedFile(path, release(), probeOf({.fingerprint = std::nullopt}));
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error().errorNumber(), EIO) << "the system's number stays with the error";
 }
 
 TEST(package_validation, remembers_a_genuine_package_until_the_file_release_or_key_changes) {
@@ -85,20 +91,20 @@ TEST(package_validation, remembers_a_genuine_package_until_the_file_release_or_k
   FakeFile file;
   VerifiedPackageMemo memo;
   const std::filesystem::path path = "/downloads/Skelby-2.0.deb";
-  EXPECT_EQ(memo.validate(path, release(), "key", probeOf(file, &hashes)), std::nullopt);
-  EXPECT_EQ(memo.validate(path, release(), "key", probeOf(file, &hashes)), std::nullopt);
+  EXPECT_TRUE(memo.validate(path, release(), "key", probeOf(file, &hashes)));
+  EXPECT_TRUE(memo.validate(path, release(), "key", probeOf(file, &hashes)));
   EXPECT_EQ(hashes, 1);
 
-  EXPECT_EQ(memo.validate(path, release(), "other key", probeOf(file, &hashes)), std::nullopt);
+  EXPECT_TRUE(memo.validate(path, release(), "other key", probeOf(file, &hashes)));
   EXPECT_EQ(hashes, 2);
   ReleasePackage other = release();
   other.fingerprint = "AbC=";
-  EXPECT_EQ(memo.validate(path, other, "other key", probeOf(file, &hashes)), std::nullopt);
+  EXPECT_TRUE(memo.validate(path, other, "other key", probeOf(file, &hashes)));
   EXPECT_EQ(hashes, 3);
 
   // The file changed: hashed again, and found wanting.
   file.fingerprint = "changed";
-  EXPECT_EQ(memo.validate(path, other, "other key", probeOf(file, &hashes)), std::nullopt);
+  EXPECT_TRUE(memo.validate(path, other, "other key", probeOf(file, &hashes)));
   EXPECT_EQ(hashes, 3) << "same identity: still answered from memory";
   PackageProbe changed = probeOf(file, &hashes);
   changed.identity = [](const std::filesystem::path& p) -> std::optional<FileIdentity> {
@@ -108,7 +114,7 @@ TEST(package_validation, remembers_a_genuine_package_until_the_file_release_or_k
     identity.modified.tv_sec = 1;
     return identity;
   };
-  EXPECT_NE(memo.validate(path, other, "other key", changed), std::nullopt);
+  EXPECT_FALSE(memo.validate(path, other, "other key", changed));
   EXPECT_EQ(hashes, 4);
 }
 
