@@ -10,7 +10,7 @@
 //   build/bench/fingerprint_bench [megabytes] [runs]
 
 #include "BuildPaths.h"
-#include "update/engine/PackageFingerprint.h"
+#include "update/install/PackageFingerprint.h"
 
 #include <fcntl.h>
 #include <openssl/core_names.h>

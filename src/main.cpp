@@ -11,7 +11,7 @@
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
-#include "update/engine/PackageDownload.h"
+#include "update/install/PackageDownload.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "update/window/YsUpdateEngineV9Window.h"
 #include "corvane/HTTPSocket.h"

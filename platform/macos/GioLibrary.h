@@ -3,8 +3,8 @@
 // the libraries GIO brings (dconf's client, libmount, libblkid, libselinux,
 // PCRE2) then stay out of the scope that every symbol lookup of the launch
 // walks, and a run that never asks a desktop setting or a file's type maps
-// none of them. The functions the desktop-settings reader and the update
-// engine's package hand-off use, typed as GIO's headers declare them.
+// none of them. The functions the desktop-settings reader and the file
+// types (FileTypes.h) use, typed as GIO's headers declare them.
 
 #include "base/SharedLibrary.h"
 

@@ -24,4 +24,11 @@ base::DoubleRect keepTopEdge(const base::DoubleRect& before, const base::DoubleR
   return frame;
 }
 
+base::DoubleSize withinSizeLimits(const base::DoubleSize& wanted, const base::DoubleSize& minimum,
+                                  const base::DoubleSize& maximum) {
+  // The smallest wins over a largest below it.
+  return {std::max(minimum.width, std::min(wanted.width, maximum.width)),
+          std::max(minimum.height, std::min(wanted.height, maximum.height))};
+}
+
 }  // namespace Pelkit

@@ -27,6 +27,12 @@ std::vector<int> pinstripeRows(int offset, int height);
 // that keeps its top edge where it was.
 base::DoubleRect keepTopEdge(const base::DoubleRect& before, const base::DoubleRect& resized);
 
+// A content size held within a window's smallest and largest: the window
+// system holds a resize there anyway, but moves the frame's origin as asked
+// for the size it refused, so the edge meant to stay would drift.
+base::DoubleSize withinSizeLimits(const base::DoubleSize& wanted, const base::DoubleSize& minimum,
+                                  const base::DoubleSize& maximum);
+
 // Text is wrapped by the value layer's rule, as labels and alerts wrap it.
 using base::wrapLines;
 

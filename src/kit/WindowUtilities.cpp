@@ -42,6 +42,7 @@ void smoothResize(crv::Window& window, double width, double height, Redraw redra
   base::DoubleRect content = native.contentRectForFrameRect(frame);
   if (width > 0) content.size.width = width;
   if (height > 0) content.size.height = height;
+  content.size = withinSizeLimits(content.size, native.contentMinSize(), native.contentMaxSize());
   native.setFrame(keepTopEdge(frame, native.frameRectForContentRect(content)), redraw == Redraw::Now, true);
 }
 

@@ -1,5 +1,6 @@
 #include "PrivateXServer.h"
 
+#include "FileContents.h"
 #include "base/Descriptor.h"
 
 #include <X11/Xauth.h>
@@ -66,8 +67,7 @@ std::string awaitDisplayNumber(int fd, pid_t server, const std::filesystem::path
     if (got <= 0) {
       int status = 0;
       waitpid(server, &status, WNOHANG);
-      std::ifstream file(log);
-      throw std::runtime_error("private X server: Xvfb ended: " + std::string(std::istreambuf_iterator<char>(file), {}));
+      throw std::runtime_error("private X server: Xvfb ended: " + contentOf(log));
     }
     text.append(buffer, static_cast<size_t>(got));
   }

@@ -1,5 +1,6 @@
 #include "StandardErrorCapture.h"
 
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 
 #include <fcntl.h>
@@ -23,10 +24,7 @@ StandardErrorCapture::~StandardErrorCapture() { restore(); }
 
 std::string StandardErrorCapture::text() {
   restore();
-  std::ifstream in(path_);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
+  return contentOf(path_);
 }
 
 void StandardErrorCapture::restore() {

@@ -1,5 +1,7 @@
 #include "TestJanitor.h"
 
+#include "base/WholeFile.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,8 +52,7 @@ std::vector<pid_t> processesStartedHere(const std::string& temporary) {
 
 // Gone, or ended and waiting for its parent to collect it.
 bool ended(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), {});
+  const std::string text = base::systemFileText("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = text.rfind(')');
   return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' || text[close + 2] == 'X';
 }

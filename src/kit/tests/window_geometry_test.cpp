@@ -26,6 +26,24 @@ TEST(window_geometry, keeps_the_top_edge) {
   EXPECT_DOUBLE_EQ(after.x(), 100);
 }
 
+TEST(window_geometry, holds_a_resize_within_the_size_limits) {
+  struct Case {
+    base::DoubleSize wanted, minimum, maximum, held;
+  };
+  const Case cases[] = {
+      {{600, 300}, {400, 200}, {32000, 32000}, {600, 300}},  // within: as asked
+      {{600, 104}, {400, 200}, {32000, 32000}, {600, 200}},  // shorter than the smallest
+      {{300, 500}, {400, 200}, {32000, 32000}, {400, 500}},  // narrower than the smallest
+      {{600, 900}, {400, 200}, {600, 400}, {600, 400}},      // taller than the largest
+      {{600, 100}, {400, 300}, {600, 250}, {600, 300}},      // a largest below the smallest: the smallest
+  };
+  for (const Case& c : cases) {
+    const base::DoubleSize held = Pelkit::withinSizeLimits(c.wanted, c.minimum, c.maximum);
+    EXPECT_DOUBLE_EQ(held.width, c.held.width) << c.wanted.width << " x " << c.wanted.height;
+    EXPECT_DOUBLE_EQ(held.height, c.held.height) << c.wanted.width << " x " << c.wanted.height;
+  }
+}
+
 // Every character one point wide.
 TEST(window_geometry, wraps_label_text_between_words) {
   const auto measure = [](std::string_view text) { return static_cast<double>(text.size()); };

@@ -2,6 +2,7 @@
 // user expects, with Command on Ctrl, Option on Alt and Control on Super, and
 // the menus show each shortcut as it is typed.
 #include "BuildPaths.h"
+#include "FileContents.h"
 #include "XInput.h"
 #include "RunLoopUntil.h"
 #include "ShellTestSupport.h"
@@ -130,11 +131,8 @@ TEST_F(key_chords, the_readme_names_only_chords_the_menus_answer) {
   });
   ASSERT_TRUE(shown.contains("Ctrl+Q"));
 
-  std::ifstream file(std::filesystem::path(skelby::build::sourceDir) / "README.md");
-  ASSERT_TRUE(file) << "README.md";
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string readme = text.str();
+  const std::string readme = skelby::test::contentOf(std::filesystem::path(skelby::build::sourceDir) / "README.md");
+  ASSERT_FALSE(readme.empty()) << "README.md";
   const std::regex chord(R"(\b(?:Ctrl|Alt|Super)(?:[+-](?:Ctrl|Alt|Super|Shift))*[+-](?:[A-Z]\b|,))");
   int found = 0;
   for (auto match = std::sregex_iterator(readme.begin(), readme.end(), chord); match != std::sregex_iterator(); ++match) {

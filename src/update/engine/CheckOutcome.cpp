@@ -1,6 +1,6 @@
 #include "CheckOutcome.h"
 
-#include "FeedFields.h"
+#include "update/install/FeedFields.h"
 #include "base/Text.h"
 #include "kit/Formatting.h"
 

@@ -2,7 +2,7 @@
 // The fetcher's sockets on the class library's HTTP socket (HTTPS through
 // libcurl on the main run loop).
 
-#include "HttpSocket.h"
+#include "update/install/HttpSocket.h"
 
 namespace update {
 

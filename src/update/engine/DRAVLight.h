@@ -11,7 +11,7 @@
 // in the subclass, abandoned them) are disconnected at that moment, so no
 // late event arrives for them. Pure: no platform here.
 
-#include "HttpSocket.h"
+#include "update/install/HttpSocket.h"
 
 #include <any>
 #include <filesystem>

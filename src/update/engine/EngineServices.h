@@ -8,8 +8,8 @@
 
 #include "EngineSettings.h"
 #include "FileSyncStorage.h"
-#include "HttpSocket.h"
-#include "PackageDownload.h"
+#include "update/install/HttpSocket.h"
+#include "update/install/PackageDownload.h"
 #include "base/Result.h"
 #include "kit/DateFormatting.h"
 #include "services/LoopTimer.h"

@@ -1,6 +1,6 @@
 #include "EngineSettings.h"
 
-#include "PackageFingerprint.h"
+#include "update/install/PackageFingerprint.h"
 #include "base/FileURL.h"
 #include "base/Text.h"
 #include "kit/Formatting.h"

@@ -1,6 +1,6 @@
 #include "FeedMatching.h"
 
-#include "FeedFields.h"
+#include "update/install/FeedFields.h"
 #include "ReleaseItemTests.h"
 #include "ReleaseNotes.h"
 #include "base/Text.h"

@@ -3,7 +3,7 @@
 // as "Item <n>" + its reason. Every test runs whatever the earlier ones
 // found, so one item may log several rejections. Pure: no platform here.
 
-#include "FeedFields.h"
+#include "update/install/FeedFields.h"
 #include "FeedMatching.h"
 
 #include <map>

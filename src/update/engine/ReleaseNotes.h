@@ -3,7 +3,7 @@
 // and for a release with an address "u" the information lines, each
 // beginning "^ ". Pure: no platform here.
 
-#include "FeedFields.h"
+#include "update/install/FeedFields.h"
 #include "FeedMatching.h"
 
 #include <string>

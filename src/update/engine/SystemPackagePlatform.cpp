@@ -1,6 +1,6 @@
 #include "SystemPackagePlatform.h"
 
-#include "HandlerActivation.h"
+#include "update/install/HandlerActivation.h"
 #include "corvane/ApplicationObject.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MessageDialog.h"
@@ -10,7 +10,6 @@
 #include "kit/DesktopOpener.h"
 #include "kit/ExtendedAttributes.h"
 #include "kit/FileUtilities.h"
-#include "macos/GioLibrary.h"
 
 #include <sys/wait.h>
 
@@ -22,27 +21,8 @@
 namespace update {
 namespace {
 
-using macos::GioLibrary;
-
-// Releases through GIO's loaded function; used only once GIO is loaded.
-struct ObjectUnref {
-  void operator()(gpointer object) const { GioLibrary::get()->objectUnref(object); }
-};
-struct TextFree {
-  void operator()(gchar* text) const { GioLibrary::get()->free(text); }
-};
-struct ErrorFree {
-  void operator()(GError* error) const { GioLibrary::get()->errorFree(error); }
-};
-
 // How long the desktop's opener may take to start a package's handler.
 constexpr std::chrono::milliseconds kOpenerTimeLimit = std::chrono::seconds(15);
-
-// What a file is when its type cannot be told.
-constexpr const char* kUnknownContentType = "application/octet-stream";
-
-template <typename T>
-using GOwned = std::unique_ptr<T, ObjectUnref>;
 
 bridge::Bytes bytesOf(const std::string& text) { return bridge::Bytes(text.begin(), text.end()); }
 
@@ -65,43 +45,18 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
   return {};
 }
 
-std::string contentTypeOf(const std::filesystem::path& file) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return kUnknownContentType;
-  const GOwned<GFile> handle(gio->fileNewForPath(file.c_str()));
-  GError* failure = nullptr;
-  const GOwned<GFileInfo> info(gio->fileQueryInfo(handle.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                                  G_FILE_QUERY_INFO_NONE, nullptr, &failure));
-  const std::unique_ptr<GError, ErrorFree> error(failure);
-  const char* type = info ? gio->fileInfoGetContentType(info.get()) : nullptr;
-  if (type == nullptr) return kUnknownContentType;
-  const std::unique_ptr<gchar, TextFree> mime(gio->contentTypeGetMimeType(type));
-  return mime ? std::string(mime.get()) : std::string(type);
-}
-
-std::string contentTypeDescription(const std::string& mimeType) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return mimeType;
-  const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mimeType.c_str()));
-  if (!type) return mimeType;
-  const std::unique_ptr<gchar, TextFree> description(gio->contentTypeGetDescription(type.get()));
-  return description ? std::string(description.get()) : mimeType;
-}
-
 base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
-  const GioLibrary* gio = GioLibrary::get();
-  if (gio == nullptr) return base::Error("The desktop's programs for a file type cannot be asked: GIO is missing.");
   const std::string mime = contentTypeOf(file);
-  const std::unique_ptr<gchar, TextFree> type(gio->contentTypeFromMimeType(mime.c_str()));
-  const GOwned<GAppInfo> handler(type ? gio->appInfoGetDefaultForType(type.get(), FALSE) : nullptr);
-  if (!handler) {
+  base::Result<std::optional<std::string>> handler = macos::defaultHandlerName(mime);
+  if (!handler) return handler.error();
+  if (!*handler) {
     return base::Error("The desktop has no program that opens a " + contentTypeDescription(mime) + " (" + mime + ").");
   }
   // The desktop's own opener starts the handler; the path is one argument.
   // Only the opener's end is awaited: the handler, which may stay open for as
   // long as the user installs, inherits nothing of ours to wait on.
   const std::optional<int> status = Pelkit::runAndWait("gio", {"open", file.string()}, kOpenerTimeLimit);
-  const std::string handlerName = gio->appInfoGetDisplayName(handler.get());
+  const std::string handlerName = **handler;
   if (!status) {
     return base::Error("The desktop's opener did not start " + handlerName + " within " +
                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kOpenerTimeLimit).count()) +

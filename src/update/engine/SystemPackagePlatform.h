@@ -7,6 +7,7 @@
 
 #include "EngineServices.h"
 #include "UpdateActions.h"
+#include "macos/FileTypes.h"
 
 #include <functional>
 
@@ -28,8 +29,8 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
                                       const std::string& creator);
 
 // The file's MIME type from its content and name (shared-mime-info), and a type's description.
-std::string contentTypeOf(const std::filesystem::path& file);
-std::string contentTypeDescription(const std::string& mimeType);
+using macos::contentTypeDescription;
+using macos::contentTypeOf;
 
 // Opens the file with the desktop's default handler of its type ("gio open",
 // started without a shell); an error when the type has no handler or the

@@ -1,6 +1,6 @@
 #include "UpdateActions.h"
 
-#include "PackageName.h"
+#include "update/install/PackageName.h"
 #include "base/Text.h"
 #include "kit/FileNames.h"
 

@@ -7,12 +7,12 @@
 // package downloaded earlier, the hand-off to the desktop's package installer
 // and Reset Cache. Pure: the window and the desktop come in from outside.
 
-#include "DownloadTexts.h"
+#include "update/install/DownloadTexts.h"
 #include "EngineSettings.h"
-#include "FeedFields.h"
-#include "PackageDownload.h"
-#include "PackageValidation.h"
-#include "PrivateFolder.h"
+#include "update/install/FeedFields.h"
+#include "update/install/PackageDownload.h"
+#include "update/install/PackageValidation.h"
+#include "update/install/PrivateFolder.h"
 #include "services/LoopTimer.h"
 
 #include <filesystem>

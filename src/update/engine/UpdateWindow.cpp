@@ -1,7 +1,7 @@
 #include "UpdateWindow.h"
 
-#include "DownloadTexts.h"
-#include "FeedFields.h"
+#include "update/install/DownloadTexts.h"
+#include "update/install/FeedFields.h"
 #include "FeedMatching.h"
 #include "YsUpdateEngineV9.h"
 #include "base/Text.h"

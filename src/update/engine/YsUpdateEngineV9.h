@@ -8,7 +8,7 @@
 
 #include "EngineServices.h"
 #include "EngineSettings.h"
-#include "PrivateFolder.h"
+#include "update/install/PrivateFolder.h"
 #include "UpdateEngineTypes.h"
 
 #include <filesystem>

@@ -10,7 +10,7 @@
 //
 // The private key stays with the publisher: nothing here stores or prints it.
 #include "FeedSigning.h"
-#include "update/engine/PackageFingerprint.h"
+#include "update/install/PackageFingerprint.h"
 
 #include <cstdio>
 #include <exception>

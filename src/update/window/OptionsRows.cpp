@@ -1,6 +1,6 @@
 #include "OptionsRows.h"
 
-#include "update/engine/FeedFields.h"
+#include "update/install/FeedFields.h"
 #include "base/Text.h"
 
 namespace update::window {

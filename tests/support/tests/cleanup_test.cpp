@@ -5,6 +5,7 @@
 // probe (cleanup_probe.cpp).
 #include "BuildPaths.h"
 #include "ShellCommand.h"
+#include "base/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,7 @@ ProbeRun runProbe(const std::string& environment) {
 
 // Gone, or ended and not yet collected by its new parent.
 bool ended(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), {});
+  const std::string text = base::systemFileText("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t close = text.rfind(')');
   return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
 }

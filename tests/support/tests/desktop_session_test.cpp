@@ -2,6 +2,7 @@
 // compositor have taken over the screen before the first test runs.
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
+#include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "XWindows.h"
 
@@ -32,8 +33,9 @@ bool compositorOwnsScreen(Display* display) {
 std::string desktopLogs() {
   std::string text;
   for (const char* name : {"openbox.log", "picom.log", "fluxbox.log"}) {
-    std::ifstream file(testRoot() / "desktop" / name);
-    if (file) text += std::string(name) + ": " + std::string(std::istreambuf_iterator<char>(file), {}) + "\n";
+    if (const std::string log = contentOf(testRoot() / "desktop" / name); !log.empty()) {
+      text += std::string(name) + ": " + log + "\n";
+    }
   }
   return text;
 }

@@ -3,7 +3,7 @@
 // says when each response arrives and which file operation fails.
 
 #include "update/engine/FileSyncStorage.h"
-#include "update/engine/HttpSocket.h"
+#include "update/install/HttpSocket.h"
 
 #include <filesystem>
 #include <map>

@@ -5,7 +5,7 @@
 #include "corvane/HTTPSocket.h"
 #include "services/MainLoopTimer.h"
 #include "update/engine/ClassLibrarySockets.h"
-#include "update/engine/PackageDownload.h"
+#include "update/install/PackageDownload.h"
 #include "FileContents.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "FakeNetwork.h"
 #include "RecordingPanel.h"
 #include "services/tests/FakeLoop.h"
-#include "update/engine/PackageDownload.h"
+#include "update/install/PackageDownload.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

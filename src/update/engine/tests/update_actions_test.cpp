@@ -2,7 +2,7 @@
 #include "MemorySettings.h"
 #include "RecordingPanel.h"
 #include "services/tests/FakeLoop.h"
-#include "update/engine/PackageFingerprint.h"
+#include "update/install/PackageFingerprint.h"
 #include "update/engine/UpdateActions.h"
 #include "FileContents.h"
 

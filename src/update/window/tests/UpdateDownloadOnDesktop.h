@@ -8,8 +8,8 @@
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
-#include "update/engine/DownloadLock.h"
-#include "update/engine/PackageFingerprint.h"
+#include "update/install/DownloadLock.h"
+#include "update/install/PackageFingerprint.h"
 #include "FileContents.h"
 
 #include <gtest/gtest.h>

@@ -58,6 +58,9 @@ TEST_F(update_download_on_desktop, update_now_downloads_the_package_and_hands_it
   ASSERT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
   EXPECT_TRUE(screenShows([&](const ScreenImage& image) { return barPercent(image, downloading) == 0; }, window))
       << "the bar gone";
+  // The notes went from below: the top edge, and the button with it, stayed
+  // where they were, so the click lands where the user saw the button.
+  EXPECT_EQ(downloading.top, w.top) << "the window keeps its top edge";
   clickAt(downloading.left + kButtonX, downloading.top + kButtonY);
 
   ASSERT_TRUE(waitUntil([&] { return fs::exists(handedOver()); })) << app->errorOutput();

@@ -7,7 +7,7 @@
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Process.h"
-#include "update/engine/HandlerActivation.h"
+#include "update/install/HandlerActivation.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "update/engine/DownloadLock.h"
+#include "update/install/DownloadLock.h"
 
 #include <gtest/gtest.h>
 

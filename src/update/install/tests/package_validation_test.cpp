@@ -1,4 +1,4 @@
-#include "update/engine/PackageValidation.h"
+#include "update/install/PackageValidation.h"
 
 #include <gtest/gtest.h>
 

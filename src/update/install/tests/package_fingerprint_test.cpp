@@ -1,4 +1,4 @@
-#include "update/engine/PackageFingerprint.h"
+#include "update/install/PackageFingerprint.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // error. The program's sockets speak HTTPS through the class library; tests
 // drive stand-ins. Pure: no platform here.
 
-#include "UpdateEngineTypes.h"
+#include "bridge/Value.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +18,8 @@
 #include <vector>
 
 namespace update {
+
+using bridge::Bytes;
 
 // Header names and values in the order the response gave them.
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;

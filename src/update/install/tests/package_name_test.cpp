@@ -1,4 +1,4 @@
-#include "update/engine/PackageName.h"
+#include "update/install/PackageName.h"
 
 #include <gtest/gtest.h>
 
