@@ -23,14 +23,17 @@ void runHandedCall(id, SEL, id boxed) {
   if (call && *call) runGuarded(*call);
 }
 
+// Never destroyed: threads of ours (a child-process watcher whose program
+// ends as the user quits) still hand calls over while the static destructors
+// run at exit, and a released receiver would be messaged after it was freed.
 id receiver() {
-  static const objc::Ref instance = [] {
+  static const objc::Ref* const instance = [] {
     Class cls = objc::ClassBuilder("CRVMainThreadCall", "NSObject")
                     .method("runHandedCall:", &runHandedCall)
                     .build();
-    return objc::Ref::adopt(objc::allocInit(cls));
+    return new objc::Ref(objc::Ref::adopt(objc::allocInit(cls)));
   }();
-  return instance.get();
+  return instance->get();
 }
 
 }  // namespace

@@ -252,7 +252,6 @@ TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_br
   }));
   // A page a person can use, not the address the form posts to.
   EXPECT_EQ(opened, "https://127.0.0.1:9443/skelby/mailinglist.html");
-  skelby::test::runLoopFor(std::chrono::milliseconds(100));  // the opener's end reaches the main loop
 }
 
 TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
