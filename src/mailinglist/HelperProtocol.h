@@ -30,6 +30,9 @@ inline constexpr std::size_t kMaximumKindLength = 16;
 // A helper that has not said it is ready by then is ended: it only has to
 // open its window on the display, long before its page loads.
 inline constexpr std::chrono::milliseconds kReadyDeadline{8000};
+// A helper told to quit that has not ended by then is ended: its window
+// would stay over the window that showed it.
+inline constexpr std::chrono::milliseconds kQuitDeadline{3000};
 
 struct Message {
   std::string kind;

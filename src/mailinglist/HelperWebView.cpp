@@ -50,9 +50,17 @@ HelperWebView::~HelperWebView() {
   *alive_ = false;
   if (readyDeadline_ != 0) crv::CancelCallLater(readyDeadline_);
   watch_.reset();
-  if (program_.channel.get() >= 0) send({"quit", 0, ""});
   // One that never answered may not be reading either.
-  if (!ready_) Pelkit::stop(program_);
+  if (!ready_) {
+    Pelkit::stop(program_);
+    return;
+  }
+  send({"quit", 0, ""});
+  // One that answered may still hang on its way out. (Its channel closes
+  // now, the end of its input after the quit.)
+  auto quitting = std::make_shared<Pelkit::StoppableProgram>();
+  quitting->watcher.reset(program_.watcher.release());
+  crv::CallLater(static_cast<int>(protocol::kQuitDeadline.count()), [quitting] { Pelkit::stop(*quitting); });
 }
 
 base::Result<void> HelperWebView::start(const HelperPlacement& placement, const SignUpAddresses& addresses) {

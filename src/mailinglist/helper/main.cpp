@@ -63,16 +63,33 @@ void send(const Helper& helper, const protocol::Message& message) {
   }
 }
 
+// The plug's own X window; none once the plug has gone.
+GdkWindow* plugWindow(const Helper& helper) {
+  return helper.plug != nullptr ? gtk_widget_get_window(helper.plug) : nullptr;
+}
+
+// Takes the page off the window at once, ahead of the engine's slower
+// teardown: the window's own buttons show where it was, and no click meant
+// for them reaches a page that is going. Synced, so that the window is gone
+// from the display before the program hears why.
+void withdraw(Helper& helper) {
+  GdkWindow* window = plugWindow(helper);
+  if (window == nullptr) return;
+  gdk_window_hide(window);
+  gdk_display_sync(gdk_window_get_display(window));
+}
+
 void quit(Helper& helper) {
   if (helper.quitting) return;
   helper.quitting = true;
+  withdraw(helper);
   gtk_main_quit();
 }
 
 // XEmbed's own messages, which an embedder sends a plug: the view then
 // knows whether its window is active and whether it has the keyboard.
 void sendXEmbed(Helper& helper, long message, long detail) {
-  GdkWindow* window = gtk_widget_get_window(helper.plug);
+  GdkWindow* window = plugWindow(helper);
   if (window == nullptr) return;
   Display* display = GDK_WINDOW_XDISPLAY(window);
   XEvent event{};
@@ -209,6 +226,7 @@ void pageProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason, 
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                           : "was ended";
+  withdraw(helper);
   send(helper, {"failed", 0, std::string("the web page's process ") + why});
 }
 
@@ -263,7 +281,7 @@ gboolean buttonPressed(GtkWidget*, GdkEventButton*, gpointer data) {
   // A click in the view gives it the keyboard, as a click in any text field
   // of the window would.
   Helper& helper = *static_cast<Helper*>(data);
-  if (GdkWindow* window = gtk_widget_get_window(helper.plug)) {
+  if (GdkWindow* window = plugWindow(helper)) {
     XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
     setActive(helper, true);
   }
@@ -328,7 +346,11 @@ gboolean buttonReleased(GtkWidget*, GdkEventButton*, gpointer data) {
   return FALSE;
 }
 
-void plugGone(GtkWidget*, gpointer data) { quit(*static_cast<Helper*>(data)); }
+void plugGone(GtkWidget*, gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  helper.plug = nullptr;  // nothing left to withdraw
+  quit(helper);
+}
 
 WebKitWebView* makeView(Helper& helper) {
   // Nothing of a visit stays on disk, and the page's process runs in the

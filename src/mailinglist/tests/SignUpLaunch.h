@@ -83,7 +83,8 @@ class SignUpLaunchTest : public LaunchTest {
     return found;
   }
 
-  // Waits for the window's log line and the plain buttons' captions.
+  // Waits for the window's log line and the plain buttons' captions, with
+  // nothing of the page left over them (its address field's label).
   test::WindowInfo awaitPlainButtons(const LaunchedSkelby& app) {
     test::WindowInfo found;
     EXPECT_TRUE(waitUntil([&] {
@@ -93,7 +94,8 @@ class SignUpLaunchTest : public LaunchTest {
       const test::ScreenImage image = test::grabScreen(found.left, found.top, found.width, found.height);
       keepForAPerson(image);
       return image.count(found.left + kPlainLaterButton.x - 25, found.top + kPlainLaterButton.y - 8, 50, 16,
-                         &isText) > 20;
+                         &isText) > 20 &&
+             image.count(found.left + 20, found.top + kAddressField.y - 8, 100, 16, &isText) == 0;
     })) << "the plain buttons in the window\n"
         << app.errorOutput();
     return found;

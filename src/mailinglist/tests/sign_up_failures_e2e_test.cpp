@@ -113,5 +113,19 @@ TEST_F(sign_up_failures, the_helper_and_its_engine_end_with_a_killed_program_eve
   }
 }
 
+TEST_F(sign_up_failures, a_helper_stuck_after_its_window_closed_is_ended_while_the_program_runs) {
+  auto app = start(settings(2));
+  awaitPage(*app);
+  const std::set<pid_t> helpers = descendantsNamed(app->pid(), kHelper);
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(*helpers.begin(), SIGSTOP);  // it reads no quit
+  const std::optional<test::WindowInfo> menu = openMenuAt(92);
+  ASSERT_TRUE(menu) << "the File menu";
+  test::clickAt(menu->left + 30, menu->top + 8);  // its first row, Close
+  ASSERT_TRUE(windowGone()) << app->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return !isRunning(*helpers.begin()); })) << "the stuck helper outlived its window";
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
 }  // namespace
 }  // namespace skelby::launch
