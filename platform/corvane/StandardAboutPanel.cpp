@@ -135,14 +135,8 @@ AboutPanelContent aboutPanelContent(id options) {
   id icon = options != nil && objc::isKindOf(options, "NSDictionary")
                 ? ns::Dictionary(options).objectForKey("ApplicationIcon")
                 : nil;
-  if (icon == nil || !objc::isKindOf(icon, "NSImage")) {
-    // The bundle's icon is loaded here, when asked for, rather than named
-    // where GNUstep loads it at every launch (CFBundleIconFile), which cost
-    // about 10 ms of the launch's CPU before the notch's first paint.
-    const std::string iconName = bundleText("CFBundleIconName");
-    icon = iconName.empty() ? id{nil} : ns::Image::named(iconName).get();
-  }
-  content.icon = icon != nil ? icon : ns::Application::shared().applicationIconImage();
+  const bool iconGiven = icon != nil && objc::isKindOf(icon, "NSImage");
+  content.icon = iconGiven ? icon : ns::Application::shared().applicationIconImage();
   return content;
 }
 

@@ -21,8 +21,8 @@ struct AboutPanelContent {
 
 // The options of orderFrontStandardAboutPanelWithOptions: (nil for none) read
 // with the bundle's defaults: "ApplicationName" (else the bundle's name, else
-// the process's), "ApplicationIcon" (else the image the bundle's
-// CFBundleIconName names, else the application's icon),
+// the process's), "ApplicationIcon" (else the application's icon, which
+// GNUstep loads from the bundle's CFBundleIconFile),
 // "ApplicationVersion" as given (else "Version " and the bundle's short
 // version), "Copyright" (else the bundle's copyright line).
 AboutPanelContent aboutPanelContent(id options);

@@ -27,6 +27,9 @@ std::string feedWith(const char* buildDate) {
 
 std::string text(const update::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The blue of the program's icon, the screen of the display it shows.
+bool isIconBlue(Pixel p) { return p.blue > 200 && p.red > 90 && p.red < 170 && p.green > 140 && p.green < 215; }
+
 // The first column (window coordinates) right of the notes' edge holding text
 // pixels in those rows.
 int firstTextColumn(const ScreenImage& image, const WindowInfo& w, int top, int height) {
@@ -76,6 +79,7 @@ TEST_F(update_window_on_desktop, a_release_shows_its_title_notes_and_pull_down_a
   // The pull-down's gear at the top right, and the application's title beside the icon.
   EXPECT_GT(image.count(w.left + 530, w.top + 23, 50, 26, &isText), 10) << "the options pull-down";
   EXPECT_GT(image.count(w.left + 80, w.top + 23, 300, 20, &isText), 20) << "the version title";
+  EXPECT_GT(image.count(w.left + 20, w.top + 20, 48, 48, &isIconBlue), 400) << "the program's icon";
 }
 
 TEST_F(update_window_on_desktop, check_for_updates_without_a_fitting_release_says_so) {
