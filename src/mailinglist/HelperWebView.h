@@ -36,7 +36,9 @@ class HelperWebView : public WebView {
   // (it is ended then), it reported a failure, a page did not load, or it
   // ended.
   HelperWebView(std::string program, Events events, std::function<void(const std::string& reason)> failed);
-  ~HelperWebView() override;  // the helper quits, or is ended when it never answered
+  // The helper is told to quit, and ended if it never answered or has not
+  // ended within kQuitDeadline.
+  ~HelperWebView() override;
 
   // Starts the helper; the reason when it cannot start.
   base::Result<void> start(const HelperPlacement& placement, const SignUpAddresses& addresses);
