@@ -1,5 +1,6 @@
 #pragma once
-// Owns a POSIX file descriptor: closed when it goes, or earlier by close().
+// Owns a POSIX file descriptor: closed when it goes, or earlier by close();
+// moved, never copied.
 
 #include <unistd.h>
 
@@ -10,6 +11,12 @@ class Descriptor {
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  // Moving hands the descriptor over; the one moved from holds none.
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
   ~Descriptor() { close(); }
   int get() const { return fd_; }
   // Owns `fd` from now on, closing what it held.

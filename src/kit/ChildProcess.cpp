@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -29,6 +30,17 @@ namespace {
 constexpr int kLoggedLines = 40;
 constexpr std::size_t kLoggedLineLength = 400;
 
+// The most a program's output that is captured may hold: what the program
+// asks of the programs it runs is a line or a few.
+constexpr std::size_t kMaximumCapturedOutput = 1 << 20;
+
+// The name a message gives the program: its file's name (the whole path
+// when that names none).
+std::string nameOf(const std::string& program) {
+  const std::string name = program.substr(program.rfind('/') + 1);
+  return name.empty() ? program : name;
+}
+
 // A pipe whose write end a started program gets for its messages: each line
 // goes to the system log under the program's name, never to the terminal,
 // which the program keeps quiet. The read end is drained on a thread of its
@@ -38,7 +50,7 @@ base::Descriptor messagesToSystemLog(const std::string& program) {
   if (::pipe2(ends, O_CLOEXEC) != 0) return base::Descriptor(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   base::Descriptor readEnd(ends[0]), writeEnd(ends[1]);
   ns::Thread::becomeMultiThreaded();
-  std::thread([fd = readEnd.release(), name = program.substr(program.rfind('/') + 1)] {
+  std::thread([fd = readEnd.release(), name = nameOf(program)] {
     const base::Descriptor messages(fd);
     std::string line;
     int logged = 0;
@@ -67,33 +79,33 @@ base::Descriptor messagesToSystemLog(const std::string& program) {
   return base::Descriptor(writeEnd.release());
 }
 
-}  // namespace
-
-std::optional<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  base::Descriptor readEnd(fds[0]), writeEnd(fds[1]);
-  const base::Descriptor messages = messagesToSystemLog(program);
-  const ReportingChild child = spawnReporting(program, arguments, writeEnd.get(), -1, messages.get());
-  if (child.error != 0) return std::nullopt;
-  writeEnd.close();
-
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (true) {
-    const ssize_t count = ::read(readEnd.get(), buffer.data(), buffer.size());
-    if (count > 0) {
-      output.append(buffer.data(), static_cast<std::size_t>(count));
-    } else if (count == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  const int status = awaitReportedStatus(child);
-  if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return output;
+base::Error couldNotStart(const std::string& program, int error) {
+  return base::Error(nameOf(program) + " could not be started: " + std::strerror(error), error);
 }
 
-namespace {
+std::string durationText(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 != 0) return std::to_string(limit.count()) + " ms";
+  const auto seconds = limit.count() / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+base::Error stillRunningAfter(const std::string& program, std::chrono::milliseconds limit) {
+  return base::Error(nameOf(program) + " is still running after " + durationText(limit), kStillRunning);
+}
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Whether `fd` has something to read (or its end) before `deadline`.
+bool readableBefore(int fd, Deadline deadline) {
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    const int count = ::poll(&ready, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (count > 0) return true;
+    if (count == 0 || errno != EINTR) return false;
+  }
+}
 
 // Waits for the started program on a thread of its own, as it may run for as
 // long as it likes (a browser opened in the foreground, say).
@@ -105,63 +117,105 @@ void awaitInBackground(const ReportingChild& child, std::function<void(int waitS
   }).detach();
 }
 
-}  // namespace
-
-std::optional<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                              std::chrono::milliseconds limit) {
-  const base::Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  if (devNull.get() < 0) return std::nullopt;
-  // Its messages go to the system log on a thread of their own, whoever keeps them open.
-  const base::Descriptor messages = messagesToSystemLog(program);
-  const ReportingChild child = spawnReporting(program, arguments, devNull.get(), -1, messages.get());
-  if (child.error != 0) return std::nullopt;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd status{child.statusFd, POLLIN, 0};
-    const int ready = ::poll(&status, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
-    if (ready > 0) break;
-    if (ready == 0 || errno != EINTR) {
-      awaitInBackground(child, nullptr);
-      return std::nullopt;
-    }
-  }
+// The wait status of a program whose status pipe is readable; an error when
+// its watcher went without saying.
+base::Result<int> reportedStatus(const std::string& program, const ReportingChild& child) {
   const int status = awaitReportedStatus(child);
-  if (status < 0) return std::nullopt;
+  if (status < 0) return base::Error(nameOf(program) + " ended without a status");
   return status;
 }
 
-int launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
+}  // namespace
+
+base::Result<std::string> runAndCapture(const std::string& program, const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds limit) {
+  const Deadline deadline = std::chrono::steady_clock::now() + limit;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return couldNotStart(program, errno);
+  base::Descriptor readEnd(fds[0]), writeEnd(fds[1]);
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, writeEnd.get(), -1, messages.get());
+  if (child.error != 0) return couldNotStart(program, child.error);
+  writeEnd.close();
+
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (true) {
+    if (!readableBefore(readEnd.get(), deadline)) {
+      awaitInBackground(child, nullptr);
+      return stillRunningAfter(program, limit);
+    }
+    const ssize_t count = ::read(readEnd.get(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    if (output.size() + static_cast<std::size_t>(count) > kMaximumCapturedOutput) {
+      // The rest is not read: the program learns it from its broken pipe.
+      awaitInBackground(child, nullptr);
+      return base::Error(nameOf(program) + " wrote more than " + std::to_string(kMaximumCapturedOutput) + " bytes");
+    }
+    output.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  // It may have closed its output and still be running.
+  if (!readableBefore(child.statusFd, deadline)) {
+    awaitInBackground(child, nullptr);
+    return stillRunningAfter(program, limit);
+  }
+  const base::Result<int> status = reportedStatus(program, child);
+  if (!status) return status.error();
+  if (WIFSIGNALED(*status)) {
+    return base::Error(nameOf(program) + " was stopped by signal " + std::to_string(WTERMSIG(*status)));
+  }
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    return base::Error(nameOf(program) + " ended with status " + std::to_string(WEXITSTATUS(*status)));
+  }
+  return output;
+}
+
+base::Result<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                             std::chrono::milliseconds limit) {
+  const Deadline deadline = std::chrono::steady_clock::now() + limit;
+  const base::Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (devNull.get() < 0) return couldNotStart(program, errno);
+  // Its messages go to the system log on a thread of their own, whoever keeps them open.
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, devNull.get(), -1, messages.get());
+  if (child.error != 0) return couldNotStart(program, child.error);
+  if (!readableBefore(child.statusFd, deadline)) {
+    awaitInBackground(child, nullptr);
+    return stillRunningAfter(program, limit);
+  }
+  return reportedStatus(program, child);
+}
+
+base::Result<void> launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
   return launchWatched(program, arguments, nullptr);
 }
 
-
-int launchConnected(const std::string& program, const std::vector<std::string>& arguments, base::Descriptor& channel,
-                    std::function<void(int waitStatus)> ended) {
+base::Result<StoppableProgram> launchConnectedStoppable(const std::string& program,
+                                                        const std::vector<std::string>& arguments,
+                                                        const std::vector<std::string>& environment) {
   int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
-  base::Descriptor ours(ends[0]), theirs(ends[1]);
-  const ReportingChild child = spawnReporting(program, arguments, -1, theirs.get());
-  if (child.error != 0) return child.error;
-  channel.reset(ours.release());
-  awaitInBackground(child, std::move(ended));
-  return 0;
-}
-
-int launchConnectedStoppable(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment, StoppableProgram& started) {
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return couldNotStart(program, errno);
   base::Descriptor ours(ends[0]), theirs(ends[1]);
   const ReportingChild child =
       spawnReporting(program, arguments, -1, theirs.get(), -1, SpawnOptions{&environment, /*endsWithStarter=*/true});
-  if (child.error != 0) return child.error;
+  if (child.error != 0) return couldNotStart(program, child.error);
   // The watcher lives as long as the program and is not collected before it
   // ends: its process descriptor cannot name another process.
+  StoppableProgram started;
   started.watcher.reset(static_cast<int>(::syscall(SYS_pidfd_open, child.watcher, 0)));
+  if (started.watcher.get() < 0) {
+    const int error = errno;
+    // A program that cannot be stopped is not left running. Unless it has
+    // ended already (its watcher gone), the watcher is still ours to kill,
+    // and the program dies with it.
+    if (error != ESRCH) ::kill(child.watcher, SIGKILL);
+    awaitInBackground(child, nullptr);
+    return base::Error(nameOf(program) + " cannot be watched: " + std::strerror(error), error);
+  }
   started.channel.reset(ours.release());
   awaitInBackground(child, nullptr);
-  return 0;
+  return started;
 }
 
 void stop(const StoppableProgram& started) {
@@ -170,14 +224,14 @@ void stop(const StoppableProgram& started) {
   if (started.watcher.get() >= 0) ::syscall(SYS_pidfd_send_signal, started.watcher.get(), SIGKILL, nullptr, 0);
 }
 
-int launchWatched(const std::string& program, const std::vector<std::string>& arguments,
-                  std::function<void(int waitStatus)> ended) {
+base::Result<void> launchWatched(const std::string& program, const std::vector<std::string>& arguments,
+                                 std::function<void(int waitStatus)> ended) {
   // The desktop's opener reports each browser it tried and did not find.
   const base::Descriptor messages = messagesToSystemLog(program);
   const ReportingChild child = spawnReporting(program, arguments, messages.get(), -1, messages.get());
-  if (child.error != 0) return child.error;
+  if (child.error != 0) return couldNotStart(program, child.error);
   awaitInBackground(child, std::move(ended));
-  return 0;
+  return {};
 }
 
 }  // namespace Pelkit

@@ -4,20 +4,16 @@
 #include "DesktopOpenerOutcome.h"
 #include "ErrorMessageBox.h"
 
-#include <cstring>
-
 namespace Pelkit {
 
 bool openWithDesktop(const std::string& address, const std::string& failureMessage, const std::string& location) {
-  const int error = launchWatched("xdg-open", {address}, [failureMessage, location](int waitStatus) {
+  const base::Result<void> started = launchWatched("xdg-open", {address}, [failureMessage, location](int waitStatus) {
     if (const base::Result<void> opened = desktopOpenerOutcome(waitStatus); !opened) {
       msgBoxError(failureMessage, opened.error().text(), location);
     }
   });
-  if (error != 0) {
-    msgBoxError(failureMessage, std::string("The desktop's opener (xdg-open) could not be started: ") +
-                                    std::strerror(error),
-                location);
+  if (!started) {
+    msgBoxError(failureMessage, "The desktop's opener " + started.error().text() + ".", location);
     return false;
   }
   return true;

@@ -90,7 +90,8 @@ std::string reportApplicationInfo() {
 }
 
 std::string reportOSInformation() {
-  const std::optional<std::string> output = runAndCapture("uptime", {});
+  // A report is not held up for long by a program that does not answer.
+  const base::Result<std::string> output = runAndCapture("uptime", {}, std::chrono::seconds(2));
   const std::string uptime = output ? uptimeField(*output).value_or("") : "";
   return systemLine(infoOSVersion(), uptime, infoArchitecture(ArchitectureName::Short), infoUserLanguage("en"));
 }

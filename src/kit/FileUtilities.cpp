@@ -12,6 +12,7 @@
 #include "objc/ns/Resources.h"
 #include "objc/ns/Window.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace fs = std::filesystem;
@@ -53,12 +54,14 @@ void showInFinder(const std::optional<fs::path>& item) {
   }
   // The desktop's file manager selects the item through its shared interface;
   // without one, the folder opens in whatever the desktop uses for folders.
-  const auto shownByFileManager =
-      runAndCapture("dbus-send", {"--session", "--print-reply", "--reply-timeout=2000",
-                                  "--dest=org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                  "org.freedesktop.FileManager1.ShowItems",
-                                  "array:string:" + withoutListCommas(uri), "string:"});
+  const base::Result<std::string> shownByFileManager =
+      runAndCapture("dbus-send",
+                    {"--session", "--print-reply", "--reply-timeout=2000", "--dest=org.freedesktop.FileManager1",
+                     "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+                     "array:string:" + withoutListCommas(uri), "string:"},
+                    std::chrono::seconds(5));
   if (!shownByFileManager) {
+    crv::systemDebugLog("Pelkit.showInFinder no file manager showed it: " + shownByFileManager.error().text());
     const fs::path folder = exists && !fs::is_directory(shown, ignored) ? shown.parent_path() : shown;
     openWithDesktop(folder.string(), "Cannot show the file", "Pelkit.showInFinder");
   }

@@ -78,11 +78,10 @@ base::Result<void> HelperWebView::start(const HelperPlacement& placement, const 
     arguments.insert(arguments.end(), {"--test-authority", authority, "--trust", addresses.service.text(), "--trust",
                                        addresses.maker.text()});
   }
-  const int error =
-      Pelkit::launchConnectedStoppable(programPath_, arguments, helperEnvironment(environ), program_);
-  if (error != 0) {
-    return base::Error("the web view helper " + programPath_ + " cannot start: " + std::strerror(error), error);
-  }
+  base::Result<Pelkit::StoppableProgram> started =
+      Pelkit::launchConnectedStoppable(programPath_, arguments, helperEnvironment(environ));
+  if (!started) return base::Error("the web view helper " + programPath_ + " cannot start", started.error());
+  program_ = std::move(*started);
   watch_ = std::make_unique<crv::DescriptorWatch>(program_.channel.get(), crv::DescriptorWatch::Readiness::Readable,
                                                   [this] { readable(); });
   const std::weak_ptr<bool> alive = alive_;

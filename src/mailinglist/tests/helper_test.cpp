@@ -96,9 +96,10 @@ class web_view_helper : public ::testing::Test {
         "--channel", std::to_string(Pelkit::kChildChannelFd), "--parent", std::to_string(parent_), "--x", "0",
         "--y", "0", "--width", "500", "--height", "226", "--background", "ECECEC",
         "--test-authority", authorityFile.string(), "--trust", addresses_.maker.text()};
-    ASSERT_EQ(Pelkit::launchConnectedStoppable(skelby::build::webViewHelper, arguments, helperEnvironment(environ),
-                                               helper_),
-              0);
+    base::Result<Pelkit::StoppableProgram> started =
+        Pelkit::launchConnectedStoppable(skelby::build::webViewHelper, arguments, helperEnvironment(environ));
+    ASSERT_TRUE(started) << started.error().text();
+    helper_ = std::move(*started);
     helperPid_ = -1;
     reader_ = {};
     ASSERT_TRUE(skelby::test::pollUntil(

@@ -10,6 +10,7 @@
 #include "kit/DesktopOpener.h"
 #include "kit/ExtendedAttributes.h"
 #include "kit/FileUtilities.h"
+#include "kit/Formatting.h"
 
 #include <sys/wait.h>
 
@@ -20,9 +21,6 @@
 
 namespace update {
 namespace {
-
-// How long the desktop's opener may take to start a package's handler.
-constexpr std::chrono::milliseconds kOpenerTimeLimit = std::chrono::seconds(15);
 
 bridge::Bytes bytesOf(const std::string& text) { return bridge::Bytes(text.begin(), text.end()); }
 
@@ -45,7 +43,7 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
   return {};
 }
 
-base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
+base::Result<void> openWithDefaultHandler(const std::filesystem::path& file, std::chrono::milliseconds openerLimit) {
   const std::string mime = contentTypeOf(file);
   base::Result<std::optional<std::string>> handler = macos::defaultHandlerName(mime);
   if (!handler) return handler.error();
@@ -55,13 +53,15 @@ base::Result<void> openWithDefaultHandler(const std::filesystem::path& file) {
   // The desktop's own opener starts the handler; the path is one argument.
   // Only the opener's end is awaited: the handler, which may stay open for as
   // long as the user installs, inherits nothing of ours to wait on.
-  const std::optional<int> status = Pelkit::runAndWait("gio", {"open", file.string()}, kOpenerTimeLimit);
+  const base::Result<int> status = Pelkit::runAndWait("gio", {"open", file.string()}, openerLimit);
   const std::string handlerName = **handler;
-  if (!status) {
+  if (!status && Pelkit::stillRunning(status.error())) {
     return base::Error("The desktop's opener did not start " + handlerName + " within " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kOpenerTimeLimit).count()) +
-                       " seconds.");
+                       Pelkit::formatTimeDuration(std::chrono::duration<double>(openerLimit).count(),
+                                                  Pelkit::kDurationWords) +
+                       ".");
   }
+  if (!status) return base::Error("The desktop's opener could not open it with " + handlerName, status.error());
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     return base::Error("The desktop's opener could not open it with " + handlerName + ".");
   }

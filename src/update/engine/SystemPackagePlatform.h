@@ -9,6 +9,7 @@
 #include "UpdateActions.h"
 #include "macos/FileTypes.h"
 
+#include <chrono>
 #include <functional>
 
 namespace crv {
@@ -32,9 +33,14 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
 using macos::contentTypeDescription;
 using macos::contentTypeOf;
 
+// How long the desktop's opener may take to start a package's handler.
+inline constexpr std::chrono::milliseconds kOpenerTimeLimit = std::chrono::seconds(15);
+
 // Opens the file with the desktop's default handler of its type ("gio open",
-// started without a shell); an error when the type has no handler or the
-// opener failed.
-base::Result<void> openWithDefaultHandler(const std::filesystem::path& file);
+// started without a shell); an error when the type has no handler, or the
+// opener could not start, did not start the handler within `openerLimit` or
+// failed: each says which.
+base::Result<void> openWithDefaultHandler(const std::filesystem::path& file,
+                                          std::chrono::milliseconds openerLimit = kOpenerTimeLimit);
 
 }  // namespace update

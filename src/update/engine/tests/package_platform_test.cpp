@@ -1,4 +1,5 @@
 #include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
 #include "kit/ExtendedAttributes.h"
 #include "update/engine/SystemPackagePlatform.h"
@@ -63,12 +64,11 @@ TEST(package_platform, a_debian_package_is_an_installer_package_by_its_content) 
   EXPECT_FALSE(contentTypeDescription("application/vnd.debian.binary-package").empty());
 }
 
-// The desktop's handler for Debian packages is a stand-in registered in the
-// test's own data folder, which writes down the file it was given and stays
-// open, as an installer does while the user installs, with every descriptor
-// it inherited.
-TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_does_not_wait_for_it) {
-  const fs::path record = skelby::test::testRoot() / "handed-over";
+// The desktop's handler for Debian packages: a stand-in registered in the
+// test's own data folder, which writes down the file it was given to
+// `record` and stays open, as an installer does while the user installs, with
+// every descriptor it inherited.
+void registerStandInInstaller(const fs::path& record) {
   const fs::path handler = writeFile(skelby::test::testRoot() / "bin" / "stand-in-installer",
                                      "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".part'\nmv '" +
                                          record.string() + ".part' '" + record.string() + "'\nexec sleep 60\n");
@@ -78,7 +78,11 @@ TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_d
                 " %f\nMimeType=application/vnd.debian.binary-package;\n");
   writeFile(fs::path(configHome()) / "mimeapps.list",
             "[Default Applications]\napplication/vnd.debian.binary-package=skelby-stand-in-installer.desktop\n");
+}
 
+TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_does_not_wait_for_it) {
+  const fs::path record = skelby::test::testRoot() / "handed-over";
+  registerStandInInstaller(record);
   const fs::path package = writeFile(skelby::test::testRoot() / "with space's" / "Skelby-2.0.deb", debianPackageBytes());
   const auto start = std::chrono::steady_clock::now();
   const base::Result<void> opened = openWithDefaultHandler(package);
@@ -87,4 +91,30 @@ TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_d
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return fs::exists(record); }, std::chrono::seconds(20)));
   EXPECT_EQ(contentOf(record), package.string());
+}
+
+// An opener that cannot start at all is not taken for one that is slow to
+// start the handler: the sentence says which happened.
+TEST(package_platform, an_opener_that_cannot_start_is_told_from_one_still_starting_the_handler) {
+  const fs::path record = skelby::test::testRoot() / "handed-over";
+  registerStandInInstaller(record);
+  const fs::path package = writeFile(skelby::test::testRoot() / "Skelby-2.0.deb", debianPackageBytes());
+  skelby::test::KeptEnvironmentVariable path("PATH");
+  const fs::path bin = skelby::test::testRoot() / "openers";
+
+  setenv("PATH", (bin / "none").c_str(), 1);
+  const base::Result<void> missing = openWithDefaultHandler(package);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().text(),
+            "The desktop's opener could not open it with Stand-in Installer: gio could not be started: No such file "
+            "or directory");
+  EXPECT_EQ(missing.error().errorNumber(), ENOENT);
+
+  const fs::path slow = writeFile(bin / "slow" / "gio", "#!/bin/sh\nexec /bin/sleep 60\n");
+  fs::permissions(slow, fs::perms::owner_all);
+  setenv("PATH", slow.parent_path().c_str(), 1);
+  const base::Result<void> stillStarting = openWithDefaultHandler(package, std::chrono::seconds(1));
+  ASSERT_FALSE(stillStarting.ok());
+  EXPECT_EQ(stillStarting.error().text(), "The desktop's opener did not start Stand-in Installer within 1 second.");
+  EXPECT_FALSE(fs::exists(record));
 }
