@@ -85,6 +85,12 @@ class UpdateWindow {
   virtual void closeSoon() = 0;
   virtual void hide() = 0;
   virtual void showWhenReady() = 0;
+  // Brings the window in front of the others and gives it the keyboard,
+  // as it stands (a window without a way of its own shows itself).
+  virtual void bringForward() { showWhenReady(); }
+  // Whether a package downloads in the window: a check would take the
+  // window from it while it goes on.
+  virtual bool downloadRunning() const { return false; }
 
  private:
   void fileSyncComplete();

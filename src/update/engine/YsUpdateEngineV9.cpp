@@ -107,6 +107,11 @@ base::Result<std::filesystem::path> YsUpdateEngineV9::privateCacheFolder(FolderC
 void YsUpdateEngineV9::checkNow() {
   const std::shared_ptr<UpdateWindow> window = sharedUpdateWindow();
   if (!window) return;
+  if (window->downloadRunning()) {
+    addToLog("YsUpdateEngineV9.checkNow a download is running: no check is started.");
+    window->bringForward();
+    return;
+  }
   window->run();
   window->showWhenReady();
 }

@@ -87,7 +87,8 @@ class YsUpdateEngineV9 {
   // The menu item's handlers.
   bool menuItemAction();
   void menuItemEnable();
-  // A check the user asked for: runs in the window, which is then shown.
+  // A check the user asked for: runs in the window, which is then shown;
+  // while a package downloads there, the window is only brought forward.
   void checkNow();
   // Remembers (or, for a blank value, forgets) the pending release's build
   // date and announces the state.

@@ -116,7 +116,7 @@ bool YsUpdateEngineV9Window::Event_MouseDown(int x, int y) {
 }
 
 bool YsUpdateEngineV9Window::Event_CancelClose(CloseCause) {
-  if (!actions_ || !actions_->isDownloading()) return false;
+  if (!downloadRunning()) return false;
   crv::MessageDialog question;
   question.Message = kCloseDuringDownloadMessage;
   question.Explanation = closeDuringDownloadExplanation(Pelkit::infoLocalizedAppName());
@@ -134,6 +134,8 @@ void YsUpdateEngineV9Window::hide() { Hide(); }
 void YsUpdateEngineV9Window::showWhenReady() {
   Pelkit::showWhenReady(std::static_pointer_cast<crv::Window>(crv::Window::shared_from_this()));
 }
+
+void YsUpdateEngineV9Window::bringForward() { Show(); }
 
 void YsUpdateEngineV9Window::closeSoon() {
   safeClose_.setRunMode(crv::Timer::Mode::Single);

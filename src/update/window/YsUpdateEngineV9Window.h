@@ -51,6 +51,8 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow, public U
   void closeSoon() override;
   void hide() override;
   void showWhenReady() override;
+  void bringForward() override;
+  bool downloadRunning() const override { return actions_ && actions_->isDownloading(); }
 
   // What the update actions show and ask of the window.
   void showDownloadLayout(const std::string& title, const std::string& subtitle) override;

@@ -36,6 +36,7 @@ void CheckWindow::showUpdate(const UpdatePresentation& update) {
 void CheckWindow::closeSoon() { calls.push_back("closeSoon"); }
 void CheckWindow::hide() { calls.push_back("hide"); }
 void CheckWindow::showWhenReady() { calls.push_back("showWhenReady"); }
+void CheckWindow::bringForward() { calls.push_back("bringForward"); }
 
 EngineWorld::EngineWorld(const std::filesystem::path& folder, HttpSocketFactory network,
                          std::shared_ptr<FileSyncStorage> fileStorage)

@@ -28,8 +28,11 @@ class CheckWindow : public UpdateWindow {
   void closeSoon() override;
   void hide() override;
   void showWhenReady() override;
+  void bringForward() override;
+  bool downloadRunning() const override { return downloading; }
 
   std::vector<std::string> calls;
+  bool downloading = false;
   int completions = 0;
   std::string shownNotes;  // the notes of the latest update panel
 };

@@ -264,6 +264,26 @@ TEST_F(engine, check_now_runs_in_the_window_as_it_is_then_shows_it) {
   EXPECT_EQ(world.windows.front()->mode, updateOperationModeValue::interactive) << "a new window is interactive";
 }
 
+// A check over a running download would take the window from it (the notes
+// gone, the status panel over a download that goes on): the window is only
+// brought forward.
+TEST_F(engine, check_now_during_a_download_brings_the_window_forward_and_starts_nothing) {
+  ys.checkNow();
+  auto window = onlyWindow();
+  window->downloading = true;
+  window->calls.clear();
+  const std::size_t requests = network.sockets.size();
+  ys.checkNow();
+  EXPECT_EQ(window->calls, Lines{"bringForward"});
+  EXPECT_EQ(network.sockets.size(), requests);
+  EXPECT_EQ(messagesOf(ys).back(), "checkNow a download is running: no check is started.");
+
+  window->downloading = false;
+  window->calls.clear();
+  ys.checkNow();
+  EXPECT_EQ(window->calls, (Lines{"progressTitle Checking for updates...", "updateProgress", "showWhenReady"}));
+}
+
 TEST_F(engine, without_an_update_window_a_check_says_so_in_the_debug_log) {
   EngineServices services = world.services();
   services.makeWindow = nullptr;
