@@ -118,7 +118,14 @@ void PopupMenu::selectionMayHaveChanged() {
   if (Change) Change();
 }
 
-void PopupMenu::nativeAction() { selectionMayHaveChanged(); }
+void PopupMenu::nativeAction() {
+  // The user chose a row. GNUstep sends the choice while the menu is still
+  // open and closes it only once the handler has returned: a dialog that
+  // the handler shows would come up under the menu. The menu goes first, as
+  // the user expects of a choice made.
+  buttonOf(*this).popUpCell().dismissPopUp();
+  selectionMayHaveChanged();
+}
 
 void PopupMenu::setEnabled(bool enabled) {
   buttonOf(*this).setEnabled(enabled);

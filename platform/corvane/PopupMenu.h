@@ -21,8 +21,9 @@ class PopupMenu : public Control {
  public:
   PopupMenu(Window& window, const base::IntRect& bounds, const std::vector<std::string>& rows = {});
 
-  // Raised after the selected row changed: the user chose another row, or
-  // code selected another row (also by removing rows).
+  // Raised after the selected row changed: the user chose another row (its
+  // menu closed by then), or code selected another row (also by removing
+  // rows).
   std::function<void()> Change;
 
   void AddRow(const std::string& text, RowTag tag = {});

@@ -7,6 +7,7 @@
 #include "corvane/Exceptions.h"
 #include "corvane/PopupMenu.h"
 #include "corvane/Timer.h"
+#include "objc/ns/Button.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -93,10 +94,17 @@ TEST_F(PopupMenuTest, a_failing_handler_reaches_the_code_that_selected) {
   EXPECT_EQ(popup->SelectedRowIndex(), 1);
 }
 
-TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change) {
+// The menu is closed by the time Change runs, so that a dialog the handler
+// shows is not covered by it.
+TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change_once_the_menu_closed) {
   auto popup = units();
   popup->setSelectedRowIndex(0);
   changes.clear();
+  bool menuOpenDuringChange = true;
+  popup->Change = [&, popup = popup.get()] {
+    menuOpenDuringChange = skelby::test::openMenuRowCenter("MM").has_value();
+    changes.push_back(popup->SelectedRowIndex());
+  };
   show();
   // The user presses on the pop-up, which opens its menu, moves onto the row
   // and lets go there; a timer plays the hand while the menu tracks it. On a
@@ -126,6 +134,8 @@ TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change) {
   ASSERT_TRUE(eventually([&] { return !changes.empty(); }));
   EXPECT_EQ(changes, (std::vector<int>{1}));
   EXPECT_EQ(popup->SelectedRowText(), "MM");
+  EXPECT_FALSE(menuOpenDuringChange);
+  EXPECT_EQ(ns::Button(popup->native()).title(), "MM") << "the face shows the chosen row";
 }
 
 }  // namespace

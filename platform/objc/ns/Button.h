@@ -54,6 +54,14 @@ class Button : public Control {
   void setBordered(bool bordered) const { send<void, "setBordered:">(objc::toBOOL(bordered)); }
 };
 
+// NSPopUpButtonCell: the cell of a pop-up button, which opens its menu.
+class PopUpButtonCell : public Object {
+ public:
+  using Object::Object;
+  // Closes the menu the cell opened (nothing happens when none is open).
+  void dismissPopUp() const { send<void, "dismissPopUp">(); }
+};
+
 // NSPopUpButton: a button that shows a menu of choices.
 class PopUpButton : public Button {
  public:
@@ -66,6 +74,7 @@ class PopUpButton : public Button {
   }
 
   id menu() const { return send<id, "menu">(); }
+  PopUpButtonCell popUpCell() const { return PopUpButtonCell(cell()); }
   // A pull-down button shows its first item as its face and never selects it.
   void setPullsDown(bool pullsDown) const { send<void, "setPullsDown:">(objc::toBOOL(pullsDown)); }
   id itemAtIndex(NSInteger index) const { return send<id, "itemAtIndex:">(index); }
