@@ -1,6 +1,7 @@
 #include "SaveFileDialog.h"
 
 #include "ApplicationObject.h"
+#include "macos/SavePanelName.h"
 #include "objc/Ref.h"
 #include "objc/ns/SavePanel.h"
 
@@ -8,6 +9,7 @@ namespace crv {
 
 std::optional<std::filesystem::path> SaveFileDialog::ShowModal() {
   if (const Application* app = Application::current(); app != nullptr && app->quitting()) return std::nullopt;
+  macos::installSavePanelName();
   objc::AutoreleasePool pool;
   const ns::SavePanel panel = ns::SavePanel::make();
   if (!Title.empty()) panel.setTitle(Title);

@@ -7,22 +7,27 @@
 // their displays.
 #include "corvane/ApplicationObject.h"
 #include "corvane/MessageDialog.h"
+#include "corvane/SaveFileDialog.h"
 #include "corvane/Screens.h"
 #include "corvane/WindowObject.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Button.h"
 #include "objc/ns/Font.h"
+#include "objc/ns/SavePanel.h"
 #include "objc/ns/Screen.h"
 #include "objc/ns/TextField.h"
 #include "objc/ns/TextView.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 
 #include "DisplayLayoutFixture.h"
+#include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -186,6 +191,36 @@ TEST_F(corvane_dialogs_and_displays, a_long_question_with_its_explanation_wraps_
     });
     EXPECT_TRUE(shown) << part;
   }
+}
+
+// The save dialog opens with the name it suggests in its name field, so that
+// OK (Return) accepts it at once.
+TEST_F(corvane_dialogs_and_displays, the_save_dialog_opens_with_its_suggested_name_ready_to_accept) {
+  crv::Application app;
+  app.start();
+  const std::string folder = skelby::test::testRoot().string();
+  // The folder the panel opens in, which the user would be asked about.
+  ns::UserDefaults::standard().setObject(ns::String::make(folder).get(), "NSDefaultOpenDirectory");
+  crv::SaveFileDialog dialog;
+  dialog.SuggestedFileName = "Skelby-9.0.deb";
+  dialog.Filter = "deb";
+  // Once the panel is up: OK while it shows a name (OK does nothing for an
+  // empty one), else Cancel.
+  std::string shownName;
+  const std::function<void()> answer = [&] {
+    const ns::Application shared = ns::Application::shared();
+    const id panel = shared.modalWindow();
+    if (panel == nil) return skelby::test::nativeLater(0.02, answer);
+    shownName = ns::SavePanel(panel).nameFieldStringValue();
+    if (const auto button = buttonIn(ns::Window(panel).contentView(), shownName.empty() ? "Cancel" : "OK")) {
+      button->performClick();
+    }
+    wakeUntilEnded(panel);
+  };
+  skelby::test::nativeLater(0.02, answer);
+  const std::optional<std::filesystem::path> chosen = dialog.ShowModal();
+  EXPECT_EQ(shownName, "Skelby-9.0.deb");
+  EXPECT_EQ(chosen, std::filesystem::path(folder) / "Skelby-9.0.deb");
 }
 
 }  // namespace

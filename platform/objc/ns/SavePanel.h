@@ -24,12 +24,20 @@ class SavePanel : public Object {
   void setNameFieldStringValue(std::string_view name) const {
     send<void, "setNameFieldStringValue:">(String::make(name).get());
   }
+  // The text of the panel's name field.
+  std::string nameFieldStringValue() const { return String(send<id, "nameFieldStringValue">()).text(); }
+  // The folder the panel shows (an NSString; nil before it has one).
+  id directory() const { return send<id, "directory">(); }
   // The extensions a name may end in; an empty list allows any.
   void setAllowedFileTypes(const std::vector<std::string>& extensions) const {
     send<void, "setAllowedFileTypes:">(extensions.empty() ? id{nil} : Array::withStrings(extensions).get());
   }
   void setTitle(std::string_view title) const { send<void, "setTitle:">(String::make(title).get()); }
   NSInteger runModal() const { return send<NSInteger, "runModal">(); }
+  // Runs the panel in `directory` (nil: its own) with `name` in the name field.
+  NSInteger runModalForDirectory(id directory, std::string_view name) const {
+    return send<NSInteger, "runModalForDirectory:file:">(directory, String::make(name).get());
+  }
   // The chosen file's URL (nil before a choice).
   URL url() const { return URL(send<id, "URL">()); }
 };
