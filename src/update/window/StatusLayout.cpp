@@ -39,6 +39,11 @@ StatusGeometry statusLayout(StatusGeometry s) {
   return s;
 }
 
+StatusGeometry settledStatusLayout(StatusGeometry s) {
+  // The second pass reads the left edges the first one gave: nothing moves after it.
+  return statusLayout(statusLayout(s));
+}
+
 PreferencesGeometry preferencesLayout(PreferencesGeometry p) {
   p.labelLeft = centred(p.pageLeft, p.pageWidth, p.labelWidth + kColumnGap + p.menuWidth);
   p.valueLeft = p.labelLeft + p.labelWidth + kColumnGap;

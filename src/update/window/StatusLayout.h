@@ -29,6 +29,12 @@ struct StatusGeometry {
 // image shows, else the busy layout while the wheel turns, else the result.
 StatusGeometry statusLayout(StatusGeometry status);
 
+// The layout the passes settle on: a pass sizes the title from where it
+// stood before the pass moved it, which after a change of state is where the
+// last state put it, so one pass alone can leave the title cut short until
+// the next resize (a window manager resizes with one event).
+StatusGeometry settledStatusLayout(StatusGeometry status);
+
 // The preferences panel: a column of captions and a column of values,
 // centred together, and its two buttons centred under them.
 struct PreferencesGeometry {

@@ -19,6 +19,7 @@
 #include "kit/LaunchSetup.h"
 #include "kit/PopupMenus.h"
 #include "kit/WindowUtilities.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Color.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/TextView.h"
@@ -28,6 +29,7 @@ namespace update::window {
 namespace {
 
 constexpr std::string_view kEscapeKey = "\x1b";
+constexpr const char* kScreensChanged = "NSApplicationDidChangeScreenParametersNotification";
 
 }  // namespace
 
@@ -55,6 +57,10 @@ void YsUpdateEngineV9Window::Event_Open() {
   appBundleIdentifier = Pelkit::infoBundleIdentifier();
   updateFileURL = engine().updateFileURLDefault;
   setTitle(windowTitle(Pelkit::infoLocalizedAppName()));
+  // The largest display can change: the window's largest size follows it.
+  NSViewNotificationsHandler1_->addNotificationForObject(kScreensChanged,
+                                                         objc::handleOf(ns::Application::shared().get()));
+  fitSizeLimits();
 
   if (!Pelkit::operatingSystemisAtLeastBigSur()) return;
   const ns::Array colours(objc::objectOf(AppKit::NSColor_alternatingContentBackgroundColors()));
@@ -72,6 +78,7 @@ void YsUpdateEngineV9Window::Event_Open() {
 
 void YsUpdateEngineV9Window::NSViewNotificationsHandler1_notificationArrived(const std::string& name,
                                                                             objc::Handle object) {
+  if (name == kScreensChanged) return fitSizeLimits();
   if (!base::equals(name, "NSViewBoundsDidChangeNotification", base::CaseSensitivity::Insensitive)) return;
   const ns::View clip(changeInformation_->clipView());
   if (objc::handleOf(clip.get()) != object) return;

@@ -8,6 +8,7 @@
 // the user moves between the panels.
 
 #include "StatusLayout.h"
+#include "WindowSizeLimits.h"
 #include "update/engine/UpdateActions.h"
 #include "update/engine/UpdateWindow.h"
 #include "bridge/NSViewNotificationsHandler.h"
@@ -67,6 +68,9 @@ class YsUpdateEngineV9Window : public crv::Window, public UpdateWindow, public U
 
   // Fits the status and preferences panels to the window's width.
   void updateLayout();
+  // Limits the window's size to what the heading it shows needs at least and
+  // the largest display holds at most, and brings the window within them.
+  void fitSizeLimits();
   // Side trips, left again with Back.
   void showLog();
   void showPreferences() override;

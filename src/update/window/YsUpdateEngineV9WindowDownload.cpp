@@ -24,18 +24,19 @@ void YsUpdateEngineV9Window::showDownloadLayout(const std::string& title, const 
   downloadProgress_->setIndeterminate(true);
   updateTitle_->setText(title);
   updateSubTitle_->setText(subtitle);
+  fitSizeLimits();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title);
 }
 
 void YsUpdateEngineV9Window::showAvailableLayout(const std::string& title, const std::string& subtitle) {
   changeInformation_->setVisible(true);
   Pelkit::smoothResize(*this, Width(), 400, Pelkit::Redraw::Now);
-  setMaximumSize(MaximumWidth(), 32000);
   buttonUpdateAction_->setVisible(false);
   optionsButton_->setVisible(true);
   downloadProgress_->setVisible(false);
   updateTitle_->setText(title);
   updateSubTitle_->setText(subtitle);
+  fitSizeLimits();
 }
 
 void YsUpdateEngineV9Window::showDownloadedLayout(const std::string& title, const std::string& subtitle) {
@@ -45,6 +46,7 @@ void YsUpdateEngineV9Window::showDownloadedLayout(const std::string& title, cons
   buttonUpdateAction_->setCancel(false);
   buttonUpdateAction_->setDefault(true);
   downloadProgress_->setVisible(false);
+  fitSizeLimits();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title);
 }
 

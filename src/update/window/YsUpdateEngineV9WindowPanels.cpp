@@ -60,6 +60,7 @@ void YsUpdateEngineV9Window::PagePanel1_Change() {
     default:
       break;
   }
+  fitSizeLimits();
 }
 
 void YsUpdateEngineV9Window::backButton_Action() {

@@ -1,21 +1,41 @@
 // The status panel's three states (busy, error, no update), the layout pass
-// that fits the status and preferences panels to the window, and the update
-// panel filled with a found release.
+// that fits the status and preferences panels to the window, the window's
+// size limits, and the update panel filled with a found release.
 
 #include "update/engine/ReleaseNotesView.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "YsUpdateEngineV9Window.h"
 
 #include "bridge/AppKit.h"
+#include "corvane/Screens.h"
 #include "corvane/SystemLog.h"
 #include "kit/WindowUtilities.h"
 #include "objc/ns/ImageView.h"
+#include "objc/ns/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace update::window {
 namespace {
 
 void showAll(std::initializer_list<crv::Control*> controls, bool visible) {
   for (crv::Control* control : controls) control->setVisible(visible);
+}
+
+// The width of a label's text in its font, in whole points.
+int textWidth(const crv::Label& label) {
+  return static_cast<int>(std::ceil(Pelkit::contentWidth(Pelkit::labelTextOf(label))));
+}
+
+// How much the window's frame adds to its content (its title bar, and the
+// window manager's frame where GNUstep counts it).
+base::IntSize decorationOf(const crv::Window& window) {
+  const ns::Window native(window.native());
+  const base::DoubleRect frame = native.frame();
+  const base::DoubleRect content = native.contentRectForFrameRect(frame);
+  return base::DoubleSize{frame.width() - content.width(), frame.height() - content.height()}.truncated();
 }
 
 }  // namespace
@@ -29,6 +49,7 @@ void YsUpdateEngineV9Window::updateProgress() {
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, false);
   PagePanel1_->setValue(pageValue(statusPanel));
   updateLayout();
+  fitSizeLimits();
 }
 
 void YsUpdateEngineV9Window::displayError(const std::string& title, const std::string& message) {
@@ -42,6 +63,7 @@ void YsUpdateEngineV9Window::displayError(const std::string& title, const std::s
   progressMessage_->setVisible(true);
   showAll({checkAgainButton_[1].get(), productPageButton_.get(), preferencesButton_.get()}, true);
   PagePanel1_->setValue(pageValue(statusPanel));
+  fitSizeLimits();
   engine().addToLog("YsUpdateEngineV9.displayError " + title + "; " + message);
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title + "; " + message);
 }
@@ -54,6 +76,7 @@ void YsUpdateEngineV9Window::showNoUpdates(const std::string& title) {
   ProgressWheel1_->setVisible(false);
   progressTitle_->setLeft(PagePanel1_->Left() + (PagePanel1_->Width() - progressTitle_->Width()) / 2.0);
   Pelkit::smoothResize(*this, Width(), 200, Pelkit::Redraw::Now);
+  fitSizeLimits();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + title);
 }
 
@@ -66,6 +89,7 @@ void YsUpdateEngineV9Window::showUpdate(const UpdatePresentation& update) {
   renderReleaseNotes(*changeInformation_, update.notes);
   Pelkit::smoothResize(*this, 600, 500, Pelkit::Redraw::Now);
   PagePanel1_->setValue(pageValue(updatePanel));
+  fitSizeLimits();
   rebuildOptionsButton();
   crv::systemDebugLog("YsUpdateEngineV9 shows: " + update.title);
 }
@@ -93,7 +117,7 @@ StatusGeometry YsUpdateEngineV9Window::statusGeometry() {
 }
 
 void YsUpdateEngineV9Window::updateLayout() {
-  const StatusGeometry s = statusLayout(statusGeometry());
+  const StatusGeometry s = settledStatusLayout(statusGeometry());
   ProgressWheel1_->setLeft(s.wheelLeft);
   progressTitle_->setWidth(s.titleWidth);
   progressTitle_->setLeft(s.titleLeft);
@@ -121,6 +145,29 @@ void YsUpdateEngineV9Window::updateLayout() {
   }
   checkAgainButton_[0]->setLeft(p.buttonLeft);
   prefsResetCache_->setLeft(p.buttonLeft);
+}
+
+void YsUpdateEngineV9Window::fitSizeLimits() {
+  int heading = 0;
+  switch (static_cast<Panel>(PagePanel1_->Value())) {
+    case statusPanel:
+      heading = statusWidthForTitle(statusGeometry(), textWidth(*progressTitle_));
+      break;
+    case updatePanel:
+      heading = widthForStretchedTitle(Width(), updateTitle_->Width(), textWidth(*updateTitle_));
+      break;
+    default:
+      break;  // the log and the preferences have no heading
+  }
+  std::vector<base::IntRect> usable;
+  for (int index = 0; index < crv::screenCount(); ++index) usable.push_back(crv::screenAt(index).available);
+  const SizeLimits limits = windowSizeLimits(heading, usable, decorationOf(*this));
+  setMinimumSize(limits.minimum.width, limits.minimum.height);
+  setMaximumSize(limits.maximum.width, limits.maximum.height);
+  // The limits hold the user's resizing; the window itself is brought within them.
+  const int width = std::clamp(Width(), limits.minimum.width, limits.maximum.width);
+  const int height = std::clamp(Height(), limits.minimum.height, limits.maximum.height);
+  if (width != Width() || height != Height()) Pelkit::smoothResize(*this, width, height, Pelkit::Redraw::Now);
 }
 
 }  // namespace update::window

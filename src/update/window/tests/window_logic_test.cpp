@@ -1,12 +1,16 @@
 #include "update/window/NextCheck.h"
 #include "update/window/OptionsRows.h"
 #include "update/window/StatusLayout.h"
+#include "update/window/WindowSizeLimits.h"
 #include "update/window/WindowTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace update;
 using namespace update::window;
@@ -102,6 +106,22 @@ TEST(status_layout, one_pass_reads_the_title_left_from_before_it_moves) {
   EXPECT_EQ(statusLayout(once).titleWidth, 600 - (64 + 20));
 }
 
+// Whatever the last state left behind, the settled layout is one that a
+// further pass leaves as it is.
+TEST(status_layout, the_settled_layout_no_longer_moves) {
+  for (const auto& [alert, wheel] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+    for (int staleLeft : {20, 64, 172, 400}) {
+      for (int width : {400, 621, 1234}) {
+        StatusGeometry s = statusPanel(alert, wheel, width);
+        s.titleLeft = staleLeft;
+        s.messageLeft = staleLeft;
+        const StatusGeometry settled = settledStatusLayout(s);
+        EXPECT_EQ(statusLayout(settled), settled) << alert << wheel << " from " << staleLeft << " at " << width;
+      }
+    }
+  }
+}
+
 TEST(status_layout, preferences_columns_are_centred_together) {
   PreferencesGeometry p;
   p.pageLeft = 0;
@@ -114,6 +134,62 @@ TEST(status_layout, preferences_columns_are_centred_together) {
   EXPECT_EQ(p.valueLeft, 281);
   EXPECT_EQ(p.buttonLeft, 245);
   EXPECT_EQ(preferencesLayout(p), p) << "a second pass changes nothing";
+}
+
+// At the width statusWidthForTitle gives, the layout in each state shows a
+// title of that text width whole, inside the twenty-point margins; a point
+// narrower, it does not.
+TEST(window_size_limits, the_status_width_for_a_title_is_where_the_layout_shows_it_whole) {
+  for (const auto& [alert, wheel, state] : {std::tuple{true, false, "error"}, std::tuple{false, true, "busy"},
+                                            std::tuple{false, false, "result"}}) {
+    for (int wheelWidth : {16, 32}) {
+      for (int text : {100, 387, 560}) {
+        SCOPED_TRACE(std::string(state) + ", wheel " + std::to_string(wheelWidth) + ", text " + std::to_string(text));
+        const int width = statusWidthForTitle(statusPanel(alert, wheel, 600, wheelWidth), text);
+        for (const int shown : {width, width - 1}) {
+          StatusGeometry s = statusPanel(alert, wheel, shown, wheelWidth);
+          s.titleWidth = text;  // as the busy state sizes it
+          s = twoPasses(s);
+          const bool whole = s.titleWidth >= text && s.titleLeft >= 20 && s.titleLeft + text <= shown - 20 &&
+                             (!wheel || alert || s.wheelLeft >= 20);
+          EXPECT_EQ(whole, shown == width) << "at " << shown;
+        }
+      }
+    }
+  }
+}
+
+TEST(window_size_limits, the_minimum_fits_the_heading_and_the_maximum_the_largest_display) {
+  const base::IntRect laptop{0, 24, 1440, 876}, wide{1440, 0, 2560, 1440}, narrowTall{4000, 0, 1200, 1920};
+  const base::IntSize titleBar{0, 22};
+  const struct {
+    const char* title;
+    int heading;
+    std::vector<base::IntRect> displays;
+    base::IntSize decoration;
+    SizeLimits expected;
+  } cases[] = {
+      // "Unable to check for new version", 18 points, beside the caution image.
+      {"an error title wider than the layout's width", statusWidthForTitle(statusPanel(true, false), 350),
+       {laptop, wide}, titleBar, {{434, 200}, {2560, 1418}}},
+      {"a short title keeps the layout's width", statusWidthForTitle(statusPanel(true, false), 100), {laptop},
+       titleBar, {{400, 200}, {1440, 854}}},
+      // "Downloading version "10.12.3"...", 15 points, between the icon and the pull-down.
+      {"the update panel's title", widthForStretchedTitle(600, 398, 300), {laptop}, titleBar, {{502, 200}, {1440, 854}}},
+      {"a panel without a heading", 0, {laptop}, {}, {{400, 200}, {1440, 876}}},
+      {"the largest display by its area, not its longest side", 0, {wide, narrowTall}, {},
+       {{400, 200}, {2560, 1440}}},
+      {"a heading wider than every display", 5000, {laptop, wide}, titleBar, {{2560, 200}, {2560, 1418}}},
+      {"a display smaller than the layout", 0, {{0, 0, 320, 180}}, titleBar, {{400, 200}, {400, 200}}},
+      {"displays without an area, an odd decoration", 450, {{0, 0, 0, 900}, {0, 0, -5, -5}, laptop}, {-30, -30},
+       {{450, 200}, {1440, 876}}},
+      {"no display at all", 450, {}, titleBar, {{450, 200}, {32000, 32000}}},
+  };
+  for (const auto& c : cases) {
+    const SizeLimits limits = windowSizeLimits(c.heading, c.displays, c.decoration);
+    EXPECT_EQ(limits.minimum, c.expected.minimum) << c.title;
+    EXPECT_EQ(limits.maximum, c.expected.maximum) << c.title;
+  }
 }
 
 namespace {
