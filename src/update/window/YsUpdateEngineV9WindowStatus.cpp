@@ -162,8 +162,13 @@ void YsUpdateEngineV9Window::fitSizeLimits() {
   std::vector<base::IntRect> usable;
   for (int index = 0; index < crv::screenCount(); ++index) usable.push_back(crv::screenAt(index).available);
   const SizeLimits limits = windowSizeLimits(heading, usable, decorationOf(*this));
-  setMinimumSize(limits.minimum.width, limits.minimum.height);
-  setMaximumSize(limits.maximum.width, limits.maximum.height);
+  // Unchanged limits are not given again: each giving is a message to the window manager.
+  if (limits.minimum != base::IntSize{MinimumWidth(), MinimumHeight()}) {
+    setMinimumSize(limits.minimum.width, limits.minimum.height);
+  }
+  if (limits.maximum != base::IntSize{MaximumWidth(), MaximumHeight()}) {
+    setMaximumSize(limits.maximum.width, limits.maximum.height);
+  }
   // The limits hold the user's resizing; the window itself is brought within them.
   const int width = std::clamp(Width(), limits.minimum.width, limits.maximum.width);
   const int height = std::clamp(Height(), limits.minimum.height, limits.maximum.height);

@@ -6,11 +6,22 @@
 #include "TestKeys.h"
 #include "XInput.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace skelby::test {
+
+namespace {
+
+// A window that a check shows comes after the program's start and an HTTPS
+// exchange: on a machine busy with other desktops, tens of seconds.
+constexpr std::chrono::seconds kWindowDeadline{60};
+
+}  // namespace
 
 bool isText(Pixel p) { return p.red < 110 && p.green < 110 && p.blue < 110; }
 
@@ -66,18 +77,18 @@ void UpdateWindowOnDesktop::makeBundle() {
       << update::test::feedKey().publicKeyHex() << "\n";
 }
 
-std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(const std::string& body,
-                                                                           const launch::Environment& environment) {
+std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(
+    const std::string& body, const launch::Environment& environment, const std::vector<launch::Setting>& settings) {
   server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT"});
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
                           {"SKELBY_DEBUG_LOG", "1"}};
   all.insert(all.end(), environment.begin(), environment.end());
-  return std::make_unique<launch::LaunchedSkelby>(
-      bundle_ / "Skelby", root_ / "app", kTwoDisplayLayout,
-      std::vector<launch::Setting>{{"updateFeedURL", "<string>" + server_.url(kFeedPath) + "</string>"},
-                                   launch::integerSetting("showPrefsOnLaunch", 1)},
-      true, all);
+  std::vector<launch::Setting> allSettings{{"updateFeedURL", "<string>" + server_.url(kFeedPath) + "</string>"},
+                                           launch::integerSetting("showPrefsOnLaunch", 1)};
+  allSettings.insert(allSettings.end(), settings.begin(), settings.end());
+  return std::make_unique<launch::LaunchedSkelby>(bundle_ / "Skelby", root_ / "app", kTwoDisplayLayout, allSettings,
+                                                  true, all);
 }
 
 bool UpdateWindowOnDesktop::launchCheckDone() const {
@@ -97,12 +108,15 @@ std::optional<WindowInfo> UpdateWindowOnDesktop::updateWindow() {
 
 WindowInfo UpdateWindowOnDesktop::awaitWindow(const launch::LaunchedSkelby& app, int width, int height) {
   WindowInfo found;
+  std::optional<WindowInfo> seen;
   EXPECT_TRUE(waitUntil([&] {
-    const auto window = updateWindow();
-    if (!window || window->width != width || window->height != height) return false;
-    found = *window;
+    seen = updateWindow();
+    if (!seen || seen->width != width || seen->height != height) return false;
+    found = *seen;
     return true;
-  })) << "the update window at " << width << " x " << height << "\n"
+  }, kWindowDeadline)) << "the update window at " << width << " x " << height << " ("
+      << (seen ? std::to_string(seen->width) + " x " + std::to_string(seen->height) : std::string("not shown"))
+      << ")\n"
       << app.errorOutput();
   return found;
 }

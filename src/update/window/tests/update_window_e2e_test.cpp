@@ -3,13 +3,16 @@
 // signed feed that offers a release shows the window with its notes and
 // pull-down at launch; Check for Updates... shows the window at once and
 // says when nothing fits, or keeps a bad signature's failure standing; "l"
-// opens the log; Escape closes the window.
+// opens the log; Escape closes the window; the window keeps its heading
+// whole at its smallest and stays within the largest display at its largest.
+#include "CaseDesktops.h"
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace skelby;
@@ -188,4 +191,60 @@ TEST_F(update_window_on_desktop, ctrl_w_and_file_close_close_the_update_window_i
         << "the update window closes";
     EXPECT_TRUE(preferencesShown()) << "the preferences window behind it stays";
   }
+}
+
+// openbox holds every resize to a window's size limits, its user's and a
+// program's alike; fluxbox only its user's, which it does by hand.
+SKELBY_CASE_DESKTOPS(update_window_on_desktop, the_heading_shows_whole_at_the_smallest_size_and_the_largest_fits_a_display,
+                     (test::Desktops{.windowManager = true, .compositor = true}),
+                     "the window manager holds the resize that xdotool asks for to the window's size limits");
+
+// The user makes the window as small as it goes: the heading of the check's
+// failure still shows whole (it was cut to "Unable to check for new"); and as
+// large as it goes: it stays within the largest display.
+TEST_F(update_window_on_desktop, the_heading_shows_whole_at_the_smallest_size_and_the_largest_fits_a_display) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2001-01-01 00:00:00"))));
+  ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
+  server_.serve(kFeedPath, {404, "gone"});
+  chooseCheckForUpdates();
+  ASSERT_TRUE(says(*app, "Unable to check for new version")) << app->errorOutput();
+  const WindowInfo w = awaitWindow(*app, 500, 200);
+  ASSERT_FALSE(HasFailure());
+  // The heading's ink, right of the caution image, as the window first shows it.
+  const auto headingInk = [](const ScreenImage& image, const WindowInfo& at) {
+    return image.count(at.left + 56, at.top + 20, at.width - 56, 32, &isText);
+  };
+  int whole = 0;
+  ASSERT_TRUE(screenShows(
+      [&](const ScreenImage& image) {
+        whole = headingInk(image, w);
+        return whole > 100;
+      },
+      [&] { return grab(w); }))
+      << "the heading";
+
+  xdotool({"windowsize", std::to_string(w.id), "100", "100"});
+  WindowInfo smallest = w;
+  ASSERT_TRUE(waitUntil([&] {
+    const auto now = updateWindow();
+    if (now) smallest = *now;
+    return now && now->width < w.width;
+  })) << "the window at its smallest";
+  EXPECT_TRUE(screenShows([&](const ScreenImage& image) { return std::abs(headingInk(image, smallest) - whole) <= whole / 50; },
+                          [&] {
+                            if (const auto now = updateWindow()) smallest = *now;
+                            return grab(smallest);
+                          }))
+      << "the heading whole at " << smallest.width << " x " << smallest.height << ", " << whole << " pixels of ink";
+
+  // The largest display of the layout is 2560 x 1440; the X screen is wider.
+  xdotool({"windowsize", std::to_string(w.id), "5000", "1590"});
+  WindowInfo largest = smallest;
+  ASSERT_TRUE(waitUntil([&] {
+    const auto now = updateWindow();
+    if (now) largest = *now;
+    return now && now->width > smallest.width;
+  })) << "the window at its largest";
+  EXPECT_LE(largest.width, 2560);
+  EXPECT_LE(largest.height, 1440);
 }

@@ -1,0 +1,147 @@
+// The launched program's update window offered the build's own package, with
+// real input, on the desktops users run: the options pull-down's menu is gone
+// before the dialog a row opens comes up; "Download this update..." offers
+// the package's name in its Save panel, which Return accepts; and Check for
+// Updates... during a download brings the window forward and starts nothing
+// over the download.
+#include "UpdateDownloadOnDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+using namespace skelby;
+using namespace skelby::test;
+
+namespace {
+
+// The rows of the options pull-down, counted from its last (Preferences,
+// Ignore 9.0, Download this update..., Update Now).
+enum class OptionsRow { preferences = 1, ignore = 2, download = 3, updateNow = 4 };
+
+// How often a line of the program's diagnostics came.
+std::size_t timesSaid(const launch::LaunchedSkelby& app, const std::string& line) {
+  const std::string output = app.errorOutput();
+  std::size_t count = 0;
+  for (std::size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1)) ++count;
+  return count;
+}
+
+class update_options_on_desktop : public UpdateDownloadOnDesktop {
+ protected:
+  // Opens the pull-down and chooses the row; answers the menu's window.
+  WindowInfo chooseOptionsRow(const WindowInfo& w, OptionsRow chosen) {
+    clickAt(w.left + kGearX, w.top + kGearY);
+    const std::optional<WindowInfo> menu = awaitMenuBelow(w.left + kGearX, w.top + kGearY);
+    EXPECT_TRUE(menu) << "the options pull-down's menu";
+    if (!menu) return {};
+    // The same rows in two pictures in a row: the menu is drawn whole.
+    std::vector<std::pair<int, int>> rows, before;
+    EXPECT_TRUE(waitUntil([&] {
+      before = std::exchange(rows, textLines(grab(*menu), *menu));
+      return rows.size() >= 4 && rows == before;
+    }));
+    if (rows.size() < 4) return *menu;
+    const auto row = rows[rows.size() - static_cast<std::size_t>(chosen)];
+    clickAt(menu->left + menu->width / 2, menu->top + row.first + row.second / 2);
+    return *menu;
+  }
+
+  // The program's dialog named `name` once it is shown (the menu bar, a
+  // strip across the top, carries the application's name too).
+  static std::optional<WindowInfo> awaitWindowNamed(const std::string& name) {
+    std::optional<WindowInfo> found;
+    waitUntil([&] {
+      for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+        if (window.name == name && window.width >= 200 && window.height >= 80) found = window;
+      }
+      return found.has_value();
+    }, std::chrono::seconds(60));
+    return found;
+  }
+
+  static bool viewable(unsigned long id) {
+    const std::vector<WindowInfo> windows = viewableWindowsOf("Skelby");
+    return std::any_of(windows.begin(), windows.end(), [&](const WindowInfo& window) { return window.id == id; });
+  }
+};
+
+}  // namespace
+
+// The question a row asks comes up with the menu gone, not under it.
+TEST_F(update_options_on_desktop, the_pull_downs_menu_is_gone_before_the_question_its_row_asks) {
+  const std::string package = contentOf(kBuiltPackage);
+  auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  const WindowInfo menu = chooseOptionsRow(w, OptionsRow::ignore);
+  ASSERT_FALSE(HasFailure());
+  // The alert is titled with the application's name.
+  const std::optional<WindowInfo> question = awaitWindowNamed("Skelby");
+  ASSERT_TRUE(question) << "the question whether to ignore the release\n" << app->errorOutput();
+  EXPECT_FALSE(viewable(menu.id)) << "the menu is gone while the question is up";
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] { return !viewable(question->id); })) << "Cancel ends the question";
+  EXPECT_TRUE(app->running());
+}
+
+// The Save panel names the package, and Return accepts the name: the
+// package downloads into the panel's folder under it.
+TEST_F(update_options_on_desktop, download_this_update_offers_the_packages_name_ready_to_accept) {
+  const std::string package = contentOf(kBuiltPackage);
+  server_.serve(kPackagePath, {200, package});
+  const fs::path saved = root_ / "saved";
+  fs::create_directories(saved);
+  auto app = startWithFeed(feedOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage)), {},
+                           {{"NSDefaultOpenDirectory", "<string>" + saved.string() + "</string>"}});
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  const WindowInfo menu = chooseOptionsRow(w, OptionsRow::download);
+  ASSERT_FALSE(HasFailure());
+  const std::optional<WindowInfo> panel = awaitWindowNamed("Save");
+  ASSERT_TRUE(panel) << "the Save panel\n" << app->errorOutput();
+  EXPECT_FALSE(viewable(menu.id)) << "the menu is gone while the panel is up";
+  pressKeys("Return");
+  ASSERT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  const fs::path downloaded = saved / kBuiltPackage.filename();
+  ASSERT_TRUE(fs::exists(downloaded)) << "the package under its own name in the panel's folder";
+  EXPECT_EQ(contentOf(downloaded), package);
+}
+
+// Check for Updates... while the package downloads brings the window in
+// front of another program's and leaves the download going: no check runs
+// over it (which showed the release's notes again and grew the window back).
+TEST_F(update_options_on_desktop, check_for_updates_during_a_download_brings_the_window_forward_and_starts_nothing) {
+  const std::string package = contentOf(kBuiltPackage);
+  server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
+  auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseOptionsRow(w, OptionsRow::updateNow);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(waitUntil([&] { return server_.isHolding(); })) << app->errorOutput();
+  const WindowInfo downloading = awaitDownloadLayout(*app);
+  ASSERT_FALSE(HasFailure());
+
+  OtherProgramWindow other(downloading.left - 20, downloading.top - 20, downloading.width + 40,
+                           downloading.height + 40, 0x3366aa);
+  ASSERT_TRUE(other.awaitViewable());
+  other.activate();
+  ASSERT_TRUE(waitUntil([&] { return other.focused(); })) << "the other program's window takes the keyboard";
+
+  chooseCheckForUpdates();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_TRUE(waitUntil([&] { return focusedWindow() == downloading.id; })) << "the update window comes forward";
+  EXPECT_EQ(timesSaid(*app, "YsUpdateEngineV9 shows: 9.0 is available for this Mac."), 1u)
+      << "no check ran over the download\n" << app->errorOutput();
+  const std::optional<WindowInfo> now = updateWindow();
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->height, downloading.height) << "the window keeps its download layout";
+
+  // The download goes on to its end in the same window.
+  server_.releaseHeld();
+  EXPECT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+}
