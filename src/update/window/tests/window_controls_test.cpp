@@ -4,7 +4,9 @@
 // room at the window's smallest width).
 #include "EngineTestSupport.h"
 #include "FakeNetwork.h"
+#include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
+#include "RunLoopUntil.h"
 #include "corvane/ApplicationObject.h"
 #include "corvane/Screens.h"
 #include "kit/LaunchSetup.h"
@@ -126,4 +128,17 @@ TEST_F(update_window_controls, the_heading_shows_whole_at_the_smallest_width) {
   }
   EXPECT_LE(window->MaximumWidth(), largestWidth);
   EXPECT_LE(window->MaximumHeight(), largestHeight);
+}
+
+// The largest size follows the displays: when the largest display goes, the
+// one that is left then bounds the window.
+TEST_F(update_window_controls, its_largest_size_follows_the_largest_display) {
+  skelby::test::useDisplayLayout(skelby::test::kTwoDisplayLayout);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->MaximumWidth() == 2560; }))
+      << "the second display, 2560 wide: " << window->MaximumWidth();
+  EXPECT_LE(window->MaximumHeight(), 1440);
+  skelby::test::useDisplayLayout(R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}}]})");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->MaximumWidth() == 1920; }))
+      << "the one display left, 1920 wide: " << window->MaximumWidth();
+  EXPECT_LE(window->MaximumHeight(), 1200 - 24) << "its menu bar and the window's title bar taken away";
 }
