@@ -1,9 +1,11 @@
 // The launched program's update window offered the build's own package, with
 // real input, on the desktops users run: the options pull-down's menu is gone
 // before the dialog a row opens comes up; "Download this update..." offers
-// the package's name in its Save panel, which Return accepts; and Check for
+// the package's name in its Save panel, which Return accepts; Check for
 // Updates... during a download brings the window forward and starts nothing
-// over the download.
+// over the download; and Update says so when the desktop's opener cannot
+// start at all.
+#include "CaseDesktops.h"
 #include "UpdateDownloadOnDesktop.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ std::size_t timesSaid(const launch::LaunchedSkelby& app, const std::string& line
   return count;
 }
 
-class update_options_on_desktop : public UpdateDownloadOnDesktop {
+class update_actions_on_desktop : public UpdateDownloadOnDesktop {
  protected:
   // Opens the pull-down and chooses the row; answers the menu's window.
   WindowInfo chooseOptionsRow(const WindowInfo& w, OptionsRow chosen) {
@@ -71,7 +73,7 @@ class update_options_on_desktop : public UpdateDownloadOnDesktop {
 }  // namespace
 
 // The question a row asks comes up with the menu gone, not under it.
-TEST_F(update_options_on_desktop, the_pull_downs_menu_is_gone_before_the_question_its_row_asks) {
+TEST_F(update_actions_on_desktop, the_pull_downs_menu_is_gone_before_the_question_its_row_asks) {
   const std::string package = contentOf(kBuiltPackage);
   auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
   const WindowInfo w = awaitRelease(*app);
@@ -89,7 +91,7 @@ TEST_F(update_options_on_desktop, the_pull_downs_menu_is_gone_before_the_questio
 
 // The Save panel names the package, and Return accepts the name: the
 // package downloads into the panel's folder under it.
-TEST_F(update_options_on_desktop, download_this_update_offers_the_packages_name_ready_to_accept) {
+TEST_F(update_actions_on_desktop, download_this_update_offers_the_packages_name_ready_to_accept) {
   const std::string package = contentOf(kBuiltPackage);
   server_.serve(kPackagePath, {200, package});
   const fs::path saved = root_ / "saved";
@@ -113,7 +115,7 @@ TEST_F(update_options_on_desktop, download_this_update_offers_the_packages_name_
 // Check for Updates... while the package downloads brings the window in
 // front of another program's and leaves the download going: no check runs
 // over it (which showed the release's notes again and grew the window back).
-TEST_F(update_options_on_desktop, check_for_updates_during_a_download_brings_the_window_forward_and_starts_nothing) {
+TEST_F(update_actions_on_desktop, check_for_updates_during_a_download_brings_the_window_forward_and_starts_nothing) {
   const std::string package = contentOf(kBuiltPackage);
   server_.serve(kPackagePath, {200, package, std::nullopt, Delivery::HoldHalfway});
   auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
@@ -143,5 +145,43 @@ TEST_F(update_options_on_desktop, check_for_updates_during_a_download_brings_the
   // The download goes on to its end in the same window.
   server_.releaseHeld();
   EXPECT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  EXPECT_TRUE(app->running());
+}
+
+SKELBY_CASE_DESKTOPS(update_actions_on_desktop, update_says_when_the_desktops_opener_cannot_start, test::kOnTheBareServer,
+                     "the error box says the same on every desktop");
+
+// A desktop without its opener: the package is refused with the reason that
+// the opener could not be started, not that it took too long.
+TEST_F(update_actions_on_desktop, update_says_when_the_desktops_opener_cannot_start) {
+  const std::string package = contentOf(kBuiltPackage);
+  server_.serve(kPackagePath, {200, package});
+  // Every program the program may start, but the desktop's opener.
+  const fs::path bin = root_ / "bin-without-gio";
+  fs::create_directories(bin);
+  for (const fs::path folder : {"/usr/bin", "/bin"}) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+      const fs::path link = bin / entry.path().filename();
+      if (entry.path().filename() != "gio" && !fs::exists(link, ignored)) fs::create_symlink(entry.path(), link, ignored);
+    }
+  }
+  auto app = startWithFeed(feedOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage)),
+                           {{"XDG_DATA_HOME", (root_ / "data").string()},
+                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                            {"PATH", bin.string()}});
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseOptionsRow(w, OptionsRow::updateNow);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  const WindowInfo downloaded = updateWindow().value_or(w);
+  clickAt(downloaded.left + kButtonX, downloaded.top + kButtonY);
+  EXPECT_TRUE(waitUntil([&] {
+    return app->errorOutput().find("Unable to launch the update file") != std::string::npos &&
+           app->errorOutput().find("gio could not be started: No such file or directory") != std::string::npos;
+  })) << app->errorOutput();
+  EXPECT_EQ(app->errorOutput().find("within 15 seconds"), std::string::npos) << app->errorOutput();
+  EXPECT_FALSE(fs::exists(handedOver()));
   EXPECT_TRUE(app->running());
 }
