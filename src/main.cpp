@@ -6,7 +6,6 @@
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "calibration/CalibrationSheets.h"
-#include "kit/ErrorMessageBox.h"
 #include "kit/SettingsFailures.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
@@ -23,6 +22,7 @@
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
 #include "macos/ServiceSockets.h"
+#include "macos/SettingsFileGuard.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <exception>
@@ -86,32 +87,37 @@ int main(int argc, char** argv) {
     ns::UserDefaults::standard().synchronize();
   });
   objc::AutoreleasePool pool;
+  const std::filesystem::path settingsFolder = ns::userDefaultsFolder();
+  const std::filesystem::path settingsFile = settingsFolder / (std::string(SKELBY_BUNDLE_IDENTIFIER) + ".plist");
   // A lock left by a launch killed while writing its settings would hold
   // this one up for twenty seconds.
-  if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
+  if (const auto cleared = macos::clearStaleDefaultsLock(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
   // The temporary files of its unfinished writes would stay beside the
   // settings for good.
-  if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
+  if (const auto cleared = macos::clearStaleSettingsWrites(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
   // A settings file that GNUstep's parser could not survive is kept aside
   // before anything reads it.
-  std::optional<macos::SettingsRepair> repairedSettings =
-      macos::setAsideUnreadableSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  macos::SettingsRecovery settingsRecovery =
+      macos::setAsideSettingsFileBeyondParsing(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
     std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
   }
   // A settings file that no longer reads as settings is kept aside, with
-  // what could be read of it carried over, before the first write replaces it.
-  if (!repairedSettings) {
-    repairedSettings =
-        macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  // what could be read of it carried over, before the first write replaces it;
+  // one that cannot be read is left as it is, and nothing is written over it.
+  if (settingsRecovery && !*settingsRecovery) {
+    settingsRecovery = macos::repairDamagedSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   }
-  if (repairedSettings) crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(*repairedSettings));
+  if (!settingsRecovery) macos::leaveSettingsFileAlone();
+  Pelkit::logSettingsRecovery(settingsRecovery);
+  // The same, while the program runs: before any later write or read of it.
+  macos::guardSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, Pelkit::settingsFileEventsShown(settingsFile));
   // A settings write that fails is shown to the user, not only logged.
   Pelkit::showSettingsWriteFailures();
   try {
@@ -171,12 +177,9 @@ int main(int argc, char** argv) {
   });
   // Open gives the menu bar to the running native application, which its
   // native menus need.
-  app.Open = [&repairedSettings, open = std::move(app.Open)] {
+  app.Open = [&settingsRecovery, &settingsFile, open = std::move(app.Open)] {
     open();
-    if (repairedSettings) {
-      Pelkit::msgBoxError("Your settings file was damaged", macos::settingsRepairText(*repairedSettings), "Settings",
-                          repairedSettings->kept);
-    }
+    Pelkit::showSettingsRecovery(settingsRecovery, settingsFile);
   };
   return app.run();
 }

@@ -1,6 +1,7 @@
 // A changed setting is on disk after one pass of the run loop, and at once
 // when the program ends, not at GNUstep's periodic save.
 #include "macos/UserDefaultsPersistence.h"
+#include "macos/SettingsFileOnDisk.h"
 
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
