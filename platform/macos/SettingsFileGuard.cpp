@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 #include <optional>
 #include <variant>
@@ -48,6 +49,7 @@ struct Guard {
   SettingsFileEvents events;
   std::optional<FileIdentity> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
+  bool unwritten = false;     // the last write checked did not reach the disk
   bool looking = false;       // a look under way: the synchronizations it causes pass
   std::vector<Event> untold;  // told from the run loop, outside the synchronization
   objc::Ref teller;           // the object the run loop tells them through
@@ -86,22 +88,53 @@ void tellMethod(id, SEL, id) {
   }
 }
 
-// Before GNUstep reads the file: keeps a damaged one aside with every
-// setting `defaults` hold for the domain written in its place.
-void lookAtFile(id defaults) {
+// What GNUstep may do after the look: read and write the file, or leave it
+// alone this time because it would read it as empty.
+enum class Look { Synchronize, Skip };
+
+// Before GNUstep reads the file, which it merges with the settings changed
+// since its last write: it holds every setting the program holds, or at
+// least is a sound settings file. A damaged one is kept aside and a missing
+// one written anew, with every setting `defaults` hold for the domain.
+Look lookAtFile(id defaults) {
   Guard& guard = state();
-  const std::optional<FileIdentity> found = identityOf(guardedFile());
-  if (!found || found == guard.lastSound) return;
+  const std::filesystem::path file = guardedFile();
+  struct stat facts {};
+  const bool present = ::stat(file.c_str(), &facts) == 0;
+  const bool missing = !present && errno == ENOENT;
+  // A folder in its place: nothing can be written there, and the write
+  // check says so.
+  if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
+  const std::optional<FileIdentity> found = identityOf(file);
+  if (present && found == guard.lastSound) return Look::Synchronize;
   objc::AutoreleasePool pool;
   const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
+  if (missing) {
+    // Deleted behind the program's back: its settings go back whole, not
+    // only those changed since the last write.
+    if (!held || held.count() == 0) return Look::Synchronize;
+    if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
+    guard.lastSound = identityOf(file);
+    return Look::Synchronize;
+  }
   SettingsRecovery recovery = keepDamagedSettingsFileAside(guard.folder, guard.domain, std::time(nullptr), held);
   if (!recovery) {
     guard.leftAlone = true;
     tellLater(std::move(recovery).error());
-    return;
+    return Look::Skip;
   }
   if (*recovery) tellLater(**recovery);
-  guard.lastSound = identityOf(guardedFile());
+  guard.lastSound = identityOf(file);
+  return Look::Synchronize;
+}
+
+// GNUstep forgets a domain whose write failed until its next change: it is
+// written whole at the next synchronization instead.
+void retryFailedWrite(id defaults) {
+  objc::AutoreleasePool pool;
+  const ns::UserDefaults settings(defaults);
+  const Guard& guard = state();
+  settings.setPersistentDomain(settings.persistentDomain(guard.domain).get(), guard.domain);
 }
 
 BOOL guardedSynchronize(id self, SEL selector) {
@@ -109,9 +142,13 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone) return NO;
   if (guard.domain.empty() || guard.looking) return gnustepSynchronize(self, selector);
   guard.looking = true;
-  objc::runGuarded("settings file: looking at it before a write", [&] { lookAtFile(self); });
+  const Look look =
+      objc::runGuardedOr("settings file: looking at it before a write", Look::Synchronize, [&] { return lookAtFile(self); });
+  if (look == Look::Synchronize && guard.unwritten) {
+    objc::runGuarded("settings file: writing it again", [&] { retryFailedWrite(self); });
+  }
   guard.looking = false;
-  if (guard.leftAlone) return NO;
+  if (guard.leftAlone || look == Look::Skip) return NO;
   const BOOL synchronized = gnustepSynchronize(self, selector);
   // Written from GNUstep's dictionary, or read by it just after it was found sound.
   guard.lastSound = identityOf(guardedFile());
@@ -146,12 +183,14 @@ void leaveSettingsFileAlone() {
 bool settingsFileLeftAlone() { return state().leftAlone; }
 
 base::Result<void> guardedSettingsOnDisk() {
-  const Guard& guard = state();
+  Guard& guard = state();
   if (guard.domain.empty()) {
     return settingsFolderWritable(ns::userDefaultsFolder());
   }
   objc::AutoreleasePool pool;
-  return settingsFileHolds(guardedFile(), ns::UserDefaults::standard().persistentDomain(guard.domain));
+  base::Result<void> written = settingsFileHolds(guardedFile(), ns::UserDefaults::standard().persistentDomain(guard.domain));
+  guard.unwritten = !written;
+  return written;
 }
 
 }  // namespace macos

@@ -27,13 +27,17 @@ struct SettingsFileEvents {
 };
 
 // From now on, before GNUstep reads the settings file of `domain` in `folder`
-// again, a file that no longer reads as settings is kept aside with every
-// setting the program holds written in its place (keepDamagedSettingsFileAside);
-// one that cannot be read or kept aside is left as it is, and no write is made
-// for the rest of the session. The file is read again only when it changed
-// since it was last found sound; a file that is gone is GNUstep's business (a
-// user who deleted it asked for the defaults). A second call replaces the
-// domain and the events.
+// again (it merges the file with the settings changed since its last write),
+// the file holds every setting the program holds, or at least reads as
+// settings: one that no longer does is kept aside with every setting the
+// program holds written in its place (keepDamagedSettingsFileAside), one
+// that is gone is written anew with them, and one that cannot be read or
+// kept aside is left as it is, and no write is made for the rest of the
+// session. While something else stands in its place (a folder), GNUstep does
+// not synchronize: the write check says why. A write that did not reach the
+// disk is made again, whole, at the next synchronization. The file is read
+// again only when it changed since it was last found sound. A second call
+// replaces the domain and the events.
 void guardSettingsFile(const std::filesystem::path& folder, const std::string& domain, SettingsFileEvents events);
 
 // From now on nothing is written to the settings file: the launch found that

@@ -43,14 +43,13 @@ bool writeNow() {
   if (settingsFileLeftAlone()) return false;
   objc::AutoreleasePool pool;
   writing = true;
-  const bool synchronized = ns::UserDefaults::standard().synchronize();
+  ns::UserDefaults::standard().synchronize();
   writing = false;
   // The write found the file unusable, and left it alone.
   if (settingsFileLeftAlone()) return false;
   // GNUstep answers YES for a write that the system refused, and says so only
   // in the system log: what reached the disk tells.
-  const base::Result<void> written =
-      synchronized ? guardedSettingsOnDisk() : base::Result<void>(whySettingsFolderCannotBeWritten(ns::userDefaultsFolder()));
+  const base::Result<void> written = guardedSettingsOnDisk();
   if (written) {
     if (listeners().succeeded) listeners().succeeded();
     return true;
