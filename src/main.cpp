@@ -18,6 +18,7 @@
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
+#include "macos/ImplausibleGNUstepSettings.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
@@ -61,16 +62,17 @@ int main(int argc, char** argv) {
   // makes the runtime rebuild the table of every class in use (a few ms of
   // the launch).
   macos::installMissingFoundation();
-  // Before GNUstep reads its environment: in a temporary folder of a long
-  // name it could not reach its notification server, and would stop.
-  const std::optional<std::string> shortenedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
+  // Before GNUstep reads its environment: in a temporary folder it cannot
+  // use (missing, read-only, of too long a name) it could not reach its
+  // notification server, and would stop.
+  const std::optional<std::string> movedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
   // NSLog's lines, the launch line and GNUstep's warnings, go to the system
   // log, not to the terminal of a user who started the program there.
   const crv::NativeLogToSystemLog nativeLog;
-  if (shortenedServiceSockets) crv::systemDebugLog(*shortenedServiceSockets);
+  if (movedServiceSockets) crv::systemDebugLog(*movedServiceSockets);
   // GNUstep aborts with a back-trace when it cannot reach the X server, so the
   // display is tried first and a missing one reported in one line; the
   // connection serves the program's other questions of its own.
@@ -108,6 +110,9 @@ int main(int argc, char** argv) {
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
     std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
   }
+  // GNUstep's own settings that a user stored in the program's domain with a
+  // value that would stop the launch are not used.
+  macos::setAsideImplausibleGNUstepSettings([](const std::string& line) { crv::systemDebugLog(line); });
   // A settings file that no longer reads as settings is kept aside, with
   // what could be read of it carried over, before the first write replaces it;
   // one that cannot be read is left as it is, and nothing is written over it.
