@@ -5,6 +5,7 @@
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFileOnDisk.h"
 
+#include "ImmutableFolder.h"
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
 #include "objc/Ref.h"
@@ -17,10 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -190,33 +188,9 @@ TEST(macos_user_defaults, a_write_is_checked_by_what_reached_the_disk) {
   macos::onUserDefaultsWrites(nullptr, nullptr);
 }
 
-// A file that cannot be replaced (immutable, which holds for root as well).
-class ImmutableFile {
- public:
-  explicit ImmutableFile(const std::filesystem::path& file) : fd_(open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0) return;
-    const int locked = flags_ | FS_IMMUTABLE_FL;
-    made_ = ioctl(fd_, FS_IOC_SETFLAGS, &locked) == 0;
-  }
-  ImmutableFile(const ImmutableFile&) = delete;
-  ImmutableFile& operator=(const ImmutableFile&) = delete;
-  ~ImmutableFile() { release(); }
-  bool made() const { return made_; }
-  void release() {
-    if (made_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
-    made_ = false;
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-  int flags_ = 0;
-  bool made_ = false;
-};
-
-// GNUstep tries a failed write of a domain again only at its next change:
-// the program writes it again, whole, at its next write.
+// GNUstep tries a failed write of a domain again only at its next change
+// (or when its folder changed): the program writes it again at its next
+// write, once the folder takes files again.
 TEST(macos_user_defaults, a_write_that_failed_is_made_again_at_the_next_write) {
   std::vector<std::string> failures;
   macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, [] {});
@@ -225,12 +199,12 @@ TEST(macos_user_defaults, a_write_that_failed_is_made_again_at_the_next_write) {
   macos::guardSettingsFile(ns::userDefaultsFolder(), domain, {});
   setStored(kKey, 1);
   ASSERT_TRUE(macos::writeUserDefaultsNow());
-  ImmutableFile locked(file);
-  if (!locked.made()) GTEST_SKIP() << "the file system here cannot make " << file << " immutable";
+  skelby::test::ImmutableFolder locked(file.parent_path());
+  if (!locked.made()) GTEST_SKIP() << "the file system here cannot make " << file.parent_path() << " immutable";
   setStored(kKey, 2);
   EXPECT_FALSE(macos::writeUserDefaultsNow());
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures.front(), "The settings file \"" + file.string() + "\" could not be replaced with the settings just written.");
+  EXPECT_EQ(failures.front(), "The settings folder \"" + file.parent_path().string() + "\" does not let this user write in it.");
   locked.release();
   EXPECT_TRUE(macos::writeUserDefaultsNow()) << "nothing changed since, and still written";
   EXPECT_EQ(storedOnDisk(kKey), 2);
