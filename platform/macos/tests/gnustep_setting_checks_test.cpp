@@ -63,7 +63,7 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
     const std::optional<std::string> why = macos::implausibleGNUstepSetting(c.key, c.value);
     EXPECT_EQ(!why.has_value(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
   }
-  EXPECT_EQ(*macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)),
+  EXPECT_EQ(macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)).value_or("plausible"),
             "a number of seconds above 0 and at most 1");
   EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
   EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));

@@ -281,50 +281,60 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
   EXPECT_EQ(app_->terminate(kQuitTimeout), 0) << app_->errorOutput();
 }
 
+class gnustep_settings : public quits_and_failures {
+ protected:
+  // Launches with each of the settings holding each value in turn: the notch
+  // where it belongs, the menu bar, no crash report, and a line for each
+  // setting that is not used.
+  void expectAnUsualLaunchWith(const std::vector<std::pair<const char*, const char*>>& values) {
+    const char* const keys[] = {"NSWindowResizeTime", "GSScaleFactor", "NSUserKeyEquivalents"};
+    for (const auto& [what, plistValue] : values) {
+      SCOPED_TRACE(what);
+      const fs::path home = test::testRoot() / ("gnustep-settings-" + std::to_string(launches_++));
+      std::vector<launch::Setting> settings{noPreferencesAtLaunch()};
+      for (const char* key : keys) settings.push_back({key, plistValue});
+      launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+      test::ScreenImage image = launch::grabTop();
+      ASSERT_TRUE(notchAppearsExactly(app, kOnMain, image)) << app.errorOutput();
+      expectNotchExactlyAt(image, kOnMain);
+      EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << app.errorOutput();
+      for (const char* key : keys) {
+        EXPECT_NE(app.errorOutput().find("The setting \"" + std::string(key) + "\" is not used: it holds "),
+                  std::string::npos)
+            << app.errorOutput();
+      }
+      EXPECT_TRUE(errorBoxes().empty()) << "no crash report";
+      EXPECT_FALSE(fs::exists(home / "home" / "Library" / "Logs" / "DiagnosticReports")) << app.errorOutput();
+      EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+    }
+  }
+
+ private:
+  int launches_ = 0;
+};
+SKELBY_SUITE_DESKTOPS(gnustep_settings, test::kOnTheBareServer, "GNUstep reads them alike on every desktop");
+
 // GNUstep reads some of its own settings from the program's domain, where a
 // user can store anything ("defaults write com.tarnwick.skelby
 // NSWindowResizeTime -1"). Values no such setting could have stopped the
 // launch: GNUstep raised on a negative resize time in the middle of the
-// notch's slide (a crash report, no menu bar), on a word where it reads the
-// menus' keys, and crashed or hung on a scale factor of 0. They are not used:
-// the program starts as usual and says so in one line each.
-SKELBY_CASE_DESKTOPS(quits_and_failures, gnustep_settings_with_values_no_such_setting_could_have_do_not_stop_the_launch,
-                     test::kOnTheBareServer, "GNUstep reads them alike on every desktop");
-TEST_F(quits_and_failures, gnustep_settings_with_values_no_such_setting_could_have_do_not_stop_the_launch) {
-  const struct {
-    const char* what;
-    const char* plistValue;
-  } cases[] = {
-      {"-1, as typed on the command line", "<string>-1</string>"},
-      {"0", "<real>0</real>"},
-      {"1e308", "<string>1e308</string>"},
-      {"not a number", "<string>nan</string>"},
-      {"a word", "<string>abc</string>"},
-      {"a list", "<array><string>x</string></array>"},
-      {"a dictionary of numbers", "<dict><key>Quit Skelby</key><integer>1</integer></dict>"},
-  };
-  const char* const keys[] = {"NSWindowResizeTime", "GSScaleFactor", "NSUserKeyEquivalents"};
-  int index = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path home = test::testRoot() / ("gnustep-settings-" + std::to_string(index++));
-    std::vector<launch::Setting> settings{noPreferencesAtLaunch()};
-    for (const char* key : keys) settings.push_back({key, c.plistValue});
-    launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
-                               {{"SKELBY_DEBUG_LOG", "1"}});
-    test::ScreenImage image = launch::grabTop();
-    ASSERT_TRUE(notchAppearsExactly(app, kOnMain, image)) << app.errorOutput();
-    expectNotchExactlyAt(image, kOnMain);
-    EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << app.errorOutput();
-    for (const char* key : keys) {
-      EXPECT_NE(app.errorOutput().find("The setting \"" + std::string(key) + "\" is not used: it holds "),
-                std::string::npos)
-          << app.errorOutput();
-    }
-    EXPECT_TRUE(errorBoxes().empty()) << "no crash report";
-    EXPECT_FALSE(fs::exists(home / "home" / "Library" / "Logs" / "DiagnosticReports")) << app.errorOutput();
-    EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
-  }
+// notch's slide (a crash report, no menu bar), and crashed or hung on a scale
+// factor of 0. They are not used: the program starts as usual and says so in
+// one line each.
+TEST_F(gnustep_settings, absurd_numbers_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"-1, as typed on the command line", "<string>-1</string>"},
+                           {"0", "<real>0</real>"},
+                           {"1e308", "<string>1e308</string>"},
+                           {"not a number", "<string>nan</string>"}});
+}
+
+// GNUstep raised on a word where it reads the menus' keys, and on a list
+// where it reads a number.
+TEST_F(gnustep_settings, values_of_the_wrong_kind_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"a word", "<string>abc</string>"},
+                           {"a list", "<array><string>x</string></array>"},
+                           {"a dictionary of numbers", "<dict><key>Quit Skelby</key><integer>1</integer></dict>"}});
 }
 
 // Settings as a user's file holds them (the preferences window kept shut,
