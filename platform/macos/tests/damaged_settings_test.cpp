@@ -4,6 +4,7 @@
 // kept aside, is left as it is, and the system's reason is kept.
 #include "macos/DamagedSettings.h"
 
+#include "AsAnotherUser.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -70,6 +69,16 @@ std::string everyByte(std::size_t size) {
   return bytes;
 }
 
+// A folder of its own holding only the settings file, with `text` in it.
+std::filesystem::path freshSettingsFile(const char* folderName, const std::string& text) {
+  const std::filesystem::path folder = skelby::test::testRoot() / folderName;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
 TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readable_settings_carried_over) {
   const struct {
     const char* what;
@@ -106,11 +115,8 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::filesystem::path folder = skelby::test::testRoot() / "repair";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
-    std::ofstream(file, std::ios::binary) << c.text;
+    const std::filesystem::path file = freshSettingsFile("repair", c.text);
+    const std::filesystem::path folder = file.parent_path();
 
     const auto recovery = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
     ASSERT_TRUE(recovery) << recovery.error().text();
@@ -166,11 +172,8 @@ TEST(damaged_settings, a_file_damaged_while_the_program_runs_is_kept_aside_and_e
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::filesystem::path folder = skelby::test::testRoot() / "running";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
-    std::ofstream(file, std::ios::binary) << c.text;
+    const std::filesystem::path file = freshSettingsFile("running", c.text);
+    const std::filesystem::path folder = file.parent_path();
 
     const auto recovery = macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()));
     ASSERT_TRUE(recovery) << recovery.error().text();
@@ -194,51 +197,21 @@ TEST(damaged_settings, a_file_damaged_while_the_program_runs_is_kept_aside_and_e
 }
 
 TEST(damaged_settings, a_file_damaged_while_the_program_holds_no_setting_is_kept_aside_and_none_written) {
-  const std::filesystem::path folder = skelby::test::testRoot() / "running-empty";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
-  std::ofstream(file, std::ios::binary) << everyByte(100);
+  const std::filesystem::path file = freshSettingsFile("running-empty", everyByte(100));
   objc::AutoreleasePool pool;
-  const auto recovery = macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary::empty());
+  const auto recovery = macos::keepDamagedSettingsFileAside(file.parent_path(), kDomain, kNoon, ns::Dictionary::empty());
   ASSERT_TRUE(recovery && recovery->has_value());
   EXPECT_EQ((*recovery)->carriedOver, 0u);
   EXPECT_FALSE(std::filesystem::exists(file)) << "GNUstep keeps no file for a domain without settings";
 }
 
-// What a recovery run as another user than the folder's owner answers: ok,
-// or the error's text and system error number.
-struct Outcome {
-  bool ok = false;
-  std::string error;
-  int errorNumber = 0;
-};
-
-// Runs `recover` in a child process; the superuser ignores permissions, so
-// the child runs as nobody when the tests run as root.
-Outcome recoverAsUnprivileged(const std::function<macos::SettingsRecovery()>& recover) {
-  int channel[2];
-  if (pipe(channel) != 0) return {false, "no pipe"};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
+// What a recovery run as nobody answers: nothing when it worked, else the
+// error's system error number and text.
+std::string recoveryAsNobody(const std::function<macos::SettingsRecovery()>& recover) {
+  return skelby::test::runAsNobody([&] {
     const macos::SettingsRecovery recovery = recover();
-    const std::string said = recovery ? std::string() : std::to_string(recovery.error().errorNumber()) + " " +
-                                                             recovery.error().text();
-    if (write(channel[1], said.data(), said.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(channel[1]);
-  std::string said;
-  char buffer[512];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {false, "the child failed"};
-  if (said.empty()) return {true};
-  const std::size_t space = said.find(' ');
-  return {false, said.substr(space + 1), std::stoi(said.substr(0, space))};
+    return recovery ? std::string() : std::to_string(recovery.error().errorNumber()) + " " + recovery.error().text();
+  }).value_or("the child failed");
 }
 
 // An intact file the user cannot read is no damaged file, and a damaged one
@@ -271,22 +244,17 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
   chmod(skelby::test::testRoot().c_str(), 0711);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::filesystem::path folder = skelby::test::testRoot() / "left-alone";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
-    std::ofstream(file, std::ios::binary) << c.text;
+    const std::filesystem::path file = freshSettingsFile("left-alone", c.text);
+    const std::filesystem::path folder = file.parent_path();
     chmod(file.c_str(), c.fileMode);
     chmod(folder.c_str(), c.folderMode);
 
-    const Outcome outcome = recoverAsUnprivileged([&] { return c.recover(folder); });
+    const std::string said = recoveryAsNobody([&] { return c.recover(folder); });
     chmod(folder.c_str(), 0755);
     chmod(file.c_str(), 0644);
-    ASSERT_FALSE(outcome.ok);
-    EXPECT_NE(outcome.error.find("The settings file \"" + file.string() + "\" " + c.why), std::string::npos)
-        << outcome.error;
-    EXPECT_NE(outcome.error.find(": Permission denied"), std::string::npos) << outcome.error;
-    EXPECT_EQ(outcome.errorNumber, EACCES);
+    EXPECT_EQ(said.substr(0, said.find(' ')), std::to_string(EACCES)) << said;
+    EXPECT_NE(said.find("The settings file \"" + file.string() + "\" " + c.why), std::string::npos) << said;
+    EXPECT_NE(said.find(": Permission denied"), std::string::npos) << said;
     EXPECT_EQ(contentOf(file), c.text) << "left as it is";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "and where it is";

@@ -491,16 +491,7 @@ SKELBY_CASE_DESKTOPS(quits_and_failures, an_intact_settings_file_this_user_canno
                      test::kOnTheBareServer, "the settings file is the same on every desktop");
 TEST_F(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left_as_it_is) {
   const fs::path file = settingsFileIn(root());
-  std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-  <key>fakeNotch.screenIndex</key>
-  <integer>1</integer>
-  <key>showPrefsOnLaunch</key>
-  <integer>1</integer>
-</dict>
-</plist>
-)";
+  std::ofstream(file) << "{ \"fakeNotch.screenIndex\" = 1; showPrefsOnLaunch = 1; }\n";
   const std::string intact = contentOf(file);
   launch::Unprivileged nobody = launch::runAsNobody(root());
   ::chmod(file.c_str(), 0);
