@@ -65,6 +65,12 @@ const Check* checkOf(std::string_view key) {
 
 bool isCheckedGNUstepSetting(std::string_view key) { return checkOf(key) != nullptr; }
 
+std::vector<std::string_view> checkedGNUstepSettings() {
+  std::vector<std::string_view> names;
+  for (const Check& check : kChecks) names.push_back(check.key);
+  return names;
+}
+
 std::optional<std::string> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
   const Check* check = checkOf(key);
   if (check == nullptr || check->plausible(value)) return std::nullopt;

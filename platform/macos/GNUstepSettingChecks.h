@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace macos {
 
@@ -24,6 +25,8 @@ struct NativeSettingValue {
 
 // Whether `key` names one of the checked settings.
 bool isCheckedGNUstepSetting(std::string_view key);
+// The names of the checked settings.
+std::vector<std::string_view> checkedGNUstepSettings();
 
 // Why `value` cannot be meant for GNUstep's setting `key`: what the setting
 // takes. None when the value is plausible or the setting is not checked.

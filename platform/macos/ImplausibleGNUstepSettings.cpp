@@ -19,6 +19,10 @@ ObjectForKeyMethod gnustepObjectForKey = nullptr;
 struct SetAside {
   std::function<void(const std::string&)> log;
   std::set<std::string> told;
+  // The lengths of the checked settings' names: GNUstep reads its settings
+  // thousands of times while the program starts, and the length alone tells
+  // nearly every other name apart without reading its characters.
+  std::set<objc::NSUInteger> lengths;
 };
 SetAside& state() {
   static SetAside kept;
@@ -58,12 +62,13 @@ id checkedObjectForKey(id self, SEL selector, id key) {
   id value = gnustepObjectForKey(self, selector, key);
   if (value == nil || key == nil) return value;
   return objc::runGuardedOr("GNUstep settings: checking a stored value", value, [&]() -> id {
+    SetAside& aside = state();
+    if (!aside.lengths.contains(ns::String(key).length())) return value;
     objc::AutoreleasePool pool;
     const std::string name = ns::String(key).text();
     if (!isCheckedGNUstepSetting(name)) return value;
     const std::optional<std::string> takes = implausibleGNUstepSetting(name, valueOf(value));
     if (!takes) return value;
-    SetAside& aside = state();
     if (aside.told.insert(name).second && aside.log) {
       aside.log("The setting \"" + name + "\" is not used: it holds " + shown(value) + ", and takes " + *takes);
     }
@@ -75,6 +80,7 @@ id checkedObjectForKey(id self, SEL selector, id key) {
 
 void setAsideImplausibleGNUstepSettings(std::function<void(const std::string& line)> log) {
   state().log = std::move(log);
+  for (std::string_view name : checkedGNUstepSettings()) state().lengths.insert(name.size());
   if (gnustepObjectForKey != nullptr) return;
   gnustepObjectForKey = objc::functionCast<ObjectForKeyMethod>(
       objc::replaceMethodKeepingTypes(objc::classNamed("NSUserDefaults"), "objectForKey:", &checkedObjectForKey));
