@@ -276,6 +276,9 @@ SettingsRecovery keepDamagedSettingsFileAside(const std::filesystem::path& folde
 
 std::string settingsRepairText(const SettingsRepair& repair) {
   const std::string kept = "A copy of it is kept as \"" + repair.kept.string() + "\".";
+  if (repair.found == WhenFound::WhileRunning && repair.carriedOver == 0) {
+    return "It was damaged while Skelby ran, which holds no setting to write in its place. " + kept;
+  }
   if (repair.found == WhenFound::WhileRunning) {
     const std::string count = std::to_string(repair.carriedOver) + (repair.carriedOver == 1 ? " setting" : " settings");
     return "It was damaged while Skelby ran; the " + count + " Skelby holds " +

@@ -117,6 +117,8 @@ Look lookAtFile(id defaults) {
     guard.lastSound = identityOf(file);
     return Look::Synchronize;
   }
+  // A file that cannot be read, or reached (a link that leads nowhere, a
+  // folder this user may not enter), is left as it is from now on.
   SettingsRecovery recovery = keepDamagedSettingsFileAside(guard.folder, guard.domain, std::time(nullptr), held);
   if (!recovery) {
     guard.leftAlone = true;

@@ -1,9 +1,10 @@
 // The launched program when a user quits early or meets a failure: a setting
 // changed just before a quit is there at the next launch whatever the road
 // to the quit, a failing store shows its error box once and a quit request
-// still ends the program while the box is up, and a failure during the
-// launch slide leaves the notch fitted in its place with a crash report that
-// names the program's own function.
+// still ends the program while the box is up, GNUstep's own settings with
+// values that would stop the launch are not used, and a settings file
+// damaged while the program runs, a folder in its place or a file the user
+// cannot read loses no setting and is told once.
 #include "BuildPaths.h"
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
