@@ -82,7 +82,9 @@ void measureOnce(const std::filesystem::path& folder, const std::string& text) {
     const auto repair = macos::repairDamagedSettingsFile(folder, kDomain, 0);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("  %6.3f s  +%6ld KB  %s\n", seconds, peakResidentKilobytes() - before,
-                repair ? (std::to_string(repair->carriedOver) + " settings carried over").c_str() : "sound");
+                !repair   ? ("left alone: " + repair.error().text()).c_str()
+                : *repair ? (std::to_string((*repair)->carriedOver) + " settings carried over").c_str()
+                          : "sound");
     std::fflush(stdout);
     _exit(0);
   }

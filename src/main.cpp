@@ -6,7 +6,6 @@
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
 #include "calibration/CalibrationSheets.h"
-#include "kit/ErrorMessageBox.h"
 #include "kit/SettingsFailures.h"
 #include "mailinglist/joinMailingListWindow.h"
 #include "preferences/preferencesWindow.h"
@@ -19,10 +18,12 @@
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
+#include "macos/ImplausibleGNUstepSettings.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
 #include "macos/ServiceSockets.h"
+#include "macos/SettingsFileGuard.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <exception>
@@ -60,16 +62,17 @@ int main(int argc, char** argv) {
   // makes the runtime rebuild the table of every class in use (a few ms of
   // the launch).
   macos::installMissingFoundation();
-  // Before GNUstep reads its environment: in a temporary folder of a long
-  // name it could not reach its notification server, and would stop.
-  const std::optional<std::string> shortenedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
+  // Before GNUstep reads its environment: in a temporary folder it cannot
+  // use (missing, read-only, of too long a name) it could not reach its
+  // notification server, and would stop.
+  const std::optional<std::string> movedServiceSockets = macos::keepServiceSocketsReachable(argc, argv);
   // Termination signals are for the main loop alone: blocked before GLib or
   // dconf start a thread, every thread inherits the block.
   crv::blockQuitSignals();
   // NSLog's lines, the launch line and GNUstep's warnings, go to the system
   // log, not to the terminal of a user who started the program there.
   const crv::NativeLogToSystemLog nativeLog;
-  if (shortenedServiceSockets) crv::systemDebugLog(*shortenedServiceSockets);
+  if (movedServiceSockets) crv::systemDebugLog(*movedServiceSockets);
   // GNUstep aborts with a back-trace when it cannot reach the X server, so the
   // display is tried first and a missing one reported in one line; the
   // connection serves the program's other questions of its own.
@@ -86,32 +89,40 @@ int main(int argc, char** argv) {
     ns::UserDefaults::standard().synchronize();
   });
   objc::AutoreleasePool pool;
+  const std::filesystem::path settingsFolder = ns::userDefaultsFolder();
+  const std::filesystem::path settingsFile = settingsFolder / (std::string(SKELBY_BUNDLE_IDENTIFIER) + ".plist");
   // A lock left by a launch killed while writing its settings would hold
   // this one up for twenty seconds.
-  if (const auto cleared = macos::clearStaleDefaultsLock(ns::userDefaultsFolder())) {
+  if (const auto cleared = macos::clearStaleDefaultsLock(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
   // The temporary files of its unfinished writes would stay beside the
   // settings for good.
-  if (const auto cleared = macos::clearStaleSettingsWrites(ns::userDefaultsFolder())) {
+  if (const auto cleared = macos::clearStaleSettingsWrites(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
   // A settings file that GNUstep's parser could not survive is kept aside
   // before anything reads it.
-  std::optional<macos::SettingsRepair> repairedSettings =
-      macos::setAsideUnreadableSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  macos::SettingsRecovery settingsRecovery =
+      macos::setAsideSettingsFileBeyondParsing(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   // Before anything reads a setting: the settings live in the domain of the
   // bundle identifier, where the defaults tool finds them.
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
     std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
   }
+  // GNUstep's own settings that a user stored in the program's domain with a
+  // value that would stop the launch are not used.
+  macos::setAsideImplausibleGNUstepSettings([](const std::string& line) { crv::systemDebugLog(line); });
   // A settings file that no longer reads as settings is kept aside, with
-  // what could be read of it carried over, before the first write replaces it.
-  if (!repairedSettings) {
-    repairedSettings =
-        macos::repairDamagedSettingsFile(ns::userDefaultsFolder(), SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
+  // what could be read of it carried over, before the first write replaces it;
+  // one that cannot be read is left as it is, and nothing is written over it.
+  if (settingsRecovery && !*settingsRecovery) {
+    settingsRecovery = macos::repairDamagedSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   }
-  if (repairedSettings) crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(*repairedSettings));
+  if (!settingsRecovery) macos::leaveSettingsFileAlone();
+  Pelkit::logSettingsRecovery(settingsRecovery);
+  // The same, while the program runs: before any later write or read of it.
+  macos::guardSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, Pelkit::settingsFileEventsShown(settingsFile));
   // A settings write that fails is shown to the user, not only logged.
   Pelkit::showSettingsWriteFailures();
   try {
@@ -171,12 +182,9 @@ int main(int argc, char** argv) {
   });
   // Open gives the menu bar to the running native application, which its
   // native menus need.
-  app.Open = [&repairedSettings, open = std::move(app.Open)] {
+  app.Open = [&settingsRecovery, &settingsFile, open = std::move(app.Open)] {
     open();
-    if (repairedSettings) {
-      Pelkit::msgBoxError("Your settings file was damaged", macos::settingsRepairText(*repairedSettings), "Settings",
-                          repairedSettings->kept);
-    }
+    Pelkit::showSettingsRecovery(settingsRecovery, settingsFile);
   };
   return app.run();
 }

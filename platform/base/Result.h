@@ -4,6 +4,7 @@
 // adds what it was doing loses nothing of the underlying reason, and the
 // system's error number (errno) where the system gave one.
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@ class Error {
       : message_(std::move(message)), cause_(std::make_shared<const Error>(std::move(cause))) {}
   // A failure the system reported with `errorNumber` (an errno value).
   Error(std::string message, int errorNumber) : message_(std::move(message)), errorNumber_(errorNumber) {}
+  // The system's own words for `errorNumber` (strerror's), as the cause of an
+  // error that says what failed: Error("... cannot be read", Error::ofSystem(errno)).
+  static Error ofSystem(int errorNumber) { return Error(std::strerror(errorNumber), errorNumber); }
 
   // What failed, in this error's own words.
   const std::string& message() const noexcept { return message_; }

@@ -1,10 +1,14 @@
 #include "macos/DamagedSettings.h"
 
 #include "base/WholeFile.h"
+#include "macos/SettingsFileOnDisk.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/UserDefaults.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -13,12 +17,6 @@
 namespace macos {
 namespace {
 
-// GNUstep reads a settings file of any size. A real one is a few kilobytes;
-// this is thousands of times that, and small enough that checking and
-// salvaging it take seconds (GNUstep parses some 6 MB a second of short
-// settings, and needs some 20 bytes of memory for each byte): a larger file
-// is kept aside unread.
-constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{8} << 20;
 // Deeper than any settings, and far less deep than GNUstep's parsers, which
 // descend once a level, can go before the stack runs out.
 constexpr int kMaxNesting = 512;
@@ -26,14 +24,6 @@ constexpr int kMaxNesting = 512;
 // is parsed about once, and a damaged run is searched in a few parses of
 // its own size.
 constexpr std::size_t kRunBytes = std::size_t{64} << 10;
-
-std::string timeText(std::time_t now) {
-  std::tm parts {};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
-}
 
 // Whether lists and dictionaries in `text` nest deeper than kMaxNesting: as
 // XML tags, or as the brackets of the text format outside quoted texts.
@@ -160,73 +150,154 @@ objc::Ref readableStart(std::string_view text) {
 
 namespace {
 
-// The whole of a settings file small enough to be read; none when it is
-// larger or cannot be read.
-std::optional<std::string> readableText(const std::filesystem::path& file, bool& tooLarge) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  tooLarge = !error && size > kMaxReadBytes;
-  if (error || tooLarge) return std::nullopt;
-  base::Result<std::string> text = base::readWholeFile(file, kMaxReadBytes);
-  if (!text) return std::nullopt;
-  return std::move(text).value();
+std::string fileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
+
+// What a look at the settings file found.
+enum class Verdict { NoFile, Sound, Damaged, TooLarge, TooDeep };
+struct Inspection {
+  Verdict verdict = Verdict::NoFile;
+  std::string text;  // the file's bytes, when they were read
+};
+enum class Parse { No, Yes };
+
+// Reads `file` as GNUstep would and says what it is. Only a regular file
+// counts: anything else in its place (a folder) is nothing to repair, and a
+// write there fails and is reported. A file that cannot be read is no
+// damaged file: the error says why, with the system's reason. With
+// Parse::No a readable file of a plausible shape counts as sound.
+base::Result<Inspection> inspect(const std::filesystem::path& file, Parse parse) {
+  struct stat facts {};
+  if (::stat(file.c_str(), &facts) != 0) {
+    if (errno == ENOENT) return Inspection{};
+    return base::Error(fileText(file) + " cannot be read", base::Error::ofSystem(errno));
+  }
+  if (!S_ISREG(facts.st_mode)) return Inspection{};
+  if (static_cast<std::uintmax_t>(facts.st_size) > kMaxSettingsFileBytes) return Inspection{Verdict::TooLarge, {}};
+  base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
+  if (!text) {
+    const int number = text.error().errorNumber();
+    return base::Error(fileText(file) + " cannot be read", number != 0 ? base::Error::ofSystem(number) : text.error());
+  }
+  Inspection found{Verdict::Sound, std::move(text).value()};
+  if (nestsTooDeep(found.text)) {
+    found.verdict = Verdict::TooDeep;
+  } else if (parse == Parse::Yes) {
+    objc::AutoreleasePool parsing;
+    if (!ns::PropertyList::dictionaryFrom(found.text)) found.verdict = Verdict::Damaged;
+  }
+  return found;
 }
 
-std::optional<SettingsRepair> keepAside(const std::filesystem::path& file, const std::filesystem::path& folder,
-                                        const std::string& domain, std::time_t now, bool tooLarge) {
-  SettingsRepair repair{folder / (domain + ".damaged-" + timeText(now) + ".plist")};
-  repair.tooLarge = tooLarge;
-  if (std::rename(file.c_str(), repair.kept.c_str()) != 0) return std::nullopt;
-  return repair;
+std::string timeText(std::time_t now) {
+  std::tm parts {};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+// Renames `file` to "<domain>.damaged-<time>.plist" beside it; the new name,
+// or why it stays where it is.
+base::Result<std::filesystem::path> keepAside(const std::filesystem::path& file, const std::string& domain,
+                                              std::time_t now) {
+  const std::filesystem::path kept = file.parent_path() / (domain + ".damaged-" + timeText(now) + ".plist");
+  if (std::rename(file.c_str(), kept.c_str()) != 0) {
+    return base::Error(fileText(file) + " is damaged and could not be kept aside as \"" + kept.string() + "\"",
+                       base::Error::ofSystem(errno));
+  }
+  return kept;
+}
+
+SettingsRecovery nothingToRepair() { return std::optional<SettingsRepair>(); }
+SettingsRecovery repaired(SettingsRepair repair) { return std::optional<SettingsRepair>(std::move(repair)); }
+
+std::filesystem::path settingsFile(const std::filesystem::path& folder, const std::string& domain) {
+  return folder / (domain + ".plist");
 }
 
 }  // namespace
 
-std::optional<SettingsRepair> setAsideUnreadableSettingsFile(const std::filesystem::path& folder,
-                                                             const std::string& domain, std::time_t now) {
-  const std::filesystem::path file = folder / (domain + ".plist");
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  bool tooLarge = false;
-  const std::optional<std::string> text = readableText(file, tooLarge);
-  if (!tooLarge && !(text && nestsTooDeep(*text))) return std::nullopt;
-  return keepAside(file, folder, domain, now, tooLarge);
+SettingsRecovery setAsideSettingsFileBeyondParsing(const std::filesystem::path& folder, const std::string& domain,
+                                                   std::time_t now) {
+  const std::filesystem::path file = settingsFile(folder, domain);
+  const base::Result<Inspection> found = inspect(file, Parse::No);
+  // One that cannot be read is left to repairDamagedSettingsFile to tell.
+  if (!found || (found->verdict != Verdict::TooLarge && found->verdict != Verdict::TooDeep)) return nothingToRepair();
+  base::Result<std::filesystem::path> kept = keepAside(file, domain, now);
+  if (!kept) return std::move(kept).error();
+  return repaired({.kept = *kept, .tooLarge = found->verdict == Verdict::TooLarge});
 }
 
-std::optional<SettingsRepair> repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
-                                                        std::time_t now) {
-  if (auto setAside = setAsideUnreadableSettingsFile(folder, domain, now)) return setAside;
-  const std::filesystem::path file = folder / (domain + ".plist");
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
+SettingsRecovery repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
+                                           std::time_t now) {
+  SettingsRecovery setAside = setAsideSettingsFileBeyondParsing(folder, domain, now);
+  if (!setAside || *setAside) return setAside;
+  const std::filesystem::path file = settingsFile(folder, domain);
   objc::AutoreleasePool pool;
-  bool tooLarge = false;
-  const std::string text = readableText(file, tooLarge).value_or("");
-  {
-    objc::AutoreleasePool parsing;
-    if (ns::PropertyList::dictionaryFrom(text)) return std::nullopt;
-  }
-  std::optional<SettingsRepair> repair = keepAside(file, folder, domain, now, false);
-  if (!repair) return std::nullopt;
-  const objc::Ref salvagedRef = readableStart(text);
+  base::Result<Inspection> found = inspect(file, Parse::Yes);
+  if (!found) return std::move(found).error();
+  if (found->verdict != Verdict::Damaged) return nothingToRepair();
+  base::Result<std::filesystem::path> kept = keepAside(file, domain, now);
+  if (!kept) return std::move(kept).error();
+  SettingsRepair repair{.kept = *kept};
+  const objc::Ref salvagedRef = readableStart(found->text);
   const ns::Dictionary salvaged(salvagedRef.get());
   // GNUstep could not read the file either: what it holds is what it read
   // elsewhere, and it is to be written anew.
   const bool any = salvaged && salvaged.count() > 0;
   ns::UserDefaults::standard().setPersistentDomain(any ? salvaged.get() : ns::MutableDictionary::make().get(), domain);
-  if (any && ns::PropertyList::write(salvaged, file.string())) repair->carriedOver = salvaged.count();
-  return repair;
+  // On disk at once; should this fail, the next write fails the same way
+  // and says why.
+  if (any && replaceSettingsFile(file, settingsFileBytes(salvaged))) repair.carriedOver = salvaged.count();
+  return repaired(std::move(repair));
+}
+
+SettingsRecovery keepDamagedSettingsFileAside(const std::filesystem::path& folder, const std::string& domain,
+                                              std::time_t now, const ns::Dictionary& held) {
+  const std::filesystem::path file = settingsFile(folder, domain);
+  objc::AutoreleasePool pool;
+  base::Result<Inspection> found = inspect(file, Parse::Yes);
+  if (!found) return std::move(found).error();
+  if (found->verdict == Verdict::NoFile || found->verdict == Verdict::Sound) return nothingToRepair();
+  base::Result<std::filesystem::path> kept = keepAside(file, domain, now);
+  if (!kept) return std::move(kept).error();
+  SettingsRepair repair{.kept = *kept, .tooLarge = found->verdict == Verdict::TooLarge, .found = WhenFound::WhileRunning};
+  // GNUstep removes the file of a domain that holds nothing.
+  if (!held || held.count() == 0) return repaired(std::move(repair));
+  const base::Result<void> written = replaceSettingsFile(file, settingsFileBytes(held));
+  if (!written) {
+    return base::Error(fileText(file) + " was damaged and is kept as \"" + kept->string() +
+                           "\", but the settings could not be written in its place",
+                       written.error());
+  }
+  repair.carriedOver = held.count();
+  return repaired(std::move(repair));
 }
 
 std::string settingsRepairText(const SettingsRepair& repair) {
   const std::string kept = "A copy of it is kept as \"" + repair.kept.string() + "\".";
+  if (repair.found == WhenFound::WhileRunning && repair.carriedOver == 0) {
+    return "It was damaged while Skelby ran, which holds no setting to write in its place. " + kept;
+  }
+  if (repair.found == WhenFound::WhileRunning) {
+    const std::string count = std::to_string(repair.carriedOver) + (repair.carriedOver == 1 ? " setting" : " settings");
+    return "It was damaged while Skelby ran; the " + count + " Skelby holds " +
+           (repair.carriedOver == 1 ? "is" : "are") + " written in its place. " + kept;
+  }
   if (repair.tooLarge) {
-    return "It is larger than " + std::to_string(kMaxReadBytes >> 20) +
+    return "It is larger than " + std::to_string(kMaxSettingsFileBytes >> 20) +
            " MiB, far more than settings take, and was not read; Skelby starts with its defaults. " + kept;
   }
   if (repair.carriedOver == 0) return "None of its settings could be read; Skelby starts with its defaults. " + kept;
   return std::to_string(repair.carriedOver) + (repair.carriedOver == 1 ? " setting" : " settings") +
          " could be read and " + (repair.carriedOver == 1 ? "is" : "are") + " kept; the others are back at their defaults. " + kept;
+}
+
+std::string settingsLeftAloneText(const base::Error& why, WhenFound found) {
+  if (found == WhenFound::AtLaunch) {
+    return why.text() + ". Skelby leaves it as it is and starts with its defaults; changes are kept only until Skelby quits.";
+  }
+  return why.text() + ". Skelby leaves it as it is; its settings and their changes are kept only until Skelby quits.";
 }
 
 }  // namespace macos

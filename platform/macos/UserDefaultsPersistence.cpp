@@ -1,5 +1,8 @@
 #include "macos/UserDefaultsPersistence.h"
 
+#include "macos/SettingsFileGuard.h"
+#include "macos/SettingsFileOnDisk.h"
+
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/ns/NotificationCenter.h"
@@ -7,7 +10,6 @@
 #include "objc/ns/RunLoop.h"
 #include "objc/ns/UserDefaults.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,16 +39,17 @@ WriteListeners& listeners() {
 }
 
 bool writeNow() {
+  // Left as it is on purpose: the user was told why, once.
+  if (settingsFileLeftAlone()) return false;
   objc::AutoreleasePool pool;
   writing = true;
-  const bool synchronized = ns::UserDefaults::standard().synchronize();
+  ns::UserDefaults::standard().synchronize();
   writing = false;
-  // GNUstep answers true for a write that the system refused (no new file
-  // could be made in the folder to replace the settings file with), and says
-  // so only in the system log: the folder is tried as such a write needs it.
-  const std::filesystem::path folder = ns::userDefaultsFolder();
-  const base::Result<void> written =
-      synchronized ? settingsFolderWritable(folder) : base::Result<void>(whySettingsFolderCannotBeWritten(folder));
+  // The write found the file unusable, and left it alone.
+  if (settingsFileLeftAlone()) return false;
+  // GNUstep answers YES for a write that the system refused, and says so only
+  // in the system log: what reached the disk tells.
+  const base::Result<void> written = guardedSettingsOnDisk();
   if (written) {
     if (listeners().succeeded) listeners().succeeded();
     return true;
@@ -56,10 +59,6 @@ bool writeNow() {
   if (listeners().failed) listeners().failed(reason);
   return false;
 }
-
-constexpr const char* kWriteTrialPrefix = ".settings-write-test-";
-
-std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
 
 void writeMethod(id, SEL, id) {
   scheduled = false;
@@ -91,44 +90,6 @@ bool writeUserDefaultsNow() { return writeNow(); }
 void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded) {
   listeners() = {std::move(failed), std::move(succeeded)};
 }
-
-base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
-  struct stat facts {};
-  if (::stat(folder.c_str(), &facts) != 0) {
-    const int error = errno;
-    return base::Error(folderText(folder) + " cannot be reached: " + std::strerror(error) + ".", error);
-  }
-  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.", ENOTDIR);
-  // A trial file says what the system answers for a new file there.
-  std::string trial = (folder / (std::string(kWriteTrialPrefix) + "XXXXXX")).string();
-  // Readable by this user alone, whatever the umask, and never inherited.
-  const int fd = ::mkostemp(trial.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == EROFS) return base::Error(folderText(folder) + " is on a read-only disk.", error);
-    if (error == EACCES || error == EPERM) return base::Error(folderText(folder) + " does not let this user write in it.", error);
-    if (error == ENOSPC || error == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", error);
-    return base::Error(folderText(folder) + " cannot be written: " + std::strerror(error) + ".", error);
-  }
-  ::fchmod(fd, S_IRUSR | S_IWUSR);
-  const char probe[4096] = {};
-  const int written = ::write(fd, probe, sizeof probe) < 0 ? errno : 0;
-  ::close(fd);
-  ::unlink(trial.c_str());
-  if (written == ENOSPC || written == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", written);
-  if (written != 0) return base::Error(folderText(folder) + " cannot be written: " + std::strerror(written) + ".", written);
-  return {};
-}
-
-base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
-  base::Result<void> writable = settingsFolderWritable(folder);
-  if (!writable) return writable.error();
-  return base::Error(folderText(folder) + " or the settings file in it could not be written.");
-}
-
-}  // namespace macos
-
-namespace macos {
 
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
                                                   std::chrono::milliseconds held) {
@@ -167,7 +128,7 @@ bool endsInTemporarySuffix(std::string_view name, std::size_t prefixLength) {
 bool isSettingsWrite(std::string_view name) {
   const std::size_t plist = name.rfind(".plist");
   if (plist != std::string_view::npos && plist > 0 && endsInTemporarySuffix(name, plist + 6)) return true;
-  const std::string_view trial = kWriteTrialPrefix;
+  const std::string_view trial = kSettingsWriteTrialPrefix;
   return name.substr(0, trial.size()) == trial && endsInTemporarySuffix(name, trial.size());
 }
 

@@ -4,8 +4,6 @@
 // defaults only at a periodic save, so a change made shortly before the
 // program ended was lost.
 
-#include "base/Result.h"
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,23 +18,15 @@ namespace macos {
 void writeUserDefaultsPromptly();
 
 // Writes every change not yet on disk now: called as the program ends.
-// Answers false when the defaults could not be written.
+// Answers false when the defaults could not be written, or are not written
+// because the settings file is left alone (SettingsFileGuard). A write is
+// checked by what reached the disk, not by GNUstep's answer.
 bool writeUserDefaultsNow();
 
 // Told of every write: `failed` with the reason a user can act on (which
-// folder, why), `succeeded` after a write that worked. Both run on the main
+// folder or file, why), `succeeded` after a write that worked. Both run on the main
 // thread; without them a failure is only written to standard error.
 void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
-
-// Whether a new file can be written into `folder` (tried with a file of its
-// own, removed again); when none can, why, as whySettingsFolderCannotBeWritten
-// says it, with the system's error number.
-base::Result<void> settingsFolderWritable(const std::filesystem::path& folder);
-
-// Why nothing can be written into `folder`: "The settings folder "..." is on
-// a read-only disk.", or a text that names the folder when the cause is not
-// found.
-base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder);
 
 // GNUstep locks the user's defaults with a folder that it makes for one write
 // and removes after it. A program killed during a write leaves the folder

@@ -1,7 +1,10 @@
 // A settings file that no longer reads as settings is kept aside under a name
-// with the time, and what could be read of it is carried over.
+// with the time, and what could be read of it is carried over, or, while the
+// program runs, every setting it holds. One that cannot be read, or cannot be
+// kept aside, is left as it is, and the system's reason is kept.
 #include "macos/DamagedSettings.h"
 
+#include "AsAnotherUser.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
@@ -10,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -62,6 +69,16 @@ std::string everyByte(std::size_t size) {
   return bytes;
 }
 
+// A folder of its own holding only the settings file, with `text` in it.
+std::filesystem::path freshSettingsFile(const char* folderName, const std::string& text) {
+  const std::filesystem::path folder = skelby::test::testRoot() / folderName;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
+  std::ofstream(file, std::ios::binary) << text;
+  return file;
+}
+
 TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readable_settings_carried_over) {
   const struct {
     const char* what;
@@ -98,13 +115,12 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::filesystem::path folder = skelby::test::testRoot() / "repair";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
-    std::ofstream(file, std::ios::binary) << c.text;
+    const std::filesystem::path file = freshSettingsFile("repair", c.text);
+    const std::filesystem::path folder = file.parent_path();
 
-    const auto repair = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
+    const auto recovery = macos::repairDamagedSettingsFile(folder, kDomain, kNoon);
+    ASSERT_TRUE(recovery) << recovery.error().text();
+    const std::optional<macos::SettingsRepair>& repair = *recovery;
     ASSERT_EQ(repair.has_value(), c.repaired);
     if (!repair) {
       EXPECT_EQ(contentOf(file), c.text) << "a sound file is left alone";
@@ -127,8 +143,128 @@ TEST(damaged_settings, a_damaged_file_is_kept_aside_with_the_time_and_its_readab
   }
 }
 
+// The settings held while the program runs: the sound file's three and the
+// display index a drag changed since.
+objc::Ref heldSettings() {
+  objc::AutoreleasePool pool;
+  const ns::Dictionary sound = ns::PropertyList::dictionaryFrom(kSound);
+  objc::Ref held = sound.mutableCopy();
+  ns::MutableDictionary(held.get()).setObject(ns::PropertyList::dictionaryFrom(
+      kHead + "<key>fakeNotch.screenIndex</key><integer>2</integer>" + kTail).objectForKey("fakeNotch.screenIndex"),
+      "fakeNotch.screenIndex");
+  return held;
+}
+
+TEST(damaged_settings, a_file_damaged_while_the_program_runs_is_kept_aside_and_every_held_setting_written_in_its_place) {
+  const objc::Ref held = heldSettings();
+  const struct {
+    const char* what;
+    std::string text;
+    bool keptAside;
+    bool tooLarge = false;
+  } cases[] = {
+      {"sound", kSound, false},
+      {"3,000 bytes of garbage", everyByte(3000), true},
+      {"cut to 100 bytes", kSound.substr(0, 100), true},
+      {"emptied", "", true},
+      {"a list in a list 1,000,000 deep", std::string(1000000, '(') + std::string(1000000, ')'), true},
+      {"larger than any settings file", kSound + std::string((8 << 20) + 1, ' '), true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = freshSettingsFile("running", c.text);
+    const std::filesystem::path folder = file.parent_path();
+
+    const auto recovery = macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()));
+    ASSERT_TRUE(recovery) << recovery.error().text();
+    ASSERT_EQ(recovery->has_value(), c.keptAside);
+    if (!c.keptAside) {
+      EXPECT_EQ(contentOf(file), c.text) << "a sound file is left alone";
+      continue;
+    }
+    const macos::SettingsRepair& repair = **recovery;
+    EXPECT_EQ(contentOf(repair.kept), c.text) << "the damaged file is kept as it was";
+    EXPECT_EQ(repair.found, macos::WhenFound::WhileRunning);
+    EXPECT_EQ(repair.tooLarge, c.tooLarge);
+    EXPECT_EQ(repair.carriedOver, 3u);
+    objc::AutoreleasePool pool;
+    const ns::Dictionary written = ns::PropertyList::dictionaryFrom(contentOf(file));
+    EXPECT_TRUE(written.isEqual(held.get())) << contentOf(file);
+    EXPECT_NE(macos::settingsRepairText(repair).find("the 3 settings Skelby holds are written in its place"),
+              std::string::npos)
+        << macos::settingsRepairText(repair);
+  }
+}
+
+TEST(damaged_settings, a_file_damaged_while_the_program_holds_no_setting_is_kept_aside_and_none_written) {
+  const std::filesystem::path file = freshSettingsFile("running-empty", everyByte(100));
+  objc::AutoreleasePool pool;
+  const auto recovery = macos::keepDamagedSettingsFileAside(file.parent_path(), kDomain, kNoon, ns::Dictionary::empty());
+  ASSERT_TRUE(recovery && recovery->has_value());
+  EXPECT_EQ((*recovery)->carriedOver, 0u);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "GNUstep keeps no file for a domain without settings";
+}
+
+// What a recovery run as nobody answers: nothing when it worked, else the
+// error's system error number and text.
+std::string recoveryAsNobody(const std::function<macos::SettingsRecovery()>& recover) {
+  return skelby::test::runAsNobody([&] {
+    const macos::SettingsRecovery recovery = recover();
+    return recovery ? std::string() : std::to_string(recovery.error().errorNumber()) + " " + recovery.error().text();
+  }).value_or("the child failed");
+}
+
+// An intact file the user cannot read is no damaged file, and a damaged one
+// that cannot be moved is not written over: both stay where they are, as
+// they are, and the error says why in the system's words.
+TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is_and_says_why) {
+  using Recover = macos::SettingsRecovery (*)(const std::filesystem::path&);
+  const struct {
+    const char* what;
+    std::string text;
+    mode_t fileMode, folderMode;
+    Recover recover;
+    std::string why;
+  } cases[] = {
+      {"sound, but not this user's to read", kSound, 0000, 0777,
+       [](const std::filesystem::path& f) { return macos::repairDamagedSettingsFile(f, kDomain, kNoon); },
+       "cannot be read: Permission denied"},
+      {"damaged, in a folder this user cannot change", everyByte(3000), 0644, 0555,
+       [](const std::filesystem::path& f) { return macos::repairDamagedSettingsFile(f, kDomain, kNoon); },
+       "is damaged and could not be kept aside as"},
+      {"too large, in a folder this user cannot change", kSound + std::string((8 << 20) + 1, ' '), 0644, 0555,
+       [](const std::filesystem::path& f) { return macos::setAsideSettingsFileBeyondParsing(f, kDomain, kNoon); },
+       "is damaged and could not be kept aside as"},
+      {"damaged while running, in a folder this user cannot change", everyByte(3000), 0644, 0555,
+       [](const std::filesystem::path& f) {
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
+       },
+       "is damaged and could not be kept aside as"},
+  };
+  chmod(skelby::test::testRoot().c_str(), 0711);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = freshSettingsFile("left-alone", c.text);
+    const std::filesystem::path folder = file.parent_path();
+    chmod(file.c_str(), c.fileMode);
+    chmod(folder.c_str(), c.folderMode);
+
+    const std::string said = recoveryAsNobody([&] { return c.recover(folder); });
+    chmod(folder.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(said.substr(0, said.find(' ')), std::to_string(EACCES)) << said;
+    EXPECT_NE(said.find("The settings file \"" + file.string() + "\" " + c.why), std::string::npos) << said;
+    EXPECT_NE(said.find(": Permission denied"), std::string::npos) << said;
+    EXPECT_EQ(contentOf(file), c.text) << "left as it is";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "and where it is";
+  }
+}
+
 TEST(damaged_settings, no_file_is_nothing_to_repair) {
-  EXPECT_FALSE(macos::repairDamagedSettingsFile(skelby::test::testRoot() / "nowhere", kDomain, kNoon).has_value());
+  const auto recovery = macos::repairDamagedSettingsFile(skelby::test::testRoot() / "nowhere", kDomain, kNoon);
+  ASSERT_TRUE(recovery) << recovery.error().text();
+  EXPECT_FALSE(recovery->has_value());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // A changed setting is on disk after one pass of the run loop, and at once
-// when the program ends, not at GNUstep's periodic save.
+// when the program ends, not at GNUstep's periodic save; a write is checked
+// by what reached the disk.
 #include "macos/UserDefaultsPersistence.h"
+#include "macos/SettingsFileGuard.h"
+#include "macos/SettingsFileOnDisk.h"
 
+#include "ImmutableFolder.h"
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
 #include "objc/Ref.h"
@@ -26,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,15 +55,15 @@ void setStored(const char* key, long value) {
 TEST(macos_user_defaults, each_change_is_on_disk_after_one_pass_of_the_run_loop) {
   macos::writeUserDefaultsPromptly();
   setStored(kKey, 1);
-  EXPECT_TRUE(skelby::test::runLoopUntil([] { return storedOnDisk(kKey) == 1; }));
+  EXPECT_TRUE(skelby::test::runFoundationLoopUntil([] { return storedOnDisk(kKey) == 1; }));
   setStored(kKey, 2);
   setStored(kKey, 0);
-  EXPECT_TRUE(skelby::test::runLoopUntil([] { return storedOnDisk(kKey) == 0; }));
+  EXPECT_TRUE(skelby::test::runFoundationLoopUntil([] { return storedOnDisk(kKey) == 0; }));
   {
     objc::AutoreleasePool pool;
     ns::UserDefaults::standard().removeObject(kKey);
   }
-  EXPECT_TRUE(skelby::test::runLoopUntil([] { return !storedOnDisk(kKey); }));
+  EXPECT_TRUE(skelby::test::runFoundationLoopUntil([] { return !storedOnDisk(kKey); }));
 }
 
 TEST(macos_user_defaults, what_is_left_is_written_at_once_when_the_program_ends) {
@@ -145,6 +150,65 @@ TEST(macos_user_defaults, unfinished_writes_left_beside_the_settings_are_removed
   for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(folder / f.name), !f.removed) << f.name;
   EXPECT_TRUE(std::filesystem::is_directory(folder / "Folder.plistFo1der"));
   EXPECT_FALSE(macos::clearStaleSettingsWrites(folder).has_value()) << "nothing left, nothing to say";
+}
+
+// GNUstep answers YES for a write the system refused: only the disk tells.
+// Each failed write says why; a file laid out by someone else that holds the
+// same settings is no failure.
+TEST(macos_user_defaults, a_write_is_checked_by_what_reached_the_disk) {
+  std::vector<std::string> failures;
+  int successes = 0;
+  macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, [&] { ++successes; });
+  const std::string domain = ns::ProcessInfo::current().processName();
+  const std::filesystem::path file = ns::userDefaultsFolder() / std::filesystem::path(domain + ".plist");
+  macos::guardSettingsFile(ns::userDefaultsFolder(), domain, {});
+  setStored(kKey, 1);
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+
+  // A folder stands where the file goes: every write fails, and says so.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  for (long value : {2, 3}) {
+    setStored(kKey, value);
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+  }
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures.front(), "The settings file \"" + file.string() + "\" is a folder, not a file.");
+
+  std::filesystem::remove(file);
+  const int before = successes;
+  EXPECT_TRUE(macos::writeUserDefaultsNow());
+  EXPECT_EQ(successes, before + 1);
+  EXPECT_EQ(storedOnDisk(kKey), 3) << "the change kept while the writes failed";
+
+  // Laid out by hand, with the same settings: nothing to write, nothing failed.
+  std::ofstream(file, std::ios::trunc) << "{ \"" << kKey << "\" = 3; }\n";
+  EXPECT_TRUE(macos::writeUserDefaultsNow());
+  EXPECT_EQ(failures.size(), 2u) << failures.back();
+  macos::onUserDefaultsWrites(nullptr, nullptr);
+}
+
+// GNUstep tries a failed write of a domain again only at its next change
+// (or when its folder changed): the program writes it again at its next
+// write, once the folder takes files again.
+TEST(macos_user_defaults, a_write_that_failed_is_made_again_at_the_next_write) {
+  std::vector<std::string> failures;
+  macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, [] {});
+  const std::string domain = ns::ProcessInfo::current().processName();
+  const std::filesystem::path file = ns::userDefaultsFolder() / std::filesystem::path(domain + ".plist");
+  macos::guardSettingsFile(ns::userDefaultsFolder(), domain, {});
+  setStored(kKey, 1);
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+  skelby::test::ImmutableFolder locked(file.parent_path());
+  if (!locked.made()) GTEST_SKIP() << "the file system here cannot make " << file.parent_path() << " immutable";
+  setStored(kKey, 2);
+  EXPECT_FALSE(macos::writeUserDefaultsNow());
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures.front(), "The settings folder \"" + file.parent_path().string() + "\" does not let this user write in it.");
+  locked.release();
+  EXPECT_TRUE(macos::writeUserDefaultsNow()) << "nothing changed since, and still written";
+  EXPECT_EQ(storedOnDisk(kKey), 2);
+  macos::onUserDefaultsWrites(nullptr, nullptr);
 }
 
 TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {

@@ -2,6 +2,7 @@
 #include "kit/AtomicSave.h"
 
 #include "FileContents.h"
+#include "AsAnotherUser.h"
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
 
@@ -11,8 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -94,28 +93,16 @@ TEST(atomic_save, appending_replaces_the_file_in_one_step) {
   EXPECT_EQ(lost.error().errorNumber(), ENOENT) << lost.error().text();
 }
 
-// Saves in a child process; the superuser ignores permissions, so the child
-// runs as nobody when the tests run as root. Answers whether it saved and the error.
+// Saves as another user than root, whom no permission stops. Answers whether
+// it saved and the error.
 std::pair<bool, std::string> saveAsUnprivileged(const fs::path& file) {
-  int channel[2];
-  if (pipe(channel) != 0) return {true, "no pipe"};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (geteuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(2);
+  const std::optional<std::string> said = skelby::test::runAsNobody([&] {
     const auto saved = Pelkit::writeToFile({{"a", 2}}, file, Pelkit::JsonLayout::Compact);
-    const std::string error = saved ? std::string() : saved.error().text();
-    if (write(channel[1], error.data(), error.size()) < 0) _exit(2);
-    _exit(saved ? 1 : 0);
-  }
-  close(channel[1]);
-  std::string error;
-  char buffer[512];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(n));
-  close(channel[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {!WIFEXITED(status) || WEXITSTATUS(status) != 0, error};
+    return saved ? std::string("saved") : "not saved: " + saved.error().text();
+  });
+  if (!said) return {true, "the child failed"};
+  if (*said == "saved") return {true, ""};
+  return {false, said->substr(std::string("not saved: ").size())};
 }
 
 TEST(atomic_save, keeps_the_old_file_in_a_read_only_folder) {

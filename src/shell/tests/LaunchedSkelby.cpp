@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,36 @@ std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, co
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::optional(output) : std::nullopt;
+}
+
+Unprivileged runAsNobody(const std::filesystem::path& root) {
+  constexpr uid_t kNobody = 65534;
+  prepareSettingsStore(root);
+  // Every folder above it may be entered, as a user's home lies open to them.
+  for (std::filesystem::path up = root.parent_path(); up.has_relative_path(); up = up.parent_path()) {
+    struct stat facts {};
+    if (stat(up.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0) chmod(up.c_str(), facts.st_mode | S_IXOTH);
+  }
+  // The X server's cookie, readable by that user.
+  Environment environment;
+  if (const char* authority = std::getenv("XAUTHORITY"); authority != nullptr) {
+    std::filesystem::copy_file(authority, root / "xauthority", std::filesystem::copy_options::overwrite_existing);
+    environment.emplace_back("XAUTHORITY", (root / "xauthority").string());
+  }
+  // GNUstep takes TEMP first: the test's own temporary folder stays in TMP,
+  // by which the test ends what the program started.
+  environment.emplace_back("TEMP", (root / "tmp").string());
+  // The user's folders for data, caches and configuration, in the home it runs in.
+  environment.emplace_back("XDG_DATA_HOME", (root / "home" / ".local" / "share").string());
+  environment.emplace_back("XDG_CACHE_HOME", (root / "home" / ".cache").string());
+  environment.emplace_back("XDG_CONFIG_HOME", (root / "home" / ".config").string());
+  if (chown(root.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("cannot give " + root.string() + " to nobody");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) {
+      throw std::runtime_error("cannot give " + entry.path().string() + " to nobody");
+    }
+  }
+  return {{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, environment};
 }
 
 LaunchedSkelby::LaunchedSkelby(const std::filesystem::path& executable, const std::filesystem::path& root,

@@ -41,6 +41,18 @@ std::filesystem::path prepareSettingsStore(const std::filesystem::path& root);
 // would type it; answers its standard output, or none when it failed.
 std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, const std::vector<std::string>& arguments);
 
+// How to run the program as a user who is not the superuser: the tests run
+// as root, whom no permission stops. The launcher and environment to start
+// LaunchedSkelby with.
+struct Unprivileged {
+  std::vector<std::string> launcher;
+  Environment environment;
+};
+// Hands `root` (prepared, its settings in place) to the unprivileged user
+// nobody, lets that user reach the X server and gives it a temporary folder
+// of its own there.
+Unprivileged runAsNobody(const std::filesystem::path& root);
+
 class LaunchedSkelby {
  public:
   // Prepares `root` (a fresh folder) with a GNUstep configuration, the

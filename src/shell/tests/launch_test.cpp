@@ -377,18 +377,65 @@ TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_
 }
 
 // GNUstep keeps the sockets of its services in its temporary folder (TEMP,
-// else TMP): a folder whose name is too long for a socket's path no longer
-// stops the launch.
-SKELBY_CASE_DESKTOPS(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch, test::kOnTheBareServer,
+// else TMP): in a folder whose name is too long for a socket's path, one that
+// does not exist, or one this user cannot write in, it could not even
+// register the application, and its alert held the launch (SIGTERM unserved
+// for 15 s and more). Such a folder is replaced before GNUstep starts, and a
+// line says why.
+SKELBY_CASE_DESKTOPS(skelby_launch, an_unusable_temporary_folder_does_not_stop_the_launch, test::kOnTheBareServer,
                      "the same on every desktop");
-TEST_F(skelby_launch, a_temporary_folder_of_a_long_name_does_not_stop_the_launch) {
-  const auto folder = test::testRoot() / ("temporary-" + std::string(90, 't'));
-  std::filesystem::create_directories(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-  auto app = start({launch::noPreferencesAtLaunch()}, {{"TMPDIR", folder.string()}, {"TEMP", folder.string()}});
-  test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
-  EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+TEST_F(skelby_launch, an_unusable_temporary_folder_does_not_stop_the_launch) {
+  const auto longName = test::testRoot() / ("temporary-" + std::string(90, 't'));
+  std::filesystem::create_directories(longName);
+  std::filesystem::permissions(longName, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  const auto aFile = test::testRoot() / "temporary-file";
+  std::ofstream(aFile) << "not a folder\n";
+  const auto notTheUsers = test::testRoot() / "temporary-of-root";
+  std::filesystem::create_directories(notTheUsers);
+  std::filesystem::permissions(notTheUsers, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::replace);
+  const struct {
+    const char* what;
+    std::filesystem::path temporary;
+    const char* why;
+    bool asAnotherUser = false;
+  } cases[] = {
+      {"a name too long for a socket", longName, "is too long a name for GNUstep's service sockets"},
+      {"a folder that does not exist", test::testRoot() / "no-such-folder", "cannot be used: No such file or directory"},
+      {"a file, not a folder", aFile, "is not a folder"},
+      {"a folder this user cannot write in", notTheUsers, "cannot be written: Permission denied", true},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = test::testRoot() / ("temporary-" + std::to_string(index++));
+    const auto store = launch::prepareSettingsStore(root);
+    std::ofstream(store / (std::string(launch::kSettingsDomain) + ".plist"))
+        << "{ showPrefsOnLaunch = 1; }\n";
+    launch::Environment environment{{"SKELBY_DEBUG_LOG", "1"}};
+    std::vector<std::string> launcher;
+    if (c.asAnotherUser) {
+      const launch::Unprivileged nobody = launch::runAsNobody(root);
+      for (const auto& variable : nobody.environment) {
+        if (variable.first != "TEMP") environment.push_back(variable);
+      }
+      launcher = nobody.launcher;
+    }
+    environment.emplace_back("TEMP", c.temporary.string());
+    if (!c.asAnotherUser) environment.emplace_back("TMPDIR", c.temporary.string());
+    auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                                std::vector<launch::Setting>{}, true, environment, launcher);
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+    EXPECT_NE(app->errorOutput().find("The temporary folder \"" + c.temporary.string()), std::string::npos)
+        << app->errorOutput();
+    EXPECT_NE(app->errorOutput().find(std::string(c.why) + ": GNUstep's service sockets are kept in \""),
+              std::string::npos)
+        << app->errorOutput();
+    EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+  }
 }
 
 // A launch from a terminal, on every desktop: a user sees nothing there, the

@@ -1,9 +1,10 @@
 // The launched program when a user quits early or meets a failure: a setting
 // changed just before a quit is there at the next launch whatever the road
 // to the quit, a failing store shows its error box once and a quit request
-// still ends the program while the box is up, and a failure during the
-// launch slide leaves the notch fitted in its place with a crash report that
-// names the program's own function.
+// still ends the program while the box is up, GNUstep's own settings with
+// values that would stop the launch are not used, and a settings file
+// damaged while the program runs, a folder in its place or a file the user
+// cannot read loses no setting and is told once.
 #include "BuildPaths.h"
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
@@ -11,6 +12,7 @@
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
+#include "PollUntil.h"
 #include "PrivateXServer.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
@@ -20,10 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,10 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kQuitTimeout = std::chrono::seconds(20);
-// The crash report's alert comes after a whole launch, the failure and the
-// report's making, which a sanitized run on a busy machine takes more than
-// the usual 20 s for. A hang guard, not a timing check.
-constexpr auto kReportTimeout = std::chrono::seconds(45);
 
 
 bool preferencesOnScreen() {
@@ -55,6 +55,16 @@ bool preferencesOnScreen() {
 }
 
 using skelby::test::contentOf;
+
+// The program's error boxes: its dialogs titled with its name (the update
+// window, which a failed launch check may bring, is titled otherwise).
+std::vector<test::WindowInfo> errorBoxes() {
+  std::vector<test::WindowInfo> boxes;
+  for (const test::WindowInfo& dialog : dialogsOnScreen()) {
+    if (dialog.name == "Skelby") boxes.push_back(dialog);
+  }
+  return boxes;
+}
 
 class quits_and_failures : public launch::LaunchTest {
  protected:
@@ -272,28 +282,243 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
   EXPECT_EQ(app_->terminate(kQuitTimeout), 0) << app_->errorOutput();
 }
 
-// GNUstep refuses a negative "NSWindowResizeTime" (a user can set it) with an
-// exception in the middle of the launch slide: the notch is still drawn at
-// its place and size, and the crash report names the program's function that
-// ran the slide.
-TEST_F(quits_and_failures, a_failure_during_the_launch_slide_leaves_the_notch_fitted_and_is_reported) {
-  auto app = startWith({launch::realSetting("NSWindowResizeTime", -1)});
-  ASSERT_TRUE(waitUntil([] { return !dialogsOnScreen().empty(); }, kReportTimeout))
-      << "the crash report's alert\n" << app->errorOutput();
+class gnustep_settings : public quits_and_failures {
+ protected:
+  // Launches with each of the settings holding each value in turn: the notch
+  // where it belongs, the menu bar, no crash report, and a line for each
+  // setting that is not used.
+  void expectAnUsualLaunchWith(const std::vector<std::pair<const char*, const char*>>& values) {
+    const char* const keys[] = {"NSWindowResizeTime", "GSScaleFactor", "NSUserKeyEquivalents"};
+    for (const auto& [what, plistValue] : values) {
+      SCOPED_TRACE(what);
+      const fs::path home = test::testRoot() / ("gnustep-settings-" + std::to_string(launches_++));
+      std::vector<launch::Setting> settings{noPreferencesAtLaunch()};
+      for (const char* key : keys) settings.push_back({key, plistValue});
+      launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+      test::ScreenImage image = launch::grabTop();
+      ASSERT_TRUE(notchAppearsExactly(app, kOnMain, image)) << app.errorOutput();
+      expectNotchExactlyAt(image, kOnMain);
+      EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << app.errorOutput();
+      for (const char* key : keys) {
+        EXPECT_NE(app.errorOutput().find("The setting \"" + std::string(key) + "\" is not used: it holds "),
+                  std::string::npos)
+            << app.errorOutput();
+      }
+      EXPECT_TRUE(errorBoxes().empty()) << "no crash report";
+      EXPECT_FALSE(fs::exists(home / "home" / "Library" / "Logs" / "DiagnosticReports")) << app.errorOutput();
+      EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+    }
+  }
+
+ private:
+  int launches_ = 0;
+};
+SKELBY_SUITE_DESKTOPS(gnustep_settings, test::kOnTheBareServer, "GNUstep reads them alike on every desktop");
+
+// GNUstep reads some of its own settings from the program's domain, where a
+// user can store anything ("defaults write com.tarnwick.skelby
+// NSWindowResizeTime -1"). Values no such setting could have stopped the
+// launch: GNUstep raised on a negative resize time in the middle of the
+// notch's slide (a crash report, no menu bar), and crashed or hung on a scale
+// factor of 0. They are not used: the program starts as usual and says so in
+// one line each.
+TEST_F(gnustep_settings, absurd_numbers_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"-1, as typed on the command line", "<string>-1</string>"},
+                           {"0", "<real>0</real>"},
+                           {"1e308", "<string>1e308</string>"},
+                           {"not a number", "<string>nan</string>"}});
+}
+
+// GNUstep raised on a word where it reads the menus' keys, and on a list
+// where it reads a number.
+TEST_F(gnustep_settings, values_of_the_wrong_kind_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"a word", "<string>abc</string>"},
+                           {"a list", "<array><string>x</string></array>"},
+                           {"a dictionary of numbers", "<dict><key>Quit Skelby</key><integer>1</integer></dict>"}});
+}
+
+// Settings as a user's file holds them (the preferences window kept shut,
+// as startWith keeps it, among them), none of which moves the notch.
+std::vector<launch::Setting> elevenSettings() {
+  return {launch::integerSetting("fakeNotch.screenIndex", 0),
+          launch::realSetting("fakeNotch.widthInMM", 35),
+          launch::realSetting("fakeNotch.heightInMM", 5),
+          launch::boolSetting("fakeNotch.cameraHidden", false),
+          launch::boolSetting("fakeNotch.lockToMenuBarHeight", false),
+          launch::realSetting("simulatedScreenWidthInMM", 0),
+          launch::realSetting("customScreenWidthinMM", 300),
+          {"preferencesWindow.selectedTemplate", "<string>0-Current</string>"},
+          launch::boolSetting("maillingList.hasInteracted", true),
+          launch::integerSetting("maillingList.launchCount", 2)};
+}
+
+fs::path settingsFileIn(const fs::path& home) {
+  return launch::prepareSettingsStore(home) / (std::string(launch::kSettingsDomain) + ".plist");
+}
+
+std::vector<fs::path> keptAsideIn(const fs::path& home) {
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(launch::prepareSettingsStore(home))) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept.push_back(entry.path());
+  }
+  return kept;
+}
+
+std::size_t timesSaid(const std::string& output, const std::string& words) {
+  std::size_t times = 0;
+  for (std::size_t at = output.find(words); at != std::string::npos; at = output.find(words, at + 1)) ++times;
+  return times;
+}
+
+// The stored display index, as the defaults tool reads it.
+std::string storedScreenIndex(const fs::path& home) {
+  return launch::runDefaultsTool(home, {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"}).value_or("");
+}
+
+// Cancels the error box with Escape once it has the keyboard, as a user
+// does: its other button would show the file it names.
+bool pressCancel(const test::WindowInfo& box) {
+  if (!test::pollUntil([&] { return test::focusedWindow() == box.id; }, std::chrono::seconds(20))) return false;
+  test::pressKeys("Escape");
+  return true;
+}
+// Presses "Darn It", the one button of a box that names no file.
+void pressDarnIt(const test::WindowInfo& box) { test::clickAt(box.left + box.width - 50, box.top + box.height - 20); }
+
+// The settings file is damaged while the program runs (replaced with garbage,
+// or cut short); the notch is then dragged to the other display and the
+// program quit. GNUstep read the damaged file as empty, and its next write
+// kept only the display index: every other setting was gone, without a copy
+// or a word. Now the damaged file is kept aside, said once, and every write
+// holds every setting the program has.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_settings_file_damaged_while_running_loses_no_setting,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_settings_file_damaged_while_running_loses_no_setting) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& sound)> damage;
+  } cases[] = {
+      {"replaced with 3,000 bytes of garbage",
+       [](const std::string&) {
+         std::string garbage(3000, '\0');
+         for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 37 + 11) % 256);
+         return garbage;
+       }},
+      {"cut to 900 bytes", [](const std::string& sound) { return sound.substr(0, 900); }},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path home = test::testRoot() / ("damaged-" + std::to_string(index++));
+    std::vector<launch::Setting> settings = elevenSettings();
+    settings.push_back(noPreferencesAtLaunch());
+    launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
+                               {{"SKELBY_DEBUG_LOG", "1"}});
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
+
+    const fs::path file = settingsFileIn(home);
+    const std::string sound = contentOf(file);
+    ASSERT_GT(sound.size(), 900u);
+    const std::string damaged = c.damage(sound);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    // The program notices at once (it watches its settings folder) and says so.
+    ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
+    const std::string said = "Settings: Your settings file was damaged. It was damaged while Skelby ran; the ";
+    EXPECT_NE(app.errorOutput().find(said), std::string::npos) << app.errorOutput();
+    ASSERT_TRUE(pressCancel(errorBoxes().front())) << "the box takes the keyboard";
+    ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
+
+    ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
+    EXPECT_TRUE(waitUntil([&] { return storedScreenIndex(home).find("fakeNotch.screenIndex 1") != std::string::npos; }))
+        << storedScreenIndex(home);
+    EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+
+    const std::string stored = launch::runDefaultsTool(home, {"read", launch::kSettingsDomain}).value_or("");
+    for (const launch::Setting& setting : settings) {
+      EXPECT_NE(stored.find(std::string(launch::kSettingsDomain) + " " + setting.key + " "), std::string::npos)
+          << setting.key << " kept\n" << stored;
+    }
+    EXPECT_NE(stored.find("fakeNotch.screenIndex 1"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("customScreenWidthinMM 300"), std::string::npos) << stored;
+    const std::vector<fs::path> kept = keptAsideIn(home);
+    ASSERT_EQ(kept.size(), 1u) << "a copy of the damaged file is kept";
+    EXPECT_EQ(contentOf(kept.front()), damaged);
+    EXPECT_EQ(timesSaid(app.errorOutput(), said), 1u) << "said once\n" << app.errorOutput();
+  }
+}
+
+// A folder stands where the settings file goes: GNUstep logged that it could
+// not write, while the program took every write for done. The write is
+// checked by what reached the disk: the box says why, once, and each failed
+// write is logged; once the folder is gone, the settings are written whole.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_folder_in_place_of_the_settings_file_is_told_and_nothing_is_lost,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_folder_in_place_of_the_settings_file_is_told_and_nothing_is_lost) {
+  const fs::path file = settingsFileIn(root());
+  fs::create_directory(file);
+  // No settings of its own: the folder stays as it is.
+  launch::LaunchedSkelby app(build::appExecutable, root(), test::kTwoDisplayLayout, {}, true, {{"SKELBY_DEBUG_LOG", "1"}});
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << "the launch's first write fails\n"
+                                                                         << app.errorOutput();
+  const std::string why = "Settings: Your settings could not be saved. The settings file \"" + file.string() +
+                          "\" is a folder, not a file. Changes are kept only until Skelby quits.";
+  EXPECT_NE(app.errorOutput().find(why), std::string::npos) << app.errorOutput();
+  pressDarnIt(errorBoxes().front());
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
   test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppearsExactly(*app, kOnMain, image)) << app->errorOutput();
-  expectNotchExactlyAt(image, kOnMain);
+  ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
 
-  const fs::path reports = root() / "home" / "Library" / "Logs" / "DiagnosticReports";
-  std::vector<fs::path> files;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(reports, ignored)) files.push_back(entry.path());
-  ASSERT_EQ(files.size(), 1u) << "one report in " << reports;
-  const std::string report = contentOf(files.front());
-  EXPECT_NE(report.find("notchWindow::showWithAnimation"), std::string::npos) << report;
-  EXPECT_NE(report.find("notchWindow.cpp:"), std::string::npos) << "with its file and line\n" << report;
+  // The same failure again: logged, not shown again.
+  const std::size_t failedWrites = timesSaid(app.errorOutput(), "The settings could not be written to disk.");
+  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
+  EXPECT_TRUE(waitUntil([&] {
+    return timesSaid(app.errorOutput(), "The settings could not be written to disk.") > failedWrites;
+  })) << app.errorOutput();
+  EXPECT_TRUE(errorBoxes().empty()) << "one box for the one failure";
 
-  EXPECT_EQ(app->terminate(kQuitTimeout), 0) << "SIGTERM quits with the alert up\n" << app->errorOutput();
+  fs::remove(file);
+  EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+  EXPECT_NE(storedScreenIndex(root()).find("fakeNotch.screenIndex 1"), std::string::npos)
+      << "written at the quit, with the changes made meanwhile: " << storedScreenIndex(root());
+}
+
+// An intact settings file this user cannot read (permission denied) was taken
+// for a damaged one: moved aside and every setting reset. It is left where it
+// is, as it is, nothing is written over it, the program runs on its defaults
+// for this session, and says why in the system's words.
+SKELBY_CASE_DESKTOPS(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left_as_it_is,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left_as_it_is) {
+  const fs::path file = settingsFileIn(root());
+  std::ofstream(file) << "{ \"fakeNotch.screenIndex\" = 1; showPrefsOnLaunch = 1; }\n";
+  const std::string intact = contentOf(file);
+  launch::Unprivileged nobody = launch::runAsNobody(root());
+  ::chmod(file.c_str(), 0);
+  nobody.environment.emplace_back("SKELBY_DEBUG_LOG", "1");
+  launch::LaunchedSkelby app(build::appExecutable, root(), test::kTwoDisplayLayout, {}, true, nobody.environment,
+                             nobody.launcher);
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
+  EXPECT_NE(app.errorOutput().find("Settings: Your settings file could not be used. The settings file \"" +
+                                   file.string() +
+                                   "\" cannot be read: Permission denied. Skelby leaves it as it is and starts with "
+                                   "its defaults; changes are kept only until Skelby quits."),
+            std::string::npos)
+      << app.errorOutput();
+  ASSERT_TRUE(pressCancel(errorBoxes().front())) << "the box takes the keyboard";
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(app, kOnMain, image)) << "on the defaults, not on the stored display\n" << app.errorOutput();
+
+  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
+  EXPECT_TRUE(errorBoxes().empty()) << "nothing more to say after a change";
+  EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+  struct stat facts {};
+  ASSERT_EQ(::stat(file.c_str(), &facts), 0) << "still where it was";
+  EXPECT_EQ(facts.st_mode & 0777, 0u);
+  EXPECT_EQ(contentOf(file), intact) << "and as it was";
+  EXPECT_TRUE(keptAsideIn(root()).empty());
 }
 
 // The desktop session ends under the program (its X server stops): the

@@ -1,0 +1,80 @@
+#include "macos/GNUstepSettingChecks.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace macos {
+namespace {
+
+// A number, or a text that is one whole (as "defaults write" stores a number
+// typed on the command line); none for anything else.
+std::optional<double> numberIn(const NativeSettingValue& value) {
+  if (value.kind == NativeSettingValue::Kind::Number) return value.number;
+  if (value.kind != NativeSettingValue::Kind::Text) return std::nullopt;
+  const std::size_t first = value.text.find_first_not_of(" \t");
+  const std::size_t last = value.text.find_last_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  const std::string digits = value.text.substr(first, last - first + 1);
+  char* end = nullptr;
+  errno = 0;
+  const double number = std::strtod(digits.c_str(), &end);
+  if (end != digits.c_str() + digits.size()) return std::nullopt;
+  return number;
+}
+
+bool numberWithin(const NativeSettingValue& value, double lowest, double highest, bool lowestIncluded) {
+  const std::optional<double> number = numberIn(value);
+  if (!number || !std::isfinite(*number)) return false;
+  return (lowestIncluded ? *number >= lowest : *number > lowest) && *number <= highest;
+}
+
+struct Check {
+  std::string_view key;
+  bool (*plausible)(const NativeSettingValue&);
+  std::string_view takes;
+};
+
+constexpr Check kChecks[] = {
+    // The seconds an animated resize of a window takes per 150 points it
+    // moves; GNUstep raises on one that is not above 0 (the notch's slide
+    // at launch), and a long one leaves the notch sliding for minutes.
+    {"NSWindowResizeTime", [](const NativeSettingValue& v) { return numberWithin(v, 0, 1, false); },
+     "a number of seconds above 0 and at most 1"},
+    // GNUstep's own scale of every window's contents: the program sizes
+    // itself by each display's scale instead, and with any other factor its
+    // menu bar and notch are drawn out of place (with 0, a negative, a huge
+    // or a text, GNUstep crashes).
+    {"GSScaleFactor", [](const NativeSettingValue& v) { return numberWithin(v, 1, 1, true); },
+     "1 only: Skelby follows each display's own scale"},
+    // Keys for menu items by their titles: GNUstep reads a text for each
+    // title and raises on anything else, as every menu is made.
+    {"NSUserKeyEquivalents",
+     [](const NativeSettingValue& v) { return v.kind == NativeSettingValue::Kind::Dictionary && v.onlyTextEntries; },
+     "a dictionary of texts: a key for each menu item's title"},
+};
+
+const Check* checkOf(std::string_view key) {
+  for (const Check& check : kChecks) {
+    if (check.key == key) return &check;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool isCheckedGNUstepSetting(std::string_view key) { return checkOf(key) != nullptr; }
+
+std::vector<std::string_view> checkedGNUstepSettings() {
+  std::vector<std::string_view> names;
+  for (const Check& check : kChecks) names.push_back(check.key);
+  return names;
+}
+
+std::optional<std::string> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
+  const Check* check = checkOf(key);
+  if (check == nullptr || check->plausible(value)) return std::nullopt;
+  return std::string(check->takes);
+}
+
+}  // namespace macos

@@ -1,0 +1,198 @@
+#include "macos/SettingsFileGuard.h"
+
+#include "macos/SettingsFileOnDisk.h"
+#include "objc/CallbackGuard.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
+#include "objc/ns/PropertyList.h"
+#include "objc/ns/RunLoop.h"
+#include "objc/ns/UserDefaults.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace macos {
+namespace {
+
+// Which file a path names, and the state of its bytes: any write changes
+// the change time, and a replacement the file itself.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// None for anything but a regular file.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
+  struct stat facts {};
+  if (::stat(file.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+  return FileIdentity{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
+}
+
+using Event = std::variant<SettingsRepair, base::Error>;
+
+struct Guard {
+  std::filesystem::path folder;
+  std::string domain;
+  SettingsFileEvents events;
+  std::optional<FileIdentity> lastSound;  // the file as it was last found sound or written
+  bool leftAlone = false;
+  bool unwritten = false;     // the last write checked did not reach the disk
+  bool looking = false;       // a look under way: the synchronizations it causes pass
+  std::vector<Event> untold;  // told from the run loop, outside the synchronization
+  objc::Ref teller;           // the object the run loop tells them through
+};
+Guard& state() {
+  static Guard kept;
+  return kept;
+}
+
+std::filesystem::path guardedFile() {
+  const Guard& guard = state();
+  return guard.folder / (guard.domain + ".plist");
+}
+
+using SynchronizeMethod = BOOL (*)(id, SEL);
+SynchronizeMethod gnustepSynchronize = nullptr;
+
+void tellLater(Event event) {
+  Guard& guard = state();
+  guard.untold.push_back(std::move(event));
+  if (guard.untold.size() == 1) ns::performLater(guard.teller.get(), objc::sel("tellSettingsFileEvents:"), 0);
+}
+
+void tellMethod(id, SEL, id) {
+  std::vector<Event> events;
+  events.swap(state().untold);
+  const SettingsFileEvents& listeners = state().events;
+  for (const Event& event : events) {
+    objc::runGuarded("settings file: telling what happened to it", [&] {
+      if (const auto* repair = std::get_if<SettingsRepair>(&event)) {
+        if (listeners.repaired) listeners.repaired(*repair);
+      } else if (listeners.leftAlone) {
+        listeners.leftAlone(std::get<base::Error>(event));
+      }
+    });
+  }
+}
+
+// What GNUstep may do after the look: read and write the file, or leave it
+// alone this time because it would read it as empty.
+enum class Look { Synchronize, Skip };
+
+// Before GNUstep reads the file, which it merges with the settings changed
+// since its last write: it holds every setting the program holds, or at
+// least is a sound settings file. A damaged one is kept aside and a missing
+// one written anew, with every setting `defaults` hold for the domain.
+Look lookAtFile(id defaults) {
+  Guard& guard = state();
+  const std::filesystem::path file = guardedFile();
+  struct stat facts {};
+  const bool present = ::stat(file.c_str(), &facts) == 0;
+  const bool missing = !present && errno == ENOENT;
+  // A folder in its place: nothing can be written there, and the write
+  // check says so.
+  if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
+  const std::optional<FileIdentity> found = identityOf(file);
+  if (present && found == guard.lastSound) return Look::Synchronize;
+  objc::AutoreleasePool pool;
+  const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
+  if (missing) {
+    // Deleted behind the program's back: its settings go back whole, not
+    // only those changed since the last write.
+    if (!held || held.count() == 0) return Look::Synchronize;
+    if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
+    guard.lastSound = identityOf(file);
+    return Look::Synchronize;
+  }
+  // A file that cannot be read, or reached (a link that leads nowhere, a
+  // folder this user may not enter), is left as it is from now on.
+  SettingsRecovery recovery = keepDamagedSettingsFileAside(guard.folder, guard.domain, std::time(nullptr), held);
+  if (!recovery) {
+    guard.leftAlone = true;
+    tellLater(std::move(recovery).error());
+    return Look::Skip;
+  }
+  if (*recovery) tellLater(**recovery);
+  guard.lastSound = identityOf(file);
+  return Look::Synchronize;
+}
+
+// GNUstep forgets a domain whose write failed until its next change: it is
+// written whole at the next synchronization instead.
+void retryFailedWrite(id defaults) {
+  objc::AutoreleasePool pool;
+  const ns::UserDefaults settings(defaults);
+  const Guard& guard = state();
+  settings.setPersistentDomain(settings.persistentDomain(guard.domain).get(), guard.domain);
+}
+
+BOOL guardedSynchronize(id self, SEL selector) {
+  Guard& guard = state();
+  if (guard.leftAlone) return NO;
+  if (guard.domain.empty() || guard.looking) return gnustepSynchronize(self, selector);
+  guard.looking = true;
+  const Look look =
+      objc::runGuardedOr("settings file: looking at it before a write", Look::Synchronize, [&] { return lookAtFile(self); });
+  if (look == Look::Synchronize && guard.unwritten) {
+    objc::runGuarded("settings file: writing it again", [&] { retryFailedWrite(self); });
+  }
+  guard.looking = false;
+  if (guard.leftAlone || look == Look::Skip) return NO;
+  const BOOL synchronized = gnustepSynchronize(self, selector);
+  // Written from GNUstep's dictionary, or read by it just after it was found sound.
+  guard.lastSound = identityOf(guardedFile());
+  return synchronized;
+}
+
+void install() {
+  if (gnustepSynchronize != nullptr) return;
+  state().teller = objc::Ref::adopt(objc::allocInit(objc::ClassBuilder("SKSettingsFileGuard", "NSObject")
+                                                        .method("tellSettingsFileEvents:", &tellMethod)
+                                                        .build()));
+  gnustepSynchronize = objc::functionCast<SynchronizeMethod>(
+      objc::replaceMethodKeepingTypes(objc::classNamed("NSUserDefaults"), "synchronize", &guardedSynchronize));
+}
+
+}  // namespace
+
+void guardSettingsFile(const std::filesystem::path& folder, const std::string& domain, SettingsFileEvents events) {
+  install();
+  Guard& guard = state();
+  guard.folder = folder;
+  guard.domain = domain;
+  guard.events = std::move(events);
+  guard.lastSound.reset();
+}
+
+void leaveSettingsFileAlone() {
+  install();
+  state().leftAlone = true;
+}
+
+bool settingsFileLeftAlone() { return state().leftAlone; }
+
+base::Result<void> guardedSettingsOnDisk() {
+  Guard& guard = state();
+  if (guard.domain.empty()) {
+    return settingsFolderWritable(ns::userDefaultsFolder());
+  }
+  objc::AutoreleasePool pool;
+  base::Result<void> written = settingsFileHolds(guardedFile(), ns::UserDefaults::standard().persistentDomain(guard.domain));
+  guard.unwritten = !written;
+  return written;
+}
+
+}  // namespace macos

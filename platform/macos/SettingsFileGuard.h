@@ -1,0 +1,55 @@
+#pragma once
+// GNUstep trusts the settings file each time it synchronizes the user
+// defaults: a file damaged while the program runs reads as empty, and its
+// next write keeps only the settings changed since launch; a file it cannot
+// read is written over the same way. The guard looks at the file before
+// every synchronization (the program's own writes and GNUstep's periodic
+// ones), so that a write never drops a setting the program holds.
+
+#include "base/Result.h"
+#include "macos/DamagedSettings.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace macos {
+
+// What the guard tells, each once, from the run loop after the
+// synchronization that found it.
+struct SettingsFileEvents {
+  // A file that no longer read as settings was kept aside, and every setting
+  // the program holds was written in its place.
+  std::function<void(const SettingsRepair&)> repaired;
+  // The file can no longer be read, or could not be kept aside (why): it is
+  // left as it is, and nothing is written from now on.
+  std::function<void(const base::Error& why)> leftAlone;
+};
+
+// From now on, before GNUstep reads the settings file of `domain` in `folder`
+// again (it merges the file with the settings changed since its last write),
+// the file holds every setting the program holds, or at least reads as
+// settings: one that no longer does is kept aside with every setting the
+// program holds written in its place (keepDamagedSettingsFileAside), one
+// that is gone is written anew with them, and one that cannot be read or
+// kept aside is left as it is, and no write is made for the rest of the
+// session. While something else stands in its place (a folder), GNUstep does
+// not synchronize: the write check says why. A write that did not reach the
+// disk is made again, whole, at the next synchronization. The file is read
+// again only when it changed since it was last found sound. A second call
+// replaces the domain and the events.
+void guardSettingsFile(const std::filesystem::path& folder, const std::string& domain, SettingsFileEvents events);
+
+// From now on nothing is written to the settings file: the launch found that
+// it cannot be used (see SettingsRecovery), and it stays as it is.
+void leaveSettingsFileAlone();
+
+// Whether the settings file is left alone, so that nothing is written.
+bool settingsFileLeftAlone();
+
+// Whether the guarded settings file holds every setting the program holds in
+// its domain, as a write leaves it (settingsFileHolds); without a guard,
+// whether the settings folder takes new files.
+base::Result<void> guardedSettingsOnDisk();
+
+}  // namespace macos

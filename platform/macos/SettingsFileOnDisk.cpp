@@ -1,0 +1,123 @@
+#include "macos/SettingsFileOnDisk.h"
+
+#include "base/Descriptor.h"
+#include "base/WholeFile.h"
+#include "objc/Ref.h"
+#include "objc/ns/Data.h"
+#include "objc/ns/PropertyList.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace macos {
+namespace {
+
+constexpr objc::NSUInteger kXmlFormat = 100;  // NSPropertyListXMLFormat_v1_0, as GNUstep writes settings
+
+std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
+std::string fileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
+
+// Writes all of `bytes`; the system's error number when it could not.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
+  struct stat facts {};
+  if (::stat(folder.c_str(), &facts) != 0) {
+    const int error = errno;
+    return base::Error(folderText(folder) + " cannot be reached: " + std::strerror(error) + ".", error);
+  }
+  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.", ENOTDIR);
+  // A trial file says what the system answers for a new file there.
+  std::string trial = (folder / (std::string(kSettingsWriteTrialPrefix) + "XXXXXX")).string();
+  // Readable by this user alone, whatever the umask, and never inherited.
+  const base::Descriptor fd(::mkostemp(trial.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    const int error = errno;
+    if (error == EROFS) return base::Error(folderText(folder) + " is on a read-only disk.", error);
+    if (error == EACCES || error == EPERM) return base::Error(folderText(folder) + " does not let this user write in it.", error);
+    if (error == ENOSPC || error == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", error);
+    return base::Error(folderText(folder) + " cannot be written: " + std::strerror(error) + ".", error);
+  }
+  ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
+  const char probe[4096] = {};
+  const int written = writeAll(fd.get(), std::string_view(probe, sizeof probe));
+  ::unlink(trial.c_str());
+  if (written == ENOSPC || written == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", written);
+  if (written != 0) return base::Error(folderText(folder) + " cannot be written: " + std::strerror(written) + ".", written);
+  return {};
+}
+
+base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder) {
+  base::Result<void> writable = settingsFolderWritable(folder);
+  if (!writable) return writable.error();
+  return base::Error(folderText(folder) + " or the settings file in it could not be written.");
+}
+
+std::string settingsFileBytes(const ns::Dictionary& settings) {
+  objc::AutoreleasePool pool;
+  id error = nil;
+  return ns::Data(ns::PropertyList::dataWithPropertyList(settings.get(), kXmlFormat, &error)).text();
+}
+
+base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
+  // Named as GNUstep names its own unfinished writes, which a launch clears
+  // when a kill left one behind.
+  std::string temporary = file.string() + "XXXXXX";
+  const base::Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(errno));
+  ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
+  int failed = writeAll(fd.get(), bytes);
+  if (failed == 0 && ::fsync(fd.get()) != 0) failed = errno;
+  if (failed == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
+  if (failed != 0) {
+    ::unlink(temporary.c_str());
+    return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
+  }
+  const base::Descriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return {};
+}
+
+base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns::Dictionary& settings) {
+  objc::AutoreleasePool pool;
+  const bool none = !settings || settings.count() == 0;
+  struct stat facts {};
+  if (::stat(file.c_str(), &facts) != 0) {
+    const int error = errno;
+    if (error == ENOENT && none) return {};
+    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached: " + std::strerror(error) + ".", error);
+    base::Result<void> folder = settingsFolderWritable(file.parent_path());
+    if (!folder) return folder;
+    return base::Error(fileText(file) + " was not written.", ENOENT);
+  }
+  if (S_ISDIR(facts.st_mode)) return base::Error(fileText(file) + " is a folder, not a file.", EISDIR);
+  if (!S_ISREG(facts.st_mode)) return base::Error(fileText(file) + " is not a plain file.", EINVAL);
+  const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
+  if (text) {
+    // Byte for byte what GNUstep writes; or, for a file that has not been
+    // written since someone else laid it out, the same settings.
+    if (!none && *text == settingsFileBytes(settings)) return {};
+    const ns::Dictionary stored = ns::PropertyList::dictionaryFrom(*text);
+    if (stored && (none ? stored.count() == 0 : stored.isEqual(settings.get()))) return {};
+  }
+  base::Result<void> folder = settingsFolderWritable(file.parent_path());
+  if (!folder) return folder;
+  return base::Error(fileText(file) + " could not be replaced with the settings just written.");
+}
+
+}  // namespace macos

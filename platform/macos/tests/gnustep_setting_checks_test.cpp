@@ -1,0 +1,72 @@
+// GNUstep's own settings that would stop the launch take only plausible
+// values; any other setting is not looked at.
+#include "macos/GNUstepSettingChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using macos::NativeSettingValue;
+using Kind = NativeSettingValue::Kind;
+
+NativeSettingValue number(double n) { return {.kind = Kind::Number, .number = n}; }
+NativeSettingValue text(std::string t) { return {.kind = Kind::Text, .text = std::move(t)}; }
+NativeSettingValue table(bool onlyTexts) { return {.kind = Kind::Dictionary, .onlyTextEntries = onlyTexts}; }
+const NativeSettingValue kList{.kind = Kind::Other};
+
+TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_plausible_ones_taken) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* key;
+    NativeSettingValue value;
+    bool plausible;
+  } cases[] = {
+      {"NSWindowResizeTime", number(0.2), true},
+      {"NSWindowResizeTime", text("0.05"), true},
+      {"NSWindowResizeTime", text(" 1 "), true},
+      {"NSWindowResizeTime", number(1), true},
+      {"NSWindowResizeTime", number(-1), false},
+      {"NSWindowResizeTime", text("-1"), false},
+      {"NSWindowResizeTime", number(0), false},
+      {"NSWindowResizeTime", number(1.01), false},
+      {"NSWindowResizeTime", text("1e308"), false},
+      {"NSWindowResizeTime", number(1e308), false},
+      {"NSWindowResizeTime", text("nan"), false},
+      {"NSWindowResizeTime", number(kNaN), false},
+      {"NSWindowResizeTime", number(kInfinity), false},
+      {"NSWindowResizeTime", text("abc"), false},
+      {"NSWindowResizeTime", text("0.2s"), false},
+      {"NSWindowResizeTime", text(""), false},
+      {"NSWindowResizeTime", kList, false},
+      {"NSWindowResizeTime", table(true), false},
+      {"GSScaleFactor", number(1), true},
+      {"GSScaleFactor", text("1.0"), true},
+      {"GSScaleFactor", number(2), false},
+      {"GSScaleFactor", number(0), false},
+      {"GSScaleFactor", text("-1"), false},
+      {"GSScaleFactor", number(kNaN), false},
+      {"GSScaleFactor", text("1e308"), false},
+      {"GSScaleFactor", kList, false},
+      {"NSUserKeyEquivalents", table(true), true},
+      {"NSUserKeyEquivalents", table(false), false},
+      {"NSUserKeyEquivalents", text("-1"), false},
+      {"NSUserKeyEquivalents", number(0), false},
+      {"NSUserKeyEquivalents", kList, false},
+      // Not looked at: the program's own settings and GNUstep's others.
+      {"fakeNotch.widthInMM", number(-1), true},
+      {"NSFontSize", text("nan"), true},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> why = macos::implausibleGNUstepSetting(c.key, c.value);
+    EXPECT_EQ(!why.has_value(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
+  }
+  EXPECT_EQ(macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)).value_or("plausible"),
+            "a number of seconds above 0 and at most 1");
+  EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
+  EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Every write of the settings first looks at the file on disk: one damaged
+// since the last write is kept aside and the write keeps every setting the
+// program holds, said once; one that can no longer be read is left as it is,
+// and nothing is written over it.
+#include "macos/SettingsFileGuard.h"
+#include "macos/UserDefaultsPersistence.h"
+
+#include "FileContents.h"
+#include "IsolatedSettings.h"
+#include "RunLoopUntil.h"
+#include "objc/Ref.h"
+#include "objc/ns/Number.h"
+#include "objc/ns/Process.h"
+#include "objc/ns/PropertyList.h"
+#include "objc/ns/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using skelby::test::contentOf;
+
+std::string domain() {
+  objc::AutoreleasePool pool;
+  return ns::ProcessInfo::current().processName();
+}
+fs::path folder() { return ns::userDefaultsFolder(); }
+fs::path settingsFile() { return folder() / (domain() + ".plist"); }
+
+// What the guard told, as the program's error box would show it.
+struct Told {
+  std::vector<macos::SettingsRepair> repaired;
+  std::vector<std::string> leftAlone;
+  std::size_t count() const { return repaired.size() + leftAlone.size(); }
+};
+
+void guardInto(Told& told) {
+  macos::guardSettingsFile(folder(), domain(),
+                           {.repaired = [&told](const macos::SettingsRepair& r) { told.repaired.push_back(r); },
+                            .leftAlone = [&told](const base::Error& why) { told.leftAlone.push_back(why.text()); }});
+}
+
+// Eleven settings as a user's file holds them, the notch 40 mm wide among them.
+void storeElevenSettings() {
+  objc::AutoreleasePool pool;
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  defaults.setDouble(40, "fakeNotch.widthInMM");
+  defaults.setDouble(6, "fakeNotch.heightInMM");
+  defaults.setInteger(0, "fakeNotch.screenIndex");
+  defaults.setObject(ns::String::make("&h00102030").get(), "fakeNotch.color");
+  defaults.setBool(false, "fakeNotch.cameraHidden");
+  defaults.setBool(true, "fakeNotch.lockToMenuBarHeight");
+  defaults.setDouble(0, "simulatedScreenWidthInMM");
+  defaults.setDouble(300, "customScreenWidthinMM");
+  defaults.setObject(ns::String::make("0-Current").get(), "preferencesWindow.selectedTemplate");
+  defaults.setInteger(1, "showPrefsOnLaunch");
+  defaults.setBool(true, "maillingList.hasInteracted");
+}
+
+std::vector<fs::path> keptAside() {
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder())) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept.push_back(entry.path());
+  }
+  return kept;
+}
+
+std::string everyByte(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 256);
+  return bytes;
+}
+
+// Replaced in place while the program runs, as an editor or a full disk leaves it.
+void overwrite(const std::string& bytes) { std::ofstream(settingsFile(), std::ios::binary | std::ios::trunc) << bytes; }
+
+TEST(settings_file_guard, a_file_damaged_while_running_is_kept_aside_and_the_next_write_keeps_every_setting) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string& sound)> damage;
+  } cases[] = {
+      {"replaced with 3,000 bytes of garbage", [](const std::string&) { return everyByte(3000); }},
+      {"cut to two thirds", [](const std::string& sound) { return sound.substr(0, sound.size() * 2 / 3); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    skelby::test::forgetStoredSettings();
+    for (const fs::path& old : keptAside()) fs::remove(old);
+    Told told;
+    guardInto(told);
+    storeElevenSettings();
+    ASSERT_TRUE(macos::writeUserDefaultsNow());
+    const std::string sound = contentOf(settingsFile());
+    const std::string damaged = c.damage(sound);
+    overwrite(damaged);
+
+    // The notch dragged to the other display: one changed setting to write.
+    {
+      objc::AutoreleasePool pool;
+      ns::UserDefaults::standard().setInteger(1, "fakeNotch.screenIndex");
+    }
+    EXPECT_TRUE(macos::writeUserDefaultsNow());
+    {
+      objc::AutoreleasePool pool;
+      const ns::Dictionary stored = ns::PropertyList::readDictionary(settingsFile().string());
+      ASSERT_TRUE(stored) << contentOf(settingsFile());
+      EXPECT_EQ(stored.count(), 11u) << contentOf(settingsFile());
+      EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.widthInMM")).doubleValue(), 40);
+      EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.screenIndex")).integerValue(), 1);
+      EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40) << "and the program still holds it";
+    }
+    ASSERT_EQ(keptAside().size(), 1u);
+    EXPECT_EQ(contentOf(keptAside().front()), damaged) << "the damaged file is kept as it was";
+
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return told.count() > 0; }));
+    ASSERT_EQ(told.repaired.size(), 1u);
+    EXPECT_EQ(told.repaired.front().kept, keptAside().front());
+    EXPECT_EQ(told.repaired.front().carriedOver, 11u);
+    // Later writes find the file sound again: nothing more to keep or say.
+    {
+      objc::AutoreleasePool pool;
+      ns::UserDefaults::standard().setInteger(0, "fakeNotch.screenIndex");
+    }
+    EXPECT_TRUE(macos::writeUserDefaultsNow());
+    skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(told.count(), 1u) << "said once";
+    EXPECT_EQ(keptAside().size(), 1u);
+  }
+}
+
+// Deleted behind the program's back: GNUstep would write only the settings
+// changed since, and drop the others from the program as well.
+TEST(settings_file_guard, a_file_deleted_while_running_gets_every_setting_back_at_the_next_write) {
+  Told told;
+  guardInto(told);
+  storeElevenSettings();
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+  fs::remove(settingsFile());
+  {
+    objc::AutoreleasePool pool;
+    ns::UserDefaults::standard().setInteger(1, "fakeNotch.screenIndex");
+  }
+  EXPECT_TRUE(macos::writeUserDefaultsNow());
+  {
+    objc::AutoreleasePool pool;
+    const ns::Dictionary stored = ns::PropertyList::readDictionary(settingsFile().string());
+    EXPECT_EQ(stored.count(), 11u) << contentOf(settingsFile());
+    EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.screenIndex")).integerValue(), 1);
+    EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40);
+  }
+  skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(told.count(), 0u) << "nothing damaged, nothing kept aside";
+  EXPECT_TRUE(keptAside().empty());
+}
+
+// The file can no longer be read (here a link that leads nowhere but back to
+// itself): nothing is written over it, the program keeps its settings until
+// it quits, and the user is told once why.
+TEST(settings_file_guard, a_file_that_can_no_longer_be_read_is_left_as_it_is_and_nothing_is_written_over_it) {
+  std::vector<std::string> failures;
+  macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, [] {});
+  Told told;
+  guardInto(told);
+  storeElevenSettings();
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+  fs::remove(settingsFile());
+  fs::create_symlink(settingsFile().filename(), settingsFile());
+
+  for (long index : {1, 2}) {
+    {
+      objc::AutoreleasePool pool;
+      ns::UserDefaults::standard().setInteger(index, "fakeNotch.screenIndex");
+    }
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+  }
+  EXPECT_TRUE(fs::is_symlink(settingsFile())) << "left where it is, as it is";
+  EXPECT_TRUE(macos::settingsFileLeftAlone());
+  {
+    objc::AutoreleasePool pool;
+    EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40) << "the settings are still held";
+    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("fakeNotch.screenIndex"), 2);
+  }
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return told.count() > 0; }));
+  skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
+  ASSERT_EQ(told.leftAlone.size(), 1u) << "said once";
+  EXPECT_NE(told.leftAlone.front().find("The settings file \"" + settingsFile().string() +
+                                        "\" cannot be read: Too many levels of symbolic links"),
+            std::string::npos)
+      << told.leftAlone.front();
+  EXPECT_TRUE(failures.empty()) << "no second box saying the same: " << failures.front();
+  macos::onUserDefaultsWrites(nullptr, nullptr);
+}
+
+}  // namespace
