@@ -1,5 +1,6 @@
 #include "EngineActions.h"
 
+#include "SystemPackagePlatform.h"
 #include "YsUpdateEngineV9.h"
 #include "kit/AppInfo.h"
 
@@ -30,6 +31,10 @@ UpdateActions::Hooks updateActionHooks(YsUpdateEngineV9& engine, PackagePlatform
   hooks.download.currentVersion = [] { return Pelkit::infoVersionString(); };
   hooks.platform = std::move(platform);
   return hooks;
+}
+
+PackagePlatform systemPackagePlatform(EngineServices& services, std::function<crv::Window*()> sheetParent) {
+  return desktopPackagePlatform(services.msgBoxError, services.moveToTrash, std::move(sheetParent));
 }
 
 }  // namespace update

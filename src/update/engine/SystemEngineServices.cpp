@@ -1,7 +1,7 @@
-#include "ClassLibrarySockets.h"
 #include "EngineServices.h"
 #include "KitFileStorage.h"
 #include "UserDefaultsSettings.h"
+#include "update/install/ClassLibrarySockets.h"
 #include "corvane/SystemLog.h"
 #include "kit/AppFolders.h"
 #include "kit/AppInfo.h"

@@ -42,13 +42,6 @@ base::Result<void> moveFile(const std::filesystem::path& from, const std::filesy
 
 }  // namespace
 
-bool isInstallerPackageType(std::string_view mimeType) {
-  for (const std::string_view type : kInstallerPackageTypes) {
-    if (base::equals(mimeType, type, base::CaseSensitivity::Insensitive)) return true;
-  }
-  return false;
-}
-
 bool isSecureWebAddress(std::string_view url) {
   if (!base::startsWith(url, "https://", base::CaseSensitivity::Insensitive)) return false;
   for (const char c : url) {

@@ -45,7 +45,7 @@ class file_sync : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
-  FakeNetwork network{files.get()};
+  FakeNetwork network{files->writer()};
   DRAVFileSync sync{network.factory(), files};
   Events events;
   bool accept = true;

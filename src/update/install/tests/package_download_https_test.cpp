@@ -1,10 +1,10 @@
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
-#include "RecordingPanel.h"
+#include "RecordingDownloadPanel.h"
 #include "RunLoopUntil.h"
 #include "corvane/HTTPSocket.h"
 #include "services/MainLoopTimer.h"
-#include "update/engine/ClassLibrarySockets.h"
+#include "update/install/ClassLibrarySockets.h"
 #include "update/install/PackageDownload.h"
 #include "FileContents.h"
 
@@ -18,7 +18,7 @@ using namespace update;
 using namespace std::chrono_literals;
 using skelby::test::CertificateAuthority;
 using skelby::test::HttpsTestServer;
-using update::test::RecordingPanel;
+using update::test::RecordingDownloadPanel;
 using Resource = HttpsTestServer::Resource;
 
 namespace {
@@ -69,7 +69,7 @@ class package_download_https : public ::testing::Test {
   HttpsTestServer server{authority.issueForLoopback()};
   std::filesystem::path folder = skelby::test::testRoot() / "downloads";
   std::filesystem::path destination = folder / "Skelby-2.0.deb";
-  RecordingPanel panel;
+  RecordingDownloadPanel panel;
   std::vector<std::string> log;
   std::vector<std::string> received;
   PackageDownload download{hooks(), panel};

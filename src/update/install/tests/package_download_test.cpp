@@ -1,5 +1,5 @@
-#include "FakeNetwork.h"
-#include "RecordingPanel.h"
+#include "FakeSockets.h"
+#include "RecordingDownloadPanel.h"
 #include "services/tests/FakeLoop.h"
 #include "update/install/PackageDownload.h"
 
@@ -12,7 +12,7 @@ using namespace update;
 using namespace std::chrono_literals;
 using update::test::FakeNetwork;
 using update::test::FakeSocket;
-using update::test::RecordingPanel;
+using update::test::RecordingDownloadPanel;
 using ::testing::ElementsAre;
 
 namespace {
@@ -59,7 +59,7 @@ class package_download : public ::testing::Test {
   std::filesystem::path destination = folder / "Skelby-2.0.deb";
   FakeNetwork network;
   services::test::FakeLoop loop;
-  RecordingPanel panel;
+  RecordingDownloadPanel panel;
   std::vector<std::string> log;
   ReleasePackage release;
   PackageDownload download{hooks(), panel};

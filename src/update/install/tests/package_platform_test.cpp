@@ -1,8 +1,7 @@
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
 #include "kit/ExtendedAttributes.h"
-#include "update/engine/SystemPackagePlatform.h"
-#include "update/engine/UpdateActions.h"
+#include "update/install/DesktopPackagePlatform.h"
 #include "FileContents.h"
 
 #include <gtest/gtest.h>
