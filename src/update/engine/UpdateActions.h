@@ -6,6 +6,12 @@
 // verification of a downloaded package, its quarantine marks, the reuse of a
 // package downloaded earlier, the hand-off to the desktop's package installer
 // and Reset Cache. Pure: the window and the desktop come in from outside.
+//
+// It stays in the engine while the steps it drives are install's (download,
+// checks, private folder, the desktop's side): its choices rest on the
+// engine's stored state (the ignored release, the package remembered as
+// "lastDownloadedFile", the fingerprint key), the pending-release memory and
+// the cached feed, which lie above install.
 
 #include "update/install/DownloadTexts.h"
 #include "EngineSettings.h"
