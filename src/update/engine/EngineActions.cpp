@@ -25,8 +25,10 @@ UpdateActions::Hooks updateActionHooks(YsUpdateEngineV9& engine, PackagePlatform
   hooks.captionCancel = YsUpdateEngineV9::kCaptionCancel();
   hooks.menuCaptionCheckForUpdates = YsUpdateEngineV9::kMenuCaptionCheckForUpdates();
   hooks.download.sockets = services.sockets;
+  hooks.download.files = services.files;
   hooks.download.makeTimer = services.makeTimer;
-  hooks.download.idleTimeout = services.packageStallLimit;
+  hooks.download.microseconds = services.loopMicroseconds;
+  hooks.download.stallLimit = services.packageStallLimit;
   hooks.download.log = hooks.log;
   hooks.download.currentVersion = [] { return Pelkit::infoVersionString(); };
   hooks.platform = std::move(platform);

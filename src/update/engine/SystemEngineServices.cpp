@@ -60,6 +60,7 @@ EngineServices systemEngineServices() {
   system.sockets = classLibrarySockets();
   system.files = std::make_shared<KitFileStorage>();
   system.makeTimer = services::mainLoopTimers();
+  system.loopMicroseconds = &services::mainLoopMicroseconds;
   return system;
 }
 

@@ -128,6 +128,8 @@ class UpdateActions {
   // The package as a file of the private download folder (copied there when it lies elsewhere).
   base::Result<std::filesystem::path> inDownloadFolder(const std::filesystem::path& package);
   std::optional<ReleasePackage> release() const;
+  // Moves a package to `to`, replacing what lies there only with the whole file.
+  base::Result<void> moveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
   Hooks hooks_;
   UpdateActionsWindow& window_;

@@ -1,4 +1,6 @@
+#include "DiskReplacingFiles.h"
 #include "FakeSockets.h"
+#include "FileContents.h"
 #include "RecordingDownloadPanel.h"
 #include "services/tests/FakeLoop.h"
 #include "update/install/PackageDownload.h"
@@ -10,29 +12,47 @@
 
 using namespace update;
 using namespace std::chrono_literals;
+using skelby::test::contentOf;
+using update::test::DiskReplacingFiles;
 using update::test::FakeNetwork;
 using update::test::FakeSocket;
 using update::test::RecordingDownloadPanel;
 using ::testing::ElementsAre;
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr const char* kUrl = "https://downloads.example.com/skelby/Skelby-2.0.deb";
+// What the chosen place held before the download: the user's own file.
+constexpr const char* kUsersFile = "the user's file";
 
 class package_download : public ::testing::Test {
  protected:
   package_download() {
-    std::filesystem::create_directories(folder);
+    fs::create_directories(folder);
+    std::ofstream(destination) << kUsersFile;
     release.size = 1000;
     release.url = kUrl;
     release.version = "2.0";
     release.fingerprint = "h";
+    download.verify = [this](const fs::path& file) -> base::Result<void> {
+      verified.push_back(contentOf(file));
+      if (contentOf(file) != std::string(1000, 'x')) return base::Error("\"Skelby-2.0.deb\" is not the package.");
+      return {};
+    };
+    download.fileReceived = [this](const std::string& url, const fs::path& file) {
+      received.push_back(url + " " + file.string());
+    };
   }
+  ~package_download() override { fs::remove_all(folder); }
 
   PackageDownload::Hooks hooks() {
     PackageDownload::Hooks made;
     made.sockets = network.factory();
+    made.files = files;
     made.makeTimer = loop.timerFactory();
+    made.microseconds = [this] { return loop.microseconds(); };
     made.log = [this](const std::string& line) { log.push_back(line); };
     made.currentVersion = [] { return "1.0 (100)"; };
     return made;
@@ -41,11 +61,15 @@ class package_download : public ::testing::Test {
   // Starts the download, with the partial file the socket would have made.
   FakeSocket& start() {
     download.start(release, destination);
-    std::ofstream(destination) << "partial";
+    std::ofstream(*network.last().target) << "partial";
     return network.last();
   }
 
-  bool partialFileRemains() const { return std::filesystem::exists(destination); }
+  // Whether the fresh folder that the last transfer wrote into is still there.
+  bool partialFileRemains() {
+    return !network.sockets.empty() && fs::exists(network.last().target->parent_path());
+  }
+  bool usersFileIsAsItWas() const { return contentOf(destination) == kUsersFile; }
 
   void expectEnded() {
     EXPECT_FALSE(download.isDownloading());
@@ -53,28 +77,36 @@ class package_download : public ::testing::Test {
     EXPECT_TRUE(network.last().disconnected);
   }
 
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("package_download_" + std::to_string(::getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::path destination = folder / "Skelby-2.0.deb";
+  fs::path folder = fs::temp_directory_path() / ("package_download_" + std::to_string(::getpid()) + "_" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path destination = folder / "Skelby-2.0.deb";
   FakeNetwork network;
+  std::shared_ptr<DiskReplacingFiles> files = std::make_shared<DiskReplacingFiles>();
   services::test::FakeLoop loop;
   RecordingDownloadPanel panel;
   std::vector<std::string> log;
+  std::vector<std::string> verified;
+  std::vector<std::string> received;
   ReleasePackage release;
   PackageDownload download{hooks(), panel};
 };
 
 }  // namespace
 
-TEST_F(package_download, starts_a_plain_get_into_the_file_with_the_idle_limit_and_the_download_layout) {
+TEST_F(package_download, starts_a_plain_get_into_a_fresh_folder_beside_the_destination_and_the_download_layout) {
   FakeSocket& socket = start();
   EXPECT_EQ(socket.method, "GET");
   EXPECT_EQ(socket.url, kUrl);
-  EXPECT_EQ(socket.target, destination);
-  EXPECT_EQ(socket.idleTimeout, 60s);
+  ASSERT_TRUE(socket.target);
+  EXPECT_EQ(socket.target->filename(), destination.filename());
+  EXPECT_EQ(socket.target->parent_path().parent_path(), folder);
+  EXPECT_NE(socket.target->parent_path(), folder);
+  // The transfer is bounded by its progress (below), not by limits of the socket's own.
+  EXPECT_EQ(socket.idleTimeout, 0ms);
+  EXPECT_EQ(socket.totalTimeout, 0ms);
   EXPECT_TRUE(download.isDownloading());
   EXPECT_TRUE(download.progressTimerRunning());
+  EXPECT_TRUE(usersFileIsAsItWas());
   EXPECT_THAT(panel.calls,
               ElementsAre("download layout: Downloading version \"2.0\"... | Calculating time remaining..."));
   EXPECT_THAT(log, ElementsAre(std::string("YsUpdateEngineV9.downloadRemoteArchive downloading \"") + kUrl + "\" to \"" +
@@ -94,62 +126,92 @@ TEST_F(package_download, logs_the_status_a_redirection_and_every_header_in_order
   EXPECT_TRUE(download.isDownloading());
 }
 
-TEST_F(package_download, a_refused_response_stops_the_transfer_and_leaves_no_partial_file) {
+// Every way a download can end short of a verified package leaves the file
+// the user had in the chosen place as it was, and nothing of the transfer.
+TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves_the_users_file_as_it_was) {
   struct Case {
     const char* name;
-    std::int64_t status;
-    HttpHeaders headers;
-    const char* error;
+    std::function<void(FakeSocket&)> ending;
+    const char* shown;  // the start of the last line on the panel
   };
   const Case cases[] = {
-      {"not found", 404, {{"Content-Length", "9"}}, "error: Error accessing URL: 404 | "},
-      {"size differs", 200, {{"Content-Length", "999"}}, "error: The file size doesn't match | "},
-      {"size not a number", 200, {{"Content-Length", "1e3"}}, "error: The file size doesn't match | "},
+      {"not found", [](FakeSocket& s) { s.headers(404, {{"Content-Length", "9"}}); }, "error: Error accessing URL: 404 | "},
+      {"size differs", [](FakeSocket& s) { s.headers(200, {{"Content-Length", "999"}}); },
+       "error: The file size doesn't match | Please contact Tarnwick as there may be a configuration error: "},
+      {"size not a number", [](FakeSocket& s) { s.headers(200, {{"Content-Length", "1e3"}}); },
+       "error: The file size doesn't match | "},
+      {"body longer than the package, unannounced",
+       [](FakeSocket& s) {
+         s.headers(200, {});
+         s.progress(600, 0);
+         s.progress(1001, 0);
+       },
+       "error: The file size doesn't match | "},
+      {"connection failure", [](FakeSocket& s) { s.error(7, "Failed to connect to downloads.example.com port 443"); },
+       "error: Unable to download new version | Failed to connect to downloads.example.com port 443"},
+      {"cancel", [this](FakeSocket& s) {
+         s.progress(10, 1000);
+         download.cancel();
+       },
+       "available layout: 2.0 is now available for this Mac. | 1 KB download. Current version is 1.0 (100)."},
+      {"closing the window", [this](FakeSocket& s) {
+         s.progress(10, 1000);
+         panel.calls.push_back("window closing");
+         download.abandon();
+       },
+       "window closing"},
+      {"not the package", [](FakeSocket& s) { s.diskFile(200, std::string(1000, 'y')); },
+       "error: Unable to validate the downloaded file | \"Skelby-2.0.deb\" is not the package."},
+      {"the swap refused", [this](FakeSocket& s) {
+         files->failReplace = true;
+         s.diskFile(200, std::string(1000, 'x'));
+       },
+       "error: Unable to save the downloaded update | The volume is read only."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    files->failReplace = false;
     panel.calls.clear();
-    start().headers(c.status, c.headers);
+    c.ending(start());
     ASSERT_FALSE(panel.calls.empty());
-    EXPECT_EQ(panel.calls.back().rfind(c.error, 0), 0u) << panel.calls.back();
+    EXPECT_EQ(panel.calls.back().rfind(c.shown, 0), 0u) << panel.calls.back();
     expectEnded();
     EXPECT_FALSE(partialFileRemains());
+    EXPECT_TRUE(usersFileIsAsItWas());
+    EXPECT_TRUE(received.empty());
   }
-  EXPECT_EQ(panel.calls.back(), std::string("error: The file size doesn't match | Please contact Tarnwick as there may "
-                                            "be a configuration error: ") + kUrl);
+  // Nothing was left beside the destination by any of them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_THAT(log, ::testing::Contains("Cancelling the download..."));
 }
 
-TEST_F(package_download, a_body_longer_than_the_package_is_cut_without_a_content_length) {
+TEST_F(package_download, the_verified_package_takes_the_destinations_place_in_one_step) {
   FakeSocket& socket = start();
-  socket.headers(200, {});
-  socket.progress(600, 0);
-  EXPECT_TRUE(download.isDownloading());
-  socket.progress(1001, 0);
-  expectEnded();
-  EXPECT_FALSE(partialFileRemains());
-  EXPECT_EQ(panel.calls.back().rfind("error: The file size doesn't match", 0), 0u);
+  const fs::path partial = *socket.target;
+  socket.finalUrl = "https://mirror.example.com/Skelby-2.0.deb";
+  socket.headers(200, {{"Content-Length", "1000"}});
+  socket.diskFile(200, std::string(1000, 'x'));
+  // Checked under its temporary name, before it replaced anything.
+  EXPECT_THAT(verified, ElementsAre(std::string(1000, 'x')));
+  EXPECT_THAT(received, ElementsAre("https://mirror.example.com/Skelby-2.0.deb " + destination.string()));
+  EXPECT_EQ(contentOf(destination), std::string(1000, 'x'));
+  EXPECT_FALSE(fs::exists(partial.parent_path()));
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_FALSE(download.progressTimerRunning());
+  EXPECT_EQ(log.back(), "File download finished, checking...");
+  // A finished download keeps its package when the window goes.
+  download.abandon();
+  EXPECT_EQ(contentOf(destination), std::string(1000, 'x'));
 }
 
-TEST_F(package_download, a_connection_failure_ends_the_download_with_its_number_and_reason) {
-  start().error(28, "Nothing arrived from the server for 60000 ms.");
-  EXPECT_EQ(panel.calls.back(), "error: Unable to download new version | Nothing arrived from the server for 60000 ms.");
-  EXPECT_EQ(log.back(), "YsUpdateEngineV9.downloader.Error 28 Nothing arrived from the server for 60000 ms.");
-  expectEnded();
-  EXPECT_FALSE(partialFileRemains());
-}
-
-TEST_F(package_download, cancel_offers_the_release_again_and_ends_the_transfer) {
-  start().progress(10, 1000);
-  download.cancel();
-  expectEnded();
-  EXPECT_FALSE(partialFileRemains());
-  EXPECT_EQ(panel.calls.back(),
-            "available layout: 2.0 is now available for this Mac. | 1 KB download. Current version is 1.0 (100).");
-  EXPECT_EQ(log.back(), "Cancelling the download...");
-  // Ticks after the end change nothing.
-  const std::size_t calls = panel.calls.size();
-  loop.advance(3s);
-  EXPECT_EQ(panel.calls.size(), calls);
+TEST_F(package_download, no_folder_beside_the_destination_downloads_nothing) {
+  files->failFolder = true;
+  download.start(release, destination);
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_FALSE(download.progressTimerRunning());
+  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to download new version | Temp: The folder cannot be made."));
+  EXPECT_TRUE(usersFileIsAsItWas());
 }
 
 TEST_F(package_download, the_timer_writes_rate_and_time_left_once_a_second_from_the_bytes_since_the_last_tick) {
@@ -168,20 +230,6 @@ TEST_F(package_download, the_timer_writes_rate_and_time_left_once_a_second_from_
   EXPECT_EQ(download.counters().last, 750u);
 }
 
-TEST_F(package_download, the_finished_file_goes_to_verification_with_the_final_address) {
-  std::vector<std::string> received;
-  download.fileReceived = [&](const std::string& url, const std::filesystem::path& file) {
-    received.push_back(url + " " + file.string());
-  };
-  FakeSocket& socket = start();
-  socket.headers(200, {{"Content-Length", "1000"}});
-  socket.diskFile(200, std::string(1000, 'x'));
-  EXPECT_THAT(received, ElementsAre(std::string(kUrl) + " " + destination.string()));
-  EXPECT_FALSE(download.isDownloading());
-  EXPECT_FALSE(download.progressTimerRunning());
-  EXPECT_TRUE(partialFileRemains());
-}
-
 TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
   FakeSocket& first = start();
   first.progress(400, 1000);
@@ -192,50 +240,87 @@ TEST_F(package_download, a_second_download_counts_its_rate_from_zero) {
   EXPECT_EQ(download.counters().current, 400u);
 }
 
-// A server that sends a byte now and then keeps no download going for ever:
-// the whole transfer is bounded by the announced size at the floor rate.
-TEST_F(package_download, the_whole_transfer_is_bounded_by_the_announced_size) {
-  const struct {
+// A transfer is judged by its progress over the last minute: below 1 KiB a
+// second on average there it ends, in the user's words; above, it goes on
+// for as long as it takes. `rate` gives the bytes that arrive in each second.
+TEST_F(package_download, a_transfer_ends_when_it_moves_less_than_the_floor_over_the_stall_limit) {
+  struct Case {
+    const char* name;
     std::int64_t size;
-    std::chrono::milliseconds limit;
-  } cases[] = {
-      {1000, 60061ms},
-      {16 * 1024 * 1024, 60s + 1024s},
-      {kMaximumPackageSize, 60s + 1024s * 1024},
-      {0, 60s},
-      {-5, 60s},
+    std::function<std::int64_t(int second)> rate;
+    // The second by which the transfer has ended (0: it finishes), and what it says.
+    int endsBy;
+    const char* shown;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.size);
+  const Case cases[] = {
+      {"nothing ever arrives", 3020992, [](int) { return 0; }, 70,
+       "Nothing arrived from the server for 1 minute. Try again later, or on another network."},
+      {"a byte a second", 3020992, [](int) { return 1; }, 70,
+       "The connection is too slow to finish the download: only 60 bytes arrived in 1 minute. Try again later, or on "
+       "another network."},
+      {"fast, then a trickle", 3020992, [](int second) { return second < 10 ? 100000 : 500; }, 80,
+       "The connection is too slow to finish the download: only 30 KB arrived in 1 minute. Try again later, or on "
+       "another network."},
+      // The issue's link, which the old bound of 60 s plus size at 16 KiB/s cut at 86 %.
+      {"11,000 bytes a second", 3020992, [](int) { return 11000; }, 0, ""},
+      {"a steady 2 KB a second", 600000, [](int) { return 2000; }, 0, ""},
+      {"bursts of 5 KB a second with half-minute pauses", 600000,
+       [](int second) { return second % 60 < 30 ? 5000 : 0; }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     release.size = c.size;
+    panel.calls.clear();
     FakeSocket& socket = start();
-    EXPECT_EQ(socket.totalTimeout, c.limit);
-    EXPECT_EQ(socket.idleTimeout, 60s);
-    download.cancel();
+    socket.headers(200, {{"Content-Length", std::to_string(c.size)}});
+    std::int64_t arrived = 0;
+    int second = 0;
+    // An hour bounds the cases, which all end one way or the other well within it.
+    while (download.isDownloading() && arrived < c.size && second < 3600) {
+      arrived = std::min(c.size, arrived + c.rate(second++));
+      if (arrived > 0) socket.progress(arrived, c.size);
+      loop.advance(1000ms);
+    }
+    if (c.endsBy == 0) {
+      EXPECT_TRUE(download.isDownloading()) << "ended at second " << second << ": " << panel.calls.back();
+      EXPECT_EQ(arrived, c.size);
+      download.cancel();
+      continue;
+    }
+    EXPECT_LE(second, c.endsBy);
+    EXPECT_EQ(panel.calls.back(), std::string("error: Unable to download new version | ") + c.shown);
+    expectEnded();
+    EXPECT_FALSE(partialFileRemains());
+    EXPECT_TRUE(usersFileIsAsItWas());
   }
 }
 
-// The program waits 60 s for a silent server; a shorter limit (the tests')
-// holds only for a server on this computer.
+// The program waits a whole minute on a silent server; a shorter limit (the
+// tests') holds for a server on this computer only, and nothing lengthens it.
 TEST_F(package_download, a_shorter_stall_limit_holds_for_a_server_on_this_computer_only) {
-  PackageDownload::Hooks shortened = hooks();
-  shortened.idleTimeout = 300ms;
-  PackageDownload tested(shortened, panel);
   const struct {
     const char* url;
-    std::chrono::milliseconds stall;
+    std::chrono::milliseconds asked;
+    std::chrono::milliseconds waited;  // before the download gives up on a silent server
   } cases[] = {
-      {"https://127.0.0.1:8443/Skelby-2.0.deb", 300ms},
-      {"https://[::1]/Skelby-2.0.deb", 300ms},
-      {kUrl, 60s},
-      {"https://localhost/Skelby-2.0.deb", 60s},
+      {"https://127.0.0.1:8443/Skelby-2.0.deb", 300ms, 300ms},
+      {"https://[::1]/Skelby-2.0.deb", 300ms, 300ms},
+      {kUrl, 300ms, 60s},
+      {"https://localhost/Skelby-2.0.deb", 300ms, 60s},
+      {"https://127.0.0.1:8443/Skelby-2.0.deb", 120s, 60s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
+    PackageDownload::Hooks asked = hooks();
+    asked.stallLimit = c.asked;
+    PackageDownload tested(asked, panel);
     release.url = c.url;
     tested.start(release, destination);
-    EXPECT_EQ(network.last().idleTimeout, c.stall);
-    tested.cancel();
+    loop.advance(c.waited - 1ms);
+    EXPECT_TRUE(tested.isDownloading());
+    // Judged within a sixth of the limit once it has passed.
+    loop.advance(c.waited / 6);
+    EXPECT_FALSE(tested.isDownloading());
   }
 }
 
@@ -278,26 +363,4 @@ TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) 
       {"99999999999999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(packageStallLimitOf(c.text), c.limit) << '"' << c.text << '"';
-}
-
-// Closing the window during a download ends it with its partial file, the
-// panel untouched; so does the download going with its window.
-TEST_F(package_download, an_abandoned_download_leaves_no_partial_file) {
-  start().progress(1, 1000);
-  const std::size_t calls = panel.calls.size();
-  download.abandon();
-  expectEnded();
-  EXPECT_FALSE(partialFileRemains());
-  EXPECT_EQ(panel.calls.size(), calls);
-  {
-    PackageDownload going(hooks(), panel);
-    going.start(release, destination);
-    std::ofstream(destination) << "p";
-  }
-  EXPECT_TRUE(network.last().disconnected);
-  EXPECT_FALSE(partialFileRemains());
-  // A finished download keeps its file.
-  start().diskFile(200, std::string(1000, 'x'));
-  download.abandon();
-  EXPECT_TRUE(partialFileRemains());
 }

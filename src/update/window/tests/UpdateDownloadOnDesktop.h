@@ -153,7 +153,7 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
   // Nothing reached the installer and no package is left in the download folder.
   void expectNothingHandedOver(const launch::LaunchedSkelby& app) {
     EXPECT_FALSE(fs::exists(handedOver())) << contentOf(handedOver());
-    // A refused package goes to the Trash right after its message.
+    // A refused package is removed right after its message.
     EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); }));
     EXPECT_TRUE(app.running());
   }
