@@ -55,4 +55,9 @@ base::Result<void> KitFileStorage::replace(const std::filesystem::path& destinat
 
 void KitFileStorage::remove(const std::filesystem::path& item) { replacing_.remove(item); }
 
+void KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
+                                             std::chrono::milliseconds olderThan) {
+  replacing_.removeStaleReplacements(destination, olderThan);
+}
+
 }  // namespace update

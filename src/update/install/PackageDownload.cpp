@@ -64,6 +64,9 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
                             " bytes).");
     return;
   }
+  // Under the lock no other download runs: a partial package beside the
+  // destination is what a download of a program that was killed left.
+  if (lock) hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
   // The package arrives beside the destination, on its volume, so that it
   // can take the destination's place in one step once it is verified.
   const base::Result<std::filesystem::path> folder = hooks_.files->replacementFolder(destination);

@@ -85,7 +85,8 @@ class PackageDownload {
 
   // downloadRemoteArchive: starts the download of the release's "u" for
   // `destination` and shows the download layout. The lock, when given, is
-  // held until the transfer ends.
+  // held until the transfer ends; under it, partial packages that earlier
+  // downloads left beside the destination are removed first.
   void start(const ReleasePackage& release, const std::filesystem::path& destination,
              std::optional<DownloadLock> lock = std::nullopt);
   // The Cancel button: stops the transfer, removes its partial file and

@@ -7,6 +7,7 @@
 
 #include "base/Result.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace update {
@@ -27,6 +28,12 @@ class ReplacingFiles {
                                      const std::filesystem::path& withItem) = 0;
   // Removes the item at once (a folder with its contents); failures ignored.
   virtual void remove(const std::filesystem::path& item) = 0;
+  // Removes the folders of this user's that replacementFolder made for
+  // `destination` and that have not changed for `olderThan` (any of them at
+  // 0): what a transfer left that ended without removing its own (the
+  // program was killed). Failures ignored.
+  virtual void removeStaleReplacements(const std::filesystem::path& destination,
+                                       std::chrono::milliseconds olderThan) = 0;
 };
 
 }  // namespace update

@@ -53,6 +53,11 @@ base::Result<void> MemoryFiles::replace(const std::filesystem::path& destination
   return {};
 }
 
+void MemoryFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                          std::chrono::milliseconds olderThan) {
+  staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+}
+
 void MemoryFiles::remove(const std::filesystem::path& item) {
   entries.erase(item);
   folders.erase(std::remove(folders.begin(), folders.end(), item), folders.end());

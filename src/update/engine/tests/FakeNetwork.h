@@ -29,6 +29,8 @@ class MemoryFiles : public FileSyncStorage {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
+  // Written down in `staleSweeps` as "<destination> <milliseconds>".
+  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
 
   // Writes a socket's body into the entry of its file.
   BodyWriter writer();
@@ -36,6 +38,7 @@ class MemoryFiles : public FileSyncStorage {
   std::map<std::filesystem::path, Entry> entries;
   // Folders made for downloads and not removed yet.
   std::vector<std::filesystem::path> folders;
+  std::vector<std::string> staleSweeps;
   bool failFolder = false;
   bool failReplace = false;
 

@@ -24,6 +24,11 @@ base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& dest
   return {};
 }
 
+void DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                                 std::chrono::milliseconds olderThan) {
+  staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+}
+
 void DiskReplacingFiles::remove(const std::filesystem::path& item) {
   std::error_code ignored;
   std::filesystem::remove_all(item, ignored);

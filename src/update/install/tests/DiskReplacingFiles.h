@@ -5,6 +5,9 @@
 
 #include "update/install/ReplacingFiles.h"
 
+#include <string>
+#include <vector>
+
 namespace update::test {
 
 class DiskReplacingFiles : public ReplacingFiles {
@@ -12,6 +15,10 @@ class DiskReplacingFiles : public ReplacingFiles {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
+  // Written down in `staleSweeps` as "<destination> <milliseconds>".
+  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+
+  std::vector<std::string> staleSweeps;
 
   bool failFolder = false;
   bool failReplace = false;

@@ -204,6 +204,19 @@ TEST_F(package_download, the_verified_package_takes_the_destinations_place_in_on
   EXPECT_EQ(contentOf(destination), std::string(1000, 'x'));
 }
 
+// Under the download lock no other download runs: partial packages beside
+// the destination are what a killed program left, and go first. Without the
+// lock none is touched.
+TEST_F(package_download, a_download_under_the_lock_first_clears_partial_packages_of_earlier_runs) {
+  download.start(release, destination);
+  EXPECT_TRUE(files->staleSweeps.empty());
+  download.cancel();
+  base::Result<DownloadLock> lock = DownloadLock::take(folder, "Skelby");
+  ASSERT_TRUE(lock.ok()) << lock.error().text();
+  download.start(release, destination, std::move(*lock));
+  EXPECT_EQ(files->staleSweeps, std::vector<std::string>{destination.string() + " 0"});
+}
+
 TEST_F(package_download, no_folder_beside_the_destination_downloads_nothing) {
   files->failFolder = true;
   download.start(release, destination);

@@ -67,8 +67,9 @@ void UpdateWindowOnDesktop::makeBundle() {
 }
 
 std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(const std::string& body,
-                                                                           const launch::Environment& environment) {
-  server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT"});
+                                                                           const launch::Environment& environment,
+                                                                           HttpsTestServer::Delivery delivery) {
+  server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT", delivery});
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
                           {"SKELBY_DEBUG_LOG", "1"}};

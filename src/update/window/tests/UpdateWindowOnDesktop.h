@@ -42,8 +42,9 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
 
   // Serves the feed and starts the program with it, the test's authority
   // trusted and its caches in the test's folder; `environment` adds to that.
-  std::unique_ptr<launch::LaunchedSkelby> startWithFeed(const std::string& body,
-                                                        const launch::Environment& environment = {});
+  std::unique_ptr<launch::LaunchedSkelby> startWithFeed(
+      const std::string& body, const launch::Environment& environment = {},
+      HttpsTestServer::Delivery delivery = HttpsTestServer::Delivery::Whole);
 
   // The launch-time check has brought the feed into the program's cache.
   bool launchCheckDone() const;
