@@ -11,9 +11,8 @@ std::optional<std::filesystem::path> SaveFileDialog::ShowModal() {
   objc::AutoreleasePool pool;
   const ns::SavePanel panel = ns::SavePanel::make();
   if (!Title.empty()) panel.setTitle(Title);
-  panel.setNameFieldStringValue(SuggestedFileName);
   panel.setAllowedFileTypes(Filter.empty() ? std::vector<std::string>{} : std::vector<std::string>{Filter});
-  if (panel.runModal() != ns::kModalResponseOK) return std::nullopt;
+  if (panel.runModalWithName(SuggestedFileName) != ns::kModalResponseOK) return std::nullopt;
   const std::string path = panel.url().path();
   if (path.empty()) return std::nullopt;
   return std::filesystem::path(path);
