@@ -34,6 +34,11 @@ int flushToDisk(const fs::path& item) {
   return result;
 }
 
+// The folders made for a destination: hidden, named after it, then six
+// characters that make them unique.
+std::string saveFolderPrefix(const fs::path& destination) { return "." + destination.filename().string() + ".saving-"; }
+constexpr std::size_t kUniqueCharacters = 6;
+
 fs::path desktopFolder() {
   const char* home = std::getenv("HOME");
   const fs::path homePath = home != nullptr ? fs::path(home) : fs::current_path();
@@ -44,8 +49,14 @@ fs::path desktopFolder() {
 
 }  // namespace
 
+bool isAtomicSaveLocationOf(const fs::path& item, const fs::path& destination) {
+  const std::string name = item.filename().string();
+  const std::string prefix = saveFolderPrefix(destination);
+  return name.size() == prefix.size() + kUniqueCharacters && name.starts_with(prefix);
+}
+
 std::optional<fs::path> makeUniqueFolder(const fs::path& parent, const std::string& prefix) {
-  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  std::string pattern = (parent / (prefix + std::string(kUniqueCharacters, 'X'))).string();
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return fs::path(pattern);
 }
@@ -75,7 +86,7 @@ base::Result<fs::path> atomicSaveLocation(const std::optional<fs::path>& destina
   // A rename is one step only within one volume: the folder goes beside the
   // destination, hidden from the user's view.
   const fs::path parent = fs::absolute(reference).parent_path();
-  auto folder = makeUniqueFolder(parent, "." + reference.filename().string() + ".saving-");
+  auto folder = makeUniqueFolder(parent, saveFolderPrefix(reference));
   if (!folder) {
     const int failed = errno;
     return base::Error("Temp: " + fileErrorDescription(failed, reference), failed);

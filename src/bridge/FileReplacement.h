@@ -28,6 +28,10 @@ enum class TempFolder { Keep, Delete };
 base::Result<void> atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
                                      TempFolder afterwards);
 
+// Whether `item` bears the name of a folder that atomicSaveLocation makes
+// for `destination` (only the name is looked at).
+bool isAtomicSaveLocationOf(const std::filesystem::path& item, const std::filesystem::path& destination);
+
 // A new folder whose name starts with `prefix` inside `parent`; none, with
 // errno set, when it cannot be made.
 std::optional<std::filesystem::path> makeUniqueFolder(const std::filesystem::path& parent, const std::string& prefix);

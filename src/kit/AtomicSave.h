@@ -22,6 +22,7 @@ namespace Pelkit {
 using bridge::atomicSaveLocation;
 using bridge::atomicSaveReplace;
 using bridge::fileErrorDescription;
+using bridge::isAtomicSaveLocationOf;
 using bridge::TempFolder;
 
 // Where a save asks for its first folder: beside the file by default (tests

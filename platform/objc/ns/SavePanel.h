@@ -38,6 +38,9 @@ class SavePanel : public Object {
   NSInteger runModalForDirectory(id directory, std::string_view name) const {
     return send<NSInteger, "runModalForDirectory:file:">(directory, String::make(name).get());
   }
+  // The panel's OK and Cancel buttons, as the user presses them.
+  void ok() const { send<void, "ok:">(id{nil}); }
+  void cancel() const { send<void, "cancel:">(id{nil}); }
   // The chosen file's URL (nil before a choice).
   URL url() const { return URL(send<id, "URL">()); }
 };

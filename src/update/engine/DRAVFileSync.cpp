@@ -43,6 +43,10 @@ void DRAVFileSync::syncWithFile(const std::filesystem::path& file) {
   flushCache();
   localFile = file;
   downloadedFile = false;
+  // Copies on their way that no transfer will finish: a transfer of another
+  // copy of the program is younger than its whole-transfer limit. Without
+  // such a limit none can be told apart.
+  if (limits.total.count() > 0) files_->removeStaleReplacements(file, 2 * limits.total);
   const std::optional<Bytes> date =
       files_->exists(file) ? files_->attribute(file, kRemoteModDateAttribute) : std::nullopt;
   if (date) {

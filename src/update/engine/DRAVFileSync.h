@@ -5,7 +5,10 @@
 // unchanged "Last-Modified" (letter case aside) keeps it. Otherwise a GET
 // writes the remote file into a fresh folder beside the copy; when the owner
 // accepts it (`validateFile`), it replaces the copy in one step and the new
-// date is written. Every outcome ends in `complete`, failures included.
+// date is written. Every outcome ends in `complete`, failures included. A
+// download cut off (flushCache, the synchroniser going) leaves no partial
+// copy; one left by a program that was killed is removed by a later
+// synchronisation once no transfer can still be writing it.
 // Its requests are bounded by kFeedTransferLimits unless told otherwise.
 // Pure: no platform here.
 

@@ -1,5 +1,6 @@
 #include "EngineActions.h"
 
+#include "SystemPackagePlatform.h"
 #include "YsUpdateEngineV9.h"
 #include "kit/AppInfo.h"
 
@@ -24,12 +25,18 @@ UpdateActions::Hooks updateActionHooks(YsUpdateEngineV9& engine, PackagePlatform
   hooks.captionCancel = YsUpdateEngineV9::kCaptionCancel();
   hooks.menuCaptionCheckForUpdates = YsUpdateEngineV9::kMenuCaptionCheckForUpdates();
   hooks.download.sockets = services.sockets;
+  hooks.download.files = services.files;
   hooks.download.makeTimer = services.makeTimer;
-  hooks.download.idleTimeout = services.packageStallLimit;
+  hooks.download.microseconds = services.loopMicroseconds;
+  hooks.download.stallLimit = services.packageStallLimit;
   hooks.download.log = hooks.log;
   hooks.download.currentVersion = [] { return Pelkit::infoVersionString(); };
   hooks.platform = std::move(platform);
   return hooks;
+}
+
+PackagePlatform systemPackagePlatform(EngineServices& services, std::function<crv::Window*()> sheetParent) {
+  return desktopPackagePlatform(services.msgBoxError, services.moveToTrash, std::move(sheetParent));
 }
 
 }  // namespace update

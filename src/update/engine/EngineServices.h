@@ -54,9 +54,12 @@ struct EngineServices {
   std::function<std::string()> programVersionText;
   HttpSocketFactory sockets;
   std::shared_ptr<FileSyncStorage> files;
-  // Timers on the main loop (the download's progress, the deferred quit).
+  // Timers on the main loop (the download's progress, the deferred quit),
+  // and the clock they keep, in microseconds.
   services::TimerFactory makeTimer;
-  // How long a package download may receive nothing.
+  std::function<double()> loopMicroseconds;
+  // A shorter span over which a package download must make progress (see
+  // packageStallLimitOf).
   std::chrono::milliseconds packageStallLimit = kPackageStallLimit;
 };
 

@@ -1,6 +1,5 @@
 #include "KitFileStorage.h"
 
-#include "kit/AtomicSave.h"
 #include "kit/ExtendedAttributes.h"
 
 #include <cerrno>
@@ -46,17 +45,19 @@ bool KitFileStorage::setAttribute(const std::filesystem::path& item, std::string
 }
 
 base::Result<std::filesystem::path> KitFileStorage::replacementFolder(const std::filesystem::path& destination) {
-  return Pelkit::atomicSaveLocation(destination);
+  return replacing_.replacementFolder(destination);
 }
 
 base::Result<void> KitFileStorage::replace(const std::filesystem::path& destination,
                                            const std::filesystem::path& withItem) {
-  return Pelkit::atomicSaveReplace(destination, withItem, Pelkit::TempFolder::Delete);
+  return replacing_.replace(destination, withItem);
 }
 
-void KitFileStorage::remove(const std::filesystem::path& item) {
-  std::error_code ignored;
-  std::filesystem::remove_all(item, ignored);
+void KitFileStorage::remove(const std::filesystem::path& item) { replacing_.remove(item); }
+
+void KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
+                                             std::chrono::milliseconds olderThan) {
+  replacing_.removeStaleReplacements(destination, olderThan);
 }
 
 }  // namespace update

@@ -3,6 +3,7 @@
 // namespace, atomic replacement through a fresh folder beside the copy.
 
 #include "FileSyncStorage.h"
+#include "update/install/KitReplacingFiles.h"
 
 namespace update {
 
@@ -15,6 +16,10 @@ class KitFileStorage : public FileSyncStorage {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
+  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+
+ private:
+  KitReplacingFiles replacing_;
 };
 
 }  // namespace update

@@ -1,7 +1,7 @@
-#include "ClassLibrarySockets.h"
 #include "EngineServices.h"
 #include "KitFileStorage.h"
 #include "UserDefaultsSettings.h"
+#include "update/install/ClassLibrarySockets.h"
 #include "corvane/SystemLog.h"
 #include "kit/AppFolders.h"
 #include "kit/AppInfo.h"
@@ -60,6 +60,7 @@ EngineServices systemEngineServices() {
   system.sockets = classLibrarySockets();
   system.files = std::make_shared<KitFileStorage>();
   system.makeTimer = services::mainLoopTimers();
+  system.loopMicroseconds = &services::mainLoopMicroseconds;
   return system;
 }
 

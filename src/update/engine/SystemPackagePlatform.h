@@ -1,46 +1,15 @@
 #pragma once
-// The update actions' desktop side on this system: dialogs of the class
-// library, the kit's Trash, file-manager reveal and web opener, the
-// freedesktop.org extended attributes of downloaded files, types from the
-// shared MIME database (GIO) and the hand-off to the desktop's default
-// handler of a package's type.
+// The update actions' desktop side on this system (DesktopPackagePlatform in
+// install/), with the engine's error box and Trash.
 
 #include "EngineServices.h"
-#include "UpdateActions.h"
-#include "macos/FileTypes.h"
+#include "update/install/DesktopPackagePlatform.h"
 
-#include <chrono>
 #include <functional>
-
-namespace crv {
-class Window;
-}
 
 namespace update {
 
-// The extended attributes that say where a downloaded file came from.
-inline constexpr const char* kOriginURLAttribute = "user.xdg.origin.url";
-inline constexpr const char* kCreatorAttribute = "user.xdg.creator";
-
 // `sheetParent` answers the window the dialogs belong to (none: free-standing).
 PackagePlatform systemPackagePlatform(EngineServices& services, std::function<crv::Window*()> sheetParent);
-
-// Marks a downloaded file with its final address and the program that fetched it.
-base::Result<void> markDownloadedFile(const std::filesystem::path& file, const std::string& originURL,
-                                      const std::string& creator);
-
-// The file's MIME type from its content and name (shared-mime-info), and a type's description.
-using macos::contentTypeDescription;
-using macos::contentTypeOf;
-
-// How long the desktop's opener may take to start a package's handler.
-inline constexpr std::chrono::milliseconds kOpenerTimeLimit = std::chrono::seconds(15);
-
-// Opens the file with the desktop's default handler of its type ("gio open",
-// started without a shell); an error when the type has no handler, or the
-// opener could not start, did not start the handler within `openerLimit` or
-// failed: each says which.
-base::Result<void> openWithDefaultHandler(const std::filesystem::path& file,
-                                          std::chrono::milliseconds openerLimit = kOpenerTimeLimit);
 
 }  // namespace update

@@ -24,30 +24,7 @@ std::string homeShortPath(const std::filesystem::path& file) {
   return home != nullptr && *home != '\0' ? Pelkit::shortpath(file.string(), home) : file.string();
 }
 
-// Moves a file, across file systems too (copied, then the original removed).
-base::Result<void> moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  if (!error) return {};
-  if (error != std::errc::cross_device_link) return base::Error(error.message());
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(to, ignored);
-    return base::Error(error.message());
-  }
-  std::filesystem::remove(from, error);
-  return {};
-}
-
 }  // namespace
-
-bool isInstallerPackageType(std::string_view mimeType) {
-  for (const std::string_view type : kInstallerPackageTypes) {
-    if (base::equals(mimeType, type, base::CaseSensitivity::Insensitive)) return true;
-  }
-  return false;
-}
 
 bool isSecureWebAddress(std::string_view url) {
   if (!base::startsWith(url, "https://", base::CaseSensitivity::Insensitive)) return false;
@@ -105,6 +82,11 @@ bool liesInside(const std::filesystem::path& item, const std::filesystem::path& 
 UpdateActions::UpdateActions(Hooks hooks, UpdateActionsWindow& window)
     : hooks_(std::move(hooks)), window_(window), download_(hooks_.download, window) {
   if (!hooks_.probe) hooks_.probe = [](std::string key) { return realPackageProbe(std::move(key)); };
+  download_.verify = [this](const std::filesystem::path& file) -> base::Result<void> {
+    const std::optional<ReleasePackage> current = release();
+    if (!current) return base::Error("Downloaded file is invalid");
+    return validate(file, *current, false);
+  };
   download_.fileReceived = [this](const std::string& url, const std::filesystem::path& file) {
     downloaderFileReceived(url, file);
   };
@@ -148,15 +130,7 @@ bool UpdateActions::haveAlreadyDownloadThisFile() {
 }
 
 void UpdateActions::downloaderFileReceived(const std::string& url, const std::filesystem::path& file) {
-  hooks_.log("File download finished, checking...");
-  const std::optional<ReleasePackage> current = release();
-  const base::Result<void> genuine =
-      current ? validate(file, *current, true) : base::Result<void>(base::Error("Downloaded file is invalid"));
-  if (!genuine) {
-    window_.displayError("Unable to validate the downloaded file", genuine.error().text());
-    (void)hooks_.platform.moveToTrash(file);
-    return;
-  }
+  // The package is verified and in its place (PackageDownload).
   hooks_.log("Storing a reference to the download file");
   setDownloadedFile(file);
   hooks_.log("Appending Quarantine");
@@ -164,7 +138,8 @@ void UpdateActions::downloaderFileReceived(const std::string& url, const std::fi
     hooks_.platform.msgBoxError("Failed to Add Quarantine to " + quoted(file.filename().string()),
                                 marked.error().text(), "YsUpdateEngineV9.downloader.FileReceived");
   }
-  window_.showDownloadedLayout(downloadedTitle(current->version), downloadedSubtitle());
+  const std::optional<ReleasePackage> current = release();
+  window_.showDownloadedLayout(downloadedTitle(current ? current->version : std::string()), downloadedSubtitle());
 }
 
 void UpdateActions::optionsButton_Change(std::string_view tag) {
@@ -239,14 +214,8 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   const std::optional<std::filesystem::path> chosen =
       hooks_.platform.chooseSaveFile(*name, Pelkit::nameExtension(*name));
   if (!chosen) return;
-  // A link in the chosen place is replaced, never written through: its target
-  // could be any file of the user's.
-  if (std::error_code error; std::filesystem::is_symlink(std::filesystem::symlink_status(*chosen, error))) {
-    if (std::filesystem::remove(*chosen, error); error) {
-      return window_.displayError("Unable to download new version",
-                                  "The link " + quoted(chosen->string()) + " cannot be replaced: " + error.message());
-    }
-  }
+  // Whatever lies in the chosen place (a link included, never written
+  // through) stays as it is until a whole, verified package takes its place.
   if (!haveAlreadyDownloadThisFile()) {
     base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
     if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
@@ -254,7 +223,7 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   }
 
   hooks_.log("YsUpdateEngineV9.optionsButton.Change moving file to " + chosen->string());
-  if (const base::Result<void> moved = moveFile(*mdownloadedFile, *chosen); !moved) {
+  if (const base::Result<void> moved = moveOver(*mdownloadedFile, *chosen); !moved) {
     hooks_.platform.msgBoxError("Unable to save the update to " + quoted(chosen->filename().string()),
                                 moved.error().text(), kLocation);
     return;
@@ -262,6 +231,28 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   memo_.forget();
   setDownloadedFile(*chosen);
   hooks_.platform.reveal(*chosen);
+}
+
+base::Result<void> UpdateActions::moveOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  // One step on one volume: what lies at `to` (a link itself, not its
+  // target) is replaced.
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return {};
+  if (error != std::errc::cross_device_link) return base::Error(error.message(), error.value());
+  // Across volumes: a whole copy beside `to` takes its place, then the original goes.
+  ReplacingFiles& files = *hooks_.download.files;
+  const base::Result<std::filesystem::path> folder = files.replacementFolder(to);
+  if (!folder) return folder.error();
+  const std::filesystem::path copy = *folder / to.filename();
+  std::filesystem::copy_file(from, copy, error);
+  base::Result<void> placed = error ? base::Error(error.message(), error.value()) : files.replace(to, copy);
+  if (!placed) {
+    files.remove(*folder);
+    return placed;
+  }
+  std::filesystem::remove(from, error);
+  return {};
 }
 
 void UpdateActions::ignore(const ReleasePackage& current) {

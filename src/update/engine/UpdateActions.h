@@ -6,30 +6,30 @@
 // verification of a downloaded package, its quarantine marks, the reuse of a
 // package downloaded earlier, the hand-off to the desktop's package installer
 // and Reset Cache. Pure: the window and the desktop come in from outside.
+//
+// It stays in the engine while the steps it drives are install's (download,
+// checks, private folder, the desktop's side): its choices rest on the
+// engine's stored state (the ignored release, the package remembered as
+// "lastDownloadedFile", the fingerprint key), the pending-release memory and
+// the cached feed, which lie above install.
 
 #include "update/install/DownloadTexts.h"
 #include "EngineSettings.h"
 #include "update/install/FeedFields.h"
 #include "update/install/PackageDownload.h"
+#include "update/install/PackagePlatform.h"
 #include "update/install/PackageValidation.h"
 #include "update/install/PrivateFolder.h"
 #include "services/LoopTimer.h"
 
 #include <filesystem>
 #include <functional>
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace update {
-
-// The MIME types of the packages that the desktop installs (shared-mime-info
-// names); a downloaded package of another type is left to the user.
-inline constexpr std::array<std::string_view, 3> kInstallerPackageTypes = {
-    "application/vnd.debian.binary-package", "application/x-deb", "application/x-debian-package"};
-bool isInstallerPackageType(std::string_view mimeType);
 
 // Whether the release's page may be opened: an "https" address with a host,
 // without blanks or control characters.
@@ -64,35 +64,6 @@ class UpdateActionsWindow : public DownloadPanel {
   virtual void forgetFeed() = 0;
   // The synchroniser's cached feed file, when it has one.
   virtual std::optional<std::filesystem::path> cachedFeedFile() const = 0;
-};
-
-// The desktop's side, on this system's services in the program.
-struct PackagePlatform {
-  std::function<bool()> optionKeyDown;
-  // The save dialog as a sheet: a suggested name and its extension as the
-  // filter; none when cancelled.
-  std::function<std::optional<std::filesystem::path>(const std::string& name, const std::string& extension)> chooseSaveFile;
-  // A message box as a sheet with an action button and Cancel; true for the action.
-  std::function<bool(const std::string& message, const std::string& explanation, const std::string& action)> confirm;
-  // A message box as a sheet with its standard button only.
-  std::function<void(const std::string& message, const std::string& explanation)> inform;
-  std::function<void(const std::string& message, const std::string& reason, const std::string& location)> msgBoxError;
-  std::function<void(const std::string& url)> openWebPage;
-  std::function<void(const std::filesystem::path& item)> reveal;
-  std::function<base::Result<std::filesystem::path>(const std::filesystem::path& item)> moveToTrash;
-  // Marks a downloaded file with where it came from and who fetched it.
-  std::function<base::Result<void>(const std::filesystem::path& file, const std::string& originURL)> quarantine;
-  // The file's MIME type from its content and name, and a type's description.
-  std::function<std::string(const std::filesystem::path& file)> typeOf;
-  std::function<std::string(const std::string& mimeType)> typeDescription;
-  // Opens the package with the desktop's default handler for its type and
-  // brings the handler's window forward where the desktop allows.
-  std::function<base::Result<void>(const std::filesystem::path& package)> openWithDefaultHandler;
-  // After a hand-off: brings the handler's window forward where the desktop
-  // allows, then runs `done` (at once when not given).
-  std::function<void(std::function<void()> done)> bringHandlerForward;
-  std::function<void(int exitCode)> quit;
-  std::function<std::string()> appName;
 };
 
 class UpdateActions {
@@ -157,6 +128,8 @@ class UpdateActions {
   // The package as a file of the private download folder (copied there when it lies elsewhere).
   base::Result<std::filesystem::path> inDownloadFolder(const std::filesystem::path& package);
   std::optional<ReleasePackage> release() const;
+  // Moves a package to `to`, replacing what lies there only with the whole file.
+  base::Result<void> moveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
   Hooks hooks_;
   UpdateActionsWindow& window_;

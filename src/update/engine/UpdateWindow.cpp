@@ -27,6 +27,8 @@ UpdateWindow::UpdateWindow(YsUpdateEngineV9& engine)
 
 UpdateWindow::~UpdateWindow() = default;
 
+void UpdateWindow::windowClosing() { fileSync_.flushCache(); }
+
 void UpdateWindow::run() {
   syncFailed_ = false;
   setProgressTitle(YsUpdateEngineV9::kCaptionCheckingForUpdates());

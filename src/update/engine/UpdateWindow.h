@@ -46,6 +46,9 @@ class UpdateWindow {
   // then the feed text at hand processed at once, or the feed synchronised
   // into the application's Caches folder.
   virtual void run();
+  // The window closes (also when the program quits): the check in flight
+  // ends, and the partial copy of a feed download with it.
+  void windowClosing();
 
   // The release to offer from `updateData`, or none; the log gets every
   // step and a failure of the feed itself is shown with displayError.

@@ -46,4 +46,12 @@ std::string transferFailureText(std::int64_t number, const std::string& reason) 
   return std::to_string(number) + " " + reason;
 }
 
+std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds window) {
+  const std::string span = Pelkit::formatTimeDuration(static_cast<double>(window.count()) / 1000.0, Pelkit::kDurationWords);
+  const std::string advice = " Try again later, or on another network.";
+  if (received <= 0) return "Nothing arrived from the server for " + span + "." + advice;
+  return "The connection is too slow to finish the download: only " +
+         Pelkit::formatBytes(static_cast<std::uint64_t>(received)) + " arrived in " + span + "." + advice;
+}
+
 }  // namespace update

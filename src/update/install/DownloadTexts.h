@@ -40,4 +40,8 @@ std::string downloadedSubtitle();
 // number is for the log.
 std::string transferFailureText(std::int64_t number, const std::string& reason);
 
+// What the status panel says of a transfer ended because it received only
+// `received` bytes over `window`, too little to go on.
+std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds window);
+
 }  // namespace update

@@ -20,6 +20,12 @@ std::optional<std::int64_t> byteCount(std::string_view text) {
   return value;
 }
 
+// How often a running transfer's progress is judged: often enough that a
+// stall ends it soon after one whole limit.
+std::chrono::milliseconds stallCheckPeriod(std::chrono::milliseconds limit) {
+  return std::max(limit / 6, std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
 std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text) {
@@ -30,56 +36,71 @@ std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view te
   return std::chrono::milliseconds(value);
 }
 
-std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize) {
-  const std::int64_t bytes = std::clamp<std::int64_t>(announcedSize, 0, kMaximumPackageSize);
-  return kPackageStallLimit + std::chrono::milliseconds(bytes * 1000 / kPackageFloorBytesPerSecond);
-}
-
 PackageDownload::PackageDownload(Hooks hooks, DownloadPanel& panel)
-    : hooks_(std::move(hooks)), panel_(panel), timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })) {}
+    : hooks_(std::move(hooks)),
+      panel_(panel),
+      timer_(hooks_.makeTimer([this] { progressCalculatorAction(); })),
+      stallTimer_(hooks_.makeTimer([this] { checkProgress(); })) {}
 
 PackageDownload::~PackageDownload() { abandon(); }
 
 void PackageDownload::abandon() {
-  if (isDownloading_) return stop(true);
-  if (socket_) stop(false);
+  if (socket_ || partialFolder_) stop();
+}
+
+std::chrono::milliseconds PackageDownload::now() const {
+  return std::chrono::milliseconds(static_cast<std::int64_t>(hooks_.microseconds() / 1000.0));
 }
 
 void PackageDownload::start(const ReleasePackage& release, const std::filesystem::path& destination,
                             std::optional<DownloadLock> lock) {
-  if (socket_) stop(false);
+  abandon();
   release_ = release;
+  destination_ = destination;
   if (release.size > kMaximumPackageSize) {
-    destination_.clear();
     panel_.displayError("Unable to download new version",
                         "The release announces " + std::to_string(release.size) +
                             " bytes, more than the largest package taken (" + std::to_string(kMaximumPackageSize) +
                             " bytes).");
     return;
   }
-  destination_ = destination;
+  // Under the lock no other download runs: a partial package beside the
+  // destination is what a download of a program that was killed left.
+  if (lock) hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+  // The package arrives beside the destination, on its volume, so that it
+  // can take the destination's place in one step once it is verified.
+  const base::Result<std::filesystem::path> folder = hooks_.files->replacementFolder(destination);
+  if (!folder) return panel_.displayError("Unable to download new version", folder.error().text());
+  partialFolder_ = *folder;
+  partial_ = *folder / destination.filename();
   lock_ = std::move(lock);
   panel_.showDownloadLayout(downloadingTitle(release.version), kCalculatingTimeRemaining);
   counters_.last = 0;
+  received_ = 0;
   timer_->start(hooks_.progressPeriod, services::TimerRuns::Repeatedly);
   isDownloading_ = true;
   hooks_.log(std::string("YsUpdateEngineV9.downloadRemoteArchive downloading ") + q + release.url + q + " to " + q +
              destination.string() + q + ".");
 
-  socket_ = hooks_.sockets();
   // A shorter stall limit is a test's, for a server on this computer only.
-  const bool testServer = base::isLoopbackHttpsAddress(release.url);
-  socket_->idleTimeout = testServer ? hooks_.idleTimeout : std::max(hooks_.idleTimeout, kPackageStallLimit);
-  socket_->totalTimeout = packageTransferLimit(release.size);
+  const std::chrono::milliseconds limit =
+      base::isLoopbackHttpsAddress(release.url) ? std::min(hooks_.stallLimit, kPackageStallLimit) : kPackageStallLimit;
+  floor_ = ProgressFloor(limit, kPackageFloorBytesPerSecond);
+  floor_.start(now());
+  stallTimer_->start(stallCheckPeriod(limit), services::TimerRuns::Repeatedly);
+
+  // The stall check bounds the transfer, its connection included; the
+  // socket itself waits as long as it is let.
+  socket_ = hooks_.sockets();
   socket_->events.headersReceived = [this](const std::string& url, std::int64_t status, const HttpHeaders& headers) {
     headersReceived(url, status, headers);
   };
   socket_->events.progress = [this](std::int64_t received, std::int64_t total) { progressed(received, total); };
   socket_->events.error = [this](std::int64_t number, const std::string& reason) { failed(number, reason); };
-  socket_->events.fileReceived = [this](const std::string& url, std::int64_t, const std::filesystem::path& file) {
-    finished(url, file);
+  socket_->events.fileReceived = [this](const std::string& url, std::int64_t, const std::filesystem::path&) {
+    finished(url);
   };
-  socket_->send("GET", release.url, destination);
+  socket_->send("GET", release.url, partial_);
 }
 
 void PackageDownload::headersReceived(const std::string& url, std::int64_t status, const HttpHeaders& headers) {
@@ -88,12 +109,8 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
     hooks_.log(std::string("YsUpdateEngineV9.downloader.HeadersReceived redirected to ") + q + url + q + ".");
   }
   for (const auto& [name, value] : headers) hooks_.log(name + "\t" + value);
-  if (status != 200) {
-    // The body of an error page is no package: the transfer stops here.
-    stop(true);
-    panel_.displayError("Error accessing URL: " + std::to_string(status), url);
-    return;
-  }
+  // The body of an error page is no package: the transfer stops here.
+  if (status != 200) return refuse("Error accessing URL: " + std::to_string(status), url);
   for (const auto& [name, value] : headers) {
     if (!base::equals(name, "Content-Length", base::CaseSensitivity::Insensitive)) continue;
     if (byteCount(value) != release_.size) return refuseSize(url);
@@ -102,15 +119,19 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
 }
 
 void PackageDownload::refuseSize(const std::string& url) {
-  stop(true);
-  panel_.displayError("The file size doesn't match",
-                      "Please contact Tarnwick as there may be a configuration error: " + url);
+  refuse("The file size doesn't match", "Please contact Tarnwick as there may be a configuration error: " + url);
+}
+
+void PackageDownload::refuse(const std::string& title, const std::string& message) {
+  stop();
+  panel_.displayError(title, message);
 }
 
 void PackageDownload::progressed(std::int64_t received, std::int64_t total) {
   // A body longer than the release's package is not the package, announced or not.
   if (received > release_.size) return refuseSize(release_.url);
   if (const std::optional<double> percent = downloadPercent(received, total)) panel_.setDownloadProgress(percent);
+  received_ = received;
   counters_.current = static_cast<std::uint64_t>(received);
   counters_.total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
 }
@@ -123,27 +144,44 @@ void PackageDownload::progressCalculatorAction() {
   counters_.last = counters_.current;
 }
 
+void PackageDownload::checkProgress() {
+  if (!isDownloading_) return;
+  const std::optional<std::int64_t> moved = floor_.stalled(now(), received_);
+  if (!moved) return;
+  hooks_.log("YsUpdateEngineV9.downloader.Error stalled: " + std::to_string(*moved) + " bytes in " +
+             std::to_string(floor_.window().count()) + " ms, less than " + std::to_string(floor_.minimumBytes()) + ".");
+  refuse("Unable to download new version", stalledTransferText(*moved, floor_.window()));
+}
+
 void PackageDownload::failed(std::int64_t number, const std::string& reason) {
-  stop(true);
+  stop();
   hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
   panel_.displayError("Unable to download new version", transferFailureText(number, reason));
 }
 
-void PackageDownload::finished(const std::string& url, const std::filesystem::path& file) {
-  stop(false);
-  if (fileReceived) fileReceived(url, file);
+void PackageDownload::finished(const std::string& url) {
+  endTransfer();
+  hooks_.log("File download finished, checking...");
+  const base::Result<void> genuine = verify ? verify(partial_) : base::Error("Downloaded file is invalid");
+  if (!genuine) return refuse("Unable to validate the downloaded file", genuine.error().text());
+  if (const base::Result<void> placed = hooks_.files->replace(destination_, partial_); !placed) {
+    return refuse("Unable to save the downloaded update", placed.error().text());
+  }
+  partialFolder_.reset();  // it went with the swap
+  lock_.reset();
+  if (fileReceived) fileReceived(url, destination_);
 }
 
 void PackageDownload::cancel() {
   hooks_.log("Cancelling the download...");
-  const bool running = isDownloading_;
-  stop(running);
+  stop();
   panel_.showAvailableLayout(availableTitle(release_.version),
                              availableSubtitle(release_.size, hooks_.currentVersion ? hooks_.currentVersion() : ""));
 }
 
-void PackageDownload::stop(bool removeFile) {
+void PackageDownload::endTransfer() {
   timer_->stop();
+  stallTimer_->stop();
   isDownloading_ = false;
   if (socket_) {
     // Let go of the socket after its event has returned: it keeps itself alive meanwhile.
@@ -151,10 +189,12 @@ void PackageDownload::stop(bool removeFile) {
     socket_->disconnect();
     socket_.reset();
   }
-  if (removeFile && !destination_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(destination_, ignored);
-  }
+}
+
+void PackageDownload::stop() {
+  endTransfer();
+  if (partialFolder_) hooks_.files->remove(*partialFolder_);
+  partialFolder_.reset();
   lock_.reset();
 }
 

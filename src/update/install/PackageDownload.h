@@ -3,15 +3,19 @@
 // panel shows it: the transfer over an HttpSocket (no request headers, so
 // no compressed encoding and "Content-Length" is the package's size), the
 // response's checks, progress on the bar, a once-a-second subtitle with rate
-// and time remaining, and cancel. A transfer that fails or is cut leaves no
-// partial file behind and no timer running. The finished file goes to
-// `fileReceived` for verification. Pure: the socket, the timer and the panel
-// come in from outside.
+// and time remaining, and cancel. The package arrives under a temporary name
+// in a fresh folder beside the destination and takes the destination's place
+// only once it is whole and verified: a transfer that fails, is cut or
+// cancelled, or brings a file that is not the package, leaves the file that
+// was there as it was, and no partial file and no timer behind. Pure: the
+// socket, the files, the timers and the panel come in from outside.
 
 #include "DownloadLock.h"
 #include "DownloadTexts.h"
 #include "HttpSocket.h"
 #include "PackageValidation.h"
+#include "ProgressFloor.h"
+#include "ReplacingFiles.h"
 #include "services/LoopTimer.h"
 
 #include <chrono>
@@ -24,19 +28,18 @@
 
 namespace update {
 
-// The longest time a package download may receive nothing before it fails.
+// A package download must keep moving: it ends when it received less than
+// kPackageFloorBytesPerSecond on average over the last kPackageStallLimit
+// (nothing at all included). A server that sends a byte now and then is let
+// go within a minute or two; a slow but steady link (2 KB/s) finishes, in a
+// time that the package's size bounds.
 inline constexpr std::chrono::milliseconds kPackageStallLimit{60000};
-// The slowest average rate a package download may keep: a transfer that
-// takes longer in all than its announced size at this rate, plus one stall
-// limit, fails, so a server that sends a byte now and then cannot keep it
-// going for ever.
-inline constexpr std::int64_t kPackageFloorBytesPerSecond = 16 * 1024;
-// The longest a download of a package of `announcedSize` bytes may take in all.
-std::chrono::milliseconds packageTransferLimit(std::int64_t announcedSize);
-// A shorter limit asked for by name (the end-to-end tests' environment): a
-// whole number of milliseconds from 100 to kPackageStallLimit; anything else
-// counts as not given. A download takes a shorter limit only from a server on
-// this computer (a loopback address, as the tests' servers are).
+inline constexpr std::int64_t kPackageFloorBytesPerSecond = 1024;
+// A shorter stall limit asked for by name (the end-to-end tests'
+// environment): a whole number of milliseconds from 100 to
+// kPackageStallLimit; anything else counts as not given. A download takes a
+// shorter limit only from a server on this computer (a loopback address, as
+// the tests' servers are); nothing lengthens it.
 std::optional<std::chrono::milliseconds> packageStallLimitOf(std::string_view text);
 
 // What the download shows on the update window's update panel.
@@ -61,11 +64,17 @@ class PackageDownload {
  public:
   struct Hooks {
     HttpSocketFactory sockets;
+    // The fresh folder the package arrives in, and its swap into the
+    // destination's place (the kit's atomic save in the program).
+    std::shared_ptr<ReplacingFiles> files;
     services::TimerFactory makeTimer;
+    // The main loop's clock in microseconds, the one its timers keep.
+    std::function<double()> microseconds;
     std::function<void(const std::string& message)> log;
     // The running version's text, for the subtitle a cancel restores.
     std::function<std::string()> currentVersion;
-    std::chrono::milliseconds idleTimeout = kPackageStallLimit;
+    // A shorter stall limit (see packageStallLimitOf).
+    std::chrono::milliseconds stallLimit = kPackageStallLimit;
     std::chrono::milliseconds progressPeriod{1000};
   };
 
@@ -74,12 +83,13 @@ class PackageDownload {
   PackageDownload& operator=(const PackageDownload&) = delete;
   ~PackageDownload();
 
-  // downloadRemoteArchive: starts the download of the release's "u" into
-  // `destination` (created or emptied) and shows the download layout. The
-  // lock, when given, is held until the transfer ends.
+  // downloadRemoteArchive: starts the download of the release's "u" for
+  // `destination` and shows the download layout. The lock, when given, is
+  // held until the transfer ends; under it, partial packages that earlier
+  // downloads left beside the destination are removed first.
   void start(const ReleasePackage& release, const std::filesystem::path& destination,
              std::optional<DownloadLock> lock = std::nullopt);
-  // The Cancel button: stops the transfer, removes the partial file and
+  // The Cancel button: stops the transfer, removes its partial file and
   // offers the release again.
   void cancel();
   // Stops a transfer that runs and removes its partial file, the panel left
@@ -91,7 +101,10 @@ class PackageDownload {
   const DownloadCounters& counters() const { return counters_; }
   bool progressTimerRunning() const { return timer_->armed(); }
 
-  // The whole file arrived with status 200 (final URL, file); verification follows.
+  // The whole body arrived with status 200, under its temporary name: the
+  // release's package or not. Without a check no file is taken.
+  std::function<base::Result<void>(const std::filesystem::path& file)> verify;
+  // The verified package has taken the destination's place (final URL, destination).
   std::function<void(const std::string& url, const std::filesystem::path& file)> fileReceived;
 
   // The progress timer's tick (progressCalculator_Action).
@@ -101,18 +114,30 @@ class PackageDownload {
   void headersReceived(const std::string& url, std::int64_t status, const HttpHeaders& headers);
   void progressed(std::int64_t received, std::int64_t total);
   void failed(std::int64_t number, const std::string& reason);
-  void finished(const std::string& url, const std::filesystem::path& file);
-  // Ends the transfer: socket, timer and flag, and the partial file when asked.
-  void stop(bool removeFile);
+  void finished(const std::string& url);
+  // The stall check's tick: ends a transfer that moves too little.
+  void checkProgress();
+  std::chrono::milliseconds now() const;
+  // Ends the transfer: socket, timers and flag; the partial file stays.
+  void endTransfer();
+  // Ends the transfer and lets go of all it held: its partial file and folder, the lock.
+  void stop();
   void refuseSize(const std::string& url);
+  void refuse(const std::string& title, const std::string& message);
 
   Hooks hooks_;
   DownloadPanel& panel_;
   std::unique_ptr<services::LoopTimer> timer_;
+  std::unique_ptr<services::LoopTimer> stallTimer_;
   std::shared_ptr<HttpSocket> socket_;
   ReleasePackage release_;
   std::filesystem::path destination_;
+  // The fresh folder beside the destination and the file in it that the socket writes.
+  std::optional<std::filesystem::path> partialFolder_;
+  std::filesystem::path partial_;
   DownloadCounters counters_;
+  std::int64_t received_ = 0;  // of this transfer
+  ProgressFloor floor_{kPackageStallLimit, kPackageFloorBytesPerSecond};
   std::optional<DownloadLock> lock_;
   bool isDownloading_ = false;
 };

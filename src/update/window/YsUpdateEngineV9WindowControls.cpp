@@ -228,6 +228,7 @@ void YsUpdateEngineV9Window::connectHandlers() {
   MouseDown = [this](int x, int y) { return Event_MouseDown(x, y); };
   Resized = [this] { updateLayout(); };
   CancelClose = [this](CloseCause cause) { return Event_CancelClose(cause); };
+  Closing = [this] { windowClosing(); };
   Paint = [this](crv::Graphics& g) { Event_Paint(g); };
 }
 

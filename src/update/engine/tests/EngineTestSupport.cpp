@@ -85,6 +85,7 @@ EngineServices EngineWorld::services() {
   s.sockets = sockets;
   s.files = files;
   s.makeTimer = services::mainLoopTimers();
+  s.loopMicroseconds = &services::mainLoopMicroseconds;
   return s;
 }
 

@@ -1,54 +1,11 @@
 #include "FakeNetwork.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace update::test {
 
-void FakeSocket::send(const std::string& requestMethod, const std::string& requestUrl,
-                      const std::optional<std::filesystem::path>& file) {
-  method = requestMethod;
-  url = requestUrl;
-  target = file;
-}
-
-void FakeSocket::headers(std::int64_t status, const HttpHeaders& list) {
-  const auto keep = shared_from_this();
-  if (auto handler = events.headersReceived) handler(finalUrl.empty() ? url : finalUrl, status, list);
-}
-
-void FakeSocket::diskFile(std::int64_t status, const std::string& body) {
-  const auto keep = shared_from_this();
-  std::ofstream(*target, std::ios::binary) << body;
-  if (auto handler = events.fileReceived) handler(finalUrl.empty() ? url : finalUrl, status, *target);
-}
-
-void FakeSocket::progress(std::int64_t received, std::int64_t total) {
-  const auto keep = shared_from_this();
-  if (auto handler = events.progress) handler(received, total);
-}
-
-void FakeSocket::content(std::int64_t status, const std::string& body) {
-  const auto keep = shared_from_this();
-  if (auto handler = events.contentReceived) handler(url, status, Bytes(body.begin(), body.end()));
-}
-
-void FakeSocket::file(std::int64_t status, const std::string& body) {
-  const auto keep = shared_from_this();
-  if (files_ != nullptr && target) files_->entries[*target].content = body;
-  if (auto handler = events.fileReceived) handler(url, status, *target);
-}
-
-void FakeSocket::error(std::int64_t number, const std::string& reason) {
-  const auto keep = shared_from_this();
-  if (auto handler = events.error) handler(number, reason);
-}
-
-HttpSocketFactory FakeNetwork::factory() {
-  return [this] {
-    sockets.push_back(std::make_shared<FakeSocket>(files_));
-    return sockets.back();
-  };
+BodyWriter MemoryFiles::writer() {
+  return [this](const std::filesystem::path& file, const std::string& body) { entries[file].content = body; };
 }
 
 bool MemoryFiles::exists(const std::filesystem::path& item) const {
@@ -94,6 +51,11 @@ base::Result<void> MemoryFiles::replace(const std::filesystem::path& destination
   entries.erase(withItem);
   remove(withItem.parent_path());
   return {};
+}
+
+void MemoryFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                          std::chrono::milliseconds olderThan) {
+  staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
 }
 
 void MemoryFiles::remove(const std::filesystem::path& item) {

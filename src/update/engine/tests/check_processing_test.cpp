@@ -50,7 +50,7 @@ class processing : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
-  FakeNetwork network{files.get()};
+  FakeNetwork network{files->writer()};
   EngineWorld world{skelby::test::testRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                     network.factory(), files};
   YsUpdateEngineV9 ys{world.services()};
@@ -147,8 +147,8 @@ TEST_F(processing, an_ignored_release_is_shown_but_not_remembered) {
 
 // The bounds the program itself puts on its transfers, as the engine hands
 // them out (tests elsewhere shorten them): the feed waits 30 s for a silent
-// server and 60 s in all and takes 4 MiB at most; a package download waits
-// 60 s for a silent server.
+// server and 60 s in all and takes 4 MiB at most; a package download must
+// move over each minute.
 TEST_F(processing, transfers_run_within_the_programs_own_limits) {
   window->updateData.clear();
   window->run();
@@ -157,5 +157,5 @@ TEST_F(processing, transfers_run_within_the_programs_own_limits) {
   EXPECT_EQ(network.last().idleTimeout, 30s);
   EXPECT_EQ(network.last().totalTimeout, 60s);
   EXPECT_EQ(network.last().maxBodyBytes, 4 * 1024 * 1024);
-  EXPECT_EQ(updateActionHooks(ys, PackagePlatform{}).download.idleTimeout, 60s);
+  EXPECT_EQ(updateActionHooks(ys, PackagePlatform{}).download.stallLimit, 60s);
 }

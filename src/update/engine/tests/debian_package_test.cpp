@@ -1,8 +1,7 @@
 #include "BuildPaths.h"
 #include "IsolatedSettings.h"
 #include "ShellCommand.h"
-#include "update/engine/SystemPackagePlatform.h"
-#include "update/engine/UpdateActions.h"
+#include "update/install/DesktopPackagePlatform.h"
 
 #include <gtest/gtest.h>
 

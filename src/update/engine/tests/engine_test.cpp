@@ -48,7 +48,7 @@ class engine : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
-  FakeNetwork network{files.get()};
+  FakeNetwork network{files->writer()};
   EngineWorld world{skelby::test::testRoot() / ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                     network.factory(), files};
   YsUpdateEngineV9 ys{world.services()};

@@ -3,7 +3,7 @@
 #include "RunLoopUntil.h"
 #include "TestKeys.h"
 #include "corvane/HTTPSocket.h"
-#include "update/engine/ClassLibrarySockets.h"
+#include "update/install/ClassLibrarySockets.h"
 #include "update/engine/DRAVFileSync.h"
 #include "update/engine/KitFileStorage.h"
 #include "FileContents.h"

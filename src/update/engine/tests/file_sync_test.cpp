@@ -45,7 +45,7 @@ class file_sync : public ::testing::Test {
   }
 
   std::shared_ptr<MemoryFiles> files = std::make_shared<MemoryFiles>();
-  FakeNetwork network{files.get()};
+  FakeNetwork network{files->writer()};
   DRAVFileSync sync{network.factory(), files};
   Events events;
   bool accept = true;
@@ -191,4 +191,20 @@ TEST_F(file_sync, without_a_copy_or_its_date_the_last_date_is_empty) {
   EXPECT_EQ(sync.localFileLastDate(), "");
   files->entries[kLocal].attributes[kRemoteModDateAttribute] = "Mon";
   EXPECT_EQ(sync.localFileLastDate(), "Mon");
+}
+
+// A copy on its way that a killed program left beside the local copy is
+// cleared by a later synchronisation, once it is older than any transfer of
+// another copy of the program can be; without a bound on a transfer's time
+// none is.
+TEST_F(file_sync, each_synchronisation_clears_copies_older_than_any_transfer) {
+  haveLocalCopy("old", "Mon");
+  sync.syncWithFile(kLocal);
+  files->entries.erase(kLocal);
+  sync.syncWithFile(kLocal);
+  const std::string sweep = kLocal.string() + " 120000";
+  EXPECT_EQ(files->staleSweeps, (Events{sweep, sweep}));
+  sync.limits.total = std::chrono::milliseconds(0);
+  sync.syncWithFile(kLocal);
+  EXPECT_EQ(files->staleSweeps.size(), 2u);
 }

@@ -1,3 +1,4 @@
+#include "DiskReplacingFiles.h"
 #include "FakeNetwork.h"
 #include "MemorySettings.h"
 #include "RecordingPanel.h"
@@ -54,7 +55,9 @@ class update_actions : public ::testing::Test {
     };
     made.applicationCacheFolder = [this] { return std::optional(caches); };
     made.download.sockets = network.factory();
+    made.download.files = std::make_shared<test::DiskReplacingFiles>();
     made.download.makeTimer = loop.timerFactory();
+    made.download.microseconds = [this] { return loop.microseconds(); };
     made.download.log = made.log;
     made.download.currentVersion = [] { return "1.0 (1)"; };
     PackagePlatform& platform = made.platform;
@@ -127,6 +130,24 @@ class update_actions : public ::testing::Test {
     return file;
   }
   static void ASSERT_OK(const base::Result<void>& result) { ASSERT_TRUE(result.ok()) << result.error().text(); }
+
+  // Whether the last transfer writes a file of `destination`'s name into a
+  // fresh folder beside it, where it waits until it is verified.
+  bool arrivesFor(const fs::path& destination) {
+    const std::optional<fs::path>& target = network.last().target;
+    return target && target->filename() == destination.filename() &&
+           target->parent_path().parent_path() == destination.parent_path() &&
+           target->parent_path() != destination.parent_path();
+  }
+
+  // No file in the folder but the download lock.
+  static bool noPackageIn(const fs::path& folder) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+      if (entry.path().filename() != kDownloadLockName) return false;
+    }
+    return true;
+  }
 
   // Runs a download that the fake server answers with `body`.
   void downloadAnswered(const std::string& body) {
@@ -206,7 +227,7 @@ TEST_F(update_actions, update_now_downloads_into_the_private_folder_replacing_a_
   writeFile(downloads / "Skelby-2.0.deb", "stale");
   actions.optionsButton_Change("now");
   ASSERT_EQ(network.sockets.size(), 1u);
-  EXPECT_EQ(network.last().target, downloads / "Skelby-2.0.deb");
+  EXPECT_TRUE(arrivesFor(downloads / "Skelby-2.0.deb"));
   EXPECT_FALSE(fs::exists(downloads / "Skelby-2.0.deb"));
   EXPECT_EQ(fs::status(downloads).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(actions.isDownloading());
@@ -227,10 +248,13 @@ TEST_F(update_actions, a_genuine_download_is_remembered_marked_and_offered_for_u
   EXPECT_EQ(panel.calls.back(), "downloaded layout: Downloaded version 2.0 | Click \"Update\" when ready to install.");
   EXPECT_EQ(actions.downloadedFile(), downloads / "Skelby-2.0.deb");
   EXPECT_EQ(settings.lastDownloadedFile("test"), downloads / "Skelby-2.0.deb");
-  // Each rebuild of the pull-down asks again; the package is not hashed again.
+  // Each rebuild of the pull-down asks again; once the package has been
+  // found genuine under its own name it is not hashed again.
+  EXPECT_TRUE(actions.haveAlreadyDownloadThisFile());
+  const int hashed = hashes;
   EXPECT_TRUE(actions.haveAlreadyDownloadThisFile());
   EXPECT_TRUE(actions.haveAlreadyDownloadThisFile());
-  EXPECT_EQ(hashes, 1);
+  EXPECT_EQ(hashes, hashed);
 }
 
 TEST_F(update_actions, a_refused_quarantine_is_reported_and_the_package_still_offered) {
@@ -242,12 +266,13 @@ TEST_F(update_actions, a_refused_quarantine_is_reported_and_the_package_still_of
   EXPECT_EQ(panel.calls.back().rfind("downloaded layout", 0), 0u);
 }
 
-TEST_F(update_actions, a_download_of_other_bytes_is_refused_and_trashed) {
+TEST_F(update_actions, a_download_of_other_bytes_is_refused_and_removed) {
   downloadAnswered(std::string(kPackage.size(), 'x'));
   EXPECT_THAT(panel.callsStartingWith("error:"),
               ElementsAre("error: Unable to validate the downloaded file | \"Skelby-2.0.deb\" does not match the "
                           "contents that we were expecting."));
-  EXPECT_THAT(panel.callsStartingWith("trash"), ElementsAre("trash: " + (downloads / "Skelby-2.0.deb").string()));
+  EXPECT_THAT(panel.callsStartingWith("quarantine"), ElementsAre());
+  EXPECT_TRUE(noPackageIn(downloads));
   EXPECT_EQ(actions.downloadedFile(), std::nullopt);
   EXPECT_EQ(settings.lastDownloadedFile("test"), std::nullopt);
 }
@@ -344,7 +369,30 @@ TEST_F(update_actions, download_to_a_chosen_file_or_nothing_when_cancelled) {
   saveChoice = root / "Documents" / "Chosen.deb";
   actions.optionsButton_Change("download");
   ASSERT_EQ(network.sockets.size(), 1u);
-  EXPECT_EQ(network.last().target, saveChoice);
+  EXPECT_TRUE(arrivesFor(*saveChoice));
+}
+
+// "Download this update..." onto a file the user agreed to replace: a
+// cancelled download, and one that brings other bytes, leave it as it was;
+// only the verified package takes its place.
+TEST_F(update_actions, a_download_over_the_users_file_replaces_it_only_with_the_verified_package) {
+  saveChoice = writeFile(root / "Documents" / "Skelby-2.0.deb", "the user's file");
+  actions.optionsButton_Change("download");
+  network.last().progress(5, static_cast<std::int64_t>(kPackage.size()));
+  actions.buttonUpdateAction_Action("Cancel");
+  EXPECT_EQ(contentOf(*saveChoice), "the user's file");
+
+  actions.optionsButton_Change("download");
+  network.last().diskFile(200, std::string(kPackage.size(), 'x'));
+  EXPECT_EQ(contentOf(*saveChoice), "the user's file");
+  EXPECT_EQ(settings.lastDownloadedFile("test"), std::nullopt);
+
+  actions.optionsButton_Change("download");
+  network.last().diskFile(200, kPackage);
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
+  EXPECT_EQ(settings.lastDownloadedFile("test"), saveChoice);
+  // Nothing of the three transfers is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root / "Documents"), fs::directory_iterator()), 1);
 }
 
 TEST_F(update_actions, ignore_asks_first_and_a_second_choice_stops_ignoring) {
@@ -438,18 +486,19 @@ TEST_F(update_actions, update_reports_a_package_gone_since_its_check) {
                                        (downloads / "Skelby-2.0.deb").string() + "\" doesn't exist."));
 }
 
-// "Download this update..." to a symbolic link replaces the link and leaves
-// the file it pointed to alone, for a new download and for a verified package
-// moved there alike.
+// "Download this update..." to a symbolic link replaces the link, once the
+// package is there, and leaves the file it pointed to alone, for a new
+// download and for a verified package moved there alike.
 TEST_F(update_actions, a_chosen_place_that_is_a_link_is_replaced_not_written_through) {
   const fs::path victim = writeFile(root / "Documents" / "thesis.txt", "my thesis");
   saveChoice = root / "Documents" / "Skelby-2.0.deb";
   fs::create_symlink(victim, *saveChoice);
   actions.optionsButton_Change("download");
   ASSERT_EQ(network.sockets.size(), 1u);
-  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(*saveChoice))) << "kept until the package is there";
   network.last().headers(200, {{"Content-Length", std::to_string(kPackage.size())}});
   network.last().diskFile(200, kPackage);
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
   EXPECT_EQ(contentOf(victim), "my thesis");
   EXPECT_EQ(contentOf(*saveChoice), kPackage);
 
@@ -460,4 +509,30 @@ TEST_F(update_actions, a_chosen_place_that_is_a_link_is_replaced_not_written_thr
   EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
   EXPECT_EQ(contentOf(victim), "my thesis");
   EXPECT_EQ(contentOf(*saveChoice), kPackage);
+}
+
+// Save this update... onto another volume: a whole copy takes the place of
+// what lies there (a link included, its target left alone), and the package
+// leaves the download folder.
+TEST_F(update_actions, saving_to_another_volume_replaces_the_chosen_place_whole) {
+  struct stat shm {}, here {};
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(root.c_str(), &here) != 0 || shm.st_dev == here.st_dev ||
+      ::access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no writable folder on another volume";
+  }
+  char pattern[] = "/dev/shm/skelby-save-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path elsewhere = pattern;
+  const fs::path victim = writeFile(elsewhere / "thesis.txt", "my thesis");
+  saveChoice = elsewhere / "Skelby-2.0.deb";
+  fs::create_symlink(victim, *saveChoice);
+  const fs::path stored = storedPackage();
+  actions.optionsButton_Change("moveUpdateFile");
+  EXPECT_EQ(panel.calls.back(), "reveal: " + saveChoice->string());
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saveChoice)));
+  EXPECT_EQ(contentOf(*saveChoice), kPackage);
+  EXPECT_EQ(contentOf(victim), "my thesis");
+  EXPECT_FALSE(fs::exists(stored));
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 2);
+  fs::remove_all(elsewhere);
 }

@@ -124,7 +124,11 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
   }
 
   // Update Now, the first of the four rows of the options pull-down.
-  void chooseUpdateNow(const WindowInfo& w) {
+  void chooseUpdateNow(const WindowInfo& w) { chooseOptionsRow(w, 4); }
+
+  // The row of the options pull-down, counted from its last (1: Preferences,
+  // 2: Ignore 9.0, 3: Download this update..., 4: Update Now).
+  void chooseOptionsRow(const WindowInfo& w, std::size_t fromTheEnd) {
     clickAt(w.left + kGearX, w.top + kGearY);
     const std::optional<WindowInfo> menu = awaitMenuBelow(w.left + kGearX, w.top + kGearY);
     ASSERT_TRUE(menu) << "the options pull-down's menu";
@@ -137,8 +141,8 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
       before = std::exchange(rows, textLines(grab(*menu), *menu));
       return rows.size() >= 4 && rows == before;
     }));
-    const auto updateNow = rows[rows.size() - 4];
-    clickAt(menu->left + menu->width / 2, menu->top + updateNow.first + updateNow.second / 2);
+    const auto row = rows[rows.size() - fromTheEnd];
+    clickAt(menu->left + menu->width / 2, menu->top + row.first + row.second / 2);
   }
 
   // No file in the folder but the download lock, which stays for the next download.
@@ -153,7 +157,7 @@ class UpdateDownloadOnDesktop : public UpdateWindowOnDesktop {
   // Nothing reached the installer and no package is left in the download folder.
   void expectNothingHandedOver(const launch::LaunchedSkelby& app) {
     EXPECT_FALSE(fs::exists(handedOver())) << contentOf(handedOver());
-    // A refused package goes to the Trash right after its message.
+    // A refused package is removed right after its message.
     EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); }));
     EXPECT_TRUE(app.running());
   }

@@ -77,9 +77,11 @@ void UpdateWindowOnDesktop::makeBundle() {
       << update::test::feedKey().publicKeyHex() << "\n";
 }
 
-std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(
-    const std::string& body, const launch::Environment& environment, const std::vector<launch::Setting>& settings) {
-  server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT"});
+std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(const std::string& body,
+                                                                           const launch::Environment& environment,
+                                                                           HttpsTestServer::Delivery delivery,
+                                                                           const std::vector<launch::Setting>& settings) {
+  server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT", delivery});
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
                           {"SKELBY_DEBUG_LOG", "1"}};

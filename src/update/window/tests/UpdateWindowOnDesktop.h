@@ -43,9 +43,10 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
   // Serves the feed and starts the program with it, the test's authority
   // trusted and its caches in the test's folder; `environment` and
   // `settings` add to that.
-  std::unique_ptr<launch::LaunchedSkelby> startWithFeed(const std::string& body,
-                                                        const launch::Environment& environment = {},
-                                                        const std::vector<launch::Setting>& settings = {});
+  std::unique_ptr<launch::LaunchedSkelby> startWithFeed(
+      const std::string& body, const launch::Environment& environment = {},
+      HttpsTestServer::Delivery delivery = HttpsTestServer::Delivery::Whole,
+      const std::vector<launch::Setting>& settings = {});
 
   // The launch-time check has brought the feed into the program's cache.
   bool launchCheckDone() const;

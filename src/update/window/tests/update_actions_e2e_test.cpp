@@ -97,7 +97,7 @@ TEST_F(update_actions_on_desktop, download_this_update_offers_the_packages_name_
   const fs::path saved = root_ / "saved";
   fs::create_directories(saved);
   auto app = startWithFeed(feedOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage)), {},
-                           {{"NSDefaultOpenDirectory", "<string>" + saved.string() + "</string>"}});
+                           HttpsTestServer::Delivery::Whole, {{"NSDefaultOpenDirectory", "<string>" + saved.string() + "</string>"}});
   const WindowInfo w = awaitRelease(*app);
   ASSERT_FALSE(HasFailure());
   const WindowInfo menu = chooseOptionsRow(w, OptionsRow::download);

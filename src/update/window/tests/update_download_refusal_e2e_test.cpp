@@ -38,7 +38,7 @@ const Refusal kRefusals[] = {
     {"a_certificate_of_another_authority", Refusal::Served::untrustedServer, update::kPackageFingerprintKey,
      "Unable to download new version; SSL certificate problem: "},
     {"a_server_that_stalls", Refusal::Served::stall, update::kPackageFingerprintKey,
-     "Unable to download new version; Nothing arrived from the server for 1000 ms."},
+     "Unable to download new version; Nothing arrived from the server for 1 second."},
 };
 
 class update_download_refused : public UpdateDownloadOnDesktop, public ::testing::WithParamInterface<Refusal> {
@@ -101,9 +101,18 @@ TEST_F(update_download_closed, closing_the_window_during_a_download_leaves_no_pa
   ASSERT_FALSE(HasFailure());
   chooseUpdateNow(w);
   ASSERT_FALSE(HasFailure());
-  const fs::path partial = downloadFolder() / kBuiltPackage.filename();
-  ASSERT_TRUE(waitUntil([&] { return server_.isHolding() && fs::exists(partial) && fs::file_size(partial) > 0; }))
-      << app->errorOutput();
+  // The package arrives in a fresh folder beside its place.
+  const auto partialArrived = [&] {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(downloadFolder(), ignored)) {
+      if (entry.path().filename() == kBuiltPackage.filename() && entry.path().parent_path() != downloadFolder() &&
+          entry.file_size(ignored) > 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&] { return server_.isHolding() && partialArrived(); })) << app->errorOutput();
   const WindowInfo shortened = awaitDownloadLayout(*app);
   ASSERT_FALSE(HasFailure());
   clickAt(shortened.left + 250, shortened.top + 30);

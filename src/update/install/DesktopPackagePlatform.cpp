@@ -1,6 +1,6 @@
-#include "SystemPackagePlatform.h"
+#include "DesktopPackagePlatform.h"
 
-#include "update/install/HandlerActivation.h"
+#include "HandlerActivation.h"
 #include "corvane/ApplicationObject.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MessageDialog.h"
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace update {
 namespace {
@@ -68,7 +69,9 @@ base::Result<void> openWithDefaultHandler(const std::filesystem::path& file, std
   return {};
 }
 
-PackagePlatform systemPackagePlatform(EngineServices& services, std::function<crv::Window*()> sheetParent) {
+PackagePlatform desktopPackagePlatform(decltype(PackagePlatform::msgBoxError) msgBoxError,
+                                       decltype(PackagePlatform::moveToTrash) moveToTrash,
+                                       std::function<crv::Window*()> sheetParent) {
   PackagePlatform platform;
   platform.optionKeyDown = [] { return crv::Keyboard::AsyncOptionKey(); };
   platform.chooseSaveFile = [sheetParent](const std::string& name, const std::string& extension) {
@@ -94,10 +97,10 @@ PackagePlatform systemPackagePlatform(EngineServices& services, std::function<cr
     dialog.Explanation = explanation;
     showDialog(dialog, sheetParent);
   };
-  platform.msgBoxError = services.msgBoxError;
+  platform.msgBoxError = std::move(msgBoxError);
   platform.openWebPage = [](const std::string& url) { Pelkit::openWebPage(url, "YsUpdateEngineV9.optionsButton.Change"); };
   platform.reveal = [](const std::filesystem::path& item) { Pelkit::showInFinder(item); };
-  platform.moveToTrash = services.moveToTrash;
+  platform.moveToTrash = std::move(moveToTrash);
   platform.quarantine = [](const std::filesystem::path& file, const std::string& origin) {
     return markDownloadedFile(file, origin, Pelkit::infoBundleIdentifier());
   };

@@ -2,8 +2,7 @@
 #include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
 #include "kit/ExtendedAttributes.h"
-#include "update/engine/SystemPackagePlatform.h"
-#include "update/engine/UpdateActions.h"
+#include "update/install/DesktopPackagePlatform.h"
 #include "FileContents.h"
 
 #include <gtest/gtest.h>

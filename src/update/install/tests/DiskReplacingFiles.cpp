@@ -1,0 +1,37 @@
+#include "DiskReplacingFiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace update::test {
+
+base::Result<std::filesystem::path> DiskReplacingFiles::replacementFolder(const std::filesystem::path& destination) {
+  if (failFolder) return base::Error("Temp: The folder cannot be made.", EACCES);
+  std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".saving-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return base::Error(std::strerror(errno), errno);
+  return std::filesystem::path(pattern);
+}
+
+base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& destination,
+                                               const std::filesystem::path& withItem) {
+  if (failReplace) return base::Error("The volume is read only.", EROFS);
+  std::error_code error;
+  std::filesystem::rename(withItem, destination, error);
+  if (error) return base::Error(error.message(), error.value());
+  remove(withItem.parent_path());
+  return {};
+}
+
+void DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                                 std::chrono::milliseconds olderThan) {
+  staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+}
+
+void DiskReplacingFiles::remove(const std::filesystem::path& item) {
+  std::error_code ignored;
+  std::filesystem::remove_all(item, ignored);
+}
+
+}  // namespace update::test

@@ -1,0 +1,27 @@
+#pragma once
+// ReplacingFiles on the disk for the logic's tests, as the kit's atomic save
+// lays them out (a hidden ".<name>.saving-XXXXXX" folder beside the
+// destination, then a rename), with switches for failures.
+
+#include "update/install/ReplacingFiles.h"
+
+#include <string>
+#include <vector>
+
+namespace update::test {
+
+class DiskReplacingFiles : public ReplacingFiles {
+ public:
+  base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
+  base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
+  void remove(const std::filesystem::path& item) override;
+  // Written down in `staleSweeps` as "<destination> <milliseconds>".
+  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+
+  std::vector<std::string> staleSweeps;
+
+  bool failFolder = false;
+  bool failReplace = false;
+};
+
+}  // namespace update::test
