@@ -1,6 +1,8 @@
 #include "TKSwitch.h"
 
 #include "SwitchColors.h"
+#include "corvane/ActivationKeys.h"
+#include "corvane/FocusRing.h"
 #include "corvane/Graphics.h"
 #include "corvane/WindowObject.h"
 #include "kit/LaunchSetup.h"
@@ -30,6 +32,7 @@ bool TKSwitch::useNative = false;
 crv::Color TKSwitch::selectionColor = crv::kBlack;
 
 TKSwitch::TKSwitch(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
+  setTabStop(true);  // a control the user works, unlike a canvas that only shows
   Paint = [this](crv::Graphics& g) { paint(g); };
   MouseDown = [this](int x, int y) { return mouseDown(x, y); };
   MouseDrag = [this](int x, int y) { mouseDrag(x, y); };
@@ -150,7 +153,20 @@ void TKSwitch::paint(crv::Graphics& g) {
   drawSwitch(g, mvalue, knobPosition_);
 }
 
-void TKSwitch::paintNative(crv::Graphics& g) { drawSwitch(g, value(), knobPosition()); }
+void TKSwitch::paintNative(crv::Graphics& g) {
+  drawSwitch(g, value(), knobPosition());
+  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) crv::drawFocusRing(g, focusRingShape());
+}
+
+id TKSwitch::focusView() const {
+  if (!nativeSwitch_) return crv::Canvas::focusView();
+  return AllowFocus() ? nativeSwitch_.get() : nil;
+}
+
+crv::FocusRingShape TKSwitch::focusRingShape() const {
+  const geo::Box ring = geo::focusRing(geo::trackOrigin(Width(), Height()));
+  return {base::DoubleRect(ring.x, ring.y, ring.width, ring.height), geo::kFocusRingArc};
+}
 
 void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
@@ -205,7 +221,7 @@ void TKSwitch::mouseUp(int, int) {
 }
 
 bool TKSwitch::keyDown(const std::string& key) {
-  if (key != " ") return false;
+  if (!crv::isActivationKey(key)) return false;
   if (useNative) {
     // A user change: the native switch raises its action for those.
     setValue(!value());

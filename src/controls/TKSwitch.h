@@ -12,7 +12,9 @@
 //
 // In both forms the owner reads and writes value and hears Action when the
 // user changes the switch; the drawn switch also raises Action when code
-// changes its value, the native one never does.
+// changes its value, the native one never does. The switch is a tab stop:
+// while it has the keys, the space bar and Return toggle it and, when it
+// allows the focus ring, the ring goes round its track.
 
 #include "SwitchTracking.h"
 #include "bridge/CorvaneCanvasDelegates.h"
@@ -83,6 +85,14 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // knobPosition, so that on reads as on (the native class's own drawing
   // shows both states alike).
   void paintNative(crv::Graphics& g);
+
+ protected:
+  // The native switch takes the keys where there is one (the space bar and
+  // Return reach the switch through it); the canvas otherwise. Either only
+  // while the switch allows focus.
+  id focusView() const override;
+  // Round the track.
+  crv::FocusRingShape focusRingShape() const override;
 
  private:
   void openNative(Class nativeClass);

@@ -41,6 +41,29 @@ void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
   if (!drawn) objc::sendSuper<void, objc::NSRect>(self, class_getSuperclass(object_getClass(self)), selector, dirty);
 }
 
+// The native switch takes the keys while its switch allows focus and is
+// enabled (GNUstep's switch never takes them); the keys it does not handle
+// itself go on to the canvas that holds it, and so to the switch.
+BOOL acceptsFirstResponder(id self, SEL) {
+  return crv::runGuardedOr<BOOL>(NO, [&]() -> BOOL {
+    const auto control = Forwarding::controlFor(objc::handleOf(self));
+    return control && control->AllowFocus() && control->Enabled() ? YES : NO;
+  });
+}
+
+// Drawn again as the keys come and go: the focus ring is part of its drawing.
+BOOL becomeFirstResponder(id self, SEL selector) {
+  const BOOL became = objc::sendSuper<BOOL>(self, class_getSuperclass(object_getClass(self)), selector);
+  if (became != NO) ns::View(self).setNeedsDisplay();
+  return became;
+}
+
+BOOL resignFirstResponder(id self, SEL selector) {
+  const BOOL resigned = objc::sendSuper<BOOL>(self, class_getSuperclass(object_getClass(self)), selector);
+  if (resigned != NO) ns::View(self).setNeedsDisplay();
+  return resigned;
+}
+
 }  // namespace
 
 bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
@@ -63,6 +86,9 @@ void TKSwitch::openNative(Class nativeClass) {
   Class nativeSubclass = Forwarding::actionClass("TKSwitchv2", class_getName(nativeClass));
   objc::addOwnMethod(nativeSubclass, "drawRect:", &drawNativeSwitch);
   objc::addOwnMethod(nativeSubclass, "isFlipped", &drawsFlipped);
+  objc::addOwnMethod(nativeSubclass, "acceptsFirstResponder", &acceptsFirstResponder);
+  objc::addOwnMethod(nativeSubclass, "becomeFirstResponder", &becomeFirstResponder);
+  objc::addOwnMethod(nativeSubclass, "resignFirstResponder", &resignFirstResponder);
   useNative = true;
   nativeSwitch_ = ns::Switch::make(nativeSubclass, {0, 0, double(Width()), double(Height())});
   const ns::Switch control(nativeSwitch_.get());
@@ -74,6 +100,7 @@ void TKSwitch::openNative(Class nativeClass) {
   control.setTarget(control.get());
   if (mvalue) control.setState(1);
   Forwarding::map()->registerObject(NSSwitchHandle, std::static_pointer_cast<TKSwitch>(shared_from_this()));
+  keyOrderChanged();  // the native switch is the tab stop now
 }
 
 void TKSwitch::close() {
