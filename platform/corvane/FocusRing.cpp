@@ -12,9 +12,9 @@
 namespace crv {
 
 Color focusRingLineColor(Color band) {
-  // Perceived lightness (ITU-R BT.601 weights), 0 to 255.
-  const double lightness = 0.299 * band.red + 0.587 * band.green + 0.114 * band.blue;
-  return lightness < 128 ? kWhite : kBlack;
+  // Perceived lightness (ITU-R BT.601 weights), in thousandths of 0 to 255.
+  const int lightness = 299 * band.red + 587 * band.green + 114 * band.blue;
+  return lightness < 128 * 1000 ? kWhite : kBlack;
 }
 
 void drawFocusRing(Graphics& g, const FocusRingShape& shape) {

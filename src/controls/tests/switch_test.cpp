@@ -1,9 +1,10 @@
 // The switch in a real window: the native form that this system offers
-// (clicked with real X input), and the drawn form that a system without the
+// (clicked and worked from the keyboard with real X input), and the drawn form that a system without the
 // native class gets: its pixels, clicks, drags and keys through real input,
 // and its drag state machine as a table with the knob's slide stepped by the
 // scheduler's driven clock.
 #include "ControlsWindow.h"
+#include "FocusRingOnScreen.h"
 #include "RunAlone.h"
 
 #include "controls/SwitchColors.h"
@@ -146,6 +147,45 @@ TEST_F(NativeSwitch, actions_for_switches_that_are_gone_are_ignored) {
   EXPECT_FALSE(TKSwitch::handleAction(handle, 0, handle));
   EXPECT_FALSE(TKSwitch::handleAction(12345, 0, 0));
   EXPECT_EQ(actions, 1);
+}
+
+// The native switch takes the keys (GNUstep's own never does) while its
+// switch allows focus: Tab reaches it, the space bar and Return flip it as a
+// click does, and the focus ring goes round the track.
+TEST_F(NativeSwitch, takes_the_keys_where_space_and_return_flip_it_with_the_ring_round_the_track) {
+  auto control = addSwitch();
+  control->setAllowFocusRing(true);
+  auto refusing = addSwitch({100, 20, 60, 30});
+  refusing->setAllowFocus(false);
+  control->open();
+  refusing->open();
+  show();
+  // The ring's outer edge: the track (38 x 22 at 11, 4) a point larger.
+  const skelby::test::ScreenRect ring{screenX(*control, 10), screenY(*control, 3), 40, 24};
+  const auto ringShows = [&] { return skelby::test::focusRingAround(grab(*control), ring); };
+  EXPECT_FALSE(ringShows());
+
+  skelby::test::pressKeys("Tab");
+  ASSERT_TRUE(eventually([&] { return control->HasFocus(); }));
+  EXPECT_EQ(ns::Window(window->native()).firstResponder(), objc::objectOf(control->NSSwitchHandle))
+      << "the keys go to the native switch";
+  EXPECT_TRUE(eventually(ringShows));
+  int expected = 0;
+  for (const char* key : {"space", "Return"}) {
+    const bool before = control->value();
+    skelby::test::pressKeys(key);
+    ++expected;
+    EXPECT_TRUE(eventually([&] { return actions == expected; })) << key;
+    EXPECT_NE(control->value(), before) << key;
+  }
+  EXPECT_TRUE(ringShows()) << "it keeps the keys";
+
+  skelby::test::pressKeys("Tab");
+  settle();
+  EXPECT_TRUE(control->HasFocus()) << "the switch that refuses the keys is no tab stop";
+  refusing->SetFocus();
+  EXPECT_FALSE(refusing->HasFocus());
+  EXPECT_EQ(actions, expected);
 }
 
 // The native class changes its state at once; the knob drawn on it slides to
@@ -365,7 +405,7 @@ TEST_F(DrawnSwitch, after_a_drag_the_knob_settles_at_the_end_of_its_value) {
             pixelOf(switch_colors::kKnobEnabled));
 }
 
-TEST_F(DrawnSwitch, real_clicks_drags_and_the_space_bar) {
+TEST_F(DrawnSwitch, real_clicks_drags_the_space_bar_and_return) {
   auto control = openSwitch();
   show();
   const int y = screenY(*control, kKnobCentreY);
@@ -392,7 +432,24 @@ TEST_F(DrawnSwitch, real_clicks_drags_and_the_space_bar) {
   EXPECT_FALSE(control->KeyDown("a"));
   EXPECT_TRUE(control->KeyDown(" "));
   EXPECT_FALSE(control->value());
-  EXPECT_EQ(actions, 4);
+  EXPECT_TRUE(control->KeyDown("\r")) << "Return flips it too";
+  EXPECT_TRUE(control->value());
+  EXPECT_EQ(actions, 5);
+}
+
+TEST_F(DrawnSwitch, with_the_keys_it_shows_the_focus_ring_round_its_track) {
+  auto control = openSwitch();
+  control->setAllowFocusRing(true);
+  show();
+  const skelby::test::ScreenRect ring{screenX(*control, 10), screenY(*control, 3), 40, 24};
+  const auto ringShows = [&] { return skelby::test::focusRingAround(grab(*control), ring); };
+  drawn(*control);
+  EXPECT_FALSE(ringShows());
+  control->SetFocus();
+  ASSERT_TRUE(control->HasFocus());
+  EXPECT_TRUE(eventually(ringShows));
+  control->setAllowFocusRing(false);
+  EXPECT_TRUE(eventually([&] { return !ringShows(); })) << "not where the owner refuses it";
 }
 
 TEST_F(DrawnSwitch, an_unchanged_value_raises_nothing_and_without_animations_the_knob_lands_at_once) {

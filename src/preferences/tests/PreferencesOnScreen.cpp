@@ -66,6 +66,16 @@ std::optional<PreferencesWindowTest::ContentPoint> PreferencesWindowTest::option
   return ContentPoint{(minX + maxX) / 2, (minY + maxY) / 2};
 }
 
+std::optional<test::WindowInfo> PreferencesWindowTest::optionsMenu(const test::WindowInfo& w) {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
+        window.height < 200) {
+      return window;
+    }
+  }
+  return std::nullopt;
+}
+
 void PreferencesWindowTest::clickIn(const test::WindowInfo& w, int x, int y) { test::clickAt(w.left + x, w.top + y); }
 
 void PreferencesWindowTest::clickTile(const test::WindowInfo& w, int index) {

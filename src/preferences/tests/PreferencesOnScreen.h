@@ -52,6 +52,8 @@ class PreferencesWindowTest : public LaunchTest {
     int x, y;
   };
   static std::optional<ContentPoint> optionsButtonPicture(const test::ScreenImage& image, const test::WindowInfo& w);
+  // The options menu, open below its button.
+  static std::optional<test::WindowInfo> optionsMenu(const test::WindowInfo& w);
   static void clickIn(const test::WindowInfo& w, int x, int y);
   static void clickTile(const test::WindowInfo& w, int index);
   // The setting as the defaults tool prints it; none when it is not stored.

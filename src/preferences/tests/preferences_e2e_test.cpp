@@ -76,16 +76,6 @@ class preferences_on_desktop : public launch::PreferencesWindowTest {
     return menu.value_or(test::WindowInfo{});
   }
 
-  static std::optional<test::WindowInfo> optionsMenu(const test::WindowInfo& w) {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
-          window.height < 200) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-
   // A tile's icon: strokes inside its image area.
   static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const launch::TilePlace& t) {
     return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
