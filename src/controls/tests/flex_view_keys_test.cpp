@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace controls {
@@ -44,10 +45,14 @@ TEST_F(Gallery, tab_visits_the_items_in_their_order_whatever_order_they_came_in)
   };
   tabVisits({"b", "c", "d", "a", "b"});
 
-  // Below the two rows: the gallery's own parts take no keys from a click.
-  skelby::test::clickAt(screenX(*gallery, 200), screenY(*gallery, 250));
-  settle();
-  EXPECT_EQ(focusedName(), "b");
+  // Between two items (the document view) and below the rows (the clip
+  // view): the gallery's own parts take no keys from a click.
+  for (const auto& [x, y] : {std::pair{screenX(*b, b->Width() + 6), screenY(*b, 30)},
+                             std::pair{screenX(*gallery, 200), screenY(*gallery, 250)}}) {
+    skelby::test::clickAt(x, y);
+    settle();
+    EXPECT_EQ(focusedName(), "b") << "after a click at " << x << "," << y;
+  }
 
   gallery->remove(*c, false);
   laidOut();

@@ -183,8 +183,12 @@ TEST_F(NativeSwitch, takes_the_keys_where_space_and_return_flip_it_with_the_ring
   skelby::test::pressKeys("Tab");
   settle();
   EXPECT_TRUE(control->HasFocus()) << "the switch that refuses the keys is no tab stop";
-  refusing->SetFocus();
-  EXPECT_FALSE(refusing->HasFocus());
+  int refusingActions = 0;
+  refusing->Action = [&] { ++refusingActions; };
+  clickOn(*refusing);
+  ASSERT_TRUE(eventually([&] { return refusingActions == 1; }));
+  EXPECT_TRUE(control->HasFocus()) << "nor does a click give it the keys";
+  EXPECT_NE(ns::Window(window->native()).firstResponder(), objc::objectOf(refusing->NSSwitchHandle));
   EXPECT_EQ(actions, expected);
 }
 
