@@ -72,12 +72,26 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // 17 on, between while it slides or is dragged.
   double knobPosition() const;
 
-  // Shared by every switch.
-  static bool useNative;
-  static crv::Color selectionColor;
-  // The native switch class asked for at the first Open; a system without
-  // it is one where this names no class.
-  static std::string nativeSwitchClassName;
+  // Shared by every switch: whether the native form is in use (from the
+  // first Open of a switch on a system with the native class on), and the
+  // fill of a drawn switch that is on.
+  static bool useNative();
+  static crv::Color selectionColor();
+
+  // For tests of the drawn form: while one lives, the system counts as one
+  // without the native switch class, so that the switches that open draw
+  // themselves whatever opened before; after it, the earlier form holds.
+  class DrawnFormScope {
+   public:
+    DrawnFormScope();
+    DrawnFormScope(const DrawnFormScope&) = delete;
+    DrawnFormScope& operator=(const DrawnFormScope&) = delete;
+    ~DrawnFormScope();
+
+   private:
+    bool keptUseNative_;
+    std::string keptClassName_;
+  };
   // The body of TKSwitchv2's action: (the receiving native switch, the
   // selector, the sender); always false.
   static bool handleAction(objc::Handle receiver, objc::Handle selector, objc::Handle sender);
@@ -112,6 +126,13 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   void redrawKnob();
   std::string appearanceName() const;
   bool windowIsActive() const;
+
+  struct Shared {
+    bool useNative = false;
+    crv::Color selectionColor = crv::kBlack;  // until first computed
+    std::string nativeSwitchClassName = "NSSwitch";
+  };
+  static Shared& shared();
 
   bool mvalue = false;
   double knobPosition_ = switch_geometry::kKnobOff;

@@ -15,8 +15,6 @@ namespace controls {
 
 using Forwarding = ActionForwarding<TKSwitch>;
 
-std::string TKSwitch::nativeSwitchClassName = "NSSwitch";
-
 namespace {
 
 // Drawn top row first, as the class library's pictures are.
@@ -74,7 +72,9 @@ bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
 void TKSwitch::open() {
   if (IsOpen()) return;
   setTransparent(true);
-  if (Class nativeClass = objc::classNamed(nativeSwitchClassName.c_str()); nativeClass != Nil) openNative(nativeClass);
+  if (Class nativeClass = objc::classNamed(shared().nativeSwitchClassName.c_str()); nativeClass != Nil) {
+    openNative(nativeClass);
+  }
   // The native switch is drawn with the drawn one's look, fill included.
   updateSelectionColor();
   CorvaneCanvasDelegates::registerDelegateForCanvas(
@@ -89,7 +89,7 @@ void TKSwitch::openNative(Class nativeClass) {
   objc::addOwnMethod(nativeSubclass, "acceptsFirstResponder", &acceptsFirstResponder);
   objc::addOwnMethod(nativeSubclass, "becomeFirstResponder", &becomeFirstResponder);
   objc::addOwnMethod(nativeSubclass, "resignFirstResponder", &resignFirstResponder);
-  useNative = true;
+  shared().useNative = true;
   nativeSwitch_ = ns::Switch::make(nativeSubclass, {0, 0, double(Width()), double(Height())});
   const ns::Switch control(nativeSwitch_.get());
   NSSwitchHandle = objc::handleOf(control.get());

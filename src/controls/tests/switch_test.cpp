@@ -59,13 +59,13 @@ class NativeSwitch : public SwitchWindow {};
 
 TEST_F(NativeSwitch, the_first_open_makes_the_native_subclass_and_each_switch_hosts_one) {
   // The first native open of the process is shared by every switch after it.
-  if (TKSwitch::useNative) return skelby::test::runCurrentTestAlone("the first native switch of the process");
+  if (TKSwitch::useNative()) return skelby::test::runCurrentTestAlone("the first native switch of the process");
   auto first = addSwitch();
   first->setValue(true);
   EXPECT_TRUE(first->value()) << "the first switch reads its stored value until it opens";
-  EXPECT_FALSE(TKSwitch::useNative);
+  EXPECT_FALSE(TKSwitch::useNative());
   first->open();
-  ASSERT_TRUE(TKSwitch::useNative);
+  ASSERT_TRUE(TKSwitch::useNative());
   Class subclass = objc::classNamed("TKSwitchv2");
   ASSERT_NE(subclass, Nil);
   EXPECT_EQ(class_getSuperclass(subclass), objc::classNamed("NSSwitch"));
@@ -249,25 +249,23 @@ class DrawnSwitch : public SwitchWindow {
   // On such a system no switch ever took the native form, whatever an earlier
   // case of the process opened (the choice is shared by every switch).
   void SetUp() override {
-    TKSwitch::nativeSwitchClassName = "SkelbyNoSuchSwitchClass";
-    keptUseNative_ = std::exchange(TKSwitch::useNative, false);
+    drawnForm_.emplace();
     SwitchWindow::SetUp();
   }
   void TearDown() override {
     SwitchWindow::TearDown();
-    TKSwitch::useNative = keptUseNative_;
-    TKSwitch::nativeSwitchClassName = "NSSwitch";
+    drawnForm_.reset();
   }
 
  private:
-  bool keptUseNative_ = false;
+  std::optional<TKSwitch::DrawnFormScope> drawnForm_;
 
  protected:
 
   std::shared_ptr<TKSwitch> openSwitch() {
     auto control = addSwitch();
     control->open();
-    EXPECT_FALSE(TKSwitch::useNative);
+    EXPECT_FALSE(TKSwitch::useNative());
     EXPECT_EQ(control->NSSwitchHandle, 0U);
     return control;
   }
@@ -289,13 +287,13 @@ class DrawnSwitch : public SwitchWindow {
 
 TEST_F(DrawnSwitch, draws_on_in_the_selection_colour_while_active_and_enabled_and_in_grey_otherwise) {
   auto control = openSwitch();
-  EXPECT_EQ(TKSwitch::selectionColor,
+  EXPECT_EQ(TKSwitch::selectionColor(),
             Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get()))
       << "before 10.14 the selection colour is the alternate selected-control colour";
   show();
   const Pixel knob = pixelOf(switch_colors::kKnobEnabled);
   const Pixel track = trackOverBackground();
-  const Pixel selection = pixelOf(TKSwitch::selectionColor);
+  const Pixel selection = pixelOf(TKSwitch::selectionColor());
   ASSERT_NE(selection, track);
 
   // Off: the knob on the left, the bare track on the right.
