@@ -1,11 +1,22 @@
 #include "PreferencesOnScreen.h"
 
 #include "IsolatedSettings.h"
+#include "NotchGeometry.h"
 #include "XInput.h"
 
 #include <algorithm>
 
 namespace skelby::launch {
+
+Expected notchCentredOn(double widthInMM) {
+  shell::NotchGeometryInputs in;
+  in.ratio = in.systemRatio = {1920 / 600.0, 1200 / 375.0};
+  in.menubarHeight = 24;
+  in.frame = {0, 0, 1920, 1200};
+  in.screenWidthInMM = widthInMM;
+  const base::IntRect r = shell::computeNotchGeometry(in).window;
+  return {r.x(), r.y(), r.width(), r.height()};
+}
 
 std::optional<test::WindowInfo> PreferencesWindowTest::preferencesWindow() {
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {

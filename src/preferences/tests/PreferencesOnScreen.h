@@ -26,6 +26,10 @@ inline constexpr TilePlace kTiles[] = {{48, 41}, {220, 41}, {392, 41}, {134, 183
 inline constexpr int kFourteenInchTile = 2, kCustomTile = 4;
 inline constexpr int kTileWidth = 160, kTileHeight = 130;
 
+// Where the shell's geometry puts the notch on the main display (1920 x 1200
+// points, 600 x 375 mm, menu bar 24) centred on a span of `widthInMM`.
+Expected notchCentredOn(double widthInMM);
+
 // The preview's and the icons' black, as antialiased drawing leaves it.
 inline bool isBlackish(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
 

@@ -7,7 +7,6 @@
 #include "IsolatedSettings.h"
 #include "FocusRingOnScreen.h"
 #include "LaunchedSkelby.h"
-#include "NotchGeometry.h"
 #include "NotchOnScreen.h"
 #include "PreferencesOnScreen.h"
 #include "ScreenGrab.h"
@@ -22,6 +21,7 @@
 using namespace skelby;
 using launch::Expected;
 using launch::kOnMain;
+using launch::notchCentredOn;
 
 namespace {
 
@@ -51,18 +51,6 @@ const Stop kStops[] = {
 };
 constexpr int kGearStop = 0, kSwitchStop = 1, kFirstTileStop = 2;
 constexpr int kStopCount = static_cast<int>(std::size(kStops));
-
-// Where the shell's geometry puts the notch on the main display (1920 x 1200
-// points, 600 x 375 mm, menu bar 24) centred on a span of `widthInMM`.
-Expected notchCentredOn(double widthInMM) {
-  shell::NotchGeometryInputs in;
-  in.ratio = in.systemRatio = {1920 / 600.0, 1200 / 375.0};
-  in.menubarHeight = 24;
-  in.frame = {0, 0, 1920, 1200};
-  in.screenWidthInMM = widthInMM;
-  const base::IntRect r = shell::computeNotchGeometry(in).window;
-  return {r.x(), r.y(), r.width(), r.height()};
-}
 
 class preferences_by_keyboard : public launch::PreferencesWindowTest {
  protected:
