@@ -39,9 +39,9 @@ void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
   if (!drawn) objc::sendSuper<void, objc::NSRect>(self, class_getSuperclass(object_getClass(self)), selector, dirty);
 }
 
-// The native switch takes the keys while its switch allows focus and is
-// enabled (GNUstep's switch never takes them); the keys it does not handle
-// itself go on to the canvas that holds it, and so to the switch.
+// The native switch takes the keys only while its switch allows focus and
+// is enabled (GNUstep's own takes them from any click); the keys it does not
+// handle itself go on to the canvas that holds it, and so to the switch.
 BOOL acceptsFirstResponder(id self, SEL) {
   return crv::runGuardedOr<BOOL>(NO, [&]() -> BOOL {
     const auto control = Forwarding::controlFor(objc::handleOf(self));

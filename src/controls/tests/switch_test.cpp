@@ -149,9 +149,10 @@ TEST_F(NativeSwitch, actions_for_switches_that_are_gone_are_ignored) {
   EXPECT_EQ(actions, 1);
 }
 
-// The native switch takes the keys (GNUstep's own never does) while its
-// switch allows focus: Tab reaches it, the space bar and Return flip it as a
-// click does, and the focus ring goes round the track.
+// The native switch takes the keys while its switch allows focus: Tab
+// reaches it, the space bar and Return flip it as a click does, and the
+// focus ring goes round the track. One that refuses the keys is no tab stop
+// and takes none from a click either.
 TEST_F(NativeSwitch, takes_the_keys_where_space_and_return_flip_it_with_the_ring_round_the_track) {
   auto control = addSwitch();
   control->setAllowFocusRing(true);
