@@ -1,6 +1,7 @@
 #include "CheckBox.h"
 
 #include "NativeControlViews.h"
+#include "PushButton.h"
 #include "objc/ns/Button.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/TextStyle.h"
@@ -13,7 +14,7 @@ ns::Button buttonOf(const CheckBox& box) { return ns::Button(box.native()); }
 }  // namespace
 
 CheckBox::CheckBox(Window& window, const base::IntRect& bounds, const std::string& caption) : Control(window) {
-  objc::Ref view = makeNativeView("NSButton", bounds);
+  objc::Ref view = makeButtonView(bounds);
   ns::Button(view.get()).setButtonType(ns::ButtonTypeSwitch);
   attachView(std::move(view), bounds);
   routeNativeAction();

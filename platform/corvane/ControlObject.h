@@ -124,6 +124,9 @@ class Control : public std::enable_shared_from_this<Control>, public BoundsField
   // the shared target, which calls nativeAction / nativeTextChanged.
   void routeNativeAction();
   void routeNativeTextChanges();
+  // Links the window's tab stops again: the control's place in the order or
+  // its focus view changed.
+  void keyOrderChanged();
 
  private:
   friend class Window;
@@ -140,7 +143,6 @@ class Control : public std::enable_shared_from_this<Control>, public BoundsField
   id hostView() const;
   void moveIntoHost(ContainerControl& host);
   void applyLocks();
-  void keyOrderChanged();
   void releaseTarget();
 
   Window* window_;

@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "NativeViews.h"
 #include "WindowObject.h"
+#include "objc/ns/Window.h"
 
 namespace crv {
 
@@ -87,6 +88,32 @@ void DrawnControl::setBackgroundColor(Color color) {
 
 void DrawnControl::Invalidate(bool) { Control::Invalidate(); }
 
+void DrawnControl::setAllowFocus(bool allow) {
+  if (allow == allowFocus_) return;
+  allowFocus_ = allow;
+  keyOrderChanged();
+}
+
+void DrawnControl::setAllowFocusRing(bool allow) {
+  allowFocusRing_ = allow;
+  Control::Invalidate();
+}
+
+bool DrawnControl::HasFocus() const {
+  const id view = focusView();
+  return view != nil && parentWindow() != nullptr && ns::Window(parentWindow()->native()).firstResponder() == view;
+}
+
+void DrawnControl::SetFocus() {
+  if (const id view = focusView(); view != nil && parentWindow() != nullptr) {
+    ns::Window(parentWindow()->native()).makeFirstResponder(view);
+  }
+}
+
+FocusRingShape DrawnControl::focusRingShape() const {
+  return {base::DoubleRect(0, 0, Width(), Height()), 0};
+}
+
 void DrawnControl::paintInto(Graphics& g) {
   if (hasBackgroundColor_ || (!transparent_ && eraseBackground_)) {
     Color fill = backgroundColor_;
@@ -95,6 +122,7 @@ void DrawnControl::paintInto(Graphics& g) {
     g.FillRectangle(0, 0, g.Width(), g.Height());
   }
   if (Paint) Paint(g);
+  if (allowFocusRing_ && hasKeyboardFocus(native())) drawFocusRing(g, focusRingShape());
 }
 
 }  // namespace crv

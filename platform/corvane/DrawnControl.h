@@ -3,8 +3,9 @@
 // keys: the common ground of canvases and container controls. Its native view
 // is of class CRVCanvasView. Positions in events are view points, top-left.
 
-#include "PackedColor.h"
 #include "ControlObject.h"
+#include "FocusRing.h"
+#include "PackedColor.h"
 
 #include <functional>
 #include <memory>
@@ -64,7 +65,15 @@ class DrawnControl : public Control {
   void setBackgroundColor(Color color);
   // Whether a click or the Tab key gives the control keyboard focus.
   bool AllowFocus() const { return allowFocus_; }
-  void setAllowFocus(bool allow) { allowFocus_ = allow; }
+  void setAllowFocus(bool allow);
+  // Whether the control shows the focus ring (FocusRing.h) over its drawing
+  // while it has the keys in the key window.
+  bool AllowFocusRing() const { return allowFocusRing_; }
+  void setAllowFocusRing(bool allow);
+  // Whether the control has its window's keyboard focus; SetFocus gives it
+  // (when it takes focus).
+  bool HasFocus() const;
+  void SetFocus();
 
   // False lets clicks, the wheel and drags through to what lies under the
   // control (a highlight laid over other views).
@@ -77,6 +86,9 @@ class DrawnControl : public Control {
  protected:
   DrawnControl(Window& window, const base::IntRect& bounds);
   id focusView() const override { return allowFocus_ ? native() : nil; }
+  // Where the focus ring goes, in the control's points: its bounds, square,
+  // unless the control says otherwise.
+  virtual FocusRingShape focusRingShape() const;
 
  private:
   friend class DrawnViewTarget;
@@ -99,6 +111,7 @@ class DrawnControl : public Control {
   bool hasBackgroundColor_ = false;
   Color backgroundColor_ = kWhite;
   bool allowFocus_ = true;
+  bool allowFocusRing_ = false;
   bool takesPointer_ = true;
   std::vector<std::string> dragTypes_;
   std::vector<std::string> fileTypes_;

@@ -114,18 +114,36 @@ void ImageWell::setTint(std::optional<Color> tint) {
   ns::ImageView(native()).setContentTintColor(tint ? nativeColor(*tint) : id{nil});
 }
 
-id tintedTemplateCopy(id image, id tint) {
-  const auto size = ns::Image(image).size();
-  if (size.width <= 0 || size.height <= 0) return image;
+namespace {
+
+// A new image of `size` (autoreleased) with `image` drawn over all of it,
+// then `finish` drawn into it.
+template <typename Finish>
+id drawnCopy(id image, const base::DoubleSize& size, Finish finish) {
   objc::Ref copy = ns::Image::make(size);
   const ns::Image picture(copy.get());
   picture.lockFocus();
   ns::Image(image).drawOver({0, 0, size.width, size.height}, 1.0);
-  ns::Color(tint).set();
-  // The tint goes only where the image has drawn (source atop).
-  ns::GraphicsContext::current().compositeRect({0, 0, size.width, size.height}, ns::CompositeSourceAtop);
+  finish();
   picture.unlockFocus();
   return copy.autorelease();
+}
+
+}  // namespace
+
+id tintedTemplateCopy(id image, id tint) {
+  const auto size = ns::Image(image).size();
+  if (size.width <= 0 || size.height <= 0) return image;
+  return drawnCopy(image, size, [&] {
+    ns::Color(tint).set();
+    // The tint goes only where the image has drawn (source atop).
+    ns::GraphicsContext::current().compositeRect({0, 0, size.width, size.height}, ns::CompositeSourceAtop);
+  });
+}
+
+id resizedCopy(id image, const base::DoubleSize& size) {
+  if (image == nil || size.width <= 0 || size.height <= 0) return image;
+  return drawnCopy(image, size, [] {});
 }
 
 }  // namespace crv

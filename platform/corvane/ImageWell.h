@@ -42,6 +42,9 @@ class ImageWell : public Control {
 // A copy of a template image (NSImage) painted in `tint` where the image is
 // opaque (autoreleased): how a template shows in a colour of its own.
 id tintedTemplateCopy(id image, id tint);
+// A copy of an image (NSImage) drawn at `size` (autoreleased): a picture
+// that keeps a margin inside a button that would scale it to fit.
+id resizedCopy(id image, const base::DoubleSize& size);
 
 // The native class CRVImageView, registered on first use: an image view that
 // answers setContentTintColor: and contentTintColor, and draws template

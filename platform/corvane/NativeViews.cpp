@@ -32,6 +32,20 @@ BOOL acceptsFirstResponder(id self, SEL) {
   return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target && target->viewAcceptsFocus() ? YES : NO; });
 }
 
+// The keys coming and going redraw the view: a control shows its focus ring
+// while it has them.
+BOOL becomeFirstResponder(id self, SEL selector) {
+  const BOOL became = objc::sendSuper<BOOL>(self, objc::classNamed("NSView"), selector);
+  if (became != NO) ns::View(self).setNeedsDisplay();
+  return became;
+}
+
+BOOL resignFirstResponder(id self, SEL selector) {
+  const BOOL resigned = objc::sendSuper<BOOL>(self, objc::classNamed("NSView"), selector);
+  if (resigned != NO) ns::View(self).setNeedsDisplay();
+  return resigned;
+}
+
 BOOL isOpaque(id self, SEL) {
   ViewTarget* target = targetOf(self);
   return runGuardedOr<BOOL>(NO, [&]() -> BOOL { return target && target->viewOpaque() ? YES : NO; });
@@ -206,6 +220,8 @@ Class buildViewClass(const char* name) {
       .method("hitTest:", &hitTest)
       .method("acceptsFirstMouse:", &answersYes)
       .method("acceptsFirstResponder", &acceptsFirstResponder)
+      .method("becomeFirstResponder", &becomeFirstResponder)
+      .method("resignFirstResponder", &resignFirstResponder)
       .method("mouseDown:", &mouseEvent<kMouseDown>)
       .method("mouseDragged:", &mouseEvent<kMouseDragged>)
       .method("mouseUp:", &mouseEvent<kMouseUp>)

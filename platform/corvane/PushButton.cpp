@@ -1,9 +1,12 @@
 #include "PushButton.h"
 
+#include "ActivationKeys.h"
+#include "FocusRing.h"
 #include "NativeControlViews.h"
 #include "Picture.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Button.h"
 
 namespace crv {
@@ -15,18 +18,57 @@ BOOL performKeyEquivalent(id self, SEL selector, id event) {
   return objc::sendSuper<BOOL, id>(self, objc::classNamed("NSButton"), selector, event);
 }
 
+// Return and Enter press the button that has the keys, as the space bar
+// does in GNUstep's button.
+void keyDown(id self, SEL selector, id event) {
+  const ns::Control button(self);
+  if (isReturnKey(ns::Event(event).characters()) && button.isEnabled()) {
+    button.performClick();
+    return;
+  }
+  objc::sendSuper<void, id>(self, objc::classNamed("NSButton"), selector, event);
+}
+
+// Round the bezel of a bordered button (GNUstep draws it 4 points inside
+// the bounds), round the whole of any other.
+FocusRingShape focusRingOf(id self) {
+  constexpr double kBezelMargin = 1, kPlainArc = 6;
+  const base::DoubleRect bounds = ns::View(self).bounds();
+  if (!ns::Button(self).isBordered()) return {bounds, kPlainArc};
+  const base::DoubleRect outer(bounds.x() + kBezelMargin, bounds.y() + kBezelMargin,
+                               bounds.width() - 2 * kBezelMargin, bounds.height() - 2 * kBezelMargin);
+  return {outer, outer.height()};
+}
+
+// The ring goes under the button's own drawing, so that a picture that
+// fills a borderless button stays whole.
+void drawRect(id self, SEL selector, objc::NSRect dirty) {
+  if (hasKeyboardFocus(self)) runGuarded([&] { drawFocusRingInView(self, focusRingOf(self)); });
+  objc::sendSuper<void, objc::NSRect>(self, objc::classNamed("NSButton"), selector, dirty);
+}
+
 ns::Button buttonOf(const PushButton& button) { return ns::Button(button.native()); }
 
 }  // namespace
 
 Class buttonClass() {
-  static Class cls =
-      objc::ClassBuilder("CRVButton", "NSButton").method("performKeyEquivalent:", &performKeyEquivalent).build();
+  static Class cls = objc::ClassBuilder("CRVButton", "NSButton")
+                         .method("performKeyEquivalent:", &performKeyEquivalent)
+                         .method("keyDown:", &keyDown)
+                         .method("drawRect:", &drawRect)
+                         .build();
   return cls;
 }
 
-PushButton::PushButton(Window& window, const base::IntRect& bounds, const std::string& caption) : Control(window) {
+objc::Ref makeButtonView(const base::IntRect& bounds) {
   objc::Ref view = makeNativeView(buttonClass(), bounds);
+  // The class's own focus ring stands in for GNUstep's dotted frame.
+  ns::Cell(ns::Control(view.get()).cell()).setFocusRingType(ns::FocusRingTypeNone);
+  return view;
+}
+
+PushButton::PushButton(Window& window, const base::IntRect& bounds, const std::string& caption) : Control(window) {
+  objc::Ref view = makeButtonView(bounds);
   const ns::Button button(view.get());
   button.setButtonType(ns::ButtonTypeMomentaryPushIn);
   button.setBezelStyle(ns::BezelStyleRounded);

@@ -4,6 +4,7 @@
 // for the cancel button) or code calls Push.
 
 #include "ControlObject.h"
+#include "objc/Ref.h"
 
 #include <functional>
 #include <string>
@@ -50,8 +51,11 @@ class PushButton : public Control {
   bool cancel_ = false;
 };
 
-// The native class CRVButton (an NSButton whose key equivalent rests while
-// it is hidden), registered on first use.
+// The native class CRVButton, registered on first use: an NSButton whose key
+// equivalent rests while it is hidden, which Return and Enter press when it
+// has the keys and which shows the class library's focus ring (FocusRing.h).
 Class buttonClass();
+// A new view of that class (+1), for push buttons and check boxes.
+objc::Ref makeButtonView(const base::IntRect& bounds);
 
 }  // namespace crv

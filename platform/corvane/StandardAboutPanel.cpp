@@ -3,6 +3,7 @@
 #include "ImageWell.h"
 #include "Label.h"
 #include "PushButton.h"
+#include "SingleWindow.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "objc/ClassBuilder.h"
@@ -43,7 +44,7 @@ std::string bundleText(std::string_view key) {
   return textOf(ns::Bundle::main().objectForInfoDictionaryKey(key)).value_or(std::string());
 }
 
-class AboutPanel : public Window {
+class AboutPanel : public Window, public SingleWindow<AboutPanel> {
  public:
   AboutPanel() : Window(options()) {
     icon_ = add<ImageWell>(base::IntRect{(kWidth - kIconSize) / 2, 16, kIconSize, kIconSize});
@@ -101,18 +102,12 @@ class AboutPanel : public Window {
   std::shared_ptr<PushButton> ok_;
 };
 
-std::weak_ptr<AboutPanel>& openPanel() {
-  static std::weak_ptr<AboutPanel> panel;
-  return panel;
-}
-
 void showPanel(id options) {
   runGuarded([&] {
     const AboutPanelContent content = objc::guarded([&] { return aboutPanelContent(options); });
-    std::shared_ptr<AboutPanel> panel = openPanel().lock();
-    if (!panel || panel->IsClosed()) {
-      panel = makeWindow<AboutPanel>();
-      openPanel() = panel;
+    std::shared_ptr<AboutPanel> panel = AboutPanel::openInstance();
+    if (!panel) {
+      panel = AboutPanel::instance();
       objc::guarded([&] { ns::Window(panel->native()).center(); });
     }
     panel->show(content);

@@ -7,5 +7,7 @@ namespace crv {
 
 // The colour the system highlights selected text with.
 Color HighlightColor();
+// The colour that marks the control that has the keys.
+Color FocusRingColor();
 
 }  // namespace crv

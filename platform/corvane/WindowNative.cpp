@@ -7,6 +7,7 @@
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/NotificationCenter.h"
+#include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 
 namespace crv {
@@ -35,13 +36,21 @@ void windowDidMove(id, SEL, id notification) {
 void windowDidResize(id, SEL, id notification) {
   withWindow(notification, [](Window& w) { WindowNative::resized(w); });
 }
+// The focus ring shows only in the key window: the view with the keys is
+// drawn again when its window gains or loses that place.
+void redrawFocusedView(const Window& w) {
+  const id responder = ns::Window(w.native()).firstResponder();
+  if (responder != nil && objc::isKindOf(responder, "NSView")) ns::View(responder).setNeedsDisplay();
+}
 void windowDidBecomeKey(id, SEL, id notification) {
   withWindow(notification, [](Window& w) {
+    redrawFocusedView(w);
     if (w.Activated) w.Activated();
   });
 }
 void windowDidResignKey(id, SEL, id notification) {
   withWindow(notification, [](Window& w) {
+    redrawFocusedView(w);
     if (w.Deactivated) w.Deactivated();
   });
 }

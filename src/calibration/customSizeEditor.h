@@ -5,8 +5,8 @@
 // OK stores the seven settings, Cancel gives the notch back what it had.
 
 #include "CustomSizeForm.h"
+#include "corvane/SingleWindow.h"
 #include "corvane/WindowObject.h"
-#include "kit/SingleWindow.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +26,7 @@ class notchWindow;
 
 // One at a time: instance() gives the open sheet, or a new one that has read
 // the settings (not yet shown).
-class customSizeEditor : public crv::Window, public Pelkit::SingleWindow<customSizeEditor> {
+class customSizeEditor : public crv::Window, public crv::SingleWindow<customSizeEditor> {
  public:
   customSizeEditor();
   ~customSizeEditor() override;

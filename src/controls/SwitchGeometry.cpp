@@ -21,4 +21,6 @@ Box focusRingMask(double controlWidth, double controlHeight) {
   return {origin.x, controlHeight - (origin.y + kTrackHeight), kTrackWidth, kTrackHeight};
 }
 
+Box focusRing(Origin origin) { return {origin.x - 1, origin.y - 1, kTrackWidth + 2, kTrackHeight + 2}; }
+
 }  // namespace controls::switch_geometry

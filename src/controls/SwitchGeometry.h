@@ -35,6 +35,10 @@ Box knobShadow(Origin origin, double knobPosition);
 // The track's outline in the native view's bottom-left coordinates, for the
 // keyboard focus ring.
 Box focusRingMask(double controlWidth, double controlHeight);
+// The keyboard focus ring's outer edge: the track one point larger on every
+// side, so that the ring hugs its outline; its corners are as round.
+Box focusRing(Origin origin);
+inline constexpr double kFocusRingArc = kTrackHeight + 2;
 
 inline double knobEnd(bool on) { return on ? kKnobOn : kKnobOff; }
 

@@ -44,6 +44,8 @@ void TKFlexView::makeChildControls() {
   clipView_->setName("clipView");
   clipView_->setLockRight(true);
   clipView_->setLockBottom(true);
+  // The view and its parts never take the keys; its items may.
+  clipView_->setAllowFocus(false);
   clipView_->Paint = [this](crv::Graphics&) { clipView_Paint(); };
   clipView_->DragEnter = [this](crv::DragItem& obj, int action) { return clipView_DragEnter(obj, action); };
   clipView_->DragExit = [this](crv::DragItem& obj, int action) { hideRingAndRaise(dragExit, obj, action); };
@@ -53,6 +55,7 @@ void TKFlexView::makeChildControls() {
   documentView_->setName("documentView");
   documentView_->setParent(clipView_.get());
   documentView_->setLockRight(true);
+  documentView_->setAllowFocus(false);
   documentView_->Opening = [this] {
     // Items move as whole views; the document draws them into its own layer.
     ns::View(documentView_->native()).setWantsLayer(true);
@@ -79,11 +82,13 @@ void TKFlexView::makeChildControls() {
 
   dropRing_ = add<TKDropRing>(base::IntRect{13, -149, 32, 32});
   dropRing_->setName("dropRing");
+  dropRing_->setAllowFocus(false);
 
   scrollThief_ = add<crv::Canvas>(base::IntRect{0, -119, 100, 100});
   scrollThief_->setName("scrollThief");
   scrollThief_->setVisible(false);
   scrollThief_->setTabIndex(2);
+  scrollThief_->setAllowFocus(false);
   scrollThief_->MouseWheel = [this](int, int, int, int deltaY) { return handleMouseWheel(deltaY); };
 }
 
@@ -132,6 +137,7 @@ void TKFlexView::append(const std::shared_ptr<TKFlexViewItem>& item) {
   items_.push_back(item);
   if (itemAdded) itemAdded(*item);
   embed(*item, true);
+  numberItemsForTab();
   core_.requestLayout(LayoutPass::Plain);
   requestLayoutPaint();
 }
@@ -145,6 +151,7 @@ void TKFlexView::insert(std::int64_t index, const std::shared_ptr<TKFlexViewItem
   items_.insert(items_.begin() + index, item);
   if (itemAdded) itemAdded(*item);
   embed(*item, false);
+  numberItemsForTab();
   updateLayout(false);
 }
 
@@ -158,6 +165,7 @@ void TKFlexView::remove(TKFlexViewItem& item, bool animated) {
   removeControl(item);
   std::erase(items_, keep);
   core_.forget(&item);
+  numberItemsForTab();
   updateLayout(animated);
 }
 
@@ -177,6 +185,14 @@ void TKFlexView::deleteAllItems() {
     core_.mscrollPosition = 0;
   }
   updateLayout(false);
+}
+
+// The layout places the items in their order, row by row from the left: the
+// Tab key visits them in the same order, whatever order they were added in.
+void TKFlexView::numberItemsForTab() {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i]->TabIndex() != static_cast<int>(i)) items_[i]->setTabIndex(static_cast<int>(i));
+  }
 }
 
 std::int64_t TKFlexView::itemIndex(const TKFlexViewItem* item) const {
@@ -274,6 +290,7 @@ void TKFlexView::itemMove(TKFlexViewItem& item, std::int64_t newIndex, bool anim
     case ItemMoveOutcome::moved:
       break;
   }
+  numberItemsForTab();
   runLayoutPass(animated);
   if (itemOrderChanged) itemOrderChanged();
 }

@@ -165,6 +165,7 @@ class TKFlexView : public crv::ContainerControl, private FlexViewSurface {
 
   void makeChildControls();
   void embed(TKFlexViewItem& item, bool ownSize);
+  void numberItemsForTab();
   void requestLayoutPaint();
   void fitScrollBarBetweenInsets();
   // The pass, holding the animation transaction it may take until it ends.

@@ -1,6 +1,8 @@
 #include "TKSwitch.h"
 
 #include "SwitchColors.h"
+#include "corvane/ActivationKeys.h"
+#include "corvane/FocusRing.h"
 #include "corvane/Graphics.h"
 #include "corvane/WindowObject.h"
 #include "kit/LaunchSetup.h"
@@ -12,6 +14,8 @@
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
 #include "services/TKAnimator.h"
+
+#include <utility>
 
 namespace controls {
 
@@ -26,10 +30,26 @@ constexpr double kFocusRingRadius = geo::kTrackHeight / 2;
 
 }  // namespace
 
-bool TKSwitch::useNative = false;
-crv::Color TKSwitch::selectionColor = crv::kBlack;
+TKSwitch::Shared& TKSwitch::shared() {
+  static Shared state;
+  return state;
+}
+
+bool TKSwitch::useNative() { return shared().useNative; }
+crv::Color TKSwitch::selectionColor() { return shared().selectionColor; }
+
+TKSwitch::DrawnFormScope::DrawnFormScope()
+    : keptUseNative_(std::exchange(shared().useNative, false)),
+      // A class name no system has.
+      keptClassName_(std::exchange(shared().nativeSwitchClassName, "SkelbyNoSuchSwitchClass")) {}
+
+TKSwitch::DrawnFormScope::~DrawnFormScope() {
+  shared().useNative = keptUseNative_;
+  shared().nativeSwitchClassName = std::move(keptClassName_);
+}
 
 TKSwitch::TKSwitch(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
+  setTabStop(true);  // a control the user works, unlike a canvas that only shows
   Paint = [this](crv::Graphics& g) { paint(g); };
   MouseDown = [this](int x, int y) { return mouseDown(x, y); };
   MouseDrag = [this](int x, int y) { mouseDrag(x, y); };
@@ -40,18 +60,18 @@ TKSwitch::TKSwitch(crv::Window& window, const base::IntRect& bounds) : crv::Canv
 TKSwitch::~TKSwitch() = default;
 
 bool TKSwitch::value() const {
-  if (useNative) return NSSwitchHandle != 0 && ns::Switch(objc::objectOf(NSSwitchHandle)).state() == 1;
+  if (useNative()) return NSSwitchHandle != 0 && ns::Switch(objc::objectOf(NSSwitchHandle)).state() == 1;
   return mvalue;
 }
 
 void TKSwitch::setValue(bool value) {
-  if (!IsOpen() && !useNative) {
+  if (!IsOpen() && !useNative()) {
     // Set up before the switch opens: stored and shown, nothing raised.
     mvalue = value;
     knobPosition_ = geo::knobEnd(value);
     return;
   }
-  if (useNative) {
+  if (useNative()) {
     mvalue = value;
     endNativeSlide();  // code changes the native switch at once
     if (NSSwitchHandle != 0) ns::Switch(objc::objectOf(NSSwitchHandle)).setState(value ? 1 : 0);
@@ -75,14 +95,15 @@ void TKSwitch::fireAction() {
 
 void TKSwitch::updateSelectionColor() {
   if (Pelkit::operatingSystemisAtLeastMojave()) {
-    selectionColor = switch_colors::selection(Pelkit::corvaneColorFromNSColor(ns::Color::controlAccentColor().get()));
+    shared().selectionColor =
+        switch_colors::selection(Pelkit::corvaneColorFromNSColor(ns::Color::controlAccentColor().get()));
   } else {
-    selectionColor = Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get());
+    shared().selectionColor = Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get());
   }
 }
 
 double TKSwitch::knobPosition() const {
-  if (useNative && !nativeSliding_) return geo::knobEnd(value());
+  if (useNative() && !nativeSliding_) return geo::knobEnd(value());
   return knobPosition_;
 }
 
@@ -146,11 +167,24 @@ bool TKSwitch::windowIsActive() const {
 }
 
 void TKSwitch::paint(crv::Graphics& g) {
-  if (useNative) return;
+  if (useNative()) return;
   drawSwitch(g, mvalue, knobPosition_);
 }
 
-void TKSwitch::paintNative(crv::Graphics& g) { drawSwitch(g, value(), knobPosition()); }
+void TKSwitch::paintNative(crv::Graphics& g) {
+  drawSwitch(g, value(), knobPosition());
+  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) crv::drawFocusRing(g, focusRingShape());
+}
+
+id TKSwitch::focusView() const {
+  if (!nativeSwitch_) return crv::Canvas::focusView();
+  return AllowFocus() ? nativeSwitch_.get() : nil;
+}
+
+crv::FocusRingShape TKSwitch::focusRingShape() const {
+  const geo::Box ring = geo::focusRing(geo::trackOrigin(Width(), Height()));
+  return {base::DoubleRect(ring.x, ring.y, ring.width, ring.height), geo::kFocusRingArc};
+}
 
 void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   const geo::Origin origin = geo::trackOrigin(g.Width(), g.Height());
@@ -161,7 +195,7 @@ void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
   g.setDrawingColor(switch_colors::trackOutline(appearance));
   g.DrawRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
   if (on) {
-    g.setDrawingColor(windowIsActive() && Enabled() ? selectionColor : switch_colors::kOnInactive);
+    g.setDrawingColor(windowIsActive() && Enabled() ? selectionColor() : switch_colors::kOnInactive);
     g.FillRoundRectangle(track.x, track.y, track.width, track.height, geo::kTrackHeight, geo::kTrackHeight);
   }
   const geo::Box shadow = geo::knobShadow(origin, knobPosition);
@@ -174,7 +208,7 @@ void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {
 }
 
 bool TKSwitch::mouseDown(int x, int) {
-  if (useNative) return false;
+  if (useNative()) return false;
   tracking_.press(x, knobActualX_, mvalue);
   return true;
 }
@@ -205,8 +239,8 @@ void TKSwitch::mouseUp(int, int) {
 }
 
 bool TKSwitch::keyDown(const std::string& key) {
-  if (key != " ") return false;
-  if (useNative) {
+  if (!crv::isActivationKey(key)) return false;
+  if (useNative()) {
     // A user change: the native switch raises its action for those.
     setValue(!value());
     nativeChangedByUser();

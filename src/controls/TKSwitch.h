@@ -12,7 +12,9 @@
 //
 // In both forms the owner reads and writes value and hears Action when the
 // user changes the switch; the drawn switch also raises Action when code
-// changes its value, the native one never does.
+// changes its value, the native one never does. The switch is a tab stop:
+// while it has the keys, the space bar and Return toggle it and, when it
+// allows the focus ring, the ring goes round its track.
 
 #include "SwitchTracking.h"
 #include "bridge/CorvaneCanvasDelegates.h"
@@ -70,12 +72,26 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // 17 on, between while it slides or is dragged.
   double knobPosition() const;
 
-  // Shared by every switch.
-  static bool useNative;
-  static crv::Color selectionColor;
-  // The native switch class asked for at the first Open; a system without
-  // it is one where this names no class.
-  static std::string nativeSwitchClassName;
+  // Shared by every switch: whether the native form is in use (from the
+  // first Open of a switch on a system with the native class on), and the
+  // fill of a drawn switch that is on.
+  static bool useNative();
+  static crv::Color selectionColor();
+
+  // For tests of the drawn form: while one lives, the system counts as one
+  // without the native switch class, so that the switches that open draw
+  // themselves whatever opened before; after it, the earlier form holds.
+  class DrawnFormScope {
+   public:
+    DrawnFormScope();
+    DrawnFormScope(const DrawnFormScope&) = delete;
+    DrawnFormScope& operator=(const DrawnFormScope&) = delete;
+    ~DrawnFormScope();
+
+   private:
+    bool keptUseNative_;
+    std::string keptClassName_;
+  };
   // The body of TKSwitchv2's action: (the receiving native switch, the
   // selector, the sender); always false.
   static bool handleAction(objc::Handle receiver, objc::Handle selector, objc::Handle sender);
@@ -83,6 +99,14 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // knobPosition, so that on reads as on (the native class's own drawing
   // shows both states alike).
   void paintNative(crv::Graphics& g);
+
+ protected:
+  // The native switch takes the keys where there is one (the space bar and
+  // Return reach the switch through it); the canvas otherwise. Either only
+  // while the switch allows focus.
+  id focusView() const override;
+  // Round the track.
+  crv::FocusRingShape focusRingShape() const override;
 
  private:
   void openNative(Class nativeClass);
@@ -102,6 +126,13 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   void redrawKnob();
   std::string appearanceName() const;
   bool windowIsActive() const;
+
+  struct Shared {
+    bool useNative = false;
+    crv::Color selectionColor = crv::kBlack;  // until first computed
+    std::string nativeSwitchClassName = "NSSwitch";
+  };
+  static Shared& shared();
 
   bool mvalue = false;
   double knobPosition_ = switch_geometry::kKnobOff;

@@ -15,8 +15,6 @@ namespace controls {
 
 using Forwarding = ActionForwarding<TKSwitch>;
 
-std::string TKSwitch::nativeSwitchClassName = "NSSwitch";
-
 namespace {
 
 // Drawn top row first, as the class library's pictures are.
@@ -41,6 +39,29 @@ void drawNativeSwitch(id self, SEL selector, objc::NSRect dirty) {
   if (!drawn) objc::sendSuper<void, objc::NSRect>(self, class_getSuperclass(object_getClass(self)), selector, dirty);
 }
 
+// The native switch takes the keys only while its switch allows focus and
+// is enabled (GNUstep's own takes them from any click); the keys it does not
+// handle itself go on to the canvas that holds it, and so to the switch.
+BOOL acceptsFirstResponder(id self, SEL) {
+  return crv::runGuardedOr<BOOL>(NO, [&]() -> BOOL {
+    const auto control = Forwarding::controlFor(objc::handleOf(self));
+    return control && control->AllowFocus() && control->Enabled() ? YES : NO;
+  });
+}
+
+// Drawn again as the keys come and go: the focus ring is part of its drawing.
+BOOL becomeFirstResponder(id self, SEL selector) {
+  const BOOL became = objc::sendSuper<BOOL>(self, class_getSuperclass(object_getClass(self)), selector);
+  if (became != NO) ns::View(self).setNeedsDisplay();
+  return became;
+}
+
+BOOL resignFirstResponder(id self, SEL selector) {
+  const BOOL resigned = objc::sendSuper<BOOL>(self, class_getSuperclass(object_getClass(self)), selector);
+  if (resigned != NO) ns::View(self).setNeedsDisplay();
+  return resigned;
+}
+
 }  // namespace
 
 bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
@@ -51,7 +72,9 @@ bool TKSwitch::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
 void TKSwitch::open() {
   if (IsOpen()) return;
   setTransparent(true);
-  if (Class nativeClass = objc::classNamed(nativeSwitchClassName.c_str()); nativeClass != Nil) openNative(nativeClass);
+  if (Class nativeClass = objc::classNamed(shared().nativeSwitchClassName.c_str()); nativeClass != Nil) {
+    openNative(nativeClass);
+  }
   // The native switch is drawn with the drawn one's look, fill included.
   updateSelectionColor();
   CorvaneCanvasDelegates::registerDelegateForCanvas(
@@ -63,7 +86,10 @@ void TKSwitch::openNative(Class nativeClass) {
   Class nativeSubclass = Forwarding::actionClass("TKSwitchv2", class_getName(nativeClass));
   objc::addOwnMethod(nativeSubclass, "drawRect:", &drawNativeSwitch);
   objc::addOwnMethod(nativeSubclass, "isFlipped", &drawsFlipped);
-  useNative = true;
+  objc::addOwnMethod(nativeSubclass, "acceptsFirstResponder", &acceptsFirstResponder);
+  objc::addOwnMethod(nativeSubclass, "becomeFirstResponder", &becomeFirstResponder);
+  objc::addOwnMethod(nativeSubclass, "resignFirstResponder", &resignFirstResponder);
+  shared().useNative = true;
   nativeSwitch_ = ns::Switch::make(nativeSubclass, {0, 0, double(Width()), double(Height())});
   const ns::Switch control(nativeSwitch_.get());
   NSSwitchHandle = objc::handleOf(control.get());
@@ -74,6 +100,7 @@ void TKSwitch::openNative(Class nativeClass) {
   control.setTarget(control.get());
   if (mvalue) control.setState(1);
   Forwarding::map()->registerObject(NSSwitchHandle, std::static_pointer_cast<TKSwitch>(shared_from_this()));
+  keyOrderChanged();  // the native switch is the tab stop now
 }
 
 void TKSwitch::close() {

@@ -8,8 +8,8 @@
 #include "WebView.h"
 
 #include "base/Result.h"
+#include "corvane/SingleWindow.h"
 #include "corvane/WindowObject.h"
-#include "kit/SingleWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ class TKWallpaperConcealer;
 
 namespace mailinglist {
 
-class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<joinMailingListWindow> {
+class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinMailingListWindow> {
  public:
   static constexpr int kWidth = 500;
   static constexpr int kHeight = 226;

@@ -68,7 +68,11 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
   switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   switch_->setTabIndex(1);
   switch_->setTransparent(true);
-  switch_->setAllowFocus(false);
+  // Every control a user can click takes the keys, and Tab visits them in
+  // reading order: the options button, the switch, the tiles, the launch
+  // box, the calibrate button.
+  switch_->setAllowFocus(true);
+  switch_->setAllowFocusRing(true);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
@@ -103,8 +107,9 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
   fakeWindowTitle_->setSelectable(false);
   fakeWindowTitle_->Opening = [this] { fakeWindowTitle_Open(); };
 
-  optionsButton_ = add<crv::PushButton>(base::IntRect{522, 4, 20, 20});
-  optionsButton_->setTabIndex(6);
+  // 20 points of gear with room for the focus ring round it.
+  optionsButton_ = add<crv::PushButton>(base::IntRect{519, 1, 26, 26});
+  optionsButton_->setTabIndex(0);
   optionsButton_->Opening = [this] { optionsButton_Open(); };
   optionsButton_->Action = [this] { optionsButton_Action(); };
 

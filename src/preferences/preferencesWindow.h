@@ -6,8 +6,8 @@
 // and the button that calibrates the notch's display. One at a time.
 
 #include "bridge/NSWindowDelegates.h"
+#include "corvane/SingleWindow.h"
 #include "corvane/WindowObject.h"
-#include "kit/SingleWindow.h"
 #include "services/tkNotificationListener.h"
 
 #include <functional>
@@ -38,7 +38,7 @@ class screenTemplateButton;
 class preferencesWindow : public crv::Window,
                           public NSWindowDelegates::NSWindowDelegate,
                           public services::tkNotificationListener,
-                          public Pelkit::SingleWindow<preferencesWindow> {
+                          public crv::SingleWindow<preferencesWindow> {
  public:
   static constexpr int kWidth = 600;
   static constexpr int kHeight = 370;

@@ -36,6 +36,7 @@ const crv::Color kLightBackground = crv::Color::rgb(236, 236, 236);
 const crv::Color kDarkBackground = crv::Color::rgb(50, 50, 52);
 // Texts and pictures on the dark background.
 const crv::Color kDarkLookText = crv::Color::rgb(230, 230, 230);
+constexpr base::DoubleSize kGearSize{18, 18};
 
 NotchOptions storedOptions() {
   return {shell::defaults::boolFor(shell::keys::kShowInOneSpace), shell::defaults::boolFor(shell::keys::kHiddenInExpose),
@@ -62,7 +63,9 @@ void preferencesWindow::showLookOnControls() {
   prefsOnLaunch_->setCaptionColor(dark ? std::optional(kDarkLookText) : std::nullopt);
   id gear = objc::objectOf(AppKit::NSImage_withName("NSimageNameActionTemplate"));
   objc::AutoreleasePool pool;
-  optionsButton_->setImage(dark && gear != nil ? crv::tintedTemplateCopy(gear, crv::nativeColor(kDarkLookText)) : gear);
+  if (gear != nil && dark) gear = crv::tintedTemplateCopy(gear, crv::nativeColor(kDarkLookText));
+  // Smaller than the button, so that the focus ring goes round the gear.
+  optionsButton_->setImage(crv::resizedCopy(gear, kGearSize));
 }
 
 void preferencesWindow::optionsButton_Action() {

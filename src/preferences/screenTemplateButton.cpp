@@ -2,6 +2,7 @@
 
 #include "bridge/AppKit.h"
 #include "controls/TKFlexView.h"
+#include "corvane/ActivationKeys.h"
 #include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/ImageWell.h"
@@ -46,7 +47,11 @@ screenTemplateButton::screenTemplateButton(crv::Window& window)
   setTransparent(true);
   setEraseBackground(true);
   setHasBackgroundColor(false);
-  setAllowFocus(false);
+  // A tab stop like any control a user can click: the keys choose it as a
+  // click does, and the focus ring shows which one has them.
+  setAllowFocus(true);
+  setTabStop(true);
+  setAllowFocusRing(true);
 
   imageWell_ = add<crv::ImageWell>(base::IntRect{16, 5, 128, 80});
   imageWell_->Opening = [this] {
@@ -64,6 +69,7 @@ screenTemplateButton::screenTemplateButton(crv::Window& window)
   MouseUp = [this](int x, int y) { Event_MouseUp(x, y); };
   MouseEnter = [this] { Event_MouseEnter(); };
   MouseExit = [this] { Event_MouseExit(); };
+  KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
   selectionChanged = [this](bool) { updateDisplay(); };
 }
 
@@ -130,6 +136,20 @@ void screenTemplateButton::Event_MouseUp(int x, int y) {
     return;
   }
   setMouseStatus(mouseStatusValues::statusHover);
+  choose();
+}
+
+bool screenTemplateButton::Event_KeyDown(const std::string& key) {
+  if (!crv::isActivationKey(key)) return false;
+  choose();
+  return true;
+}
+
+crv::FocusRingShape screenTemplateButton::focusRingShape() const {
+  return {base::DoubleRect(0, 0, Width(), Height()), kCornerArc};
+}
+
+void screenTemplateButton::choose() {
   setSelected(true);
   if (mtemplate && base::equals(mtemplate->UUID, kCustomTemplateID, base::CaseSensitivity::Insensitive)) {
     if (crv::Window* window = parentWindow(); window != nullptr && openCustomSizeEditor) {

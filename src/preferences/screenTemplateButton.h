@@ -1,7 +1,8 @@
 #pragma once
 // A tile of the preferences window's template gallery: the template's icon
 // above its name, filled in system colours by the mouse and the selection.
-// A click selects it (the Custom tile also opens the custom size editor); a
+// A click, or the space bar or Return while it has the keys, chooses it: it
+// becomes selected (the Custom tile also opens the custom size editor). A
 // secondary click describes the display the window is on; a click with
 // Control and Option held takes the tile out of the gallery.
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace crv {
 class ImageWell;
@@ -49,11 +51,16 @@ class screenTemplateButton : public controls::TKFlexViewItem {
   void Event_MouseUp(int x, int y);
   void Event_MouseEnter();
   void Event_MouseExit();
+  bool Event_KeyDown(const std::string& key);
 
  protected:
   void Event_Paint(crv::Graphics& g) override;
+  crv::FocusRingShape focusRingShape() const override;
 
  private:
+  // What a click or a key does: selects the tile, and the Custom tile opens
+  // the custom size editor.
+  void choose();
   void showDisplayDescription();
 
   std::shared_ptr<crv::ImageWell> imageWell_;

@@ -12,17 +12,18 @@
 #include "objc/ns/View.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace services {
 
-bool TKControlAnimator::debugAnimations = false;
-std::string TKControlAnimator::defaultTimingFunction;
-double TKControlAnimator::defaultAnimationDuration = 0.3;
-
 namespace {
 
 struct SharedState {
+  // What every transaction shares; only the scopes of the class change it.
+  bool debugAnimations = false;
+  std::string defaultTimingFunction;  // "default" from the first transaction on
+  double defaultAnimationDuration = 0.3;
   std::weak_ptr<TKControlAnimator> current;
   AnimationGroupQueue groups;
   std::map<std::uint64_t, std::vector<objc::Ref>> retainedViews;  // by group serial
@@ -45,7 +46,7 @@ std::int64_t tickCount() {
 void animationCallBack(std::uint64_t serial) {
   auto group = shared().groups.complete(serial);
   if (!group) return;
-  if (TKControlAnimator::debugAnimations) systemLog("TKControlAnimator.ended \"" + group->identifier + "\".");
+  if (shared().debugAnimations) systemLog("TKControlAnimator.ended \"" + group->identifier + "\".");
   if (group->completionHandler) group->completionHandler();
 }
 
@@ -67,7 +68,7 @@ void startGroup(const AnimationGroup& group) {
     if (settings.changedFlags & kAnimateBounds) proxy.setBounds(settings.targetBounds);
   }
   shared().retainedViews.erase(serial);  // the calls are issued: the views go
-  if (TKControlAnimator::debugAnimations) {
+  if (shared().debugAnimations) {
     systemLog("TKControlAnimator.start \"" + group.identifier + "\" " + group.timingFunction + " " +
               std::to_string(group.items.size()) + " items");
   }
@@ -92,9 +93,10 @@ TKControlAnimator::TKControlAnimator(std::string name) {
     ns::AnimationContext::beginGrouping();
     mcreatedGroup = true;
   }
-  if (defaultTimingFunction.empty()) defaultTimingFunction = "default";
-  setTimingFunction(defaultTimingFunction);
-  setDuration(defaultAnimationDuration);
+  SharedState& state = shared();
+  if (state.defaultTimingFunction.empty()) state.defaultTimingFunction = "default";
+  setTimingFunction(state.defaultTimingFunction);
+  setDuration(state.defaultAnimationDuration);
   identifier = std::move(name);
 }
 
@@ -156,7 +158,7 @@ TKControlAnimator::~TKControlAnimator() {
       }
       group.identifier = groupIdentifier(identifier, tickCount());
       if (group.items.empty()) {
-        if (debugAnimations) {
+        if (state.debugAnimations) {
           systemLog("TKControlAnimator.skip \"" + group.identifier + "\" animation as no items changed");
         }
       } else {
@@ -185,6 +187,23 @@ std::shared_ptr<TKControlAnimator> TKControlAnimator::currentAnimator() {
   state.current = created;
   created->debugInfo = "createdFromCurrentAnimator";
   return created;
+}
+
+bool TKControlAnimator::debugAnimations() { return shared().debugAnimations; }
+const std::string& TKControlAnimator::defaultTimingFunction() { return shared().defaultTimingFunction; }
+double TKControlAnimator::defaultAnimationDuration() { return shared().defaultAnimationDuration; }
+
+TKControlAnimator::DebugLines::DebugLines() : kept_(std::exchange(shared().debugAnimations, true)) {}
+
+TKControlAnimator::DebugLines::~DebugLines() { shared().debugAnimations = kept_; }
+
+TKControlAnimator::Defaults::Defaults(std::string timingFunction, double duration)
+    : keptTimingFunction_(std::exchange(shared().defaultTimingFunction, std::move(timingFunction))),
+      keptDuration_(std::exchange(shared().defaultAnimationDuration, duration)) {}
+
+TKControlAnimator::Defaults::~Defaults() {
+  shared().defaultTimingFunction = std::move(keptTimingFunction_);
+  shared().defaultAnimationDuration = keptDuration_;
 }
 
 std::size_t TKControlAnimator::queuedGroupCount() { return shared().groups.queuedCount(); }

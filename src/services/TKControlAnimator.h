@@ -54,9 +54,39 @@ class TKControlAnimator {
   // the last caller lets go.
   static std::shared_ptr<TKControlAnimator> currentAnimator();
 
-  static bool debugAnimations;
-  static std::string defaultTimingFunction;
-  static double defaultAnimationDuration;
+  // Whether transactions write their debug lines (groups skipped, started
+  // and ended) to the system log; off.
+  static bool debugAnimations();
+  // The timing function and duration a new transaction starts with:
+  // "default" (once a transaction was made) and 0.3 seconds.
+  static const std::string& defaultTimingFunction();
+  static double defaultAnimationDuration();
+
+  // Turns the debug lines on for the scope's life.
+  class DebugLines {
+   public:
+    DebugLines();
+    DebugLines(const DebugLines&) = delete;
+    DebugLines& operator=(const DebugLines&) = delete;
+    ~DebugLines();
+
+   private:
+    bool kept_;
+  };
+
+  // Gives the transactions made during the scope's life this timing function
+  // and duration to start with.
+  class Defaults {
+   public:
+    Defaults(std::string timingFunction, double duration);
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+    ~Defaults();
+
+   private:
+    std::string keptTimingFunction_;
+    double keptDuration_;
+  };
 
   // Groups committed and not yet started / started and not yet completed.
   static std::size_t queuedGroupCount();

@@ -56,6 +56,10 @@ class Color : public Object {
   }
   // Only where the system has an accent colour (asked with respondsToSelector:).
   static Color controlAccentColor() { return Color(sendToClass<"NSColor", id, "controlAccentColor">()); }
+  // The colour that shows which control has the keys.
+  static Color keyboardFocusIndicatorColor() {
+    return Color(sendToClass<"NSColor", id, "keyboardFocusIndicatorColor">());
+  }
   // Components from 0 to 1 in the calibrated RGB space; autoreleased.
   static Color calibratedRGB(const RGBA& c) {
     return Color(

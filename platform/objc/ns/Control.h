@@ -35,10 +35,19 @@ class Control : public View {
   void setAlignment(NSInteger alignment) const { send<void, "setAlignment:">(alignment); }
 };
 
-// NSCell: how a control's cell lays out its text.
+// NSFocusRingType (an unsigned int here).
+enum FocusRingType : unsigned int {
+  FocusRingTypeDefault = 0,
+  FocusRingTypeNone = 1,
+  FocusRingTypeExterior = 2,
+};
+
+// NSCell: how a control's cell lays out and marks its text.
 class Cell : public Object {
  public:
   using Object::Object;
+  // Whether and where the cell draws the system's focus ring.
+  void setFocusRingType(FocusRingType type) const { send<void, "setFocusRingType:">(type); }
   void setAttributedStringValue(id text) const { send<void, "setAttributedStringValue:">(text); }
   void setWraps(bool wraps) const { send<void, "setWraps:">(objc::toBOOL(wraps)); }
   void setScrollable(bool scrollable) const { send<void, "setScrollable:">(objc::toBOOL(scrollable)); }

@@ -1,9 +1,10 @@
 // The switch in a real window: the native form that this system offers
-// (clicked with real X input), and the drawn form that a system without the
+// (clicked and worked from the keyboard with real X input), and the drawn form that a system without the
 // native class gets: its pixels, clicks, drags and keys through real input,
 // and its drag state machine as a table with the knob's slide stepped by the
 // scheduler's driven clock.
 #include "ControlsWindow.h"
+#include "FocusRingOnScreen.h"
 #include "RunAlone.h"
 
 #include "controls/SwitchColors.h"
@@ -58,13 +59,13 @@ class NativeSwitch : public SwitchWindow {};
 
 TEST_F(NativeSwitch, the_first_open_makes_the_native_subclass_and_each_switch_hosts_one) {
   // The first native open of the process is shared by every switch after it.
-  if (TKSwitch::useNative) return skelby::test::runCurrentTestAlone("the first native switch of the process");
+  if (TKSwitch::useNative()) return skelby::test::runCurrentTestAlone("the first native switch of the process");
   auto first = addSwitch();
   first->setValue(true);
   EXPECT_TRUE(first->value()) << "the first switch reads its stored value until it opens";
-  EXPECT_FALSE(TKSwitch::useNative);
+  EXPECT_FALSE(TKSwitch::useNative());
   first->open();
-  ASSERT_TRUE(TKSwitch::useNative);
+  ASSERT_TRUE(TKSwitch::useNative());
   Class subclass = objc::classNamed("TKSwitchv2");
   ASSERT_NE(subclass, Nil);
   EXPECT_EQ(class_getSuperclass(subclass), objc::classNamed("NSSwitch"));
@@ -148,6 +149,50 @@ TEST_F(NativeSwitch, actions_for_switches_that_are_gone_are_ignored) {
   EXPECT_EQ(actions, 1);
 }
 
+// The native switch takes the keys while its switch allows focus: Tab
+// reaches it, the space bar and Return flip it as a click does, and the
+// focus ring goes round the track. One that refuses the keys is no tab stop
+// and takes none from a click either.
+TEST_F(NativeSwitch, takes_the_keys_where_space_and_return_flip_it_with_the_ring_round_the_track) {
+  auto control = addSwitch();
+  control->setAllowFocusRing(true);
+  auto refusing = addSwitch({100, 20, 60, 30});
+  refusing->setAllowFocus(false);
+  control->open();
+  refusing->open();
+  show();
+  // The ring's outer edge: the track (38 x 22 at 11, 4) a point larger.
+  const skelby::test::ScreenRect ring{screenX(*control, 10), screenY(*control, 3), 40, 24};
+  const auto ringShows = [&] { return skelby::test::focusRingAround(grab(*control), ring); };
+  EXPECT_FALSE(ringShows());
+
+  skelby::test::pressKeys("Tab");
+  ASSERT_TRUE(eventually([&] { return control->HasFocus(); }));
+  EXPECT_EQ(ns::Window(window->native()).firstResponder(), objc::objectOf(control->NSSwitchHandle))
+      << "the keys go to the native switch";
+  EXPECT_TRUE(eventually(ringShows));
+  int expected = 0;
+  for (const char* key : {"space", "Return"}) {
+    const bool before = control->value();
+    skelby::test::pressKeys(key);
+    ++expected;
+    EXPECT_TRUE(eventually([&] { return actions == expected; })) << key;
+    EXPECT_NE(control->value(), before) << key;
+  }
+  EXPECT_TRUE(ringShows()) << "it keeps the keys";
+
+  skelby::test::pressKeys("Tab");
+  settle();
+  EXPECT_TRUE(control->HasFocus()) << "the switch that refuses the keys is no tab stop";
+  int refusingActions = 0;
+  refusing->Action = [&] { ++refusingActions; };
+  clickOn(*refusing);
+  ASSERT_TRUE(eventually([&] { return refusingActions == 1; }));
+  EXPECT_TRUE(control->HasFocus()) << "nor does a click give it the keys";
+  EXPECT_NE(ns::Window(window->native()).firstResponder(), objc::objectOf(refusing->NSSwitchHandle));
+  EXPECT_EQ(actions, expected);
+}
+
 // The native class changes its state at once; the knob drawn on it slides to
 // the new end over 0.2 s, a frame at a time on the scheduler's clock, and the
 // frames stop there. With the desktop's animations off it lands at once.
@@ -205,25 +250,23 @@ class DrawnSwitch : public SwitchWindow {
   // On such a system no switch ever took the native form, whatever an earlier
   // case of the process opened (the choice is shared by every switch).
   void SetUp() override {
-    TKSwitch::nativeSwitchClassName = "SkelbyNoSuchSwitchClass";
-    keptUseNative_ = std::exchange(TKSwitch::useNative, false);
+    drawnForm_.emplace();
     SwitchWindow::SetUp();
   }
   void TearDown() override {
     SwitchWindow::TearDown();
-    TKSwitch::useNative = keptUseNative_;
-    TKSwitch::nativeSwitchClassName = "NSSwitch";
+    drawnForm_.reset();
   }
 
  private:
-  bool keptUseNative_ = false;
+  std::optional<TKSwitch::DrawnFormScope> drawnForm_;
 
  protected:
 
   std::shared_ptr<TKSwitch> openSwitch() {
     auto control = addSwitch();
     control->open();
-    EXPECT_FALSE(TKSwitch::useNative);
+    EXPECT_FALSE(TKSwitch::useNative());
     EXPECT_EQ(control->NSSwitchHandle, 0U);
     return control;
   }
@@ -245,13 +288,13 @@ class DrawnSwitch : public SwitchWindow {
 
 TEST_F(DrawnSwitch, draws_on_in_the_selection_colour_while_active_and_enabled_and_in_grey_otherwise) {
   auto control = openSwitch();
-  EXPECT_EQ(TKSwitch::selectionColor,
+  EXPECT_EQ(TKSwitch::selectionColor(),
             Pelkit::corvaneColorFromNSColor(ns::Color::alternateSelectedControlColor().get()))
       << "before 10.14 the selection colour is the alternate selected-control colour";
   show();
   const Pixel knob = pixelOf(switch_colors::kKnobEnabled);
   const Pixel track = trackOverBackground();
-  const Pixel selection = pixelOf(TKSwitch::selectionColor);
+  const Pixel selection = pixelOf(TKSwitch::selectionColor());
   ASSERT_NE(selection, track);
 
   // Off: the knob on the left, the bare track on the right.
@@ -365,7 +408,7 @@ TEST_F(DrawnSwitch, after_a_drag_the_knob_settles_at_the_end_of_its_value) {
             pixelOf(switch_colors::kKnobEnabled));
 }
 
-TEST_F(DrawnSwitch, real_clicks_drags_and_the_space_bar) {
+TEST_F(DrawnSwitch, real_clicks_drags_the_space_bar_and_return) {
   auto control = openSwitch();
   show();
   const int y = screenY(*control, kKnobCentreY);
@@ -392,7 +435,24 @@ TEST_F(DrawnSwitch, real_clicks_drags_and_the_space_bar) {
   EXPECT_FALSE(control->KeyDown("a"));
   EXPECT_TRUE(control->KeyDown(" "));
   EXPECT_FALSE(control->value());
-  EXPECT_EQ(actions, 4);
+  EXPECT_TRUE(control->KeyDown("\r")) << "Return flips it too";
+  EXPECT_TRUE(control->value());
+  EXPECT_EQ(actions, 5);
+}
+
+TEST_F(DrawnSwitch, with_the_keys_it_shows_the_focus_ring_round_its_track) {
+  auto control = openSwitch();
+  control->setAllowFocusRing(true);
+  show();
+  const skelby::test::ScreenRect ring{screenX(*control, 10), screenY(*control, 3), 40, 24};
+  const auto ringShows = [&] { return skelby::test::focusRingAround(grab(*control), ring); };
+  drawn(*control);
+  EXPECT_FALSE(ringShows());
+  control->SetFocus();
+  ASSERT_TRUE(control->HasFocus());
+  EXPECT_TRUE(eventually(ringShows));
+  control->setAllowFocusRing(false);
+  EXPECT_TRUE(eventually([&] { return !ringShows(); })) << "not where the owner refuses it";
 }
 
 TEST_F(DrawnSwitch, an_unchanged_value_raises_nothing_and_without_animations_the_knob_lands_at_once) {

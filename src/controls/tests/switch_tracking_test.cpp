@@ -36,6 +36,10 @@ TEST(switch_geometry, track_is_centred_and_knob_rides_inside_it) {
   // In the native view's bottom-left coordinates: 30 - (4 + 22) = 4.
   EXPECT_EQ(geo::focusRingMask(60, 30), (geo::Box{11, 4, 38, 22}));
   EXPECT_EQ(geo::focusRingMask(60, 40), (geo::Box{11, 9, 38, 22}));
+  // The ring round the track stays inside the preferences window's 50 x 25
+  // switch, whose track is 38 x 22 at 6, 2.
+  EXPECT_EQ(geo::focusRing(o), (geo::Box{10, 3, 40, 24}));
+  EXPECT_EQ(geo::focusRing(geo::trackOrigin(50, 25)), (geo::Box{5, 1, 40, 24}));
 }
 
 TEST(switch_colors, selection_is_the_accent_a_little_darker_and_opaque) {

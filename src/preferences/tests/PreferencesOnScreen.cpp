@@ -1,11 +1,22 @@
 #include "PreferencesOnScreen.h"
 
 #include "IsolatedSettings.h"
+#include "NotchGeometry.h"
 #include "XInput.h"
 
 #include <algorithm>
 
 namespace skelby::launch {
+
+Expected notchCentredOn(double widthInMM) {
+  shell::NotchGeometryInputs in;
+  in.ratio = in.systemRatio = {1920 / 600.0, 1200 / 375.0};
+  in.menubarHeight = 24;
+  in.frame = {0, 0, 1920, 1200};
+  in.screenWidthInMM = widthInMM;
+  const base::IntRect r = shell::computeNotchGeometry(in).window;
+  return {r.x(), r.y(), r.width(), r.height()};
+}
 
 std::optional<test::WindowInfo> PreferencesWindowTest::preferencesWindow() {
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
@@ -64,6 +75,16 @@ std::optional<PreferencesWindowTest::ContentPoint> PreferencesWindowTest::option
   const int width = maxX - minX + 1, height = maxY - minY + 1;
   if (inked < 40 || width < 10 || width > 24 || height < 10 || height > 24) return std::nullopt;
   return ContentPoint{(minX + maxX) / 2, (minY + maxY) / 2};
+}
+
+std::optional<test::WindowInfo> PreferencesWindowTest::optionsMenu(const test::WindowInfo& w) {
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
+        window.height < 200) {
+      return window;
+    }
+  }
+  return std::nullopt;
 }
 
 void PreferencesWindowTest::clickIn(const test::WindowInfo& w, int x, int y) { test::clickAt(w.left + x, w.top + y); }

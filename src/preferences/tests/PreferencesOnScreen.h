@@ -26,6 +26,10 @@ inline constexpr TilePlace kTiles[] = {{48, 41}, {220, 41}, {392, 41}, {134, 183
 inline constexpr int kFourteenInchTile = 2, kCustomTile = 4;
 inline constexpr int kTileWidth = 160, kTileHeight = 130;
 
+// Where the shell's geometry puts the notch on the main display (1920 x 1200
+// points, 600 x 375 mm, menu bar 24) centred on a span of `widthInMM`.
+Expected notchCentredOn(double widthInMM);
+
 // The preview's and the icons' black, as antialiased drawing leaves it.
 inline bool isBlackish(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
 
@@ -52,6 +56,8 @@ class PreferencesWindowTest : public LaunchTest {
     int x, y;
   };
   static std::optional<ContentPoint> optionsButtonPicture(const test::ScreenImage& image, const test::WindowInfo& w);
+  // The options menu, open below its button.
+  static std::optional<test::WindowInfo> optionsMenu(const test::WindowInfo& w);
   static void clickIn(const test::WindowInfo& w, int x, int y);
   static void clickTile(const test::WindowInfo& w, int index);
   // The setting as the defaults tool prints it; none when it is not stored.

@@ -9,7 +9,6 @@
 #include "HeldKeys.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
-#include "NotchGeometry.h"
 #include "NotchOnScreen.h"
 #include "PreferencesOnScreen.h"
 #include "ScreenGrab.h"
@@ -31,6 +30,7 @@ using namespace skelby;
 using launch::Expected;
 using launch::kLockedToMenuBar;
 using launch::kOnMain;
+using launch::notchCentredOn;
 using launch::kTiles;
 using test::Pixel;
 
@@ -76,33 +76,11 @@ class preferences_on_desktop : public launch::PreferencesWindowTest {
     return menu.value_or(test::WindowInfo{});
   }
 
-  static std::optional<test::WindowInfo> optionsMenu(const test::WindowInfo& w) {
-    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
-      if (window.top > w.top && window.top < w.top + 60 && window.left > w.left + 400 && window.height > 60 &&
-          window.height < 200) {
-        return window;
-      }
-    }
-    return std::nullopt;
-  }
-
   // A tile's icon: strokes inside its image area.
   static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const launch::TilePlace& t) {
     return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
   }
 };
-
-// Where the shell's geometry puts the notch on the main display (1920 x 1200
-// points, 600 x 375 mm, menu bar 24) centred on a span of `widthInMM`.
-Expected notchCentredOn(double widthInMM) {
-  shell::NotchGeometryInputs in;
-  in.ratio = in.systemRatio = {1920 / 600.0, 1200 / 375.0};
-  in.menubarHeight = 24;
-  in.frame = {0, 0, 1920, 1200};
-  in.screenWidthInMM = widthInMM;
-  const base::IntRect r = shell::computeNotchGeometry(in).window;
-  return {r.x(), r.y(), r.width(), r.height()};
-}
 
 }  // namespace
 

@@ -55,6 +55,16 @@ class preferences_window : public skelby::test::DisplayLayoutTest {
     if (auto notch = app_ ? app_->currentNotch() : nullptr) notch->Close();
   }
 
+  // Starts the application and opens the window anew, its custom size
+  // editor counted in `opened` instead of shown.
+  std::shared_ptr<preferencesWindow> startWithEditorCounted(int& opened) {
+    startApp();
+    if (auto shown = preferencesWindow::openInstance()) shown->Close();
+    return preferencesWindow::instance(preferencesWindow::Hooks{
+        .openCustomSizeEditor = [&opened](crv::Window&) { ++opened; },
+    });
+  }
+
   static screenTemplateButton& tile(preferencesWindow& window, std::size_t index) {
     return static_cast<screenTemplateButton&>(*window.TKFlexView1().items().at(index));
   }
@@ -304,12 +314,8 @@ TEST_F(preferences_window, escape_and_file_close_close_it_and_the_next_one_is_ne
 }
 
 TEST_F(preferences_window, the_tile_mouse_states_follow_a_press_dragged_out_and_back) {
-  startApp();
-  if (auto shown = preferencesWindow::openInstance()) shown->Close();
   int opened = 0;
-  auto window = preferencesWindow::instance(preferencesWindow::Hooks{
-      .openCustomSizeEditor = [&](crv::Window&) { ++opened; },
-  });
+  auto window = startWithEditorCounted(opened);
   screenTemplateButton& t = tile(*window, 2);
   t.Event_MouseEnter();
   EXPECT_EQ(t.mouseStatus(), mouseStatusValues::statusHover);
@@ -332,4 +338,26 @@ TEST_F(preferences_window, the_tile_mouse_states_follow_a_press_dragged_out_and_
     custom.Event_MouseUp(50, 50);
   }
   EXPECT_EQ(opened, 2) << "a chosen Custom tile opens the editor, also when chosen already";
+}
+
+// What a click does, the keys do: the space bar and Return choose a tile
+// (the Custom tile opens the editor, chosen already or not); other keys pass
+// on to the window, whose Escape closes it.
+TEST_F(preferences_window, space_or_return_on_a_tile_chooses_it_as_a_click_does) {
+  int opened = 0;
+  auto window = startWithEditorCounted(opened);
+  screenTemplateButton& fourteen = tile(*window, 2);
+  EXPECT_FALSE(fourteen.Event_KeyDown("a"));
+  EXPECT_FALSE(fourteen.Event_KeyDown("\x1b")) << "Escape is the window's";
+  EXPECT_FALSE(fourteen.selected());
+  EXPECT_TRUE(fourteen.Event_KeyDown("\r"));
+  EXPECT_TRUE(fourteen.selected());
+  EXPECT_EQ(shell::defaults::stringFor(preferences::keys::kSelectedTemplate), "14-Notched");
+
+  screenTemplateButton& custom = tile(*window, 4);
+  EXPECT_TRUE(custom.Event_KeyDown(" "));
+  EXPECT_TRUE(custom.Event_KeyDown("\r"));
+  EXPECT_TRUE(custom.selected());
+  EXPECT_FALSE(fourteen.selected()) << "the choice moved";
+  EXPECT_EQ(opened, 2);
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace services {
@@ -110,6 +111,29 @@ TEST_F(view_transaction, option_held_makes_the_duration_ten_times_longer) {
     EXPECT_DOUBLE_EQ(ns::AnimationContext::current().duration(), held ? 0.5 : 0.05)
         << (held ? "Option held" : "no key held");
   }
+}
+
+// A transaction starts with the shared defaults, which a scope changes for
+// the transactions made during its life and gives back after it, nested
+// scopes included.
+TEST_F(view_transaction, defaults_scope_gives_new_transactions_their_start_and_gives_back_the_earlier_one) {
+  { TKControlAnimator first("first"); }
+  ASSERT_EQ(TKControlAnimator::defaultTimingFunction(), "default");
+  ASSERT_DOUBLE_EQ(TKControlAnimator::defaultAnimationDuration(), 0.3);
+  const auto startOf = [](const char* name) {
+    TKControlAnimator transaction(name);
+    return std::pair{transaction.timingFunction(), transaction.duration()};
+  };
+  {
+    TKControlAnimator::Defaults slow("easeIn", 0.5);
+    EXPECT_EQ(startOf("slow"), (std::pair<std::string, double>{"easeIn", 0.5}));
+    {
+      TKControlAnimator::Defaults slower("easeOut", 0.8);
+      EXPECT_EQ(startOf("slower"), (std::pair<std::string, double>{"easeOut", 0.8}));
+    }
+    EXPECT_EQ(startOf("slow again"), (std::pair<std::string, double>{"easeIn", 0.5}));
+  }
+  EXPECT_EQ(startOf("after"), (std::pair<std::string, double>{"default", 0.3}));
 }
 
 // A view registered with the bounds flag has its bounds carried too: put back
@@ -213,7 +237,8 @@ std::vector<std::string> transactionLines(const std::string& log) {
 
 TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) {
   id view = addView(base::DoubleRect(10, 10, 50, 50));
-  TKControlAnimator::debugAnimations = true;
+  ASSERT_FALSE(TKControlAnimator::debugAnimations()) << "off unless a scope turns them on";
+  std::optional<TKControlAnimator::DebugLines> debugLines(std::in_place);
   ::testing::internal::CaptureStderr();
   { TKControlAnimator empty("nothing registered"); }
   {
@@ -229,7 +254,9 @@ TEST_F(view_transaction, debug_lines_name_the_skipped_started_and_ended_groups) 
     ns::View(view).setFrame(base::DoubleRect(40, 10, 50, 50));
   }
   ASSERT_TRUE(runLoopUntil([&] { return completed; }));
-  TKControlAnimator::debugAnimations = false;
+  debugLines.reset();
+  EXPECT_FALSE(TKControlAnimator::debugAnimations());
+  { TKControlAnimator quiet("nothing registered either"); }
   EXPECT_EQ(transactionLines(::testing::internal::GetCapturedStderr()),
             (std::vector<std::string>{"TKControlAnimator.skip \"still\" animation as no items changed",
                                       "TKControlAnimator.start \"move\" default 1 items",

@@ -1,14 +1,15 @@
 #pragma once
 // A window of which the program shows one at a time (the preferences, the
-// sign-up invitation): derived from as SingleWindow<W>, it gives W the pair
-// every such window needs, so that asking for it again brings the open one.
+// sign-up invitation, the About panel): derived from as SingleWindow<W>, it
+// gives W the pair every such window needs, so that asking for it again
+// brings the open one.
 
-#include "corvane/WindowObject.h"
+#include "WindowObject.h"
 
 #include <memory>
 #include <utility>
 
-namespace Pelkit {
+namespace crv {
 
 template <typename W>
 class SingleWindow {
@@ -18,7 +19,7 @@ class SingleWindow {
   template <typename... Arguments>
   static std::shared_ptr<W> instance(Arguments&&... arguments) {
     if (auto window = openInstance()) return window;
-    auto window = crv::makeWindow<W>(std::forward<Arguments>(arguments)...);
+    auto window = makeWindow<W>(std::forward<Arguments>(arguments)...);
     slot() = window;
     return window;
   }
@@ -37,4 +38,4 @@ class SingleWindow {
   }
 };
 
-}  // namespace Pelkit
+}  // namespace crv
