@@ -195,6 +195,31 @@ TEST_F(sizing_sheets_on_desktop, a_calibration_typed_for_the_notchs_display_and_
   EXPECT_NE(calibration->find("height = 300"), std::string::npos) << *calibration;
 }
 
+// What was typed right after a sheet opened landed nowhere until a field was
+// clicked: each sheet opens with its first field taking the keys, its text
+// selected so that typing replaces it.
+TEST_F(sizing_sheets_on_desktop, each_sheet_opens_with_its_first_field_taking_what_is_typed) {
+  openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
+  ASSERT_FALSE(HasFailure());
+  test::typeText("500");
+  test::pressKeys("Tab");
+  test::typeText("300");
+  test::pressKeys("Return");
+  EXPECT_TRUE(sheetGone(kCalibrationSheet)) << "Save closes the sheet";
+  EXPECT_TRUE(storedBecomes("displayCalibration-610-ae22", "width = 500")) << "the width typed as the sheet opened";
+  EXPECT_NE(stored("displayCalibration-610-ae22").value_or("").find("height = 300"), std::string::npos);
+
+  const test::WindowInfo w = *preferencesWindow();
+  clickTile(w, launch::kCustomTile);
+  awaitSheet(*app_, kCustomSizeEditor, kNotchWidth);
+  ASSERT_FALSE(HasFailure());
+  test::typeText("400");
+  test::pressKeys("Return");
+  EXPECT_TRUE(sheetGone(kCustomSizeEditor)) << "OK closes the editor";
+  EXPECT_TRUE(storedBecomes("customScreenWidthinMM", "customScreenWidthinMM 400"))
+      << "the screen width typed as the editor opened";
+}
+
 TEST_F(sizing_sheets_on_desktop, a_notch_width_typed_in_the_custom_size_editor_shows_at_once_and_escape_brings_the_notch_back) {
   const test::WindowInfo w = openTheEditorAndTypeAWiderNotch();
   ASSERT_FALSE(HasFailure());
