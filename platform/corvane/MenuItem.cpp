@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "KeyboardShortcut.h"
 #include "MenuNames.h"
+#include "MenuTracking.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "WindowList.h"
@@ -66,14 +67,36 @@ std::shared_ptr<MenuItem> rootOf(MenuItem& item) {
 double lastPassStamp = -1;
 id lastPassEvent = nil;
 
+bool quittingNow() {
+  const Application* app = Application::current();
+  return app != nullptr && app->quitting();
+}
+
+// Whether the native item sits in the application's main menu, at any depth.
+bool inMainMenu(id nativeItem) {
+  const id mainMenu = ns::Application::shared().mainMenu();
+  if (mainMenu == nil) return false;
+  for (ns::Menu menu = ns::MenuItem(nativeItem).menu(); menu; menu = menu.supermenu()) {
+    if (menu.get() == mainMenu) return true;
+  }
+  return false;
+}
+
 void menuAction(id, SEL, id sender) {
   auto found = itemMap().find(sender);
   if (found == itemMap().end()) return;
   // A menu that a quit request closed runs no item: the release that ends
   // its tracking is not the user's choice.
-  if (const Application* app = Application::current(); app != nullptr && app->quitting()) return;
+  if (quittingNow()) return;
   MenuItem* item = found->second;
-  runGuarded([&] { item->choose(); });
+  if (!inMainMenu(sender)) {
+    runGuarded([&] { item->choose(); });
+    return;
+  }
+  runWhenMenusClosed([chosen = item->weak_from_this()] {
+    const auto keep = chosen.lock();
+    if (keep && !quittingNow()) keep->choose();
+  });
 }
 
 BOOL validateMenuItem(id, SEL, id nativeItem) {
@@ -98,6 +121,7 @@ BOOL validateMenuItem(id, SEL, id nativeItem) {
 
 id menuTarget() {
   static objc::Ref target = [] {
+    followMenuTracking();
     Class cls = objc::ClassBuilder("CRVMenuTarget", "NSObject")
                     .method("menuAction:", &menuAction)
                     .method("validateMenuItem:", &validateMenuItem)

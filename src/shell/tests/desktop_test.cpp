@@ -416,6 +416,52 @@ std::optional<test::ScreenImage> settledMenuBarStart() {
 
 }  // namespace
 
+// The Help item chosen with the mouse showed its alert with the Help menu
+// still drawn open behind it, "Skelby Help" highlighted, for as long as the
+// alert stayed.
+TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  // The Help menu, below its title at the bar's right end, once drawn.
+  const auto helpMenu = [] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.top > 0 && window.top < 60 && window.left > 180 && window.left < 300 && window.height < 300) {
+        return std::optional(window);
+      }
+    }
+    return std::optional<test::WindowInfo>();
+  };
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    test::clickAt(245, 10);
+    waitUntil([&] { return (menu = helpMenu()).has_value(); }, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(menu) << "the Help menu opens";
+  // Its last row, "Skelby Help", once the menu is drawn there.
+  const int rowX = menu->left + 40, rowY = menu->top + menu->height - 9;
+  ASSERT_TRUE(screenShows([&](const test::ScreenImage& image) { return !isWhite(image.at(rowX, rowY)); },
+                          [&] { return test::grabScreen(rowX, rowY, 1, 1); }));
+  test::pointerTo(rowX, rowY);
+  test::clickAt(rowX, rowY);
+  std::vector<test::WindowInfo> alerts;
+  ASSERT_TRUE(waitUntil([&] { return !(alerts = launch::dialogsOnScreen()).empty(); })) << app->errorOutput();
+  EXPECT_FALSE(helpMenu()) << "the menu is gone by the time the alert shows";
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& image) {
+        return image.count(menu->left, menu->top, menu->width, menu->height, &isWhite) == menu->width * menu->height;
+      },
+      [&] { return test::grabScreen(menu->left, menu->top, menu->width, menu->height); }))
+      << "nothing of the menu is left drawn behind the alert";
+  // A click makes it the key window wherever the window manager put the focus.
+  const test::WindowInfo& alert = alerts.front();
+  test::clickAt(alert.left + alert.width / 2, alert.top + 20);
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == alert.id; }))
+      << "the alert takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Return");
+  EXPECT_TRUE(waitUntil([] { return launch::dialogsOnScreen().empty(); })) << "Return closes the alert";
+}
+
 // The Debian package starts the program through /usr/bin/skelby, a link to
 // the bundle's executable: the application menu, the application icon's
 // window and the windows' class said "skelby".
