@@ -161,7 +161,10 @@ void Application::start() {
   });
   // Watched before Open runs: a failure there shows an alert, and a request
   // to quit ends it.
-  watchQuitSignals([this] { Quit(); });
+  watchQuitSignals([this] {
+    Quit();
+    return quitting();
+  });
   if (Open) runGuarded(Open);
 }
 
