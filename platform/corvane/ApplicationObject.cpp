@@ -23,6 +23,8 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
 #include "macos/ForeignDragPasteboard.h"
+#include "macos/PasteboardDeadline.h"
+#include "macos/SelectionPasteboard.h"
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -134,6 +136,8 @@ void Application::start() {
     macos::installMenuWindows();
     macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
+    macos::installSelectionPasteboard();
+    macos::boundPasteboardServerAnswers();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);

@@ -5,6 +5,7 @@
 #include "KeyboardShortcut.h"
 #include "MenuNames.h"
 #include "MenuTracking.h"
+#include "TextActions.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "WindowList.h"
@@ -137,23 +138,6 @@ id applicationMenuTitle() {
   id title = ns::Bundle::main().localizedInfoDictionary().objectForKey("ApplicationName");
   if (title == nil) title = ns::String::make(ns::ProcessInfo::current().processName()).get();
   return title;
-}
-
-// The responder that would take a standard Edit item's action now (the
-// field editor of the focused text field ...), and whether it takes it in
-// its present state. It is asked with an item of its own that sends the
-// action, since validation looks at the item's action.
-SEL textActionSelector(std::string_view action) { return objc::sel(std::string(action).c_str()); }
-
-bool textActionAvailable(std::string_view action) {
-  static std::unordered_map<std::string, objc::Ref> probes;
-  const SEL selector = textActionSelector(action);
-  const ns::Application app = ns::Application::shared();
-  const ns::ItemValidator target(app.targetForAction(selector));
-  if (!target || target.get() == app.get()) return false;
-  objc::Ref& probe = probes[std::string(action)];
-  if (!probe) probe = ns::MenuItem::make(objc::nsString(std::string(action)), selector, "");
-  return target.validates(ns::MenuItem(probe.get()));
 }
 
 // Takes a native item out of whichever native menu holds it.
@@ -356,7 +340,7 @@ bool MenuItem::choose() {
     return true;
   }
   if (const auto action = standardTextAction(name_); action && textActionAvailable(*action)) {
-    return ns::Application::shared().sendAction(textActionSelector(*action), nil, native());
+    return performTextAction(*action, native());
   }
   return false;
 }
