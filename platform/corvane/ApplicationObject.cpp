@@ -1,6 +1,7 @@
 #include "ApplicationObject.h"
 
 #include "DecorationOffsets.h"
+#include "EventFailureRecovery.h"
 
 #include "Exceptions.h"
 #include "MenuItem.h"
@@ -183,7 +184,7 @@ int Application::run() {
   }
   const ns::Application app(native());
   while (!quitting_) {
-    runGuarded([&] {
+    runNativeEventHandling([&] {
       objc::AutoreleasePool pool;
       if (id event = app.nextEvent(ns::Date::distantFuture().get(), "NSDefaultRunLoopMode", true)) app.sendEvent(event);
       app.updateWindows();

@@ -1,5 +1,6 @@
 #include "WindowNative.h"
 
+#include "EventFailureRecovery.h"
 #include "PointerPresence.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
@@ -81,7 +82,7 @@ void sendEvent(id self, SEL selector, id event) {
     if (Window* sheet = window->Sheet()) ns::Window(sheet->native()).makeKeyAndOrderFront();
     return;
   }
-  objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
+  runNativeEventHandling([&] { objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event); });
   pointer_presence::eventHandled();
 }
 
