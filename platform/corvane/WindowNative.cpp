@@ -38,6 +38,13 @@ void windowDidResize(id, SEL, id notification) {
 }
 void windowDidBecomeKey(id, SEL, id notification) {
   withWindow(notification, [](Window& w) {
+    // A window that shows a sheet hands the keyboard on to the sheet: GNUstep
+    // gave it to the window beneath when an alert over the sheet closed, and
+    // the next key only brought the sheet forward.
+    if (Window* sheet = w.Sheet(); sheet != nullptr && !WindowNative::takesInput(w)) {
+      ns::Window(sheet->native()).makeKeyAndOrderFront();
+      return;
+    }
     if (w.Activated) w.Activated();
   });
 }
