@@ -14,8 +14,9 @@ namespace crv {
 // Safe to call again.
 void blockQuitSignals();
 
-// Watches the signals and calls `quit` from the main run loop when one
-// arrives; `quit` answers whether the program now quits (false: it refused).
+// Watches the signals sent to the process (a signal aimed at one thread, as
+// raise() aims, stays with it) and calls `quit` from the main run loop when
+// one arrives; `quit` answers whether the program now quits (false: it refused).
 // A request the main loop has not started to serve within a few seconds, or
 // a quit that has not ended the process a few seconds later, ends the process
 // from a thread of its own with one line on standard error and the exit
