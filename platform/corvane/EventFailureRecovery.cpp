@@ -83,16 +83,14 @@ void restoreWindowsAfterFailure() noexcept {
 }
 
 bool runNativeEventHandling(const std::function<void()>& nativeHandling) noexcept {
-  std::exception_ptr error;
-  try {
-    objc::guarded([&] { nativeHandling(); });
-    return true;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  restoreWindowsAfterFailure();
-  reportUnhandledException(error);
-  return false;
+  return runGuarded([&] {
+    try {
+      nativeHandling();
+    } catch (...) {
+      restoreWindowsAfterFailure();
+      throw;
+    }
+  });
 }
 
 }  // namespace crv
