@@ -1,5 +1,6 @@
 #include "EventFailureRecovery.h"
 
+#include "MenuTracking.h"
 #include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "WindowList.h"
@@ -74,6 +75,7 @@ void restoreWindowsAfterFailure() noexcept {
   try {
     objc::guarded([] {
       objc::AutoreleasePool pool;
+      forgetMenuTracking();
       endLeftoverDrawing();
       for (const Window* window : window_list::openWindows()) restoreWindow(*window);
     });

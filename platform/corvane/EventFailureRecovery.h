@@ -23,7 +23,8 @@ bool runNativeEventHandling(const std::function<void()>& nativeHandling) noexcep
 // window's keyboard focus, or that its field editor no longer serves, ends,
 // the field keeping the text it had, and a field that had the focus so is
 // entered again; a focus on a view the window no longer holds goes to the
-// window's content; drawing left focused on a view ends. Never throws.
+// window's content; drawing left focused on a view ends; a menu tracking the
+// exception ended is over. Never throws.
 void restoreWindowsAfterFailure() noexcept;
 
 }  // namespace crv

@@ -58,6 +58,12 @@ void followMenuTracking() {
 
 bool menuTracking() { return state().depth > 0; }
 
+void forgetMenuTracking() {
+  TrackingState& tracking = state();
+  tracking.depth = 0;
+  tracking.waiting.clear();
+}
+
 void runWhenMenusClosed(std::function<void()> choice) {
   followMenuTracking();
   if (!menuTracking()) {

@@ -21,4 +21,8 @@ bool menuTracking();
 // top-level guard either way.
 void runWhenMenusClosed(std::function<void()> choice);
 
+// A tracking that an exception ended announced no end: none is under way
+// any more, and the choices made in it are dropped (EventFailureRecovery).
+void forgetMenuTracking();
+
 }  // namespace crv
