@@ -15,6 +15,7 @@
 #include "corvane/HTTPSocket.h"
 #include "corvane/NativeLog.h"
 #include "macos/ApplicationDefaultsDomain.h"
+#include "macos/BundleProcessName.h"
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
   if (macos::useApplicationDefaultsDomain(SKELBY_BUNDLE_IDENTIFIER) != SKELBY_BUNDLE_IDENTIFIER) {
     std::fprintf(stderr, "Skelby: the settings are kept under the process name instead of %s\n", SKELBY_BUNDLE_IDENTIFIER);
   }
+  // Started through a link of another name, the program is still called by
+  // its bundle's name: in its menu, on its icon and in its windows' class.
+  macos::nameProcessAfterBundle();
   // GNUstep's own settings that a user stored in the program's domain with a
   // value that would stop the launch are not used.
   macos::setAsideImplausibleGNUstepSettings([](const std::string& line) { crv::systemDebugLog(line); });

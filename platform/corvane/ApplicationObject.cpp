@@ -1,6 +1,7 @@
 #include "ApplicationObject.h"
 
 #include "DecorationOffsets.h"
+#include "EventFailureRecovery.h"
 
 #include "Exceptions.h"
 #include "MenuItem.h"
@@ -23,6 +24,8 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
 #include "macos/ForeignDragPasteboard.h"
+#include "macos/PasteboardDeadline.h"
+#include "macos/SelectionPasteboard.h"
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
@@ -134,6 +137,8 @@ void Application::start() {
     macos::installMenuWindows();
     macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
+    macos::installSelectionPasteboard();
+    macos::boundPasteboardServerAnswers();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);
@@ -161,7 +166,10 @@ void Application::start() {
   });
   // Watched before Open runs: a failure there shows an alert, and a request
   // to quit ends it.
-  watchQuitSignals([this] { Quit(); });
+  watchQuitSignals([this] {
+    Quit();
+    return quitting();
+  });
   if (Open) runGuarded(Open);
 }
 
@@ -176,7 +184,7 @@ int Application::run() {
   }
   const ns::Application app(native());
   while (!quitting_) {
-    runGuarded([&] {
+    runNativeEventHandling([&] {
       objc::AutoreleasePool pool;
       if (id event = app.nextEvent(ns::Date::distantFuture().get(), "NSDefaultRunLoopMode", true)) app.sendEvent(event);
       app.updateWindows();

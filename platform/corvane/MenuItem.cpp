@@ -4,6 +4,8 @@
 #include "Exceptions.h"
 #include "KeyboardShortcut.h"
 #include "MenuNames.h"
+#include "MenuTracking.h"
+#include "TextActions.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "WindowList.h"
@@ -66,14 +68,36 @@ std::shared_ptr<MenuItem> rootOf(MenuItem& item) {
 double lastPassStamp = -1;
 id lastPassEvent = nil;
 
+bool quittingNow() {
+  const Application* app = Application::current();
+  return app != nullptr && app->quitting();
+}
+
+// Whether the native item sits in the application's main menu, at any depth.
+bool inMainMenu(id nativeItem) {
+  const id mainMenu = ns::Application::shared().mainMenu();
+  if (mainMenu == nil) return false;
+  for (ns::Menu menu = ns::MenuItem(nativeItem).menu(); menu; menu = menu.supermenu()) {
+    if (menu.get() == mainMenu) return true;
+  }
+  return false;
+}
+
 void menuAction(id, SEL, id sender) {
   auto found = itemMap().find(sender);
   if (found == itemMap().end()) return;
   // A menu that a quit request closed runs no item: the release that ends
   // its tracking is not the user's choice.
-  if (const Application* app = Application::current(); app != nullptr && app->quitting()) return;
+  if (quittingNow()) return;
   MenuItem* item = found->second;
-  runGuarded([&] { item->choose(); });
+  if (!inMainMenu(sender)) {
+    runGuarded([&] { item->choose(); });
+    return;
+  }
+  runWhenMenusClosed([chosen = item->weak_from_this()] {
+    const auto keep = chosen.lock();
+    if (keep && !quittingNow()) keep->choose();
+  });
 }
 
 BOOL validateMenuItem(id, SEL, id nativeItem) {
@@ -98,6 +122,7 @@ BOOL validateMenuItem(id, SEL, id nativeItem) {
 
 id menuTarget() {
   static objc::Ref target = [] {
+    followMenuTracking();
     Class cls = objc::ClassBuilder("CRVMenuTarget", "NSObject")
                     .method("menuAction:", &menuAction)
                     .method("validateMenuItem:", &validateMenuItem)
@@ -113,23 +138,6 @@ id applicationMenuTitle() {
   id title = ns::Bundle::main().localizedInfoDictionary().objectForKey("ApplicationName");
   if (title == nil) title = ns::String::make(ns::ProcessInfo::current().processName()).get();
   return title;
-}
-
-// The responder that would take a standard Edit item's action now (the
-// field editor of the focused text field ...), and whether it takes it in
-// its present state. It is asked with an item of its own that sends the
-// action, since validation looks at the item's action.
-SEL textActionSelector(std::string_view action) { return objc::sel(std::string(action).c_str()); }
-
-bool textActionAvailable(std::string_view action) {
-  static std::unordered_map<std::string, objc::Ref> probes;
-  const SEL selector = textActionSelector(action);
-  const ns::Application app = ns::Application::shared();
-  const ns::ItemValidator target(app.targetForAction(selector));
-  if (!target || target.get() == app.get()) return false;
-  objc::Ref& probe = probes[std::string(action)];
-  if (!probe) probe = ns::MenuItem::make(objc::nsString(std::string(action)), selector, "");
-  return target.validates(ns::MenuItem(probe.get()));
 }
 
 // Takes a native item out of whichever native menu holds it.
@@ -332,7 +340,7 @@ bool MenuItem::choose() {
     return true;
   }
   if (const auto action = standardTextAction(name_); action && textActionAvailable(*action)) {
-    return ns::Application::shared().sendAction(textActionSelector(*action), nil, native());
+    return performTextAction(*action, native());
   }
   return false;
 }

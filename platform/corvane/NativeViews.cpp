@@ -1,5 +1,6 @@
 #include "NativeViews.h"
 
+#include "EventFailureRecovery.h"
 #include "Graphics.h"
 #include "Picture.h"
 #include "PointerPresence.h"
@@ -95,6 +96,13 @@ constexpr auto kMouseDragged = [](ViewTarget& target, base::IntPoint p, id) { ta
 constexpr auto kMouseUp = [](ViewTarget& target, base::IntPoint p, id) { target.viewMouseUp(p.x, p.y); };
 constexpr auto kMouseMoved = [](ViewTarget& target, base::IntPoint p, id) { target.viewMouseMove(p.x, p.y); };
 
+// An event the program's view does not take goes on to AppKit's handling
+// (the view's parents, the window: Tab moves the keyboard on). What GNUstep
+// raises there stops here, with the windows put right (EventFailureRecovery).
+void passOn(id self, SEL selector, id event) {
+  runNativeEventHandling([&] { objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event); });
+}
+
 // The secondary button reaches the same events as the primary one (the
 // program tells them apart with IsContextualClick); a press nobody takes goes
 // on to the view's parents, as it would without the class library.
@@ -107,7 +115,7 @@ void rightMouseDown(id self, SEL selector, id event) {
       taken = target->viewMouseDown(p.x, p.y, ns::Event(event).clickCount());
     });
   }
-  if (!taken) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
+  if (!taken) passOn(self, selector, event);
 }
 
 void reportEnter(id view) {
@@ -143,7 +151,7 @@ void scrollWheel(id self, SEL selector, id event) {
       handled = target->viewMouseWheel(p.x, p.y, dx, dy);
     });
   }
-  if (!handled) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
+  if (!handled) passOn(self, selector, event);
 }
 
 // The view whose setFrame: is under way: it tells of its own resize once.
@@ -205,7 +213,7 @@ void keyDown(id self, SEL selector, id event) {
   if (target != nullptr) {
     runGuarded([&] { handled = target->viewKeyDown(ns::Event(event).characters()); });
   }
-  if (!handled) objc::sendSuper<void, id>(self, objc::classNamed("NSView"), selector, event);
+  if (!handled) passOn(self, selector, event);
 }
 
 Class buildViewClass(const char* name) {

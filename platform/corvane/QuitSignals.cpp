@@ -1,28 +1,30 @@
 #include "QuitSignals.h"
 
+#include "QuitDeadline.h"
 #include "TopLevelGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
+#include "objc/ns/Process.h"
 #include "objc/ns/RunLoop.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace crv {
 namespace {
-
-// GNUstep's run-loop event type for "descriptor readable".
-
-std::function<void()>& quitAction() {
-  static std::function<void()> action;
-  return action;
-}
 
 sigset_t quitSignals() {
   sigset_t signals;
@@ -31,21 +33,83 @@ sigset_t quitSignals() {
   return signals;
 }
 
-int signalDescriptor() {
-  static const int fd = [] {
-    // Blocked, the signals queue on the descriptor instead of ending the process.
-    blockQuitSignals();
-    const sigset_t signals = quitSignals();
-    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
-  }();
-  return fd;
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void signalArrived(id, SEL, void*, int, void*, id) {
-  signalfd_siginfo info;
+// The signals are read on a thread of their own, which hands each request to
+// the main loop through a pipe and ends the process when the loop has not
+// served it in time (QuitDeadline).
+struct QuitWatch {
+  std::function<bool()> quit;  // main thread only
+  int signals = -1;            // the signal descriptor, read by the thread
+  int wakeRead = -1, wakeWrite = -1;
+  std::mutex mutex;
+  QuitDeadline deadline;  // under the mutex
+  std::atomic<int> lastSignal{SIGTERM};
+  std::string endLine;  // written as the process ends unserved
+};
+
+// Never destroyed: the thread uses it until the process ends.
+QuitWatch& watch() {
+  static QuitWatch* const shared = new QuitWatch;
+  return *shared;
+}
+
+[[noreturn]] void endUnserved() {
+  QuitWatch& w = watch();
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, w.endLine.data(), w.endLine.size());
+  _exit(128 + w.lastSignal.load());
+}
+
+void guardQuitRequests() {
+  QuitWatch& w = watch();
+  for (;;) {
+    int timeout = -1;
+    {
+      const std::lock_guard lock(w.mutex);
+      if (const auto due = w.deadline.untilDue(nowMs())) timeout = static_cast<int>(std::min<std::int64_t>(*due, 60000));
+    }
+    pollfd readable{w.signals, POLLIN, 0};
+    if (poll(&readable, 1, timeout) > 0) {
+      signalfd_siginfo info;
+      bool any = false;
+      while (read(w.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        any = true;
+        w.lastSignal = static_cast<int>(info.ssi_signo);
+      }
+      if (any) {
+        {
+          const std::lock_guard lock(w.mutex);
+          w.deadline.requested(nowMs());
+        }
+        const char request = 1;
+        [[maybe_unused]] const ssize_t written = write(w.wakeWrite, &request, 1);
+      }
+    }
+    const std::lock_guard lock(w.mutex);
+    if (w.deadline.overdue(nowMs())) endUnserved();
+  }
+}
+
+// The main loop's side: runs the quit action for the requests that arrived.
+void quitRequested(id, SEL, void*, int, void*, id) {
+  QuitWatch& w = watch();
+  char drained[64];
   bool any = false;
-  while (read(signalDescriptor(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
-  if (any && quitAction()) runGuarded(quitAction());
+  while (read(w.wakeRead, drained, sizeof drained) > 0) any = true;
+  if (!any || !w.quit) return;
+  {
+    const std::lock_guard lock(w.mutex);
+    w.deadline.answered();
+  }
+  bool quitting = true;
+  runGuarded([&] { quitting = w.quit(); });
+  if (!quitting) {
+    const std::lock_guard lock(w.mutex);
+    w.deadline.refused();
+  }
 }
 
 // GNUstep starts its programs (its notification and pasteboard servers, any
@@ -105,21 +169,36 @@ void blockQuitSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-void watchQuitSignals(std::function<void()> quit) {
-  quitAction() = std::move(quit);
-  static objc::Ref watcher;
-  if (watcher) return;
-  const int fd = signalDescriptor();
-  if (fd < 0) return;
+void watchQuitSignals(std::function<bool()> quit) {
+  QuitWatch& w = watch();
+  w.quit = std::move(quit);
+  if (w.signals >= 0) return;
+  // Blocked, the signals queue on the descriptor instead of ending the process.
+  blockQuitSignals();
+  const sigset_t signals = quitSignals();
+  int wake[2];
+  const int descriptor = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (descriptor < 0) return;
+  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    close(descriptor);
+    return;
+  }
+  w.signals = descriptor;
+  w.wakeRead = wake[0];
+  w.wakeWrite = wake[1];
   objc::AutoreleasePool pool;
+  const std::string name = ns::ProcessInfo::current().processName();
+  w.endLine = name + ": the request to quit was not served in time; " + name + " ends without finishing it.\n";
   Class cls = objc::ClassBuilder("CRVQuitSignalWatcher", "NSObject")
-                  .method("receivedEvent:type:extra:forMode:", &signalArrived)
+                  .method("receivedEvent:type:extra:forMode:", &quitRequested)
                   .build();
-  watcher = objc::Ref::adopt(objc::allocInit(cls));
+  static objc::Ref watcher = objc::Ref::adopt(objc::allocInit(cls));
   const ns::RunLoop loop = ns::RunLoop::current();
   for (const char* mode : ns::commonLoopModes()) {
-    loop.addDescriptorWatch(fd, ns::DescriptorReadable, watcher.get(), mode);
+    loop.addDescriptorWatch(w.wakeRead, ns::DescriptorReadable, watcher.get(), mode);
   }
+  // Started after the signals were blocked, the thread never takes one itself.
+  std::thread(&guardQuitRequests).detach();
 }
 
 }  // namespace crv

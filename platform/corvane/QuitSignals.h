@@ -14,8 +14,15 @@ namespace crv {
 // Safe to call again.
 void blockQuitSignals();
 
-// Watches the signals from the main run loop and calls `quit` when one
-// arrives. Once per process; later calls replace the action.
-void watchQuitSignals(std::function<void()> quit);
+// Watches the signals sent to the process (a signal aimed at one thread, as
+// raise() aims, stays with it) and calls `quit` from the main run loop when
+// one arrives; `quit` answers whether the program now quits (false: it refused).
+// A request the main loop has not started to serve within a few seconds, or
+// a quit that has not ended the process a few seconds later, ends the process
+// from a thread of its own with one line on standard error and the exit
+// status of the signal (128 + its number): whatever holds the main loop up, a
+// request to quit is never ignored (see QuitDeadline). Once per process;
+// later calls replace the action.
+void watchQuitSignals(std::function<bool()> quit);
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "WindowNative.h"
 
+#include "EventFailureRecovery.h"
 #include "PointerPresence.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
@@ -44,6 +45,13 @@ void redrawFocusedView(const Window& w) {
 }
 void windowDidBecomeKey(id, SEL, id notification) {
   withWindow(notification, [](Window& w) {
+    // A window that shows a sheet hands the keyboard on to the sheet: GNUstep
+    // gave it to the window beneath when an alert over the sheet closed, and
+    // the next key only brought the sheet forward.
+    if (Window* sheet = w.Sheet(); sheet != nullptr && !WindowNative::takesInput(w)) {
+      ns::Window(sheet->native()).makeKeyAndOrderFront();
+      return;
+    }
     redrawFocusedView(w);
     if (w.Activated) w.Activated();
   });
@@ -90,7 +98,7 @@ void sendEvent(id self, SEL selector, id event) {
     if (Window* sheet = window->Sheet()) ns::Window(sheet->native()).makeKeyAndOrderFront();
     return;
   }
-  objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event);
+  runNativeEventHandling([&] { objc::sendSuper<void, id>(self, objc::classNamed("NSWindow"), selector, event); });
   pointer_presence::eventHandled();
 }
 

@@ -14,11 +14,10 @@ constexpr std::string_view kCalibrationKeyPrefix = "displayCalibration-";
 double diagonal(base::DoubleSize size) { return std::sqrt(size.width * size.width + size.height * size.height); }
 }  // namespace
 
-std::string densityText(double pixels, double millimetres, DensityRounding rounding) {
+std::string densityText(double pixels, double millimetres) {
   if (!(millimetres > 0)) return "unknown";
-  double dpi = pixels / (millimetres / kMillimetresPerInch);
+  const double dpi = pixels / (millimetres / kMillimetresPerInch);
   if (!std::isfinite(dpi)) return "unknown";
-  if (rounding == DensityRounding::TowardZero) dpi = std::trunc(dpi);
   return base::formatNumber(dpi, "0");
 }
 
@@ -57,7 +56,7 @@ std::string CalibrationForm::systemLine() const {
   const base::DoubleSize reported = display_.systemPhysicalSizeInmm;
   return lengthText(diagonal(reported), "0.0") + " " + lengthText(reported.width, "0.##") + " x " +
          lengthText(reported.height, "0.##") + " @ " +
-         densityText(display_.pixelSize.width, reported.width, DensityRounding::TowardZero) + " dpi";
+         densityText(display_.pixelSize.width, reported.width) + " dpi";
 }
 
 bool CalibrationForm::typed(PanelSide side, std::string_view text) {
@@ -74,7 +73,7 @@ void CalibrationForm::reset() {
 std::string CalibrationForm::calculatedDiagonalText() const { return lengthText(diagonal(panelSize()), "0.0"); }
 
 std::string CalibrationForm::calculatedDPIText() const {
-  const std::string dpi = densityText(display_.pixelSize.width, width_.millimetres(), DensityRounding::Nearest);
+  const std::string dpi = densityText(display_.pixelSize.width, width_.millimetres());
   return dpi == "unknown" ? dpi : dpi + " dpi";
 }
 

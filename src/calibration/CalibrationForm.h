@@ -42,7 +42,7 @@ class CalibrationForm {
   std::string calibrationIDText() const;
   // "UI Dimensions: 1,280 x 720 @2x" (nothing after the size at a scale of 1).
   std::string uiDimensionsText() const;
-  // The reported panel: "685.8mm 597.7mm x 336.2mm @ 108 dpi".
+  // The reported panel: "685.8mm 597.7mm x 336.2mm @ 109 dpi".
   std::string systemLine() const;
 
   const LengthField& field(PanelSide side) const { return side == PanelSide::Width ? width_ : height_; }
@@ -78,10 +78,10 @@ class CalibrationForm {
   saveActionValues saveAction_ = saveActionValues::noPendingSave;
 };
 
-// A density from a pixel count across a length: "108"; "unknown" when the
-// length is 0 (or the density is not finite); TowardZero drops the fraction
-// instead of rounding.
-enum class DensityRounding { Nearest, TowardZero };
-std::string densityText(double pixels, double millimetres, DensityRounding rounding);
+// A density from a pixel count across a length, to the nearest whole dot per
+// inch: "109"; "unknown" when the length is 0 (or the density is not
+// finite). The system line and the calculated label both take it, so one
+// panel never shows two densities.
+std::string densityText(double pixels, double millimetres);
 
 }  // namespace calibration

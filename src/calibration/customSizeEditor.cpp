@@ -141,6 +141,8 @@ void customSizeEditor::Event_Open() {
   notchCameraVisible_->setValue(!form_->previous().cameraHidden);
   lockHeightToMenubar_->setValue(stored.lockToMenuBarHeight);
   showProblems();
+  // What the user types as the sheet opens is the screen's width.
+  displaySize_->SetFocus();
 }
 
 void customSizeEditor::showFieldTexts() {

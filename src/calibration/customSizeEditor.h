@@ -25,7 +25,7 @@ class NSColorWell;
 class notchWindow;
 
 // One at a time: instance() gives the open sheet, or a new one that has read
-// the settings (not yet shown).
+// the settings (not yet shown), its screen-width field taking the keyboard.
 class customSizeEditor : public crv::Window, public crv::SingleWindow<customSizeEditor> {
  public:
   customSizeEditor();

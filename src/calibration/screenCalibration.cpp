@@ -164,6 +164,8 @@ void screenCalibration::setMaScreen(std::shared_ptr<TKScreenInfo> display) {
   displaySystemInformation();
   showFieldTexts();
   showProblems();
+  // What the user types as the sheet opens is the panel's width.
+  panelWidth_->SetFocus();
 }
 
 void screenCalibration::displaySystemInformation() {
@@ -210,6 +212,8 @@ void screenCalibration::unitsSelector_Change() {
   displaySystemInformation();
   showFieldTexts();
   showProblems();
+  // What the user types as the sheet opens is the panel's width.
+  panelWidth_->SetFocus();
 }
 
 void screenCalibration::resetButton_Action() {

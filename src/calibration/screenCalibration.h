@@ -27,8 +27,8 @@ class screenCalibration : public crv::Window {
   screenCalibration();
   ~screenCalibration() override;
 
-  // The display being calibrated. Setting it fills the sheet; none stands
-  // for the main display.
+  // The display being calibrated. Setting it fills the sheet and gives the
+  // width field the keyboard; none stands for the main display.
   std::shared_ptr<TKScreenInfo> maScreen() const { return mmaScreen; }
   void setMaScreen(std::shared_ptr<TKScreenInfo> display);
 

@@ -1,5 +1,8 @@
 #include "corvane/ApplicationObject.h"
+#include "corvane/EventFailureRecovery.h"
 #include "corvane/MenuItem.h"
+#include "corvane/MenuTracking.h"
+#include "objc/ns/NotificationCenter.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Menu.h"
 
@@ -249,6 +252,25 @@ TEST(corvane_menu, separators_show_only_between_shown_items_after_each_enabling_
   view->Insert(4, fullScreen);
   bar->updateEnabling();
   EXPECT_EQ(shownRows(view->nativeSubmenu()), (std::vector<std::string>{"Refresh", "-", "Enter Full Screen"}));
+}
+
+// GNUstep announces the end of a menu tracking only when it ends well: one
+// that an exception ended left every later choice of the menu bar waiting
+// for an end that never came.
+TEST(corvane_menu, a_tracking_ended_by_a_failure_holds_back_no_later_choice) {
+  crv::Application app;
+  app.start();
+  crv::followMenuTracking();
+  const ns::NotificationCenter center = ns::NotificationCenter::defaultCenter();
+  center.post("NSMenuDidBeginTrackingNotification", nil);
+  int ran = 0;
+  crv::runWhenMenusClosed([&] { ++ran; });
+  EXPECT_EQ(ran, 0) << "waits while the menu is tracked";
+
+  crv::restoreWindowsAfterFailure();  // the tracking raised; no end is announced
+  EXPECT_FALSE(crv::menuTracking());
+  crv::runWhenMenusClosed([&] { ++ran; });
+  EXPECT_EQ(ran, 1) << "a later choice runs at once; the one made in the failed tracking is dropped";
 }
 
 }  // namespace

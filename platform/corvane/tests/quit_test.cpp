@@ -34,11 +34,15 @@ class corvane_quit : public ::testing::Test {
 
 enum class Request { QuitCall, Terminate, Interrupt };
 
+// Signals come to the process, as a desktop or a terminal sends them (a
+// thread of its own takes them; raise() would aim at this thread alone).
+void signalProcess(int number) { kill(getpid(), number); }
+
 void ask(crv::Application& app, Request request) {
   switch (request) {
     case Request::QuitCall: app.Quit(); break;
-    case Request::Terminate: raise(SIGTERM); break;
-    case Request::Interrupt: raise(SIGINT); break;
+    case Request::Terminate: signalProcess(SIGTERM); break;
+    case Request::Interrupt: signalProcess(SIGINT); break;
   }
 }
 
@@ -135,7 +139,7 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
       skelby::test::nativeLater(0.5, [&, fileView] {
         highlightedWhenAsked = fileView.highlightedItemIndex();
         trackingWhenAsked = ns::RunLoop::current().currentMode() == "NSEventTrackingRunLoopMode";
-        raise(SIGTERM);
+        signalProcess(SIGTERM);
       });
     });
     barView.mouseDown(press.get());

@@ -9,6 +9,7 @@
 #include "corvane/Picture.h"
 #include "corvane/Screens.h"
 #include "corvane/PushButton.h"
+#include "corvane/TextFieldControl.h"
 #include "corvane/Timer.h"
 #include "macos/NativeXWindow.h"
 #include "objc/ns/Window.h"
@@ -66,6 +67,29 @@ TEST_F(SheetTest, a_sheet_sits_at_the_top_of_its_parent_and_keeps_clicks_from_it
   ASSERT_TRUE(eventually([&] { return ns::Window(window->native()).isKeyWindow(); }));
   clickOn(*canvas);
   EXPECT_TRUE(eventually([&] { return presses == 1; }));
+}
+
+// A window beneath a sheet took the keyboard back when an alert over the
+// sheet closed, and the keys typed then only brought the sheet forward, the
+// X keyboard focus left on the window beneath.
+TEST_F(SheetTest, the_keyboard_of_a_window_that_shows_a_sheet_is_the_sheets) {
+  show();
+  auto sheet = makeSheet();
+  auto field = sheet->add<crv::TextField>(base::IntRect{20, 20, 160, 24});
+  sheet->ShowWithin(*window);
+  field->SetFocus();
+  ASSERT_TRUE(eventually([&] { return sheet->Visible() && field->HasFocus(); }));
+
+  ns::Window(window->native()).makeKeyWindow();
+  EXPECT_TRUE(eventually([&] { return ns::Window(sheet->native()).isKeyWindow(); })) << "made key, it hands on";
+
+  // The X keyboard focus on the window beneath, as a bare X server leaves it.
+  const macos::NativeXWindow beneath = macos::nativeXWindowOf(window->native());
+  XSetInputFocus(beneath.display, beneath.window, RevertToParent, CurrentTime);
+  XFlush(beneath.display);
+  settle();
+  skelby::test::typeText("7");
+  EXPECT_TRUE(eventually([&] { return field->Text() == "7"; })) << "typed keys reach the sheet: " << field->Text();
 }
 
 TEST_F(SheetTest, a_modal_sheet_returns_when_it_closes_with_the_loop_running_meanwhile) {

@@ -21,6 +21,9 @@ class TextField : public Control {
   void setDelegate(id delegate) const { send<void, "setDelegate:">(delegate); }
   // The field editor while the field is edited, nil otherwise.
   id currentEditor() const { return send<id, "currentEditor">(); }
+  // Ends an edit without taking its text: the field keeps the text it had.
+  // False when there was none.
+  bool abortEditing() const { return send<BOOL, "abortEditing">() != NO; }
 };
 
 }  // namespace ns

@@ -83,6 +83,8 @@ class View : public Object {
   // Drawing goes into the view between these two.
   void lockFocus() const { send<void, "lockFocus">(); }
   void unlockFocus() const { send<void, "unlockFocus">(); }
+  // The view drawing is focused on now (lockFocus), nil when none.
+  static View focusView() { return View(sendToClass<"NSView", id, "focusView">()); }
   // Marks only that part of the view (its own coordinates) for drawing.
   void setNeedsDisplayInRect(const base::DoubleRect& rect) const {
     send<void, "setNeedsDisplayInRect:">(objc::toNative(rect));

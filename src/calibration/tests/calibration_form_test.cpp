@@ -35,8 +35,8 @@ TEST(calibration_form, texts_of_the_worked_display_in_both_units) {
     LengthUnit unit;
     const char *system, *width, *height, *diagonal, *dpi;
   } cases[] = {
-      {mm, "685.8mm 597.7mm x 336.2mm @ 108 dpi", "597.7", "336.2", "685.8mm", "109 dpi"},
-      {in, "27\" 23.53\" x 13.24\" @ 108 dpi", "23.531", "13.236", "27\"", "109 dpi"},
+      {mm, "685.8mm 597.7mm x 336.2mm @ 109 dpi", "597.7", "336.2", "685.8mm", "109 dpi"},
+      {in, "27\" 23.53\" x 13.24\" @ 109 dpi", "23.531", "13.236", "27\"", "109 dpi"},
   };
   for (const auto& c : cases) {
     const CalibrationForm form(worked(), c.unit);
@@ -47,6 +47,31 @@ TEST(calibration_form, texts_of_the_worked_display_in_both_units) {
     EXPECT_EQ(form.calculatedDPIText(), c.dpi);
     EXPECT_EQ(form.calibrationIDText(), "10ac-a0c2");
     EXPECT_FALSE(form.calibrationToSave()) << "Save without an edit stores nothing";
+  }
+}
+
+// The system line and the calculated label describe the same panel until the
+// user types another: the same density, rounded to the nearest dot per inch,
+// also where its fraction is far past a half (127.97 read as 127 beside 128).
+TEST(calibration_form, an_uncalibrated_panel_shows_one_density_in_the_system_line_and_the_label) {
+  const struct {
+    double pixels, millimetres;
+    const char* dpi;
+  } cases[] = {
+      {2560, 597.7, "109"},   // 108.79
+      {3000, 595.45, "128"},  // 127.97
+      {1920, 508, "96"},      // 96 exactly
+      {1920, 509, "96"},      // 95.81
+      {3840, 1524, "64"},     // 64 exactly
+  };
+  for (const auto& c : cases) {
+    CalibrationDisplay display = worked();
+    display.pixelSize = {c.pixels, 1440};
+    display.systemPhysicalSizeInmm = {c.millimetres, 336.2};
+    const CalibrationForm form(display, mm);
+    const std::string system = form.systemLine();
+    EXPECT_EQ(system.substr(system.rfind(" @ ") + 3), std::string(c.dpi) + " dpi") << c.millimetres;
+    EXPECT_EQ(form.calculatedDPIText(), std::string(c.dpi) + " dpi") << c.millimetres;
   }
 }
 

@@ -9,13 +9,27 @@
 #include "PreferencesOnScreen.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
+#include "CaseDesktops.h"
+#include "IsolatedSettings.h"
 #include "XWindows.h"
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace skelby;
@@ -195,6 +209,31 @@ TEST_F(sizing_sheets_on_desktop, a_calibration_typed_for_the_notchs_display_and_
   EXPECT_NE(calibration->find("height = 300"), std::string::npos) << *calibration;
 }
 
+// What was typed right after a sheet opened landed nowhere until a field was
+// clicked: each sheet opens with its first field taking the keys, its text
+// selected so that typing replaces it.
+TEST_F(sizing_sheets_on_desktop, each_sheet_opens_with_its_first_field_taking_what_is_typed) {
+  openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
+  ASSERT_FALSE(HasFailure());
+  test::typeText("500");
+  test::pressKeys("Tab");
+  test::typeText("300");
+  test::pressKeys("Return");
+  EXPECT_TRUE(sheetGone(kCalibrationSheet)) << "Save closes the sheet";
+  EXPECT_TRUE(storedBecomes("displayCalibration-610-ae22", "width = 500")) << "the width typed as the sheet opened";
+  EXPECT_NE(stored("displayCalibration-610-ae22").value_or("").find("height = 300"), std::string::npos);
+
+  const test::WindowInfo w = *preferencesWindow();
+  clickTile(w, launch::kCustomTile);
+  awaitSheet(*app_, kCustomSizeEditor, kNotchWidth);
+  ASSERT_FALSE(HasFailure());
+  test::typeText("400");
+  test::pressKeys("Return");
+  EXPECT_TRUE(sheetGone(kCustomSizeEditor)) << "OK closes the editor";
+  EXPECT_TRUE(storedBecomes("customScreenWidthinMM", "customScreenWidthinMM 400"))
+      << "the screen width typed as the editor opened";
+}
+
 TEST_F(sizing_sheets_on_desktop, a_notch_width_typed_in_the_custom_size_editor_shows_at_once_and_escape_brings_the_notch_back) {
   const test::WindowInfo w = openTheEditorAndTypeAWiderNotch();
   ASSERT_FALSE(HasFailure());
@@ -279,6 +318,211 @@ TEST_F(sizing_sheets_on_desktop, a_notch_width_too_small_to_draw_is_refused_besi
   test::pressKeys("Escape");
   EXPECT_TRUE(sheetGone(kCustomSizeEditor));
   EXPECT_FALSE(stored("fakeNotch.widthInMM")) << "nothing was stored";
+}
+
+namespace {
+
+// GNUstep's pasteboard server of the launched program: the gpbs it started on
+// demand, which runs with the program's temporary folder. 0 while none runs.
+pid_t pasteboardServerOf(const std::filesystem::path& programTemporaryFolder) {
+  const std::string wanted = "TMPDIR=" + programTemporaryFolder.string();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream command(entry.path() / "comm");
+    std::string program;
+    if (!std::getline(command, program) || program != "gpbs") continue;
+    std::ifstream environment(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(environment, variable, '\0');) {
+      if (variable == wanted) return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return 0;
+}
+
+// The text on the X clipboard, as another program pastes it; empty while
+// nobody holds it or its holder does not answer within a second. The
+// pasteboard server holds it once a copy has reached it whole.
+std::string clipboardText() {
+  const test::DisplayPointer display = test::openTestDisplay();
+  ::Display* x = display.get();
+  const Atom clipboard = XInternAtom(x, "CLIPBOARD", False), text = XInternAtom(x, "UTF8_STRING", False);
+  const Atom into = XInternAtom(x, "SKELBY_TEST_PASTE", False);
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(x, clipboard, text, into, window, CurrentTime);
+  XFlush(x);
+  std::string pasted;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    XEvent event;
+    if (!XCheckTypedWindowEvent(x, window, SelectionNotify, &event)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    if (event.xselection.property == into) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(x, window, into, 0, 1024, True, AnyPropertyType, &type, &format, &items, &after, &data) ==
+              Success &&
+          data != nullptr) {
+        pasted.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+      }
+    }
+    break;
+  }
+  XDestroyWindow(x, window);
+  return pasted;
+}
+
+// GNUstep's pasteboard server started by the test, where the program it
+// launches looks for one: in the test's temporary folder. Ended with it.
+class PasteboardServer {
+ public:
+  PasteboardServer() {
+    std::vector<char*> arguments{const_cast<char*>("gpbs"), const_cast<char*>("--no-fork"), nullptr};
+    if (posix_spawnp(&pid_, "gpbs", nullptr, nullptr, arguments.data(), environ) != 0) pid_ = -1;
+  }
+  PasteboardServer(const PasteboardServer&) = delete;
+  PasteboardServer& operator=(const PasteboardServer&) = delete;
+  ~PasteboardServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_t pid() const { return pid_; }
+  // Whether it has registered its name with GNUstep's name server: a file
+  // named by the name in base 64, in the temporary folder's message ports.
+  bool registered() const {
+    const char* temporary = std::getenv("TMP");
+    if (temporary == nullptr || pid_ <= 0) return false;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(temporary, error), end; !error && entry != end;
+         entry.increment(error)) {
+      if (entry->path().filename() == "R05Vc3RlcEdTUGFzdGVib2FyZFNlcnZlcg==") return true;
+    }
+    return false;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The server stopped, as a server held up while it starts on a loaded
+// machine: it takes requests and answers none, until it goes on.
+class StalledProcess {
+ public:
+  explicit StalledProcess(pid_t pid) : pid_(pid) { kill(pid_, SIGSTOP); }
+  StalledProcess(const StalledProcess&) = delete;
+  StalledProcess& operator=(const StalledProcess&) = delete;
+  ~StalledProcess() { kill(pid_, SIGCONT); }
+
+ private:
+  pid_t pid_;
+};
+
+}  // namespace
+
+class clipboard_stalled : public sizing_sheets_on_desktop {
+ protected:
+  static std::filesystem::path programTemporaryFolder() { return test::testRoot() / "app" / "tmp"; }
+
+  // Copies the panel's width, which the field opens with selected; that
+  // starts the pasteboard server. Waits until the copy has reached it whole
+  // and answers its process.
+  pid_t copyToStartTheServer() {
+    test::pressKeys("ctrl+c");
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "597"; }))
+        << "the copy reaches the pasteboard server\n" << app_->errorOutput();
+    const pid_t server = pasteboardServerOf(programTemporaryFolder());
+    EXPECT_NE(server, 0) << "the program's pasteboard server";
+    return server;
+  }
+
+  // Waits for the alert that tells what did not happen, and answers it.
+  void expectToldAndAnswer(const std::string& what) {
+    std::vector<test::WindowInfo> alerts;
+    ASSERT_TRUE(waitUntil([&] { return !(alerts = launch::dialogsOnScreen()).empty(); }))
+        << what << ": the user is told\n" << app_->errorOutput();
+    const test::WindowInfo& alert = alerts.front();
+    EXPECT_LT(alert.height, 300) << what << ": an alert, not the crash report";
+    // A click makes it the key window wherever the window manager put the focus.
+    test::clickAt(alert.left + alert.width / 2, alert.top + 20);
+    ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == alert.id; })) << what;
+    test::pressKeys("Return");
+    ASSERT_TRUE(waitUntil([] { return launch::dialogsOnScreen().empty(); })) << what << ": the alert closes";
+    // The keyboard comes back a moment after the alert: to the sheet, or to
+    // its window, whose keys go to GNUstep's key window, the sheet.
+    const auto sheet = sheetOnScreen(kCalibrationSheet);
+    const auto window = preferencesWindow();
+    ASSERT_TRUE(sheet && window) << what;
+    ASSERT_TRUE(waitUntil([&] {
+      const unsigned long focus = test::focusedWindow();
+      return focus == sheet->id || focus == window->id;
+    })) << what << ": the sheet takes the keys again; they went to " << test::focusedWindowInstance();
+  }
+
+  static bool crashReported() {
+    std::error_code ignored;
+    const auto reports = test::testRoot() / "app" / "home" / "Library" / "Logs" / "DiagnosticReports";
+    return std::filesystem::exists(reports, ignored) && !std::filesystem::is_empty(reports, ignored);
+  }
+};
+
+// Seen on a bare X server under load while the pasteboard server was
+// starting: Tab into a field asked the server, whose silence raised out of
+// the key event and left the sheet broken (fields blank, typing lost, keys
+// and clicks at the wrong field), and SIGTERM went unserved. With the server
+// stalled the sheet keeps working, Copy and Paste say what they could not do
+// within seconds and lose nothing, and a request to quit is served.
+TEST_F(clipboard_stalled, the_calibration_sheet_keeps_working_and_copy_and_paste_say_what_they_could_not_do) {
+  openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
+  ASSERT_FALSE(HasFailure());
+  const pid_t server = copyToStartTheServer();
+  ASSERT_NE(server, 0);
+  const StalledProcess stalled(server);
+
+  // Tab and Shift+Tab between the fields, typing in each.
+  test::pressKeys("Tab");
+  test::typeText("300");
+  test::pressKeys("shift+Tab");
+  test::typeText("500");
+  test::pressKeys("ctrl+a");
+  test::pressKeys("ctrl+c");
+  expectToldAndAnswer("Copy");
+  test::pressKeys("ctrl+v");
+  expectToldAndAnswer("Paste");
+  test::pressKeys("Return");
+
+  EXPECT_TRUE(sheetGone(kCalibrationSheet)) << "Save closes the sheet";
+  EXPECT_TRUE(storedBecomes("displayCalibration-610-ae22", "width = 500")) << "the width typed, kept by the paste";
+  EXPECT_NE(stored("displayCalibration-610-ae22").value_or("").find("height = 300"), std::string::npos);
+  EXPECT_FALSE(crashReported()) << "no failure reached the crash report";
+  EXPECT_EQ(app_->terminate(std::chrono::seconds(20)), 0) << "SIGTERM quits\n" << app_->errorOutput();
+}
+
+// GNUstep waited for ever for the first answer of a server it connects to: a
+// program that found the server stalled (busy starting, on a loaded machine)
+// hung at its first copy, for good.
+SKELBY_CASE_DESKTOPS(clipboard_stalled, a_server_stalled_before_the_first_copy_costs_that_copy_not_the_program,
+                     test::kOnTheBareServer, "the program's wait for the server is the same on every desktop");
+TEST_F(clipboard_stalled, a_server_stalled_before_the_first_copy_costs_that_copy_not_the_program) {
+  const PasteboardServer server;
+  ASSERT_TRUE(waitUntil([&] { return server.registered(); })) << "the server starts";
+  const StalledProcess stalled(server.pid());
+
+  openTheCalibrationSheetWithTheNotchOnTheSecondDisplay();
+  ASSERT_FALSE(HasFailure());
+  test::pressKeys("ctrl+c");
+  expectToldAndAnswer("the first Copy");
+  test::typeText("500");
+  test::pressKeys("Return");
+  EXPECT_TRUE(storedBecomes("displayCalibration-610-ae22", "width = 500")) << "the sheet goes on working";
+  EXPECT_FALSE(crashReported());
+  EXPECT_EQ(app_->terminate(std::chrono::seconds(20)), 0) << app_->errorOutput();
 }
 
 // Each sheet hangs inside its window: transient for it (a window manager keeps

@@ -5,6 +5,7 @@
 // a translucent notch; desktops; open menus unframed; the frames' offsets at
 // the first launch; Close on the key window; the keyboard after a close; a
 // minimised window's icon.
+#include "BuildPaths.h"
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "DisplayLayoutFixture.h"
@@ -28,8 +29,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <thread>
 #include <vector>
@@ -374,6 +377,120 @@ TEST_F(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_a
   EXPECT_EQ(at(1), frame.right);
   EXPECT_EQ(at(2), frame.top);
   EXPECT_EQ(at(3), frame.bottom);
+}
+
+namespace {
+
+bool samePixels(const test::ScreenImage& a, const test::ScreenImage& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.at(a.left() + x, a.top() + y) != b.at(b.left() + x, b.top() + y)) return false;
+    }
+  }
+  return true;
+}
+
+// The menu bar's left end, where the application menu's title and the menus'
+// titles are drawn, once it is drawn (not of one colour) and two pictures in
+// a row agree; none when it never settles.
+std::optional<test::ScreenImage> settledMenuBarStart() {
+  std::optional<test::ScreenImage> last;
+  bool settled = false;
+  test::pollUntil(
+      [&] {
+        const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
+        if (!bar) return false;
+        test::ScreenImage now = test::grabScreen(bar->left, bar->top, 400, bar->height);
+        const int middle = now.top() + now.height() / 2;
+        const test::Pixel first = now.at(now.left(), middle);
+        const bool drawn = !std::ranges::all_of(std::views::iota(0, now.width()),
+                                                [&](int x) { return now.at(now.left() + x, middle) == first; });
+        settled = drawn && last && samePixels(*last, now);
+        last = std::move(now);
+        return settled;
+      },
+      std::chrono::seconds(20), std::chrono::milliseconds(100));
+  return settled ? last : std::nullopt;
+}
+
+}  // namespace
+
+// The Help item chosen with the mouse showed its alert with the Help menu
+// still drawn open behind it, "Skelby Help" highlighted, for as long as the
+// alert stayed.
+TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  // The Help menu, below its title at the bar's right end, once drawn.
+  const auto helpMenu = [] {
+    for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+      if (window.top > 0 && window.top < 60 && window.left > 180 && window.left < 300 && window.height < 300) {
+        return std::optional(window);
+      }
+    }
+    return std::optional<test::WindowInfo>();
+  };
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+    test::clickAt(245, 10);
+    waitUntil([&] { return (menu = helpMenu()).has_value(); }, std::chrono::seconds(5));
+  }
+  ASSERT_TRUE(menu) << "the Help menu opens";
+  // Its last row, "Skelby Help", once the menu is drawn there.
+  const int rowX = menu->left + 40, rowY = menu->top + menu->height - 9;
+  ASSERT_TRUE(screenShows([&](const test::ScreenImage& image) { return !isWhite(image.at(rowX, rowY)); },
+                          [&] { return test::grabScreen(rowX, rowY, 1, 1); }));
+  test::pointerTo(rowX, rowY);
+  test::clickAt(rowX, rowY);
+  std::vector<test::WindowInfo> alerts;
+  ASSERT_TRUE(waitUntil([&] { return !(alerts = launch::dialogsOnScreen()).empty(); })) << app->errorOutput();
+  EXPECT_FALSE(helpMenu()) << "the menu is gone by the time the alert shows";
+  EXPECT_TRUE(screenShows(
+      [&](const test::ScreenImage& image) {
+        return image.count(menu->left, menu->top, menu->width, menu->height, &isWhite) == menu->width * menu->height;
+      },
+      [&] { return test::grabScreen(menu->left, menu->top, menu->width, menu->height); }))
+      << "nothing of the menu is left drawn behind the alert";
+  // A click makes it the key window wherever the window manager put the focus.
+  const test::WindowInfo& alert = alerts.front();
+  test::clickAt(alert.left + alert.width / 2, alert.top + 20);
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == alert.id; }))
+      << "the alert takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Return");
+  EXPECT_TRUE(waitUntil([] { return launch::dialogsOnScreen().empty(); })) << "Return closes the alert";
+}
+
+// The Debian package starts the program through /usr/bin/skelby, a link to
+// the bundle's executable: the application menu, the application icon's
+// window and the windows' class said "skelby".
+TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_bundles_name) {
+  // The menu bar as the program draws it when started by its own name.
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  const std::optional<test::ScreenImage> ownName = settledMenuBarStart();
+  ASSERT_TRUE(ownName) << "the menu bar is drawn";
+  ASSERT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
+
+  const std::filesystem::path link = test::testRoot() / "skelby";
+  std::filesystem::create_symlink(build::appExecutable, link);
+  app = std::make_unique<launch::LaunchedSkelby>(link, test::testRoot() / "app", test::kTwoDisplayLayout,
+                                                 std::vector<launch::Setting>{launch::noPreferencesAtLaunch()});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); }))
+      << "the menu bar among the windows of class \"Skelby\"; of class \"skelby\" there are "
+      << test::viewableWindowsOf("skelby").size();
+  EXPECT_EQ(launch::menuBarWindow()->name, "Skelby");
+  EXPECT_TRUE(test::viewableWindowsOf("skelby").empty()) << "no window of the link's name";
+  // GNUstep's application icon: a window of the icon's size named after the program.
+  EXPECT_TRUE(std::ranges::any_of(test::viewableWindowsOf("Skelby"), [](const test::WindowInfo& window) {
+    return window.width == 64 && window.height == 64 && window.name == "Skelby";
+  })) << "the application icon's window";
+  const std::optional<test::ScreenImage> throughLink = settledMenuBarStart();
+  ASSERT_TRUE(throughLink) << "the menu bar is drawn";
+  EXPECT_TRUE(samePixels(*ownName, *throughLink)) << "the application menu's title and the menus beside it";
 }
 
 // Close acts on the key window: with About in front, Ctrl+W closed the

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -519,6 +522,50 @@ TEST_F(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left
   EXPECT_EQ(facts.st_mode & 0777, 0u);
   EXPECT_EQ(contentOf(file), intact) << "and as it was";
   EXPECT_TRUE(keptAsideIn(root()).empty());
+}
+
+namespace {
+
+// Another client holds the X server, as a screen locker may: every question
+// the program puts to it waits until the grab ends.
+class ServerGrab {
+ public:
+  ServerGrab() : display_(test::openTestDisplay()) {
+    XGrabServer(display_.get());
+    XSync(display_.get(), False);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+  ~ServerGrab() {
+    XUngrabServer(display_.get());
+    XSync(display_.get(), False);
+  }
+
+ private:
+  test::DisplayPointer display_;
+};
+
+}  // namespace
+
+// A main loop held up inside its own handling served no quit request:
+// SIGTERM was ignored and only SIGKILL ended the program. Here the quit the
+// loop starts waits on a grabbed X server: the request is still served
+// within seconds, with one line that says so and the signal's exit status.
+SKELBY_CASE_DESKTOPS(quits_and_failures, sigterm_ends_the_program_even_while_its_main_loop_is_held_up,
+                     test::kOnTheBareServer, "the main loop's wait is the same on every desktop");
+TEST_F(quits_and_failures, sigterm_ends_the_program_even_while_its_main_loop_is_held_up) {
+  auto app = startWith({});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  {
+    const ServerGrab grab;
+    app->signal(SIGTERM);
+    EXPECT_EQ(app->waitForExit(std::chrono::seconds(30)), 128 + SIGTERM) << "ended while the server was still held";
+  }
+  EXPECT_NE(app->errorOutput().find("Skelby: the request to quit was not served in time; Skelby ends without "
+                                    "finishing it.\n"),
+            std::string::npos)
+      << app->errorOutput();
 }
 
 // The desktop session ends under the program (its X server stops): the
