@@ -2,15 +2,14 @@
 // Keys a window keeps for itself while a view of another program embedded in
 // it has the keyboard. The X server sends every key typed in the window to
 // that view, and GNUstep, which counts the keyboard as gone to another
-// program, would drop the key even if the view passed it on. The window takes
-// the keys it keeps with passive grabs on its own X window, on an X
-// connection of their own, so that they reach it whatever the view does, also
-// when the view's program no longer answers; each comes to the window as a
-// key event of its own application (its menus' key equivalents first, then
-// the window's first responder; an open menu takes Escape).
+// program (and lets go of its key window), would drop the key even if the
+// view passed it on. The window takes the keys it keeps with passive grabs on
+// its own X window, on an X connection of their own, so that they reach it
+// whatever the view does, also when the view's program no longer answers.
 
 #include <objc/runtime.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +19,9 @@ namespace macos {
 class KeptWindowKeys {
  public:
   struct Key {
-    std::string keysym;      // the X keysym's name: "Escape", "w"
-    std::string characters;  // what the key event types: "\x1b", "w"
-    bool command = false;    // held with the Command key
+    std::string keysym;     // the X keysym's name: "Escape", "w"
+    bool command = false;   // held with the Command key
+    std::function<void()> pressed;  // from the main loop; it may destroy this object
   };
 
   // Keeps `keys` for the native window while this lives; nothing while the
@@ -34,7 +33,11 @@ class KeptWindowKeys {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  // Takes the grabbed presses off the connection, then runs what each key
+  // does (which may end the keeping).
+  static void deliverPresses(const std::weak_ptr<State>& kept);
+
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace macos

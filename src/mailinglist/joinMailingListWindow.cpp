@@ -198,8 +198,11 @@ void joinMailingListWindow::startWebView() {
       });
   if (!made) return showPlainButtons(made.error().text());
   webView_ = std::move(made).value();
+  // Escape and Close's key close the window whatever the page does (it
+  // would take them itself, or not answer at all).
   keptKeys_ = std::make_unique<macos::KeptWindowKeys>(
-      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", std::string(1, kEscape), false}, {"w", "w", true}});
+      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", false, [this] { Close(); }},
+                                                        {"w", true, [this] { _FileClose_Action(); }}});
 }
 
 void joinMailingListWindow::endWebView() {

@@ -156,14 +156,13 @@ class Event : public Object {
                                                      windowNumber, id{nil}, NSInteger{0}, NSInteger{1}, 1.0f));
   }
   // A key event (autoreleased) that types `characters` with `modifierFlags`
-  // held, for the window numbered `windowNumber` (0: none).
-  static Event key(EventType type, std::string_view characters, NSUInteger modifierFlags,
-                   NSInteger windowNumber = 0) {
+  // held, for no window.
+  static Event key(EventType type, std::string_view characters, NSUInteger modifierFlags) {
     const id text = String::make(characters).get();
     return Event(sendToClass<"NSEvent", id,
                              "keyEventWithType:location:modifierFlags:timestamp:windowNumber:context:characters:"
                              "charactersIgnoringModifiers:isARepeat:keyCode:">(
-        NSUInteger{type}, objc::NSPoint{}, modifierFlags, 0.0, windowNumber, id{nil}, text, text, BOOL{NO},
+        NSUInteger{type}, objc::NSPoint{}, modifierFlags, 0.0, NSInteger{0}, id{nil}, text, text, BOOL{NO},
         static_cast<unsigned short>(0)));
   }
   // The pointer's position in native bottom-left screen coordinates.

@@ -140,12 +140,22 @@ TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_
 
 // A helper that hangs after saying it is ready froze the page, and the
 // keys in it: on a bare X server Escape after a click in the page did
-// nothing. The window keeps Escape and Close's key for itself.
+// nothing. The window keeps Escape and Close's key for itself, and they
+// close it, not the preferences window behind it.
 TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
+  const auto preferencesShown = [] {
+    const auto shown = test::viewableWindowsOf("Skelby");
+    return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
+  };
   for (const char* key : {"Escape", "ctrl+w"}) {
     SCOPED_TRACE(key);
-    auto app = start(settings(2));
+    std::vector<Setting> withPreferences = settings(2);
+    for (Setting& setting : withPreferences) {
+      if (setting.key == "showPrefsOnLaunch") setting.plistValue = "<integer>0</integer>";
+    }
+    auto app = start(withPreferences);
     const test::WindowInfo window = awaitPage(*app);
+    ASSERT_TRUE(waitUntil(preferencesShown));
     clickIn(window, kAddressField);
     ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
     const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");
@@ -153,6 +163,7 @@ TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
     ::kill(*helpers.begin(), SIGSTOP);  // the page answers nothing
     test::pressKeys(key);
     EXPECT_TRUE(windowGone()) << app->errorOutput();
+    EXPECT_TRUE(preferencesShown());
     ::kill(*helpers.begin(), SIGCONT);
     EXPECT_EQ(app->terminate(kExitDeadline), 0);
     setLaunchCount(2);  // the next launch, the third, asks again
