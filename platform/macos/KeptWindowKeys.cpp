@@ -1,15 +1,20 @@
 #include "macos/KeptWindowKeys.h"
 
 #include "macos/DescriptorWatch.h"
+#include "macos/ModifierKeyMap.h"
 #include "macos/ModifierKeys.h"
 #include "macos/NativeXWindow.h"
 #include "macos/XDisplays.h"
 #include "macos/XQueries.h"
+#include "objc/Ref.h"
+#include "objc/ns/Application.h"
+#include "objc/ns/RunLoop.h"
 
 #include <X11/Xlib.h>
 
 #include <optional>
 #include <set>
+#include <string_view>
 
 namespace macos {
 
@@ -18,8 +23,12 @@ namespace {
 struct GrabbedKey {
   KeyCode code = 0;
   unsigned int modifiers = 0;  // X modifier bits, locks left out
+  std::string characters;
+  bool command = false;
   std::function<void()> pressed;
 };
+
+constexpr std::string_view kTrackingMode = "NSEventTrackingRunLoopMode";
 
 }  // namespace
 
@@ -36,13 +45,22 @@ void KeptWindowKeys::deliverPresses(const std::weak_ptr<State>& kept) {
     const std::shared_ptr<State> state = kept.lock();
     if (!state) return;
     ::Display* x = state->display.get();
+    const bool menuTracked = ns::RunLoop::current().currentMode() == kTrackingMode;
+    objc::AutoreleasePool pool;
     while (XPending(x) > 0) {
       XEvent event{};
       XNextEvent(x, &event);
       if (event.type != KeyPress) continue;
       const unsigned int held = event.xkey.state & ~state->locks;
       for (const GrabbedKey& key : state->keys) {
-        if (key.code == event.xkey.keycode && key.modifiers == held) pressed.push_back(key.pressed);
+        if (key.code != event.xkey.keycode || key.modifiers != held) continue;
+        if (menuTracked) {
+          const objc::NSUInteger flags = key.command ? kCommandFlag : 0;
+          ns::Application::shared().postEvent(ns::Event::key(ns::EventTypeKeyDown, key.characters, flags).get(),
+                                              /*atStart=*/false);
+        } else {
+          pressed.push_back(key.pressed);
+        }
       }
     }
   }
@@ -74,7 +92,7 @@ KeptWindowKeys::KeptWindowKeys(id nsWindow, std::vector<Key> keys) {
       for (const unsigned int locks : std::set<unsigned int>{0, LockMask, numLock, LockMask | numLock}) {
         XGrabKey(x, code, modifiers | locks, window.window, False, GrabModeAsync, GrabModeAsync);
       }
-      state.keys.push_back({code, modifiers, std::move(key.pressed)});
+      state.keys.push_back({code, modifiers, std::move(key.characters), key.command, std::move(key.pressed)});
     }
   }
   state.watch.emplace(ConnectionNumber(x), DescriptorWatch::Readiness::Readable,

@@ -6,6 +6,9 @@
 // view passed it on. The window takes the keys it keeps with passive grabs on
 // its own X window, on an X connection of their own, so that they reach it
 // whatever the view does, also when the view's program no longer answers.
+// While the user tracks a menu the keys are the menu's, as any key typed
+// then: each goes to the application as its key event (Escape closes the
+// menu).
 
 #include <objc/runtime.h>
 
@@ -19,8 +22,9 @@ namespace macos {
 class KeptWindowKeys {
  public:
   struct Key {
-    std::string keysym;     // the X keysym's name: "Escape", "w"
-    bool command = false;   // held with the Command key
+    std::string keysym;      // the X keysym's name: "Escape", "w"
+    std::string characters;  // what it types: "\x1b", "w"
+    bool command = false;    // held with the Command key
     std::function<void()> pressed;  // from the main loop; it may destroy this object
   };
 

@@ -201,8 +201,8 @@ void joinMailingListWindow::startWebView() {
   // Escape and Close's key close the window whatever the page does (it
   // would take them itself, or not answer at all).
   keptKeys_ = std::make_unique<macos::KeptWindowKeys>(
-      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", false, [this] { Close(); }},
-                                                        {"w", true, [this] { _FileClose_Action(); }}});
+      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", std::string(1, kEscape), false, [this] { Close(); }},
+                                                        {"w", "w", true, [this] { _FileClose_Action(); }}});
 }
 
 void joinMailingListWindow::endWebView() {

@@ -170,6 +170,26 @@ TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
   }
 }
 
+// While a menu is open its keys are the menu's: Escape closes the menu,
+// not the window the page holds the keyboard of.
+TEST_F(sign_up_e2e, escape_closes_an_open_menu_before_the_window) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  clickIn(window, kAddressField);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  const std::optional<test::WindowInfo> menu = openMenuAt(92);
+  ASSERT_TRUE(menu) << "the File menu";
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] {
+    const auto shown = test::viewableWindowsOf("Skelby");
+    return std::none_of(shown.begin(), shown.end(), [&](const test::WindowInfo& w) { return w.id == menu->id; });
+  })) << "Escape closes the menu";
+  EXPECT_TRUE(signUpWindow().has_value()) << "and leaves the window open";
+  test::pressKeys("Escape");
+  EXPECT_TRUE(windowGone()) << "the next Escape closes the window";
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
 // The web engine wrote a blank line and "Can't connect to a11y bus" on the
 // terminal at each opening, where the program itself says nothing: what the
 // helper and its engine write goes to the program's log.
