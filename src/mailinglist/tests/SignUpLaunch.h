@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -106,6 +107,11 @@ class SignUpLaunchTest : public LaunchTest {
 
   bool windowGone() {
     return waitUntil([] { return !signUpWindow(); });
+  }
+
+  static bool preferencesShown() {
+    const auto shown = test::viewableWindowsOf("Skelby");
+    return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
   }
 
   // Whether the keyboard is in the page (its view's window, the helper's).

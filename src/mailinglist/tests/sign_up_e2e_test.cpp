@@ -85,10 +85,7 @@ TEST_F(sign_up_e2e, later_closes_the_window_keeps_the_invitations_and_leaves_the
   EXPECT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }, std::chrono::seconds(5)))
       << "a window of the program (its menu bar) takes the keyboard; it went to " << test::focusedWindow();
   test::pressKeys("ctrl+comma");
-  EXPECT_TRUE(waitUntil([] {
-    const auto shown = test::viewableWindowsOf("Skelby");
-    return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
-  })) << "Ctrl+, opens the preferences window";
+  EXPECT_TRUE(waitUntil(&preferencesShown)) << "Ctrl+, opens the preferences window";
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
   EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
   EXPECT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "3"));
@@ -143,10 +140,6 @@ TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_
 // nothing. The window keeps Escape and Close's key for itself, and they
 // close it, not the preferences window behind it.
 TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
-  const auto preferencesShown = [] {
-    const auto shown = test::viewableWindowsOf("Skelby");
-    return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
-  };
   for (const char* key : {"Escape", "ctrl+w"}) {
     SCOPED_TRACE(key);
     std::vector<Setting> withPreferences = settings(2);
@@ -155,7 +148,7 @@ TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
     }
     auto app = start(withPreferences);
     const test::WindowInfo window = awaitPage(*app);
-    ASSERT_TRUE(waitUntil(preferencesShown));
+    ASSERT_TRUE(waitUntil(&preferencesShown));
     clickIn(window, kAddressField);
     ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
     const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");

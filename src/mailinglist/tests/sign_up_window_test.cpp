@@ -42,7 +42,6 @@ struct FakeWebView : WebView {
     std::vector<std::string> scripts;
     std::vector<mailinglist::EditCommand> edits;
     bool active = false;
-    int keyboardTaken = 0;
     bool alive = true;
   };
   FakeWebView(Events e, std::shared_ptr<Record> r) : events(std::move(e)), record(std::move(r)) {}
@@ -54,7 +53,7 @@ struct FakeWebView : WebView {
   void runScript(const std::string& script) override { record->scripts.push_back(script); }
   void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
   void setActive(bool active) override { record->active = active; }
-  void takeKeyboard() override { ++record->keyboardTaken; }
+  void takeKeyboard() override {}
   Events events;
   std::shared_ptr<Record> record;
 };
