@@ -1,18 +1,23 @@
 // The launched program's sign-up window when something fails: the helper or
 // the page's process killed or hanging, or a page that does not load, leaves
-// the choices on plain buttons, which work and have the keyboard; the helper
-// ends with the program, however the program ends; an address that is no
-// e-mail address, and a service that does not answer, are told under the
-// field. The desktop changes none of this: these run on the bare X server
-// only.
+// the choices on plain buttons, which work and have the keyboard; a program
+// held up past the helper's deadline keeps the page; the helper ends with
+// the program, however the program ends; an address that is no e-mail
+// address, and a service that does not answer, are told under the field.
+// The desktop changes none of this: these run on the bare X server only.
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 #include "mailinglist/HelperProtocol.h"
+#include "macos/XQueries.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace skelby::launch {
 namespace {
@@ -64,6 +69,53 @@ TEST_F(sign_up_failures, a_helper_that_stops_answering_gives_way_to_plain_button
   test::pressKeys("space");
   ASSERT_TRUE(windowGone()) << app->errorOutput();
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Whether a window of `instance` is mapped anywhere on the display, shown or
+// not (the window that holds it may not be yet).
+bool windowOfMapped(const std::string& instance) {
+  const test::DisplayPointer display = test::openTestDisplay();
+  Display* x = display.get();
+  const macos::IgnoringXErrors tolerant(x);
+  const std::function<bool(Window)> search = [&](Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(x, window, &hint) != 0) {
+      const bool named = hint.res_name != nullptr && instance == hint.res_name;
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+      if (named && macos::isMapped(x, window)) return true;
+    }
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count) == 0) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) found = search(children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+  };
+  return search(DefaultRootWindow(x));
+}
+
+// The readiness deadline ran before the channel was read: a program held up
+// past it (stopped here, by a busy machine in the suite) ended the helper
+// that had said in time that it was ready, and showed plain buttons where the
+// page should be.
+TEST_F(sign_up_failures, a_program_held_up_past_the_readiness_deadline_keeps_the_page_of_a_helper_ready_in_time) {
+  auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});
+  ASSERT_TRUE(waitUntil([&] { return !descendantsNamed(app->pid(), kHelper).empty(); })) << app->errorOutput();
+  app->signal(SIGSTOP);
+  // The deadline runs from before the helper started. Meanwhile the helper
+  // puts its view in the window, and says then that it is ready.
+  const auto pastTheDeadline = std::chrono::steady_clock::now() + mailinglist::protocol::kReadyDeadline;
+  const bool held = waitUntil([&] { return std::chrono::steady_clock::now() > pastTheDeadline && windowOfMapped(kHelper); },
+                              std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kReadyDeadline) +
+                                  std::chrono::seconds(30));
+  app->signal(SIGCONT);
+  ASSERT_TRUE(held) << "the helper's view in the window";
+  awaitPage(*app);
+  EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << app->errorOutput();
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
