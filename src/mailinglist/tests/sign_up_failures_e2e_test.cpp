@@ -5,6 +5,7 @@
 // the program, however the program ends; an address that is no e-mail
 // address, and a service that does not answer, are told under the field.
 // The desktop changes none of this: these run on the bare X server only.
+#include "FileContents.h"
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 #include "mailinglist/HelperProtocol.h"
@@ -17,6 +18,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace skelby::launch {
@@ -32,14 +36,34 @@ constexpr const char* kPageProcess = "WebKitWebProces";  // as the kernel cuts t
 bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
 bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
 
+// A desktop opener that notes each address it is given, first on the
+// program's PATH.
+Environment withRecordingOpener(const std::filesystem::path& record) {
+  namespace fs = std::filesystem;
+  const fs::path bin = test::testRoot() / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  return {{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}};
+}
+
+// With plain buttons, Sign-Up opened the address the page is shown under,
+// where nothing is served: it opens the maker's web site.
 TEST_F(sign_up_failures, a_killed_helper_or_page_process_leaves_working_plain_buttons) {
   for (const char* killed : {kHelper, kPageProcess}) {
-    auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});  // the window's log line
+    const std::filesystem::path opened = test::testRoot() / (std::string(killed) + "-opened.txt");
+    Environment environment = withRecordingOpener(opened);
+    environment.emplace_back("SKELBY_DEBUG_LOG", "1");  // the window's log line
+    auto app = start(settings(2), environment);
     awaitPage(*app);
     const std::set<pid_t> victims = descendantsNamed(app->pid(), killed);
     ASSERT_FALSE(victims.empty()) << killed;
     for (pid_t pid : victims) ::kill(pid, SIGKILL);
     const test::WindowInfo window = awaitPlainButtons(*app);
+    clickIn(window, kPlainSignUpButton);
+    EXPECT_TRUE(waitUntil([&] { return test::contentOf(opened) == server_.url("") + "/\n"; }))
+        << killed << " opened: " << test::contentOf(opened);
     clickIn(window, kPlainLaterButton);
     ASSERT_TRUE(windowGone()) << killed << "\n" << app->errorOutput();
     EXPECT_EQ(app->terminate(kExitDeadline), 0) << killed;
