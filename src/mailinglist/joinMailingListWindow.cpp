@@ -120,7 +120,10 @@ joinMailingListWindow::joinMailingListWindow(Hooks hooks)
   KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
   Closing = [this] { endWebView(); };
   Activated = [this] {
-    if (webView_) webView_->setActive(true);
+    if (!webView_) return;
+    webView_->setActive(true);
+    // The page was there before the keyboard reached the window.
+    if (keyboardForThePage_) givePageTheKeyboard();
   };
   Deactivated = [this] {
     if (webView_) webView_->setActive(false);
@@ -254,8 +257,17 @@ void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& addr
   // Typing goes to the e-mail field from the start, when the keyboard is in
   // the window.
   webView_->runScript(firstFieldScript());
+  keyboardForThePage_ = true;
+  givePageTheKeyboard();
+}
+
+void joinMailingListWindow::givePageTheKeyboard() {
+  // Only from the window itself: the user may be typing in another one. (The
+  // question also has the X server take the window's own focus first.)
   const macos::NativeXWindow x = macos::nativeXWindowOf(native());
-  if (macos::keyboardIsWithin(x.display, x.window)) webView_->takeKeyboard();
+  if (!macos::keyboardIsWithin(x.display, x.window)) return;
+  keyboardForThePage_ = false;
+  webView_->takeKeyboard();
 }
 
 void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {

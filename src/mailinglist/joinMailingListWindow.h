@@ -98,6 +98,8 @@ class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<jo
   void startWebView();
   void showPlainButtons(const std::string& reason);
   void endWebView();
+  // The page's field takes the keyboard once it is in the window.
+  void givePageTheKeyboard();
 
   std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
   std::shared_ptr<services::TKWallpaperConcealer> concealer_;
@@ -111,6 +113,8 @@ class joinMailingListWindow : public crv::Window, public Pelkit::SingleWindow<jo
   std::string currentPage_;
   bool mdontAskAgainVisible = true;
   bool pageShown_ = false;
+  // The page is there and waits for the keyboard to reach the window.
+  bool keyboardForThePage_ = false;
 };
 
 }  // namespace mailinglist

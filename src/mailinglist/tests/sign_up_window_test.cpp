@@ -42,6 +42,7 @@ struct FakeWebView : WebView {
     std::vector<std::string> scripts;
     std::vector<mailinglist::EditCommand> edits;
     bool active = false;
+    int keyboardTaken = 0;
     bool alive = true;
   };
   FakeWebView(Events e, std::shared_ptr<Record> r) : events(std::move(e)), record(std::move(r)) {}
@@ -53,7 +54,7 @@ struct FakeWebView : WebView {
   void runScript(const std::string& script) override { record->scripts.push_back(script); }
   void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
   void setActive(bool active) override { record->active = active; }
-  void takeKeyboard() override {}
+  void takeKeyboard() override { ++record->keyboardTaken; }
   Events events;
   std::shared_ptr<Record> record;
 };
@@ -186,6 +187,36 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
   // Nothing counted, nothing stored.
   EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 1);
   EXPECT_FALSE(joinMailingListWindow::hasInteracted());
+}
+
+// What was typed right after the window opened landed nowhere: the page's
+// e-mail field takes the keyboard as soon as both the page and the keyboard
+// are there, in whichever order they come, and only once.
+TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_both_there) {
+  startApp();
+  const std::string page = "https://127.0.0.1:9443/skelby/mailinglist.html";
+  for (const bool pageFirst : {false, true}) {
+    SCOPED_TRACE(pageFirst ? "the page before the keyboard" : "the keyboard before the page");
+    record_->keyboardTaken = 0;
+    const auto window = joinMailingListWindow::instance(hooks());
+    if (pageFirst) {
+      view_->events.documentComplete(page);
+      EXPECT_EQ(record_->keyboardTaken, 0) << "the keyboard is not in the window yet";
+      window->Show();
+    } else {
+      window->Show();
+      ASSERT_TRUE(skelby::test::runLoopUntil([&] { return ns::Window(window->native()).isKeyWindow(); }));
+      view_->events.documentComplete(page);
+    }
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 1; }));
+    // The window loses the keyboard and gets it back: it stays where the
+    // user left it.
+    ASSERT_TRUE(window->Deactivated && window->Activated);
+    window->Deactivated();
+    window->Activated();
+    EXPECT_EQ(record_->keyboardTaken, 1);
+    window->Close();
+  }
 }
 
 // The form sent to a service that never answers showed "Sending..." for
