@@ -47,7 +47,8 @@ inline constexpr std::chrono::milliseconds kQuitDeadline{3000};
 inline constexpr std::chrono::milliseconds kPingInterval{2000};
 inline constexpr std::chrono::milliseconds kAnswerDeadline{20000};
 // A page's server that has not answered within this (the sign-up form sent
-// to the mailing-list service, say) is given up: the view stops waiting.
+// to the mailing-list service, say) is given up: the view stops waiting. (A
+// helper held up past it first takes an answer that came meanwhile.)
 inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
 // What the helper and its engine write goes to the program's log, each line
 // cut at kMaximumLogLine, at most kMaximumLoggedLines per helper.

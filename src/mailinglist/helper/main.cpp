@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -59,6 +60,7 @@ struct Helper {
   std::string startingAddress;
   std::string awaitedAddress;
   guint answerTimeout = 0;
+  gint64 answerDue = 0;  // the monotonic time the wait ends at
 };
 
 void send(const Helper& helper, const protocol::Message& message) {
@@ -248,11 +250,29 @@ void stopAwaitingAnswer(Helper& helper) {
   helper.answerTimeout = 0;
 }
 
+// A wait that ends this much later than due was held up (the helper stopped,
+// or starved of the processor), and the answer may have come meanwhile: the
+// engine reads it on a thread of its own and hands it to the view, maybe after
+// this timer has run. It gets kCatchUp to hand it on before the view judges.
+constexpr std::chrono::microseconds kHeldUp{250000};
+constexpr std::chrono::milliseconds kCatchUp{2000};
+
+gboolean answerTimedOut(gpointer data);
+
+void awaitAnswer(Helper& helper, std::chrono::milliseconds limit) {
+  helper.answerDue = g_get_monotonic_time() + std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+  helper.answerTimeout = g_timeout_add(static_cast<guint>(limit.count()), answerTimedOut, &helper);
+}
+
 // The server has not answered in time: the view stops waiting, and keeps the
 // page it shows.
 gboolean answerTimedOut(gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
   helper.answerTimeout = 0;
+  if (g_get_monotonic_time() - helper.answerDue > kHeldUp.count()) {
+    awaitAnswer(helper, kCatchUp);
+    return G_SOURCE_REMOVE;
+  }
   webkit_web_view_stop_loading(helper.view);
   send(helper, {"unanswered", 0, helper.awaitedAddress});
   return G_SOURCE_REMOVE;
@@ -266,8 +286,7 @@ void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
       stopAwaitingAnswer(helper);
       helper.awaitedAddress = !helper.startingAddress.empty() ? helper.startingAddress : uri != nullptr ? uri : "";
       helper.startingAddress.clear();
-      helper.answerTimeout = g_timeout_add(static_cast<guint>(helper.options.loadDeadline.count()), answerTimedOut,
-                                           &helper);
+      awaitAnswer(helper, helper.options.loadDeadline);
       break;
     case WEBKIT_LOAD_REDIRECTED:
       helper.startingAddress.clear();  // the redirect's own, asked for meanwhile

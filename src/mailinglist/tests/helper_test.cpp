@@ -312,6 +312,28 @@ TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keep
   server_.releaseHeld();
 }
 
+// The wait for a server is a timer of the helper's main loop, which may run
+// before the engine hands on an answer that came while the helper was held
+// up past the time limit: the answer that came in time is taken.
+TEST_F(web_view_helper, takes_an_answer_that_came_in_time_while_it_was_held_up_past_the_time_limit) {
+  server_.serve("/late", {200, "<p>late</p>", std::nullopt, HttpsTestServer::Delivery::SilentUntilReleased,
+                          std::nullopt, "text/html"});
+  constexpr auto kLoadDeadline = 1000ms;
+  start({"--load-deadline", std::to_string(kLoadDeadline.count())});
+  loadPage("<html><body><p>the page</p></body></html>");
+  const std::string late = server_.url("/late");
+  send({"script", 0, "location.href = " + jsString(late) + ";"});
+  ASSERT_TRUE(await("navigate", 20s, late));  // and let go there
+  ASSERT_TRUE(skelby::test::pollUntil([&] { return server_.isHolding(); }, 20s));
+  ::kill(helperPid_, SIGSTOP);
+  const auto pastTheLimit = std::chrono::steady_clock::now() + kLoadDeadline;
+  server_.releaseHeld();
+  ASSERT_TRUE(skelby::test::pollUntil([&] { return std::chrono::steady_clock::now() > pastTheLimit; }, 20s));
+  ::kill(helperPid_, SIGCONT);
+  EXPECT_TRUE(await("finished", 20s, late));
+  EXPECT_FALSE(heard("unanswered"));
+}
+
 TEST_F(web_view_helper, ends_when_stopped_and_when_its_starter_closes_the_channel) {
   start();
   Pelkit::stop(helper_);
