@@ -61,21 +61,6 @@ id windowForTheKeyboard() {
 // "now" would turn away the request for it, which carries an older time.
 int looksLeft = 0;
 
-// As a pager asks (the close the user asked for came just before): window
-// managers honour it whatever the time.
-void askToActivate(const NativeXWindow& target) {
-  constexpr long kSourcePager = 2;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = target.window;
-  event.xclient.message_type = XInternAtom(target.display, "_NET_ACTIVE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = kSourcePager;
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(target.display, DefaultRootWindow(target.display), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
 void giveBackTheKeyboard(id, SEL, id) {
   if (looksLeft <= 0) return;
   --looksLeft;
@@ -94,7 +79,9 @@ void giveBackTheKeyboard(id, SEL, id) {
     const bool asksTheWindowManager =
         ewmhWindowManagerRuns(target.display) && window.get() != ns::Menu(ns::Application::shared().mainMenu()).window().get();
     if (asksTheWindowManager) {
-      askToActivate(target);
+      // As a pager asks (the close the user asked for came just before):
+      // window managers honour it whatever the time.
+      askToActivate(target.display, target.window, ActivationSource::Pager);
     } else {
       XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
     }
@@ -110,8 +97,19 @@ id keeper() {
   return object.get();
 }
 
+// Whether the window that goes has the keyboard: it is GNUstep's key window,
+// or the keyboard is in another program's view embedded in it (GNUstep
+// counts that as the keyboard gone elsewhere, and lets go of its key window).
+bool hasTheKeyboard(id nsWindow) {
+  if (ns::Window(nsWindow).isKeyWindow()) return true;
+  const NativeXWindow x = nativeXWindowOf(nsWindow);
+  return keyboardIsWithin(x.display, x.window);
+}
+
 void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSInteger relativeTo) {
-  const bool keyGoes = place == ns::WindowOut && ns::Window(self).isKeyWindow();
+  const bool keyGoes =
+      place == ns::WindowOut &&
+      objc::runGuardedOr("keyboard after a close: the window going", false, [&] { return hasTheKeyboard(self); });
   objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originalOrderWindow)(
       self, selector, place, relativeTo);
   if (!keyGoes) {

@@ -89,6 +89,15 @@ HeldModifiers heldModifiers(::Display* display) {
   return held;
 }
 
+unsigned int commandModifierMask(::Display* display) { return display != nullptr ? masksOf(display).command : 0; }
+
+unsigned int numLockModifierMask(::Display* display) {
+  if (display == nullptr) return 0;
+  const std::unique_ptr<XModifierKeymap, int (*)(XModifierKeymap*)> map(XGetModifierMapping(display),
+                                                                         &XFreeModifiermap);
+  return map ? modifierBitOf(display, map.get(), "Num_Lock") : 0;
+}
+
 ModifierWords modifierWords() {
   ModifierWords words;
   for (const ModifierKeySetting& entry : modifierKeySettings()) {

@@ -26,4 +26,9 @@ HeldModifiers heldModifiers(::Display* display);
 // The words of the modifiers as GNUstep takes them.
 ModifierWords modifierWords();
 
+// The X modifier bits of the Command key on this keyboard (ControlMask
+// where Command is Ctrl), and of Num Lock (0 where no key locks numbers).
+unsigned int commandModifierMask(::Display* display);
+unsigned int numLockModifierMask(::Display* display);
+
 }  // namespace macos

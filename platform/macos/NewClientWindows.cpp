@@ -39,9 +39,7 @@ bool NewClientWindows::activateFirstNew() {
     return std::find(state_->before.begin(), state_->before.end(), window) == state_->before.end();
   });
   if (fresh == now.end()) return false;
-  constexpr long kSourceApplication = 1;
-  askWindowManager(display, static_cast<Window>(*fresh), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
-                   kSourceApplication, CurrentTime, 0);
+  askToActivate(display, static_cast<Window>(*fresh), ActivationSource::Application);
   XSync(display, False);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <array>
 
 namespace macos {
 namespace {
@@ -94,18 +95,50 @@ bool isOverrideRedirect(::Display* display, Window window) {
          attributes.override_redirect;
 }
 
-void askWindowManager(::Display* display, Window window, Atom messageType, long first, long second, long third) {
-  constexpr long kSourceApplication = 1;
+namespace {
+
+// A client message about `window` to whoever redirects the root's children:
+// the window manager.
+void sendToWindowManager(::Display* display, Window window, Atom messageType, const std::array<long, 5>& items) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = messageType;
   event.xclient.format = 32;
-  event.xclient.data.l[0] = first;
-  event.xclient.data.l[1] = second;
-  event.xclient.data.l[2] = third;
-  event.xclient.data.l[3] = kSourceApplication;
+  std::copy(items.begin(), items.end(), event.xclient.data.l);
   XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void askWindowManager(::Display* display, Window window, Atom messageType, long first, long second, long third) {
+  sendToWindowManager(display, window, messageType,
+                      {first, second, third, static_cast<long>(ActivationSource::Application), 0});
+}
+
+void askToActivate(::Display* display, Window window, ActivationSource source) {
+  // Source, time, the requester's active window (none).
+  sendToWindowManager(display, window, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                      {static_cast<long>(source), CurrentTime, 0, 0, 0});
+}
+
+bool keyboardIsWithin(::Display* display, Window window) {
+  if (display == nullptr || window == None) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  const IgnoringXErrors gone(display);  // a window on the way up may go meanwhile
+  while (focus != None && focus != PointerRoot) {
+    if (focus == window) return true;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (focus == root) return false;
+    focus = parent;
+  }
+  return false;
 }
 
 }  // namespace macos

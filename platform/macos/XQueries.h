@@ -1,5 +1,7 @@
 #pragma once
-// What the X server says of a window: its EWMH properties, its mapping.
+// What the X server says of a window (its EWMH properties, its mapping,
+// whether the keyboard is in it), and what the program asks of the window
+// manager.
 
 #include <X11/Xlib.h>
 
@@ -21,6 +23,19 @@ bool ewmhWindowManagerRuns(::Display* display);
 // mapped client window (an EWMH client message of `messageType` with three
 // data items, sent as an application's request).
 void askWindowManager(::Display* display, Window window, Atom messageType, long first, long second, long third);
+
+// Who asks the window manager to activate a window (EWMH's source
+// indication): the window's own program, or a pager acting on the user's
+// word, which window managers honour whatever the time.
+enum class ActivationSource : long { Application = 1, Pager = 2 };
+
+// Asks the window manager to activate a mapped client window: to show it,
+// raise it and give it the keyboard (_NET_ACTIVE_WINDOW, now).
+void askToActivate(::Display* display, Window window, ActivationSource source);
+
+// Whether the keyboard focus is in `window` or in a window inside it (such
+// as another program's view embedded there).
+bool keyboardIsWithin(::Display* display, Window window);
 
 // Windows of other programs can vanish between two requests about them.
 // While it lives, the X errors of requests on `display` are dropped instead

@@ -6,13 +6,18 @@
 //
 // To the helper:    load (base address, a line end, the page), answer (id;
 //                   "load" or "cancel"), script (the script), edit (copy,
-//                   cut, paste, selectAll, clear), focus ("1" or "0"), quit.
+//                   cut, paste, selectAll, clear), focus ("1" or "0": the
+//                   window is active or not), keyboard (the view takes the
+//                   keyboard), ping (id), quit.
 // From the helper:  ready (what the engine reports of its settings),
-//                   navigate (id; the address), finished (the address),
-//                   error (code, a blank, the message: a page that did not
-//                   load), escape, close (Ctrl+W), failed (why the web view
-//                   cannot show the page: it could not start, or its page's
-//                   process ended).
+//                   pong (the ping's id), navigate (id; the address),
+//                   finished (the address), error (code, a blank, the
+//                   message: a page that did not load), unanswered (the
+//                   address of a page whose server did not answer within
+//                   kLoadDeadline; it was stopped, and the page before it
+//                   stays), log (one line that the helper or its engine
+//                   wrote), failed (why the web view cannot show the page:
+//                   it could not start, or its page's process ended).
 
 #include <chrono>
 #include <cstddef>
@@ -28,11 +33,27 @@ namespace mailinglist::protocol {
 inline constexpr std::size_t kMaximumPayload = 1 << 20;
 inline constexpr std::size_t kMaximumKindLength = 16;
 // A helper that has not said it is ready by then is ended: it only has to
-// open its window on the display, long before its page loads.
-inline constexpr std::chrono::milliseconds kReadyDeadline{8000};
+// open its window on the display, long before its page loads, but a web
+// engine that starts from a cold disk, or beside other programs starting on
+// a busy machine, takes seconds to load.
+inline constexpr std::chrono::milliseconds kReadyDeadline{30000};
 // A helper told to quit that has not ended by then is ended: its window
 // would stay over the window that showed it.
 inline constexpr std::chrono::milliseconds kQuitDeadline{3000};
+// A ready helper is asked every kPingInterval whether it still answers; one
+// whose answer has not come within kAnswerDeadline hangs, and is ended. (Its
+// engine starting the page's processes holds it up for seconds on a busy
+// machine; meanwhile the window's own keys still work.)
+inline constexpr std::chrono::milliseconds kPingInterval{2000};
+inline constexpr std::chrono::milliseconds kAnswerDeadline{20000};
+// A page's server that has not answered within this (the sign-up form sent
+// to the mailing-list service, say) is given up: the view stops waiting. (A
+// helper held up past it first takes an answer that came meanwhile.)
+inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
+// What the helper and its engine write goes to the program's log, each line
+// cut at kMaximumLogLine, at most kMaximumLoggedLines per helper.
+inline constexpr std::size_t kMaximumLogLine = 400;
+inline constexpr int kMaximumLoggedLines = 100;
 
 struct Message {
   std::string kind;

@@ -3,9 +3,11 @@
 #include "HelperEnvironment.h"
 
 #include "corvane/GuardedDescriptorWatch.h"
+#include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
 #include "kit/ChildProcess.h"
 #include "shell/ShellDefaults.h"
+#include "base/NumberFormat.h"
 #include "base/Text.h"
 
 #include <sys/socket.h>
@@ -39,19 +41,31 @@ const char* editName(EditCommand command) {
   return "";
 }
 
+std::string seconds(std::chrono::milliseconds duration) {
+  return base::formatNumber(static_cast<double>(duration.count()) / 1000.0, "0.###") + " s";
+}
+
+// Reads at most this many times in one go: a helper that writes without end
+// does not hold up the main loop.
+constexpr int kLongestRead = 64;
+
 }  // namespace
 
 std::string HelperWebView::bundledProgram() { return besideExecutable("SkelbyWebView"); }
 
-HelperWebView::HelperWebView(std::string program, Events events, std::function<void(const std::string&)> failed)
-    : programPath_(std::move(program)), events_(std::move(events)), failed_(std::move(failed)) {}
+HelperWebView::HelperWebView(std::string program, Events events, std::function<void(const std::string&)> failed,
+                             HelperDeadlines deadlines)
+    : programPath_(std::move(program)),
+      events_(std::move(events)),
+      failed_(std::move(failed)),
+      deadlines_(deadlines) {}
 
 HelperWebView::~HelperWebView() {
   *alive_ = false;
-  if (readyDeadline_ != 0) crv::CancelCallLater(readyDeadline_);
+  if (timer_ != 0) crv::CancelCallLater(timer_);
   watch_.reset();
   // One that never answered may not be reading either.
-  if (!ready_) {
+  if (!ready_ || hung_) {
     Pelkit::stop(program_);
     return;
   }
@@ -83,18 +97,44 @@ base::Result<void> HelperWebView::start(const HelperPlacement& placement, const 
   if (!started) return base::Error("the web view helper " + programPath_ + " cannot start", started.error());
   program_ = std::move(*started);
   watch_ = std::make_unique<crv::DescriptorWatch>(program_.channel.get(), crv::DescriptorWatch::Readiness::Readable,
-                                                  [this] { readable(); });
-  const std::weak_ptr<bool> alive = alive_;
-  readyDeadline_ = crv::CallLater(static_cast<int>(protocol::kReadyDeadline.count()), [this, alive] {
-    if (alive.expired()) return;
-    readyDeadline_ = 0;
-    if (ready_) return;
-    Pelkit::stop(program_);
-    end();
-    fail("the web view helper did not say it was ready within " +
-         std::to_string(protocol::kReadyDeadline.count() / 1000) + " s");
-  });
+                                                  [this] { readWhatArrived(); });
+  setTimer(deadlines_.ready, &HelperWebView::readyDeadlinePassed);
   return {};
+}
+
+void HelperWebView::setTimer(std::chrono::milliseconds delay, void (HelperWebView::*then)()) {
+  if (timer_ != 0) crv::CancelCallLater(timer_);
+  const std::weak_ptr<bool> alive = alive_;
+  timer_ = crv::CallLater(static_cast<int>(delay.count()), [this, alive, then] {
+    if (alive.expired()) return;
+    timer_ = 0;
+    (this->*then)();
+  });
+}
+
+// The timer may run before the channel's news of the same moment: the main
+// loop was held up past the deadline while the answer waited to be read.
+void HelperWebView::readyDeadlinePassed() {
+  if (!readWhatArrived() || ready_) return;
+  endHung("the web view helper did not say it was ready within " + seconds(deadlines_.ready));
+}
+
+void HelperWebView::ping() {
+  answered_ = false;
+  send({"ping", ++lastPing_, ""});
+  setTimer(deadlines_.answer, &HelperWebView::answerDeadlinePassed);
+}
+
+void HelperWebView::answerDeadlinePassed() {
+  if (!readWhatArrived() || answered_) return;
+  endHung("the web view helper did not answer within " + seconds(deadlines_.answer));
+}
+
+void HelperWebView::endHung(const std::string& reason) {
+  hung_ = true;
+  Pelkit::stop(program_);
+  end();
+  fail(reason);
 }
 
 void HelperWebView::end() {
@@ -115,27 +155,50 @@ void HelperWebView::send(const protocol::Message& message) {
   }
 }
 
-void HelperWebView::readable() {
-  std::array<char, 16384> buffer{};
-  const ssize_t count = ::read(program_.channel.get(), buffer.data(), buffer.size());
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (count <= 0) {
-    end();
-    fail("the web view helper ended");
-    return;
-  }
-  reader_.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+bool HelperWebView::readWhatArrived() {
   const std::weak_ptr<bool> alive = alive_;
-  while (auto message = reader_.next()) {
-    handle(*message);
-    if (alive.expired()) return;  // a handler closed the window
+  for (int reads = 0; reads < kLongestRead && program_.channel.get() >= 0 && !reader_.broken(); ++reads) {
+    std::array<char, 16384> buffer{};
+    const ssize_t count = ::recv(program_.channel.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (count <= 0) {
+      end();
+      fail("the web view helper ended");
+      return false;
+    }
+    reader_.append(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    while (auto message = reader_.next()) {
+      handle(*message);
+      if (alive.expired()) return false;  // a handler closed the window
+    }
+    if (reader_.broken()) {
+      fail("the web view helper sent a message that is not well formed");
+      return false;
+    }
   }
-  if (reader_.broken()) fail("the web view helper sent a message that is not well formed");
+  return !alive.expired() && !gaveUp_;
+}
+
+void HelperWebView::log(const std::string& line) {
+  if (loggedLines_ >= protocol::kMaximumLoggedLines) return;
+  ++loggedLines_;
+  crv::systemDebugLog("SkelbyWebView: " + line.substr(0, protocol::kMaximumLogLine));
 }
 
 void HelperWebView::handle(const protocol::Message& message) {
   if (message.kind == "ready") {
+    if (ready_) return;
     ready_ = true;
+    ping();
+  } else if (message.kind == "pong") {
+    if (message.id != lastPing_ || answered_) return;
+    answered_ = true;
+    setTimer(protocol::kPingInterval, &HelperWebView::ping);
+  } else if (message.kind == "log") {
+    log(message.payload);
+  } else if (message.kind == "unanswered") {
+    if (events_.unanswered) events_.unanswered(message.payload);
   } else if (message.kind == "navigate") {
     const bool cancel = events_.cancelLoad ? events_.cancelLoad(message.payload) : false;
     send({"answer", message.id, cancel ? "cancel" : "load"});
@@ -147,20 +210,15 @@ void HelperWebView::handle(const protocol::Message& message) {
     if (events_.error) events_.error(error.code, error.message);
     // What the engine shows instead of a page offers none of its choices.
     if (!alive.expired()) fail("the page did not load: " + error.message);
-  } else if (message.kind == "escape") {
-    if (events_.escapePressed) events_.escapePressed();
-  } else if (message.kind == "close") {
-    if (events_.closeAsked) events_.closeAsked();
   } else if (message.kind == "failed") {
     fail(message.payload);
   }
 }
 
 void HelperWebView::fail(const std::string& reason) {
-  if (!failed_) return;
-  auto failed = std::move(failed_);
-  failed_ = nullptr;
-  failed(reason);
+  if (gaveUp_) return;
+  gaveUp_ = true;
+  if (auto failed = std::move(failed_)) failed(reason);
 }
 
 void HelperWebView::loadPage(const std::string& page, const std::string& baseAddress) {
@@ -172,5 +230,7 @@ void HelperWebView::runScript(const std::string& script) { send({"script", 0, sc
 void HelperWebView::edit(EditCommand command) { send({"edit", 0, editName(command)}); }
 
 void HelperWebView::setActive(bool active) { send({"focus", 0, active ? "1" : "0"}); }
+
+void HelperWebView::takeKeyboard() { send({"keyboard", 0, ""}); }
 
 }  // namespace mailinglist

@@ -13,6 +13,8 @@
 #include "base/Result.h"
 #include "kit/ChildProcess.h"
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,13 +31,23 @@ struct HelperPlacement {
   unsigned background = 0xECECEC;
 };
 
+// How long the helper may take to say it is ready, and to answer once it is
+// (shorter in tests).
+struct HelperDeadlines {
+  std::chrono::milliseconds ready = protocol::kReadyDeadline;
+  std::chrono::milliseconds answer = protocol::kAnswerDeadline;
+};
+
 class HelperWebView : public WebView {
  public:
   // Runs the helper `program`. `failed` is told once why the helper cannot
   // show the page: it could not start, it did not say it was ready in time
-  // (it is ended then), it reported a failure, a page did not load, or it
-  // ended.
-  HelperWebView(std::string program, Events events, std::function<void(const std::string& reason)> failed);
+  // or stopped answering (it is ended then), it reported a failure, a page
+  // did not load, or it ended. A deadline judges only after reading what
+  // the helper has sent: a program held up past it still hears the answer
+  // that came in time.
+  HelperWebView(std::string program, Events events, std::function<void(const std::string& reason)> failed,
+                HelperDeadlines deadlines = {});
   // The helper is told to quit, and ended if it never answered or has not
   // ended within kQuitDeadline.
   ~HelperWebView() override;
@@ -47,6 +59,7 @@ class HelperWebView : public WebView {
   void runScript(const std::string& script) override;
   void edit(EditCommand command) override;
   void setActive(bool active) override;
+  void takeKeyboard() override;
 
   bool ready() const { return ready_; }
 
@@ -55,19 +68,35 @@ class HelperWebView : public WebView {
 
  private:
   void send(const protocol::Message& message);
-  void readable();
+  // Reads and handles what the helper has sent, without waiting for more;
+  // false when the view failed or was destroyed meanwhile.
+  bool readWhatArrived();
   void handle(const protocol::Message& message);
+  void log(const std::string& line);
+  void ping();
+  void setTimer(std::chrono::milliseconds delay, void (HelperWebView::*then)());
+  void readyDeadlinePassed();
+  void answerDeadlinePassed();
+  // Ends a helper that does not answer, and says why.
+  void endHung(const std::string& reason);
   void fail(const std::string& reason);
   void end();
 
   std::string programPath_;
   Events events_;
   std::function<void(const std::string&)> failed_;
+  HelperDeadlines deadlines_;
   Pelkit::StoppableProgram program_;
-  std::uint64_t readyDeadline_ = 0;
+  // The one deadline or ping to come: readiness, an answer, the next ping.
+  std::uint64_t timer_ = 0;
   std::unique_ptr<crv::DescriptorWatch> watch_;
   protocol::MessageReader reader_;
   bool ready_ = false;
+  bool gaveUp_ = false;  // failed_ was told
+  bool hung_ = false;
+  std::uint64_t lastPing_ = 0;
+  bool answered_ = true;
+  int loggedLines_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -121,6 +121,7 @@ std::string SignUpAddresses::formAction() const {
 }
 std::string SignUpAddresses::confirmationURL() const { return maker.text() + kConfirmationPath; }
 std::string SignUpAddresses::pageURL() const { return maker.text() + kPagePath; }
+std::string SignUpAddresses::makerSite() const { return maker.text() + "/"; }
 
 SignUpAddresses signUpAddresses(std::string_view serviceSetting, std::string_view makerSetting) {
   return {parseOrigin(serviceSetting).value_or(*parseOrigin(kDefaultServiceOrigin)),
@@ -149,6 +150,21 @@ bool isPageAddress(std::string_view address, const SignUpAddresses& addresses) {
 std::string dontAskAgainScript(bool visible) {
   return std::string(R"(document.getElementById( "dama" ).style.visibility=")") + (visible ? "visible" : "hidden") +
          "\";";
+}
+
+std::string firstFieldScript() {
+  return R"((function () { var field = document.getElementById("signup_email"); if (field) field.focus(); })();)";
+}
+
+std::string serviceSilentScript() {
+  // The page's own script disabled the button and gave it its sending text.
+  return std::string(R"((function () {
+  var button = document.getElementById("webform_submit_button");
+  var message = document.getElementById("signup_message");
+  if (button) { button.value = button.defaultValue; button.disabled = false; }
+  if (message) message.textContent = ")") +
+         kServiceSilentText + R"(";
+})();)";
 }
 
 }  // namespace mailinglist

@@ -1,8 +1,7 @@
 #pragma once
 // The sign-up window's rules, apart from any window or web engine: when the
 // invitation shows at launch, which addresses the page may reach and what
-// each one does, and the script that shows or hides the page's
-// "Don't Ask Me Again" button.
+// each one does, and the scripts the window runs in the page.
 
 #include <cstdint>
 #include <optional>
@@ -83,8 +82,9 @@ struct SignUpAddresses {
   Origin maker;
   std::string formAction() const;        // the service's subscription address
   std::string confirmationURL() const;   // the maker's sign-up confirmation page
-  std::string pageURL() const;           // the base address the page is loaded with, where the
-                                         // maker's site serves the same page to a browser
+  std::string pageURL() const;           // the base address the page is loaded with (the page
+                                         // itself comes from the program, not from there)
+  std::string makerSite() const;         // the maker's web site, which a browser can show
 };
 
 // The addresses from the two settings' values (empty when absent); a value
@@ -110,8 +110,17 @@ bool cancelsLoad(Navigation navigation);
 // Whether `address` is the page itself (its load finished).
 bool isPageAddress(std::string_view address, const SignUpAddresses& addresses);
 
-// ---- The button's script ----
+// ---- The page's scripts ----
 
+// Shows or hides the "Don't Ask Me Again" button.
 std::string dontAskAgainScript(bool visible);
+
+// Puts the caret in the e-mail field, ready for typing.
+std::string firstFieldScript();
+
+// What the page says when the mailing-list service did not answer the form
+// in time: under the field, with the Sign-Up button ready again.
+inline constexpr const char* kServiceSilentText = "The mailing-list service did not answer. Please try again later.";
+std::string serviceSilentScript();
 
 }  // namespace mailinglist

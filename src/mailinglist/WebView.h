@@ -19,11 +19,9 @@ class WebView {
     std::function<bool(const std::string& address)> cancelLoad;
     std::function<void(const std::string& address)> documentComplete;
     std::function<void(std::int64_t code, const std::string& message)> error;
-    // Escape pressed in the view, which it does not use itself.
-    std::function<void()> escapePressed;
-    // Ctrl+W pressed in the view: the keys reach the view's own program, not
-    // the menu bar, whose Close it stands for.
-    std::function<void()> closeAsked;
+    // The server of `address` did not answer in time: the view stopped
+    // waiting and still shows the page it showed before.
+    std::function<void(const std::string& address)> unanswered;
   };
 
   virtual ~WebView() = default;
@@ -35,6 +33,8 @@ class WebView {
   virtual void edit(EditCommand command) = 0;
   // Whether the window holding the view is the key window.
   virtual void setActive(bool active) = 0;
+  // The view takes the keyboard: what is typed goes to the page.
+  virtual void takeKeyboard() = 0;
 };
 
 }  // namespace mailinglist

@@ -1,6 +1,5 @@
 #include "joinMailingListWindow.h"
 
-#include "HelperWebView.h"
 #include "SignUpPage.h"
 
 #include "bridge/macOSThemeColors.h"
@@ -11,7 +10,9 @@
 #include "kit/DesktopOpener.h"
 #include "kit/LaunchSetup.h"
 #include "kit/WindowUtilities.h"
+#include "macos/KeptWindowKeys.h"
 #include "macos/NativeXWindow.h"
+#include "macos/XQueries.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Window.h"
 #include "services/NSWindowCloseAnimation.h"
@@ -54,8 +55,8 @@ base::IntPoint contentOffset(const macos::NativeXWindow& x, int contentWidth, in
   return {side, std::max(0, static_cast<int>(height) - contentHeight - side)};
 }
 
-base::Result<std::unique_ptr<WebView>> helperWebView(const std::string& program, joinMailingListWindow& window,
-                                                     WebView::Events events,
+base::Result<std::unique_ptr<WebView>> helperWebView(const std::string& program, HelperDeadlines deadlines,
+                                                     joinMailingListWindow& window, WebView::Events events,
                                                      std::function<void(const std::string&)> failed) {
   HelperPlacement placement;
   const macos::NativeXWindow x = macos::nativeXWindowOf(window.native());
@@ -64,7 +65,7 @@ base::Result<std::unique_ptr<WebView>> helperWebView(const std::string& program,
   placement.area = base::IntRect{offset.x, offset.y, joinMailingListWindow::kWidth, joinMailingListWindow::kHeight};
   const crv::Color background = window.BackgroundColor();
   placement.background = (unsigned{background.red} << 16) | (unsigned{background.green} << 8) | background.blue;
-  auto view = std::make_unique<HelperWebView>(program, std::move(events), std::move(failed));
+  auto view = std::make_unique<HelperWebView>(program, std::move(events), std::move(failed), deadlines);
   if (base::Result<void> started = view->start(placement, window.addresses()); !started) return started.error();
   return std::unique_ptr<WebView>(std::move(view));
 }
@@ -92,10 +93,11 @@ bool joinMailingListWindow::shouldShow(std::int64_t showOnLaunchNumber) {
   return decision.show;
 }
 
-joinMailingListWindow::WebViewMaker joinMailingListWindow::helperWebViewMaker(std::string program) {
-  return [program = std::move(program)](joinMailingListWindow& window, WebView::Events events,
-                                        std::function<void(const std::string&)> failed) {
-    return helperWebView(program, window, std::move(events), std::move(failed));
+joinMailingListWindow::WebViewMaker joinMailingListWindow::helperWebViewMaker(std::string program,
+                                                                              HelperDeadlines deadlines) {
+  return [program = std::move(program), deadlines](joinMailingListWindow& window, WebView::Events events,
+                                                   std::function<void(const std::string&)> failed) {
+    return helperWebView(program, deadlines, window, std::move(events), std::move(failed));
   };
 }
 
@@ -116,9 +118,12 @@ joinMailingListWindow::joinMailingListWindow(Hooks hooks)
   Paint = [this](crv::Graphics& g) { Event_Paint(g); };
   CancelClose = [this](CloseCause cause) { return Event_CancelClose(cause); };
   KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
-  Closing = [this] { webView_.reset(); };
+  Closing = [this] { endWebView(); };
   Activated = [this] {
-    if (webView_) webView_->setActive(true);
+    if (!webView_) return;
+    webView_->setActive(true);
+    // The page was there before the keyboard reached the window.
+    if (keyboardForThePage_) givePageTheKeyboard();
   };
   Deactivated = [this] {
     if (webView_) webView_->setActive(false);
@@ -189,14 +194,23 @@ void joinMailingListWindow::startWebView() {
   events.cancelLoad = [this](const std::string& address) { return HTMLViewer1_CancelLoad(address); };
   events.documentComplete = [this](const std::string& address) { HTMLViewer1_DocumentComplete(address); };
   events.error = [this](std::int64_t code, const std::string& message) { HTMLViewer1_Error(code, message); };
-  events.escapePressed = [this] { Close(); };
-  events.closeAsked = [this] { _FileClose_Action(); };
+  events.unanswered = [this](const std::string& address) { serverDidNotAnswer(address); };
   base::Result<std::unique_ptr<WebView>> made =
       hooks_.makeWebView(*this, std::move(events), [this, self](const std::string& reason) {
         if (!self.expired()) showPlainButtons(reason);
       });
   if (!made) return showPlainButtons(made.error().text());
   webView_ = std::move(made).value();
+  // Escape and Close's key close the window whatever the page does (it
+  // would take them itself, or not answer at all).
+  keptKeys_ = std::make_unique<macos::KeptWindowKeys>(
+      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", std::string(1, kEscape), false, [this] { Close(); }},
+                                                        {"w", "w", true, [this] { _FileClose_Action(); }}});
+}
+
+void joinMailingListWindow::endWebView() {
+  keptKeys_.reset();
+  webView_.reset();
 }
 
 void joinMailingListWindow::HTMLViewer1_Open() {
@@ -236,19 +250,51 @@ void joinMailingListWindow::HTMLViewer1_Error(std::int64_t code, const std::stri
 }
 
 void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& address) {
-  if (isPageAddress(address, addresses_) && !mdontAskAgainVisible) mSetDontAskAgainVisibility(false);
+  if (!isPageAddress(address, addresses_)) return;
+  if (!mdontAskAgainVisible) mSetDontAskAgainVisibility(false);
+  if (pageShown_ || !webView_) return;
+  pageShown_ = true;
+  // Typing goes to the e-mail field from the start, when the keyboard is in
+  // the window.
+  webView_->runScript(firstFieldScript());
+  keyboardForThePage_ = true;
+  givePageTheKeyboard();
+}
+
+void joinMailingListWindow::givePageTheKeyboard() {
+  // Only from the window itself: the user may be typing in another one. (The
+  // question also has the X server take the window's own focus first.)
+  const macos::NativeXWindow x = macos::nativeXWindowOf(native());
+  if (!macos::keyboardIsWithin(x.display, x.window)) return;
+  keyboardForThePage_ = false;
+  webView_->takeKeyboard();
+}
+
+void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {
+  crv::systemDebugLog(std::string(kLocation) + " " + address + " did not answer within " +
+                      std::to_string(protocol::kLoadDeadline.count() / 1000) + " s");
+  if (webView_) webView_->runScript(serviceSilentScript());
 }
 
 void joinMailingListWindow::mSetDontAskAgainVisibility(bool visible) {
   if (webView_) webView_->runScript(dontAskAgainScript(visible));
-  if (plainButtons_) plainButtons_->dontAskAgain->setVisible(visible);
+  if (!plainButtons_) return;
+  const ns::Window window(native());
+  // A hidden button hands the keyboard to the next one.
+  if (!visible && window.firstResponder() == plainButtons_->dontAskAgain->native()) {
+    window.makeFirstResponder(plainButtons_->later->native());
+  }
+  plainButtons_->dontAskAgain->setVisible(visible);
 }
 
 void joinMailingListWindow::safeClose_Action() { Close(); }
 
 void joinMailingListWindow::showPlainButtons(const std::string& reason) {
   crv::systemDebugLog("joinMailingListWindow: no web view (" + reason + "); the choices show as plain buttons");
-  webView_.reset();
+  // The keyboard was in the page: it comes back to the window.
+  const macos::NativeXWindow x = macos::nativeXWindowOf(native());
+  const bool hadTheKeyboard = Visible() && macos::keyboardIsWithin(x.display, x.window);
+  endWebView();
   if (plainButtons_) return;
   plainButtons_ = std::make_unique<PlainButtons>();
   PlainButtons& buttons = *plainButtons_;
@@ -266,9 +312,9 @@ void joinMailingListWindow::showPlainButtons(const std::string& reason) {
   buttons.later = add<crv::PushButton>(base::IntRect{300, kButtonTop, 80, 21}, "Later");
   buttons.later->Action = [this] { HTMLViewer1_CancelLoad(kLaterMarker); };
   buttons.signUp = add<crv::PushButton>(base::IntRect{390, kButtonTop, 90, 21}, "Sign-Up");
-  // Without a web view the sign-up page opens in the browser, from the
-  // maker's site (the form's own address only takes a posted form).
-  buttons.signUp->Action = [this] { Pelkit::openWebPage(addresses_.pageURL(), kLocation); };
+  // Without a web view the maker's web site opens in the browser: the page
+  // is the program's own, and the form's address only takes a posted form.
+  buttons.signUp->Action = [this] { Pelkit::openWebPage(addresses_.makerSite(), kLocation); };
   buttons.signUp->setDefault(true);
   for (const auto& control : {std::static_pointer_cast<crv::Control>(buttons.heading),
                               std::static_pointer_cast<crv::Control>(buttons.text),
@@ -277,6 +323,10 @@ void joinMailingListWindow::showPlainButtons(const std::string& reason) {
                               std::static_pointer_cast<crv::Control>(buttons.signUp)}) {
     control->open();  // made after the window opened its controls
   }
+  // The first button takes the keyboard, as the page's field would.
+  const ns::Window window(native());
+  window.makeFirstResponder(mdontAskAgainVisible ? buttons.dontAskAgain->native() : buttons.later->native());
+  if (hadTheKeyboard) window.makeKeyWindow();
 }
 
 }  // namespace mailinglist

@@ -4,6 +4,7 @@
 // from the Help menu. One at a time. Where no web view can run, the same
 // choices stand on plain buttons.
 
+#include "HelperWebView.h"
 #include "SignUpRules.h"
 #include "WebView.h"
 
@@ -21,6 +22,9 @@ class Label;
 class PushButton;
 class Timer;
 }  // namespace crv
+namespace macos {
+class KeptWindowKeys;
+}  // namespace macos
 namespace services {
 class NSWindowCloseAnimation;
 class TKWallpaperConcealer;
@@ -45,7 +49,7 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   using WebViewMaker = std::function<base::Result<std::unique_ptr<WebView>>(
       joinMailingListWindow& window, WebView::Events events, std::function<void(const std::string&)> failed)>;
   // The view of the helper `program`, started in the window.
-  static WebViewMaker helperWebViewMaker(std::string program);
+  static WebViewMaker helperWebViewMaker(std::string program, HelperDeadlines deadlines = {});
 
   // What the window depends on, handed in where it is made: the web view
   // (the bundle's helper unless a test hands in a fake).
@@ -77,6 +81,9 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   bool HTMLViewer1_CancelLoad(const std::string& address);
   void HTMLViewer1_Error(std::int64_t code, const std::string& message);
   void HTMLViewer1_DocumentComplete(const std::string& address);
+  // The server of `address` (the mailing-list service, for the form) did not
+  // answer in time: the page says so, its choices still there.
+  void serverDidNotAnswer(const std::string& address);
   void mSetDontAskAgainVisibility(bool visible);
   void safeClose_Action();
 
@@ -90,17 +97,24 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   bool editAction(EditCommand command);
   void startWebView();
   void showPlainButtons(const std::string& reason);
+  void endWebView();
+  // The page's field takes the keyboard once it is in the window.
+  void givePageTheKeyboard();
 
   std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
   std::shared_ptr<services::TKWallpaperConcealer> concealer_;
   std::unique_ptr<crv::Timer> safeClose_;
   std::unique_ptr<WebView> webView_;
+  // Escape and Close's key, which the page would otherwise take.
+  std::unique_ptr<macos::KeptWindowKeys> keptKeys_;
   std::unique_ptr<PlainButtons> plainButtons_;
   Hooks hooks_;
   SignUpAddresses addresses_;
   std::string currentPage_;
   bool mdontAskAgainVisible = true;
-  bool pageRequested_ = false;
+  bool pageShown_ = false;
+  // The page is there and waits for the keyboard to reach the window.
+  bool keyboardForThePage_ = false;
 };
 
 }  // namespace mailinglist

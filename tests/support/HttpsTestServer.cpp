@@ -29,6 +29,15 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
       }
       resource = found->second;
     }
+    if (resource.delivery == Delivery::SilentUntilReleased) {
+      // Not even the status line goes out meanwhile.
+      std::unique_lock lock(mutex_);
+      ++held_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+      --held_;
+      resource.delivery = Delivery::Whole;
+    }
     response.status = resource.status;
     if (resource.redirectTo) {
       response.set_header("Location", *resource.redirectTo);

@@ -3,7 +3,7 @@
 // what the test puts under a path: a status, a body, a "Last-Modified" header
 // or none, and a way to deliver it (whole, cut off halfway through the body,
 // held back until the test lets it go, or held back after the first half of
-// the body until then). HEAD is answered from the same resource, without its
+// the body until then, or not answered at all until then). HEAD is answered from the same resource, without its
 // body; a POST gets the same answer and its body is kept for the test.
 
 #include "TestCertificates.h"
@@ -26,7 +26,7 @@ namespace skelby::test {
 
 class HttpsTestServer {
  public:
-  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway };
+  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway, SilentUntilReleased };
 
   struct Resource {
     int status = 200;

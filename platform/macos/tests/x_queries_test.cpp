@@ -1,6 +1,8 @@
 // The X-error guard: it drops the errors of the requests made while it
 // lives, whenever they arrive, passes on those of earlier requests, and asks
 // the server nothing of its own when every request sent has been answered.
+// The window manager's activation as each asker sends it, and where the
+// keyboard is.
 #include <gtest/gtest.h>  // before Xlib, whose None macro it would meet
 
 #include "XWindows.h"
@@ -112,6 +114,55 @@ TEST(x_error_guard, adds_no_request_when_every_request_sent_has_been_answered) {
             alone)
       << "a guard around requests whose replies were read";
   EXPECT_EQ(requestsOf([&] { const IgnoringXErrors guard(x); }), 0UL) << "a guard around nothing";
+}
+
+// The test stands for the window manager (there is none on this server): it
+// takes the requests sent to the root's children.
+TEST(window_manager_requests, an_activation_says_who_asks_and_asks_for_it_now) {
+  const skelby::test::DisplayPointer manager = skelby::test::openTestDisplay();
+  const skelby::test::DisplayPointer program = skelby::test::openTestDisplay();
+  XSelectInput(manager.get(), DefaultRootWindow(manager.get()), SubstructureRedirectMask);
+  XSync(manager.get(), False);
+  const Window window = XCreateSimpleWindow(program.get(), DefaultRootWindow(program.get()), 0, 0, 10, 10, 0, 0, 0);
+  for (const ActivationSource source : {ActivationSource::Application, ActivationSource::Pager}) {
+    askToActivate(program.get(), window, source);
+    XSync(program.get(), False);
+    XEvent event{};
+    while (true) {
+      XNextEvent(manager.get(), &event);  // the request is there: the program's connection synced
+      if (event.type == ClientMessage) break;
+    }
+    EXPECT_EQ(event.xclient.window, window);
+    EXPECT_EQ(event.xclient.message_type, XInternAtom(manager.get(), "_NET_ACTIVE_WINDOW", False));
+    EXPECT_EQ(event.xclient.format, 32);
+    EXPECT_EQ(event.xclient.data.l[0], static_cast<long>(source)) << "the source indication";
+    EXPECT_EQ(event.xclient.data.l[1], static_cast<long>(CurrentTime));
+    EXPECT_EQ(event.xclient.data.l[2], 0L) << "no window of the asker is active";
+  }
+}
+
+TEST(window_manager_requests, the_keyboard_is_within_a_window_in_it_and_in_the_windows_inside_it) {
+  const skelby::test::DisplayPointer display = skelby::test::openTestDisplay();
+  ::Display* x = display.get();
+  const Window root = DefaultRootWindow(x);
+  const Window outer = XCreateSimpleWindow(x, root, 0, 0, 100, 100, 0, 0, 0);
+  const Window inner = XCreateSimpleWindow(x, outer, 10, 10, 20, 20, 0, 0, 0);
+  const Window beside = XCreateSimpleWindow(x, root, 200, 0, 100, 100, 0, 0, 0);
+  XMapWindow(x, inner);
+  XMapWindow(x, outer);
+  XMapWindow(x, beside);
+  XSync(x, False);
+  struct Case {
+    Window focus;
+    bool withinOuter, withinInner;
+  } cases[] = {{outer, true, false}, {inner, true, true}, {beside, false, false}, {PointerRoot, false, false},
+               {None, false, false}};
+  for (const Case& c : cases) {
+    XSetInputFocus(x, c.focus, RevertToNone, CurrentTime);
+    XSync(x, False);
+    EXPECT_EQ(keyboardIsWithin(x, outer), c.withinOuter) << c.focus;
+    EXPECT_EQ(keyboardIsWithin(x, inner), c.withinInner) << c.focus;
+  }
 }
 
 }  // namespace

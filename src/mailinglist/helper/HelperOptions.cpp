@@ -43,6 +43,10 @@ base::Result<HelperOptions> parseHelperOptions(int argc, char** argv) {
       for (int channel = 0; channel < 3; ++channel) {
         options.background[channel] = ((rgb >> (16 - 8 * channel)) & 0xFF) / 255.0;
       }
+    } else if (name == "--load-deadline") {
+      long milliseconds = 0;
+      ok = readNumber(value, milliseconds) && milliseconds > 0 && milliseconds <= protocol::kLoadDeadline.count();
+      options.loadDeadline = std::chrono::milliseconds(milliseconds);
     } else if (name == "--test-authority") {
       options.testAuthority = std::string(value);
       ok = !value.empty();

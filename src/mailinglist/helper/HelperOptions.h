@@ -1,10 +1,14 @@
 #pragma once
 // The helper's command line, as the sign-up window writes it:
 //   --channel FD --parent XID --x X --y Y --width W --height H
-//   --background RRGGBB [--test-authority FILE --trust ORIGIN ...]
+//   --background RRGGBB [--load-deadline MS]
+//   [--test-authority FILE --trust ORIGIN ...]
 
 #include "base/Result.h"
 
+#include "mailinglist/HelperProtocol.h"
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,9 @@ struct HelperOptions {
   unsigned long parent = 0;
   int x = 0, y = 0, width = 0, height = 0;
   double background[3] = {1, 1, 1};
+  // How long a page's server may take to answer: at most, and by default,
+  // protocol::kLoadDeadline (shorter for tests).
+  std::chrono::milliseconds loadDeadline = protocol::kLoadDeadline;
   std::string testAuthority;
   std::vector<TrustedHost> trustedHosts;
 };

@@ -3,7 +3,10 @@
 // view in the window's X window and speaks to the window over the socket it
 // was given (mailinglist/HelperProtocol.h). It ends when told to, when the
 // socket closes (the window or the program went) or when its view goes;
-// its starter has it killed when the program itself is killed.
+// its starter has it killed when the program itself is killed. What it and
+// its engine write goes to the window, for the program's log: the program
+// writes nothing to the terminal.
+#include "CapturedOutput.h"
 #include "HelperOptions.h"
 #include "mailinglist/HelperProtocol.h"
 #include "TestAuthority.h"
@@ -18,10 +21,11 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +54,13 @@ struct Helper {
   std::vector<std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>> heldKeys;
   unsigned clicks = 0;
   guint holdTimeout = 0;
+  // The address of the load the window let start (the view names it only
+  // once its server answered), the load waiting for its server's answer,
+  // and the time limit of the wait.
+  std::string startingAddress;
+  std::string awaitedAddress;
+  guint answerTimeout = 0;
+  gint64 answerDue = 0;  // the monotonic time the wait ends at
 };
 
 void send(const Helper& helper, const protocol::Message& message) {
@@ -116,6 +127,34 @@ void setActive(Helper& helper, bool active) {
   }
 }
 
+// Whether the keyboard is in the view's window.
+bool hasTheKeyboard(const Helper& helper) {
+  GdkWindow* window = plugWindow(helper);
+  if (window == nullptr) return false;
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(GDK_WINDOW_XDISPLAY(window), &focus, &revert);
+  return focus == GDK_WINDOW_XID(window);
+}
+
+// The view takes the keyboard, as the active window's only field would.
+void takeTheKeyboard(Helper& helper) {
+  GdkWindow* window = plugWindow(helper);
+  if (window == nullptr) return;
+  GdkDisplay* display = gdk_window_get_display(window);
+  // A window unmapped meanwhile refuses it (BadMatch), which changes nothing.
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+  gdk_x11_display_error_trap_pop_ignored(display);
+}
+
+// The window is active or not. Its program counts the window inactive once
+// the view has taken the keyboard from it: the view stays active then,
+// until the keyboard leaves it.
+void windowActive(Helper& helper, bool active) {
+  if (active || !hasTheKeyboard(helper)) setActive(helper, active);
+}
+
 void edit(Helper& helper, const std::string& command) {
   const char* name = command == "copy"        ? WEBKIT_EDITING_COMMAND_COPY
                      : command == "cut"       ? WEBKIT_EDITING_COMMAND_CUT
@@ -140,6 +179,9 @@ void answer(Helper& helper, std::uint64_t id, bool load) {
     webkit_web_view_load_request(helper.view, webkit_navigation_action_get_request(action));
     webkit_policy_decision_ignore(decision);
   } else if (load) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    helper.startingAddress = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -160,7 +202,12 @@ void handle(Helper& helper, const protocol::Message& message) {
   } else if (message.kind == "edit") {
     edit(helper, message.payload);
   } else if (message.kind == "focus") {
-    setActive(helper, message.payload == "1");
+    windowActive(helper, message.payload == "1");
+  } else if (message.kind == "keyboard") {
+    takeTheKeyboard(helper);
+    setActive(helper, true);
+  } else if (message.kind == "ping") {
+    send(helper, {"pong", message.id, ""});
   } else if (message.kind == "quit") {
     quit(helper);
   }
@@ -178,7 +225,7 @@ gboolean channelReadable(gint fd, GIOCondition, gpointer data) {
   helper.reader.append(std::string_view(buffer, static_cast<std::size_t>(count)));
   while (auto message = helper.reader.next()) handle(helper, *message);
   if (helper.reader.broken()) {
-    std::fprintf(stderr, "skelby-webview: the window sent a message that is not well formed\n");
+    send(helper, {"log", 0, "the window sent a message that is not well formed"});
     quit(helper);
     return G_SOURCE_REMOVE;
   }
@@ -198,10 +245,61 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   return TRUE;
 }
 
+void stopAwaitingAnswer(Helper& helper) {
+  if (helper.answerTimeout != 0) g_source_remove(helper.answerTimeout);
+  helper.answerTimeout = 0;
+}
+
+// A wait that ends this much later than due was held up (the helper stopped,
+// or starved of the processor), and the answer may have come meanwhile: the
+// engine reads it on a thread of its own and hands it to the view, maybe after
+// this timer has run. It gets kCatchUp to hand it on before the view judges.
+constexpr std::chrono::microseconds kHeldUp{250000};
+constexpr std::chrono::milliseconds kCatchUp{2000};
+
+gboolean answerTimedOut(gpointer data);
+
+void awaitAnswer(Helper& helper, std::chrono::milliseconds limit) {
+  helper.answerDue = g_get_monotonic_time() + std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+  helper.answerTimeout = g_timeout_add(static_cast<guint>(limit.count()), answerTimedOut, &helper);
+}
+
+// The server has not answered in time: the view stops waiting, and keeps the
+// page it shows.
+gboolean answerTimedOut(gpointer data) {
+  Helper& helper = *static_cast<Helper*>(data);
+  helper.answerTimeout = 0;
+  if (g_get_monotonic_time() - helper.answerDue > kHeldUp.count()) {
+    awaitAnswer(helper, kCatchUp);
+    return G_SOURCE_REMOVE;
+  }
+  webkit_web_view_stop_loading(helper.view);
+  send(helper, {"unanswered", 0, helper.awaitedAddress});
+  return G_SOURCE_REMOVE;
+}
+
 void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
+  Helper& helper = *static_cast<Helper*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  send(*static_cast<Helper*>(data), {"finished", 0, uri != nullptr ? uri : ""});
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      stopAwaitingAnswer(helper);
+      helper.awaitedAddress = !helper.startingAddress.empty() ? helper.startingAddress : uri != nullptr ? uri : "";
+      helper.startingAddress.clear();
+      awaitAnswer(helper, helper.options.loadDeadline);
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      helper.startingAddress.clear();  // the redirect's own, asked for meanwhile
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      stopAwaitingAnswer(helper);
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      stopAwaitingAnswer(helper);
+      helper.startingAddress.clear();
+      send(helper, {"finished", 0, uri != nullptr ? uri : ""});
+      break;
+  }
 }
 
 gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data) {
@@ -241,19 +339,10 @@ std::string settingsReport(WebKitWebView* view) {
          " sandbox=" + flag(webkit_web_context_get_sandbox_enabled(context));
 }
 
-// Escape and the menu bar's Close (Ctrl+W), which reach the view while it has
-// the keyboard, go to the window.
+// Keys typed while a click is on its way wait for it. (Escape and the menu
+// bar's Close never reach the view: the window keeps them for itself.)
 gboolean keyPressed(GtkWidget*, GdkEventKey* event, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
-  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
-  if (event->keyval == GDK_KEY_Escape) {
-    send(helper, {"escape", 0, ""});
-    return TRUE;
-  }
-  if (control && (event->keyval == GDK_KEY_w || event->keyval == GDK_KEY_W)) {
-    send(helper, {"close", 0, ""});
-    return TRUE;
-  }
   if (helper.holdingKeys) {
     helper.heldKeys.emplace_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)), &gdk_event_free);
     return TRUE;
@@ -385,17 +474,20 @@ int main(int argc, char** argv) {
   Helper helper;
   base::Result<mailinglist::HelperOptions> options = mailinglist::parseHelperOptions(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "skelby-webview: %s\n", options.error().text().c_str());
+    // No window to tell: its starter got a command line it does not write.
+    syslog(LOG_ERR, "SkelbyWebView: %s", options.error().text().c_str());
     return 2;
   }
   helper.options = std::move(options).value();
   // The engine's processes must not inherit the channel: a page's process
   // could speak for the view.
   if (::fcntl(helper.options.channel, F_SETFD, FD_CLOEXEC) != 0) {
-    std::fprintf(stderr, "skelby-webview: the channel %d is not open\n", helper.options.channel);
+    syslog(LOG_ERR, "SkelbyWebView: the channel %d is not open", helper.options.channel);
     return 2;
   }
+  mailinglist::CapturedOutput output([&helper](const std::string& line) { send(helper, {"log", 0, line}); });
   if (!gtk_init_check(nullptr, nullptr)) {
+    output.flush();
     send(helper, {"failed", 0, "the web view cannot reach the display"});
     return 1;
   }
@@ -413,6 +505,8 @@ int main(int argc, char** argv) {
   g_signal_connect(helper.view, "button-release-event", G_CALLBACK(buttonReleased), &helper);
   g_signal_connect(helper.plug, "destroy", G_CALLBACK(plugGone), &helper);
   gtk_widget_show_all(helper.plug);
+  // The view is what takes the keys that reach the plug.
+  gtk_widget_grab_focus(GTK_WIDGET(helper.view));
   // No embedder maps a plug in a foreign window: it maps itself, where the
   // window asked for it.
   GdkWindow* window = gtk_widget_get_window(helper.plug);
@@ -427,5 +521,6 @@ int main(int argc, char** argv) {
     webkit_policy_decision_ignore(decision);
     g_object_unref(decision);
   }
+  output.flush();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -62,9 +63,11 @@ class SignUpLaunchTest : public LaunchTest {
   }
 
   // Waits for the window and the page in it: the heading's text, the
-  // buttons' captions along the bottom. The first page waits on the web
-  // engine's own processes starting, which a sanitized build or a busy
-  // machine makes several times slower than the program's own windows.
+  // address field's label (which the plain buttons lack: they have the same
+  // heading and captions in the same places), the buttons' captions along
+  // the bottom. The first page waits on the web engine's own processes
+  // starting, which a sanitized build or a busy machine makes several times
+  // slower than the program's own windows.
   test::WindowInfo awaitPage(const LaunchedSkelby& app) {
     test::WindowInfo found;
     EXPECT_TRUE(waitUntil([&] {
@@ -75,6 +78,7 @@ class SignUpLaunchTest : public LaunchTest {
       keepForAPerson(image);
       const int left = found.left, top = found.top;
       return image.count(left + 20, top + 18, 240, 22, &isText) > 150 &&
+             image.count(left + 20, top + kAddressField.y - 8, 100, 16, &isText) > 40 &&
              image.count(left + kLaterButton.x - 25, top + kLaterButton.y - 8, 50, 16, &isText) > 20 &&
              image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
              image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40;
@@ -103,6 +107,22 @@ class SignUpLaunchTest : public LaunchTest {
 
   bool windowGone() {
     return waitUntil([] { return !signUpWindow(); });
+  }
+
+  static bool preferencesShown() {
+    const auto shown = test::viewableWindowsOf("Skelby");
+    return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
+  }
+
+  // Whether the keyboard is in the page (its view's window, the helper's).
+  static bool keyboardInThePage() { return test::focusedWindowInstance() == "SkelbyWebView"; }
+
+  // An environment where the accessibility bus cannot be reached: the web
+  // engine says so on its standard error, as on a bare X server or a plain
+  // window manager.
+  static Environment withoutAccessibilityBus(Environment environment = {}) {
+    environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (test::testRoot() / "no-bus").string());
+    return environment;
   }
 
   static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }

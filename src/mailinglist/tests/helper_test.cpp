@@ -2,7 +2,8 @@
 // window would, its questions answered by the window's own rules, against
 // HTTPS servers of the test's own: what the engine reaches, what it refuses
 // (redirects included), what it reports of its settings, what its processes
-// hold, and what the window hears when the page's process dies.
+// hold, that it answers while it runs, how long it waits for a server, and
+// what the window hears when the page's process dies.
 #include "BuildPaths.h"
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
@@ -90,12 +91,13 @@ class web_view_helper : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  void start() {
+  void start(const std::vector<std::string>& more = {}) {
     const fs::path authorityFile = authority_.writeCertificate(skelby::test::testRoot() / "helper-authority.pem");
-    const std::vector<std::string> arguments = {
+    std::vector<std::string> arguments = {
         "--channel", std::to_string(Pelkit::kChildChannelFd), "--parent", std::to_string(parent_), "--x", "0",
         "--y", "0", "--width", "500", "--height", "226", "--background", "ECECEC",
         "--test-authority", authorityFile.string(), "--trust", addresses_.maker.text()};
+    arguments.insert(arguments.end(), more.begin(), more.end());
     base::Result<Pelkit::StoppableProgram> started =
         Pelkit::launchConnectedStoppable(skelby::build::webViewHelper, arguments, helperEnvironment(environ));
     ASSERT_TRUE(started) << started.error().text();
@@ -276,6 +278,61 @@ TEST_F(web_view_helper, tells_the_window_when_the_pages_process_dies) {
   const auto failed = await("failed", 20s);
   ASSERT_TRUE(failed.has_value());
   EXPECT_NE(failed->payload.find("process"), std::string::npos) << failed->payload;
+}
+
+TEST_F(web_view_helper, answers_each_ping_while_it_runs) {
+  start();
+  loadPage("<html><body><p>the page</p></body></html>");
+  for (const std::uint64_t id : {1, 2, 7}) {
+    send({"ping", id, ""});
+    const auto pong = await("pong", 20s);
+    ASSERT_TRUE(pong.has_value()) << id;
+    EXPECT_EQ(pong->id, id);
+  }
+}
+
+// The form sent to a service that never answered left the page waiting for
+// good: the view stops waiting, says for which address, and keeps its page.
+TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keeps_its_page) {
+  server_.serve("/silent", {200, "<p>late</p>", std::nullopt, HttpsTestServer::Delivery::SilentUntilReleased,
+                            std::nullopt, "text/html"});
+  start({"--load-deadline", "1000"});
+  loadPage("<html><body><p id=\"here\">the page</p></body></html>");
+  const std::string silent = server_.url("/silent");
+  send({"script", 0, "location.href = " + jsString(silent) + ";"});
+  const auto unanswered = await("unanswered", 20s);
+  ASSERT_TRUE(unanswered.has_value());
+  EXPECT_EQ(unanswered->payload, silent);
+  EXPECT_TRUE(server_.isHolding()) << "the server still holds the answer";
+  EXPECT_EQ(std::find(finished_.begin(), finished_.end(), silent), finished_.end());
+  // The page is still the one shown: a link of it still goes where it points.
+  const std::string settled = server_.url("/settled");
+  server_.serve("/settled", html("<p>settled</p>"));
+  send({"script", 0, "if (document.getElementById('here')) location.href = " + jsString(settled) + ";"});
+  EXPECT_TRUE(await("finished", 20s, settled));
+  server_.releaseHeld();
+}
+
+// The wait for a server is a timer of the helper's main loop, which may run
+// before the engine hands on an answer that came while the helper was held
+// up past the time limit: the answer that came in time is taken.
+TEST_F(web_view_helper, takes_an_answer_that_came_in_time_while_it_was_held_up_past_the_time_limit) {
+  server_.serve("/late", {200, "<p>late</p>", std::nullopt, HttpsTestServer::Delivery::SilentUntilReleased,
+                          std::nullopt, "text/html"});
+  constexpr auto kLoadDeadline = 1000ms;
+  start({"--load-deadline", std::to_string(kLoadDeadline.count())});
+  loadPage("<html><body><p>the page</p></body></html>");
+  const std::string late = server_.url("/late");
+  send({"script", 0, "location.href = " + jsString(late) + ";"});
+  ASSERT_TRUE(await("navigate", 20s, late));  // and let go there
+  ASSERT_TRUE(skelby::test::pollUntil([&] { return server_.isHolding(); }, 20s));
+  ::kill(helperPid_, SIGSTOP);
+  const auto pastTheLimit = std::chrono::steady_clock::now() + kLoadDeadline;
+  server_.releaseHeld();
+  ASSERT_TRUE(skelby::test::pollUntil([&] { return std::chrono::steady_clock::now() > pastTheLimit; }, 20s));
+  ::kill(helperPid_, SIGCONT);
+  EXPECT_TRUE(await("finished", 20s, late));
+  EXPECT_FALSE(heard("unanswered"));
 }
 
 TEST_F(web_view_helper, ends_when_stopped_and_when_its_starter_closes_the_channel) {

@@ -1,8 +1,10 @@
 // The launched program's sign-up window with its web-view helper, against an
 // HTTPS server of the test's own that stands for the mailing-list service
-// and the maker's site: the third launch shows the page, a real sign-up
-// reaches the service and its confirmation page, and the page's buttons
-// close the window or stop the invitations for good.
+// and the maker's site: the third launch shows the page ready for typing, a
+// real sign-up reaches the service and its confirmation page, the page's
+// buttons close the window or stop the invitations for good, the window's
+// keys work whatever the page does, the keyboard stays with the program
+// when the window goes, and the web engine says nothing on the terminal.
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 
@@ -15,7 +17,9 @@ namespace {
 
 using sign_up_e2e = SignUpLaunchTest;
 
-TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_confirmation) {
+// What was typed right after the window opened landed nowhere until a field
+// was clicked: the e-mail field is ready for typing as the page shows.
+TEST_F(sign_up_e2e, the_third_launch_shows_the_page_ready_for_typing_and_a_sign_up_reaches_the_confirmation) {
   server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole,
                                  server_.url(mailinglist::kConfirmationPath)});
   server_.serve(mailinglist::kConfirmationPath,
@@ -27,7 +31,8 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_and_a_sign_up_reaches_the_co
   EXPECT_EQ(window.height, 226);
   ASSERT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "3"));
 
-  clickIn(window, kAddressField);
+  // No click: the keyboard goes to the page once it is there.
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
   test::typeText("jane@example.org");
   // Return in the field presses Sign-Up, the form's default button. A click
   // could reach the page before the last typed keys on a busy machine; keys
@@ -70,10 +75,17 @@ TEST_F(sign_up_e2e, keys_typed_before_the_view_has_seen_the_click_reach_the_fiel
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
-TEST_F(sign_up_e2e, later_closes_the_window_and_keeps_the_invitations) {
+// On a bare X server, with no other window of the program open, Later left
+// no window with the keyboard: Ctrl+, did nothing until the menu bar was
+// clicked.
+TEST_F(sign_up_e2e, later_closes_the_window_keeps_the_invitations_and_leaves_the_keyboard_with_the_program) {
   auto app = start(settings(2));
   clickIn(awaitPage(*app), kLaterButton);
   ASSERT_TRUE(windowGone()) << app->errorOutput();
+  EXPECT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }, std::chrono::seconds(5)))
+      << "a window of the program (its menu bar) takes the keyboard; it went to " << test::focusedWindow();
+  test::pressKeys("ctrl+comma");
+  EXPECT_TRUE(waitUntil(&preferencesShown)) << "Ctrl+, opens the preferences window";
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
   EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
   EXPECT_TRUE(storedBecomes(mailinglist::kLaunchCountKey, "3"));
@@ -121,6 +133,76 @@ TEST_F(sign_up_e2e, ctrl_w_and_file_close_close_the_window_with_the_keyboard_in_
     EXPECT_EQ(app->terminate(kExitDeadline), 0);
     setLaunchCount(2);  // the next launch, the third, asks again
   }
+}
+
+// A helper that hangs after saying it is ready froze the page, and the
+// keys in it: on a bare X server Escape after a click in the page did
+// nothing. The window keeps Escape and Close's key for itself, and they
+// close it, not the preferences window behind it.
+TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
+  for (const char* key : {"Escape", "ctrl+w"}) {
+    SCOPED_TRACE(key);
+    std::vector<Setting> withPreferences = settings(2);
+    for (Setting& setting : withPreferences) {
+      if (setting.key == "showPrefsOnLaunch") setting.plistValue = "<integer>0</integer>";
+    }
+    auto app = start(withPreferences);
+    const test::WindowInfo window = awaitPage(*app);
+    ASSERT_TRUE(waitUntil(&preferencesShown));
+    clickIn(window, kAddressField);
+    ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+    const std::set<pid_t> helpers = mailinglist::test::descendantsNamed(app->pid(), "SkelbyWebView");
+    ASSERT_EQ(helpers.size(), 1u);
+    ::kill(*helpers.begin(), SIGSTOP);  // the page answers nothing
+    test::pressKeys(key);
+    EXPECT_TRUE(windowGone()) << app->errorOutput();
+    EXPECT_TRUE(preferencesShown());
+    ::kill(*helpers.begin(), SIGCONT);
+    EXPECT_EQ(app->terminate(kExitDeadline), 0);
+    setLaunchCount(2);  // the next launch, the third, asks again
+  }
+}
+
+// While a menu is open its keys are the menu's: Escape closes the menu,
+// not the window the page holds the keyboard of.
+TEST_F(sign_up_e2e, escape_closes_an_open_menu_before_the_window) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  clickIn(window, kAddressField);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  const std::optional<test::WindowInfo> menu = openMenuAt(92);
+  ASSERT_TRUE(menu) << "the File menu";
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] {
+    const auto shown = test::viewableWindowsOf("Skelby");
+    return std::none_of(shown.begin(), shown.end(), [&](const test::WindowInfo& w) { return w.id == menu->id; });
+  })) << "Escape closes the menu";
+  EXPECT_TRUE(signUpWindow().has_value()) << "and leaves the window open";
+  test::pressKeys("Escape");
+  EXPECT_TRUE(windowGone()) << "the next Escape closes the window";
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// The web engine wrote a blank line and "Can't connect to a11y bus" on the
+// terminal at each opening, where the program itself says nothing: what the
+// helper and its engine write goes to the program's log.
+TEST_F(sign_up_e2e, the_web_engine_writes_to_the_programs_log_and_nothing_on_the_terminal) {
+  {
+    auto quiet = start(settings(2), withoutAccessibilityBus());
+    awaitPage(*quiet);
+    EXPECT_EQ(quiet->terminate(kExitDeadline), 0);
+    EXPECT_EQ(quiet->errorOutput(), "");
+  }
+  setLaunchCount(2);
+  auto logged = start(settings(2), withoutAccessibilityBus({{"SKELBY_DEBUG_LOG", "1"}}));
+  awaitPage(*logged);
+  // The log on the terminal, by request: the engine's line is there, named.
+  EXPECT_TRUE(waitUntil([&] {
+    const std::string output = logged->errorOutput();
+    const std::size_t line = output.find("\nSkelbyWebView: ");
+    return line != std::string::npos && output.find("a11y bus", line) != std::string::npos;
+  })) << logged->errorOutput();
+  EXPECT_EQ(logged->terminate(kExitDeadline), 0);
 }
 
 // The Edit menu acts on the page on a bare X server too (its items were grey

@@ -1,16 +1,27 @@
 // The launched program's sign-up window when something fails: the helper or
-// the page's process killed, or a page that does not load, leaves the
-// choices on plain buttons, which work; the helper ends with the program,
-// however the program ends; an address that is no e-mail address is told
-// under its field. The desktop changes none of this: these run on the bare
-// X server only.
+// the page's process killed or hanging, or a page that does not load, leaves
+// the choices on plain buttons, which work and have the keyboard; a program
+// held up past the helper's deadline keeps the page; the helper ends with
+// the program, however the program ends; an address that is no e-mail
+// address, and a service that does not answer, are told under the field.
+// The desktop changes none of this: these run on the bare X server only.
+#include "FileContents.h"
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
+#include "mailinglist/HelperProtocol.h"
+#include "macos/XQueries.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace skelby::launch {
 namespace {
@@ -22,18 +33,114 @@ using mailinglist::test::isRunning;
 constexpr const char* kHelper = "SkelbyWebView";
 constexpr const char* kPageProcess = "WebKitWebProces";  // as the kernel cuts the name
 
+bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
+bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
+
+// A desktop opener that notes each address it is given, first on the
+// program's PATH.
+Environment withRecordingOpener(const std::filesystem::path& record) {
+  namespace fs = std::filesystem;
+  const fs::path bin = test::testRoot() / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  return {{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}};
+}
+
+// With plain buttons, Sign-Up opened the address the page is shown under,
+// where nothing is served: it opens the maker's web site.
 TEST_F(sign_up_failures, a_killed_helper_or_page_process_leaves_working_plain_buttons) {
   for (const char* killed : {kHelper, kPageProcess}) {
-    auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});  // the window's log line
+    const std::filesystem::path opened = test::testRoot() / (std::string(killed) + "-opened.txt");
+    Environment environment = withRecordingOpener(opened);
+    environment.emplace_back("SKELBY_DEBUG_LOG", "1");  // the window's log line
+    auto app = start(settings(2), environment);
     awaitPage(*app);
     const std::set<pid_t> victims = descendantsNamed(app->pid(), killed);
     ASSERT_FALSE(victims.empty()) << killed;
     for (pid_t pid : victims) ::kill(pid, SIGKILL);
     const test::WindowInfo window = awaitPlainButtons(*app);
+    clickIn(window, kPlainSignUpButton);
+    EXPECT_TRUE(waitUntil([&] { return test::contentOf(opened) == server_.url("") + "/\n"; }))
+        << killed << " opened: " << test::contentOf(opened);
     clickIn(window, kPlainLaterButton);
     ASSERT_TRUE(windowGone()) << killed << "\n" << app->errorOutput();
     EXPECT_EQ(app->terminate(kExitDeadline), 0) << killed;
   }
+}
+
+// A helper that hung after saying it was ready left the page frozen for
+// good: nothing watched it.
+TEST_F(sign_up_failures, a_helper_that_stops_answering_gives_way_to_plain_buttons_that_have_the_keyboard) {
+  auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});
+  awaitPage(*app);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  const std::set<pid_t> helpers = descendantsNamed(app->pid(), kHelper);
+  ASSERT_EQ(helpers.size(), 1u);
+  ::kill(*helpers.begin(), SIGSTOP);
+  // It is asked within kPingInterval and answers nothing.
+  ASSERT_TRUE(waitUntil([&] { return app->errorOutput().find("the choices show as plain buttons") != std::string::npos; },
+                        std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kPingInterval +
+                                                                         mailinglist::protocol::kAnswerDeadline) +
+                            std::chrono::seconds(30)))
+      << app->errorOutput();
+  awaitPlainButtons(*app);
+  EXPECT_NE(app->errorOutput().find("no web view (the web view helper did not answer within 20 s)"), std::string::npos)
+      << app->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return !isRunning(*helpers.begin()); })) << "the hung helper still runs";
+  // The first button, Don't Ask Me Again, has the keyboard: Space presses it.
+  test::pressKeys("space");
+  ASSERT_TRUE(windowGone()) << app->errorOutput();
+  EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Whether a window of `instance` is mapped anywhere on the display, shown or
+// not (the window that holds it may not be yet).
+bool windowOfMapped(const std::string& instance) {
+  const test::DisplayPointer display = test::openTestDisplay();
+  Display* x = display.get();
+  const macos::IgnoringXErrors tolerant(x);
+  const std::function<bool(Window)> search = [&](Window window) {
+    XClassHint hint{};
+    if (XGetClassHint(x, window, &hint) != 0) {
+      const bool named = hint.res_name != nullptr && instance == hint.res_name;
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+      if (named && macos::isMapped(x, window)) return true;
+    }
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, window, &root, &parent, &children, &count) == 0) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) found = search(children[i]);
+    if (children != nullptr) XFree(children);
+    return found;
+  };
+  return search(DefaultRootWindow(x));
+}
+
+// The readiness deadline ran before the channel was read: a program held up
+// past it (stopped here, by a busy machine in the suite) ended the helper
+// that had said in time that it was ready, and showed plain buttons where the
+// page should be.
+TEST_F(sign_up_failures, a_program_held_up_past_the_readiness_deadline_keeps_the_page_of_a_helper_ready_in_time) {
+  auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});
+  ASSERT_TRUE(waitUntil([&] { return !descendantsNamed(app->pid(), kHelper).empty(); })) << app->errorOutput();
+  app->signal(SIGSTOP);
+  // The deadline runs from before the helper started. Meanwhile the helper
+  // puts its view in the window, and says then that it is ready.
+  const auto pastTheDeadline = std::chrono::steady_clock::now() + mailinglist::protocol::kReadyDeadline;
+  const bool held = waitUntil([&] { return std::chrono::steady_clock::now() > pastTheDeadline && windowOfMapped(kHelper); },
+                              std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kReadyDeadline) +
+                                  std::chrono::seconds(30));
+  app->signal(SIGCONT);
+  ASSERT_TRUE(held) << "the helper's view in the window";
+  awaitPage(*app);
+  EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << app->errorOutput();
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
 // A loopback port that nothing listens on.
@@ -70,9 +177,6 @@ TEST_F(sign_up_failures, a_page_that_does_not_load_leaves_plain_buttons) {
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
-bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
-bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
-
 TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_field) {
   auto app = start(settings(2));
   const test::WindowInfo window = awaitPage(*app);
@@ -93,6 +197,42 @@ TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_
     return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40 && signUpCaptionIsBlack(image);
   })) << app->errorOutput();
   EXPECT_FALSE(server_.postedBody(kSubscribePath).has_value());
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// The form sent to a service that never answered showed "Sending..." for
+// ever (90 s seen): the page gives up and says so under the field, its
+// choices, Sign-Up among them, still there.
+TEST_F(sign_up_failures, a_form_the_service_does_not_answer_is_told_under_the_field_with_the_choices_still_there) {
+  server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased,
+                                 server_.url(mailinglist::kConfirmationPath)});
+  auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});
+  const test::WindowInfo window = awaitPage(*app);
+  clickIn(window, kAddressField);
+  test::typeText("jane@example.org");
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.isHolding(); })) << "the form reached the service";
+  const int messageTop = window.top + kAddressField.y + 20;
+  const auto toldAndReady = [&](const test::ScreenImage& image) {
+    return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40 &&
+           image.count(window.left + kSignUpButton.x - 30, window.top + kSignUpButton.y - 8, 60, 16, &isCaptionBlack) >
+               10;
+  };
+  EXPECT_FALSE(toldAndReady(test::grabScreen(window.left, window.top, window.width, window.height)))
+      << "told before the service had its time";
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return toldAndReady(image);
+  }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
+      << app->errorOutput();
+  EXPECT_NE(app->errorOutput().find(server_.url(kSubscribePath) + " did not answer within 20 s"), std::string::npos)
+      << app->errorOutput();
+  EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
+  EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+  // Sign-Up sends again.
+  test::pressKeys("Return");
+  EXPECT_TRUE(waitUntil([&] { return server_.requests("POST", kSubscribePath) == 2; })) << app->errorOutput();
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 

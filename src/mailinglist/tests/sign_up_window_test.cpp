@@ -1,10 +1,15 @@
 // The sign-up window in a started application, with a fake web view: the
-// page it loads, what the page's addresses do, the hidden button, closing,
-// the Edit menu, the Help road and the plain buttons where no web view runs.
+// page it loads, what the page's addresses do, the hidden button, the field
+// ready for typing, a service that does not answer, closing, the Edit menu,
+// the Help road and the plain buttons where no web view runs; and with
+// helper programs that do not answer in time.
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
+#include "PollUntil.h"
+#include "ProcessTree.h"
 #include "RunLoopUntil.h"
+#include "StandardErrorCapture.h"
 #include "mailinglist/HelperProtocol.h"
 #include "mailinglist/HelperWebView.h"
 #include "mailinglist/joinMailingListWindow.h"
@@ -37,6 +42,7 @@ struct FakeWebView : WebView {
     std::vector<std::string> scripts;
     std::vector<mailinglist::EditCommand> edits;
     bool active = false;
+    int keyboardTaken = 0;
     bool alive = true;
   };
   FakeWebView(Events e, std::shared_ptr<Record> r) : events(std::move(e)), record(std::move(r)) {}
@@ -48,6 +54,7 @@ struct FakeWebView : WebView {
   void runScript(const std::string& script) override { record->scripts.push_back(script); }
   void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
   void setActive(bool active) override { record->active = active; }
+  void takeKeyboard() override { ++record->keyboardTaken; }
   Events events;
   std::shared_ptr<Record> record;
 };
@@ -168,28 +175,82 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
   EXPECT_TRUE(window->Visible());
   EXPECT_FALSE(window->dontAskAgainVisible());
   const std::string hide = mailinglist::dontAskAgainScript(false);
+  const std::string field = mailinglist::firstFieldScript();
   EXPECT_EQ(record_->scripts, std::vector<std::string>{hide});
-  // The page finishes loading afterwards: the button is hidden again.
+  // The page finishes loading afterwards: the button is hidden again, and
+  // the e-mail field is made ready for typing, once.
   view_->events.documentComplete("https://127.0.0.1:9443/skelby/mailinglist.html");
-  EXPECT_EQ(record_->scripts, (std::vector<std::string>{hide, hide}));
+  EXPECT_EQ(record_->scripts, (std::vector<std::string>{hide, hide, field}));
   view_->events.documentComplete("https://127.0.0.1:9443/signupComplete.html");
-  EXPECT_EQ(record_->scripts.size(), 2u);
+  view_->events.documentComplete("https://127.0.0.1:9443/skelby/mailinglist.html");
+  EXPECT_EQ(record_->scripts, (std::vector<std::string>{hide, hide, field, hide}));
   // Nothing counted, nothing stored.
   EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 1);
   EXPECT_FALSE(joinMailingListWindow::hasInteracted());
 }
 
-TEST_F(sign_up_window, escape_file_close_and_the_views_escape_close_it) {
+// What was typed right after the window opened landed nowhere: the page's
+// e-mail field takes the keyboard as soon as both the page and the keyboard
+// are there, in whichever order they come, and only once.
+TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_both_there) {
   startApp();
-  for (int way = 0; way < 3; ++way) {
+  const std::string page = "https://127.0.0.1:9443/skelby/mailinglist.html";
+  for (const bool pageFirst : {false, true}) {
+    SCOPED_TRACE(pageFirst ? "the page before the keyboard" : "the keyboard before the page");
+    record_->keyboardTaken = 0;
+    const auto window = joinMailingListWindow::instance(hooks());
+    if (pageFirst) {
+      view_->events.documentComplete(page);
+      EXPECT_EQ(record_->keyboardTaken, 0) << "the keyboard is not in the window yet";
+      window->Show();
+    } else {
+      window->Show();
+      ASSERT_TRUE(skelby::test::runLoopUntil([&] { return ns::Window(window->native()).isKeyWindow(); }));
+      view_->events.documentComplete(page);
+    }
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 1; }));
+    // The window loses the keyboard and gets it back: it stays where the
+    // user left it.
+    ASSERT_TRUE(window->Deactivated && window->Activated);
+    window->Deactivated();
+    window->Activated();
+    EXPECT_EQ(record_->keyboardTaken, 1);
+    window->Close();
+  }
+}
+
+// The form sent to a service that never answers showed "Sending..." for
+// ever: the view gives up, the page says so under the field, and its
+// choices (the Sign-Up button too) are there again.
+TEST_F(sign_up_window, a_form_the_service_does_not_answer_in_time_is_given_up_with_the_choices_still_there) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  startApp();
+  const auto window = joinMailingListWindow::instance(hooks());
+  window->Show();
+  const std::string form = "https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05";
+  ASSERT_FALSE(view_->events.cancelLoad(form));
+  skelby::test::StandardErrorCapture log;
+  view_->events.unanswered(form);
+  EXPECT_NE(log.text().find("joinMailingListWindow.HTMLViewer1 " + form + " did not answer within 20 s"),
+            std::string::npos);
+  EXPECT_EQ(record_->scripts, std::vector<std::string>{mailinglist::serviceSilentScript()});
+  EXPECT_NE(mailinglist::serviceSilentScript().find(mailinglist::kServiceSilentText), std::string::npos);
+  EXPECT_FALSE(window->showsPlainButtons());
+  EXPECT_TRUE(record_->alive);
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_FALSE(joinMailingListWindow::hasInteracted());
+}
+
+TEST_F(sign_up_window, escape_and_file_close_close_it) {
+  startApp();
+  for (int way = 0; way < 2; ++way) {
     const auto window = joinMailingListWindow::instance(hooks());
     window->Show();
     if (way == 0) {
       ASSERT_TRUE(window->KeyDown(std::string(1, char{27})));
-    } else if (way == 1) {
-      ASSERT_TRUE(window->HandleMenuName("FileClose"));
     } else {
-      view_->events.escapePressed();
+      ASSERT_TRUE(window->HandleMenuName("FileClose"));
     }
     EXPECT_TRUE(window->IsClosed()) << way;
   }
@@ -207,6 +268,14 @@ TEST_F(sign_up_window, the_edit_menu_reaches_the_web_view) {
                                                       EditCommand::SelectAll, EditCommand::Clear}));
 }
 
+crv::PushButton* buttonCaptioned(const joinMailingListWindow& window, const std::string& caption) {
+  for (const auto& control : window.Controls()) {
+    auto* button = dynamic_cast<crv::PushButton*>(control.get());
+    if (button != nullptr && button->Caption() == caption) return button;
+  }
+  return nullptr;
+}
+
 TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
   startProblem_ = "no display for the web view";
   startApp();
@@ -214,18 +283,19 @@ TEST_F(sign_up_window, without_a_web_view_the_choices_stand_on_plain_buttons) {
   window->Show();
   ASSERT_TRUE(window->showsPlainButtons());
   EXPECT_EQ(window->HTMLViewer1(), nullptr);
-  crv::PushButton* dontAsk = nullptr;
-  for (const auto& control : window->Controls()) {
-    auto* button = dynamic_cast<crv::PushButton*>(control.get());
-    if (button != nullptr && button->Caption() == "Don't Ask Me Again") dontAsk = button;
-  }
+  crv::PushButton* dontAsk = buttonCaptioned(*window, "Don't Ask Me Again");
   ASSERT_NE(dontAsk, nullptr);
+  // The first button has the keyboard; hidden, it hands it to the next.
+  EXPECT_EQ(ns::Window(window->native()).firstResponder(), dontAsk->native());
+  window->setDontAskAgainVisible(false);
+  EXPECT_EQ(ns::Window(window->native()).firstResponder(), buttonCaptioned(*window, "Later")->native());
+  window->setDontAskAgainVisible(true);
   dontAsk->Push();
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->IsClosed(); }));
   EXPECT_TRUE(joinMailingListWindow::hasInteracted());
 }
 
-TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_browser) {
+TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_makers_web_site_in_the_browser) {
   namespace fs = std::filesystem;
   const fs::path bin = skelby::test::testRoot() / "bin";
   fs::create_directories(bin);
@@ -238,11 +308,7 @@ TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_br
   startApp();
   const auto window = joinMailingListWindow::instance(hooks());
   window->Show();
-  crv::PushButton* signUp = nullptr;
-  for (const auto& control : window->Controls()) {
-    auto* button = dynamic_cast<crv::PushButton*>(control.get());
-    if (button != nullptr && button->Caption() == "Sign-Up") signUp = button;
-  }
+  crv::PushButton* signUp = buttonCaptioned(*window, "Sign-Up");
   ASSERT_NE(signUp, nullptr);
   signUp->Push();
   std::string opened;
@@ -250,8 +316,9 @@ TEST_F(sign_up_window, the_plain_sign_up_button_opens_the_sign_up_page_in_the_br
     std::ifstream(record) >> opened;
     return !opened.empty();
   }));
-  // A page a person can use, not the address the form posts to.
-  EXPECT_EQ(opened, "https://127.0.0.1:9443/skelby/mailinglist.html");
+  // A page that is there (the sign-up page itself is the program's own),
+  // not the address the form posts to.
+  EXPECT_EQ(opened, "https://127.0.0.1:9443/");
 }
 
 TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
@@ -263,23 +330,83 @@ TEST_F(sign_up_window, a_view_that_fails_later_gives_way_to_plain_buttons) {
   EXPECT_FALSE(record_->alive);
 }
 
-TEST_F(sign_up_window, a_helper_that_never_says_it_is_ready_is_ended_and_gives_way_to_plain_buttons) {
+// A stand-in for the helper: a script that writes its process id to
+// `pidFile` once it has done `then` (with the window's end of the channel at
+// descriptor 3), and then sleeps.
+std::string fakeHelper(const std::string& name, const std::string& then, const std::filesystem::path& pidFile) {
   namespace fs = std::filesystem;
-  const fs::path pidFile = skelby::test::testRoot() / "silent-helper.pid";
-  const fs::path silent = skelby::test::testRoot() / "silent-helper";
-  std::ofstream(silent) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec sleep 600\n";
-  fs::permissions(silent, fs::perms::owner_all);
+  const fs::path script = skelby::test::testRoot() / name;
+  std::ofstream(script) << "#!/bin/sh\n" << then << "\necho $$ > '" << pidFile.string() << "'\nexec sleep 600\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return script.string();
+}
+
+pid_t pidIn(const std::filesystem::path& file) {
+  pid_t pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+constexpr const char* kSaysReady = "printf 'ready 0 0\\n' >&3";
+
+// A helper that never says it is ready, or says so and then no longer
+// answers (on a bare X server a click in its page left the window without
+// keys and the page frozen for good), is ended, and the plain buttons show.
+TEST_F(sign_up_window, a_helper_that_does_not_answer_in_time_is_ended_and_gives_way_to_plain_buttons) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  using std::chrono::milliseconds;
+  struct Case {
+    std::string what, then;
+    mailinglist::HelperDeadlines deadlines;
+    std::string reason;
+  } cases[] = {
+      {"never ready", ":", {milliseconds(300), std::chrono::seconds(60)},
+       "the web view helper did not say it was ready within 0.3 s"},
+      {"ready, then silent", kSaysReady, {std::chrono::seconds(60), milliseconds(300)},
+       "the web view helper did not answer within 0.3 s"},
+  };
   startApp();
-  const auto window = joinMailingListWindow::instance(
-      joinMailingListWindow::Hooks{joinMailingListWindow::helperWebViewMaker(silent.string())});
-  window->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pidFile = skelby::test::testRoot() / (c.what + ".pid");
+    skelby::test::StandardErrorCapture log;
+    const auto window = joinMailingListWindow::instance(joinMailingListWindow::Hooks{
+        joinMailingListWindow::helperWebViewMaker(fakeHelper(c.what, c.then, pidFile), c.deadlines)});
+    window->Show();
+    EXPECT_FALSE(window->showsPlainButtons());
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->showsPlainButtons(); }, std::chrono::seconds(20)));
+    EXPECT_NE(log.text().find("no web view (" + c.reason + "); the choices show as plain buttons"), std::string::npos);
+    ASSERT_TRUE(skelby::test::pollUntil([&] { return pidIn(pidFile) > 0; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !mailinglist::test::isRunning(pidIn(pidFile)); }))
+        << "the helper still runs";
+    window->Close();
+  }
+}
+
+// The readiness deadline is a timer of the main loop, which runs before the
+// channel is read: a program held up past it (stopped, or on a busy machine)
+// ended a helper that had said it was ready in time, and showed plain
+// buttons instead of the page.
+TEST_F(sign_up_window, a_helper_that_said_it_was_ready_in_time_stays_when_the_program_was_held_up_past_the_deadline) {
+  constexpr auto kReadyDeadline = std::chrono::milliseconds(300);
+  const std::filesystem::path pidFile = skelby::test::testRoot() / "ready.pid";
+  startApp();
+  const auto started = std::chrono::steady_clock::now();
+  const auto window = joinMailingListWindow::instance(joinMailingListWindow::Hooks{joinMailingListWindow::helperWebViewMaker(
+      fakeHelper("ready-helper", kSaysReady, pidFile), {kReadyDeadline, std::chrono::seconds(60)})});
+  // The main loop does not run meanwhile: the helper says it is ready, and
+  // the deadline passes.
+  ASSERT_TRUE(skelby::test::pollUntil(
+      [&] { return pidIn(pidFile) > 0 && std::chrono::steady_clock::now() > started + kReadyDeadline; },
+      std::chrono::seconds(20)));
+  const auto helperView = [&] { return dynamic_cast<mailinglist::HelperWebView*>(window->HTMLViewer1()); };
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return helperView() == nullptr || helperView()->ready(); }));
   EXPECT_FALSE(window->showsPlainButtons());
-  const auto deadline = mailinglist::protocol::kReadyDeadline + std::chrono::seconds(10);
-  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->showsPlainButtons(); }, deadline));
-  pid_t helper = 0;
-  std::ifstream(pidFile) >> helper;
-  ASSERT_GT(helper, 0);
-  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return ::kill(helper, 0) != 0; })) << "the silent helper still runs";
+  window->Close();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !mailinglist::test::isRunning(pidIn(pidFile)); },
+                                         mailinglist::protocol::kQuitDeadline + std::chrono::seconds(10)))
+      << "the helper outlived its window";
 }
 
 // A helper that cannot be started is an error that names it and keeps the
