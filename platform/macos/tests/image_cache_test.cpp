@@ -8,6 +8,7 @@
 #include "RunLoopUntil.h"
 #include "ScreenGrab.h"
 #include "macos/Displays.h"
+#include "macos/XDisplays.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
@@ -18,10 +19,11 @@
 #include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace macos {
@@ -59,19 +61,21 @@ objc::Ref drawnPicture() {
 objc::Ref pictureFromFile() {
   const objc::Ref drawn = drawnPicture();
   const std::filesystem::path file = skelby::test::testRoot() / "picture.tiff";
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << ns::Data(ns::Image(drawn.get()).TIFFRepresentation()).text();
+  const ns::Data bytes(ns::Image(drawn.get()).TIFFRepresentation());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.text();
   return ns::Image::fromFile(file.string());
 }
 
 // One display as large as the root, as the X server's own display is; its
 // menu bar `menuBarHeight` high, so that a new height is a new display list.
 std::string wholeRootLayout(int menuBarHeight) {
-  ::Display* x = XOpenDisplay(nullptr);
-  const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
-  XCloseDisplay(x);
-  return R"({"displays": [{"frame": {"left": 0, "top": 0, "width": )" + std::to_string(width) +
-         R"(, "height": )" + std::to_string(height) + R"(}, "menuBarHeight": )" + std::to_string(menuBarHeight) +
-         "}]}";
+  const XConnection x(XOpenDisplay(nullptr));
+  if (!x) throw std::runtime_error("no X display");
+  double width = 0, height = 0;
+  readRootSize(x.get(), width, height);
+  return R"({"displays": [{"frame": {"left": 0, "top": 0, "width": )" + std::to_string(int(width)) +
+         R"(, "height": )" + std::to_string(int(height)) + R"(}, "menuBarHeight": )" +
+         std::to_string(menuBarHeight) + "}]}";
 }
 
 struct Case {
@@ -93,9 +97,10 @@ class image_cache : public ::testing::TestWithParam<Case> {
   bool pictureShown(const ns::Window& window, const base::DoubleRect& onScreen) {
     window.display();
     const int left = static_cast<int>(onScreen.x()), top = static_cast<int>(onScreen.y());
+    const int size = static_cast<int>(kWindowSize);
     const auto white = [](Pixel p) { return p.red > 240 && p.green > 240 && p.blue > 240; };
     return skelby::test::runLoopUntil([&] {
-      const auto image = skelby::test::grabScreen(left, top, static_cast<int>(kWindowSize), static_cast<int>(kWindowSize));
+      const auto image = skelby::test::grabScreen(left, top, size, size);
       // The picture's top-left corner lies 10 points in from the window's
       // left and 40 - 30 = 10 points down from its top.
       return white(image.at(left + 2, top + 2)) &&
