@@ -69,13 +69,16 @@ TEST_F(preferences_on_the_servers_display, shows_every_picture_after_the_display
   };
   everyPictureDrawn("open since the launch");
 
-  // Closed and opened again by a double-click on the notch, the window is
-  // drawn anew from the pictures kept since the launch.
-  clickIn(w, 300, 350);  // the window takes the keys
+  // Closed and opened again from the keyboard, the window is drawn anew from
+  // the pictures kept since the launch.
+  clickIn(w, 300, 350);
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; })) << "the window takes the keys";
   test::pressKeys("Escape");
   ASSERT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape closes it";
-  test::doubleClickAt(inTheNotch, bar->height / 2);
+  ASSERT_TRUE(waitUntil([] { return test::focusedWindowInstance() == "Skelby"; }))
+      << "the menu bar takes the keys; they went to " << test::focusedWindowInstance();
+  test::pressKeys("ctrl+comma");
   w = awaitPreferencesWindow(*app);
-  ASSERT_TRUE(preferencesWindow()) << "the window is back";
+  ASSERT_TRUE(preferencesWindow()) << "Ctrl+, opens the window again";
   everyPictureDrawn("opened again");
 }
