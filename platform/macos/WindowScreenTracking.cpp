@@ -83,14 +83,24 @@ void screensChanged(id, SEL, id) {
 // placed every window already (see windowsFollowTheirDisplays).
 void keepWindowWhereItIs(id, SEL, id) {}
 
+// GNUstep keeps each picture it has drawn once in a window that is never
+// shown (an image cache, GSCacheW) and copies from there ever after. Such a
+// window lies at the root's bottom-left corner, on no display a user sees.
+// It must never be placed: GNUstep's X back end remembers a window's size
+// only from its own placements, so it takes the first placement of a window
+// for a resize and gives the window a new, empty surface, which a cache never
+// draws again: every picture kept there (icons, a check box's box, any
+// picture drawn into an image) would come out blank from then on.
+bool isImageCache(const ns::Window& window) { return window.isKindOf("GSCacheW"); }
+
 // The window keeps its place below the top edge of its display, which may
 // have moved; a window whose display is gone goes to the main display.
 void followDisplay(id window) {
   const objc::Ref previous = objc::Ref::retain(storedWindowScreen(window));
   const std::uint32_t display = displayIdOfScreen(previous.get());
   const ns::Window native(window);
-  if (display == 0) {
-    (void)native.screen();  // not on one of our screens: only bring the stored one up to date
+  if (display == 0 || isImageCache(native)) {
+    (void)native.screen();  // not placed: only its stored screen is brought up to date
     return;
   }
   const ns::Array screens = ns::Screen::screens();

@@ -53,6 +53,23 @@ test::ScreenImage PreferencesWindowTest::grab(const test::WindowInfo& w) {
   return test::grabScreen(w.left, w.top, w.width, w.height);
 }
 
+namespace {
+
+bool isStroke(test::Pixel p) { return isBlackish(p) || (p.red > 240 && p.green > 240 && p.blue > 240); }
+bool isDark(test::Pixel p) { return p.red < 110 && p.green < 110 && p.blue < 110; }
+
+}  // namespace
+
+int PreferencesWindowTest::iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const TilePlace& t) {
+  return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
+}
+
+int PreferencesWindowTest::launchBoxPixels(const test::ScreenImage& image, const test::WindowInfo& w) {
+  // The check box lies at 20, 330 in the content, 20 high; its box is the
+  // first 16 points, its words start right of them.
+  return image.count(w.left + 20, w.top + 330, 16, 20, &isDark);
+}
+
 bool PreferencesWindowTest::previewDrawn(const test::ScreenImage& image, const test::WindowInfo& w) {
   const int left = w.left + (w.width - 200) / 2;
   return image.count(left + 20, w.top + 2, 20, 20, &isBlackish) == 400 &&

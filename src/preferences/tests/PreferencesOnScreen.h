@@ -46,6 +46,12 @@ class PreferencesWindowTest : public LaunchTest {
                                                           const Expected& where = kOnMain);
 
   static test::ScreenImage grab(const test::WindowInfo& w);
+  // A tile's icon: its strokes (black, or white on the chosen tile) inside
+  // the tile's image area.
+  static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const TilePlace& t);
+  // The launch check box's box, left of its words: the dark pixels of its
+  // edges and its tick (none where the box is not drawn).
+  static int launchBoxPixels(const test::ScreenImage& image, const test::WindowInfo& w);
   // The preview: black on either side of the title across the 200 points
   // at the top centre, its bottom corners rounded.
   static bool previewDrawn(const test::ScreenImage& image, const test::WindowInfo& w);

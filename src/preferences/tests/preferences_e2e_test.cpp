@@ -36,9 +36,6 @@ using test::Pixel;
 
 namespace {
 
-// An icon's strokes: black, or white on the chosen tile.
-bool isStroke(Pixel p) { return launch::isBlackish(p) || (p.red > 240 && p.green > 240 && p.blue > 240); }
-
 class preferences_on_desktop : public launch::PreferencesWindowTest {
  protected:
   // The switch as it reads: its knob at the right or the left end of the
@@ -74,11 +71,6 @@ class preferences_on_desktop : public launch::PreferencesWindowTest {
     std::optional<test::WindowInfo> menu;
     EXPECT_TRUE(waitUntil([&] { return (menu = optionsMenu(w)).has_value(); })) << "the options menu opens";
     return menu.value_or(test::WindowInfo{});
-  }
-
-  // A tile's icon: strokes inside its image area.
-  static int iconPixels(const test::ScreenImage& image, const test::WindowInfo& w, const launch::TilePlace& t) {
-    return image.count(w.left + t.left + 16, w.top + t.top + 5, 128, 80, &isStroke);
   }
 };
 
