@@ -232,9 +232,15 @@ gboolean channelReadable(gint fd, GIOCondition, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+void stopAwaitingAnswer(Helper& helper);
+
 gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   Helper& helper = *static_cast<Helper*>(data);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  // The server's answer is here, one step before the page commits to it.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    stopAwaitingAnswer(helper);
+    return FALSE;
+  }
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -255,7 +261,7 @@ void stopAwaitingAnswer(Helper& helper) {
 // engine reads it on a thread of its own and hands it to the view, maybe after
 // this timer has run. It gets kCatchUp to hand it on before the view judges.
 constexpr std::chrono::microseconds kHeldUp{250000};
-constexpr std::chrono::milliseconds kCatchUp{2000};
+constexpr std::chrono::milliseconds kCatchUp{5000};
 
 gboolean answerTimedOut(gpointer data);
 

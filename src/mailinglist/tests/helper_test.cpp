@@ -319,7 +319,10 @@ TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keep
 TEST_F(web_view_helper, takes_an_answer_that_came_in_time_while_it_was_held_up_past_the_time_limit) {
   server_.serve("/late", {200, "<p>late</p>", std::nullopt, HttpsTestServer::Delivery::SilentUntilReleased,
                           std::nullopt, "text/html"});
-  constexpr auto kLoadDeadline = 1000ms;
+  // Long enough that the helper is stopped before its wait ends, on a busy
+  // machine too; it is then held up a second past it, so that its wait ends
+  // late, with the answer come while it was stopped.
+  constexpr auto kLoadDeadline = 3000ms;
   start({"--load-deadline", std::to_string(kLoadDeadline.count())});
   loadPage("<html><body><p>the page</p></body></html>");
   const std::string late = server_.url("/late");
@@ -327,7 +330,7 @@ TEST_F(web_view_helper, takes_an_answer_that_came_in_time_while_it_was_held_up_p
   ASSERT_TRUE(await("navigate", 20s, late));  // and let go there
   ASSERT_TRUE(skelby::test::pollUntil([&] { return server_.isHolding(); }, 20s));
   ::kill(helperPid_, SIGSTOP);
-  const auto pastTheLimit = std::chrono::steady_clock::now() + kLoadDeadline;
+  const auto pastTheLimit = std::chrono::steady_clock::now() + kLoadDeadline + 1s;
   server_.releaseHeld();
   ASSERT_TRUE(skelby::test::pollUntil([&] { return std::chrono::steady_clock::now() > pastTheLimit; }, 20s));
   ::kill(helperPid_, SIGCONT);
