@@ -5,6 +5,7 @@
 #include "macos/MenuEscape.h"
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
+#include "macos/WindowSlide.h"
 
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -192,6 +193,7 @@ void installMissingAppKit() {
   installScrollerStylePreference();
   installLayerBackedViews();
   enableNewSwitches();
+  installBlockingWindowSlides();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
   addClassMethodIfMissing("NSColor", "underPageBackgroundColor", underPageBackgroundColor);

@@ -19,6 +19,8 @@
 #include "objc/ns/Color.h"
 #include "objc/ns/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 bool notchOpen = false;
@@ -177,6 +179,17 @@ void notchWindow::moveToScreen(const crv::Screen& s) {
   centred.origin = {base::truncateTowardZero((s.bounds.width() - centred.width()) / 2.0 + s.bounds.x()), s.bounds.y()};
   setBounds(centred);
   updateNotch(Refit::Immediate, "notchWindow.moveToScreen");
+}
+
+void notchWindow::landOn(const crv::Screen& s) {
+  {
+    // Onto the display's top edge where it was dropped (within the display):
+    // the refit then slides it across to its place.
+    RefitHoldScope landing(*this, "notchWindow.landOn");
+    const int left = std::clamp(Left(), s.bounds.x(), std::max(s.bounds.x(), s.bounds.x() + s.bounds.width() - Width()));
+    moveKeepingPixels({left, s.bounds.y()});
+  }
+  updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
 }
 
 void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {

@@ -100,12 +100,11 @@ class notchWindow : public crv::Window,
   std::shared_ptr<notchWindow> self();
   static base::IntPoint pointerLocation();
   void followPointer();
+  // Dropped for display `s`: onto its top edge, then slid into its place there.
+  void landOn(const crv::Screen& s);
 
-  struct DragStart {
-    base::IntPoint pointer;  // where the drag began, screen coordinates
-    base::IntPoint window;   // the window's top-left corner then
-  };
-  std::optional<DragStart> dragStart_;
+  base::IntPoint pressed_;                 // where the last press was, canvas points
+  std::optional<base::IntPoint> grabbed_;  // while the window follows the pointer
 
   std::shared_ptr<crv::Canvas> canvas_;
   double mnotchWidthInMM = 0;

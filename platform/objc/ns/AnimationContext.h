@@ -1,8 +1,12 @@
 #pragma once
 // NSAnimationContext: groupings of animated changes with a duration, a timing
-// function and a completion handler.
+// function and a completion handler; NSViewAnimation: views and windows moved
+// to new frames.
 
+#include "Collections.h"
+#include "Number.h"
 #include "Object.h"
+#include "objc/Ref.h"
 #include "String.h"
 
 #include <string_view>
@@ -29,6 +33,34 @@ class AnimationContext : public Object {
   // GNUstep declares the argument as its own block structure, which the
   // typed send would refuse for an object; a block is an object here.
   void setCompletionHandler(id block) const { objc::send<void>(get(), "setCompletionHandler:", block); }
+};
+
+// NSAnimationBlockingMode.
+enum AnimationBlockingMode : NSUInteger {
+  AnimationBlocking = 0,
+  AnimationNonblocking = 1,
+  AnimationNonblockingThreaded = 2,
+};
+
+class ViewAnimation : public Object {
+ public:
+  using Object::Object;
+  // A new animation, owned by the caller, that moves `target` (a view or a
+  // window) to `frame` (its superview's or the screen's coordinates).
+  static objc::Ref toFrame(id target, const base::DoubleRect& frame) {
+    const MutableDictionary move = MutableDictionary::make(2);
+    move.setObject(target, "NSViewAnimationTargetKey");
+    move.setObject(Value::withRect(frame).get(), "NSViewAnimationEndFrameKey");
+    id allocated = sendToClass<"NSViewAnimation", id, "alloc">();
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithViewAnimations:">(),
+                                           Array::withObjects({move.get()}).get()));
+  }
+  void setAnimationBlockingMode(AnimationBlockingMode mode) const {
+    send<void, "setAnimationBlockingMode:">(NSUInteger{mode});
+  }
+  void setDuration(double seconds) const { send<void, "setDuration:">(seconds); }
+  // A blocking animation returns once it has ended.
+  void startAnimation() const { send<void, "startAnimation">(); }
 };
 
 // CAMediaTimingFunction: the pace of an animation. Made by the display

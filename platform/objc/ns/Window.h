@@ -69,6 +69,10 @@ class Window : public Object {
   void setFrame(const base::DoubleRect& frame, bool display, bool animate) const {
     send<void, "setFrame:display:animate:">(objc::toNative(frame), objc::toBOOL(display), objc::toBOOL(animate));
   }
+  // How long an animated change to `frame` takes, in seconds.
+  double animationResizeTime(const base::DoubleRect& frame) const {
+    return send<double, "animationResizeTime:">(objc::toNative(frame));
+  }
   base::DoubleRect contentRectForFrameRect(const base::DoubleRect& frame) const {
     return objc::fromNative(send<objc::NSRect, "contentRectForFrameRect:">(objc::toNative(frame)));
   }

@@ -172,20 +172,24 @@ TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
   notch->Close();
 }
 
-// A busy program handles the drag's first motion after the pointer has gone
-// on: the notch still keeps the point of that motion under the pointer.
-TEST_F(notch_window, a_drag_handled_late_keeps_its_grabbed_point_under_the_pointer) {
+// A busy program reads the drag's first motion only once the pointer has gone
+// on, displays away and lower down: the notch comes under the pointer with
+// the pressed point under it all the same.
+TEST_F(notch_window, a_drag_read_late_keeps_the_pressed_point_under_the_pointer) {
   auto notch = notchWindow::create();
   notch->showWithAnimation();
   warpPointer(931, 8);
   ASSERT_TRUE(notch->Canvas1_MouseDown(30, 8));
-  warpPointer(2400, 8);
-  notch->Canvas1_MouseDrag(36, 8);
+  warpPointer(2400, 300);
+  notch->Canvas1_MouseDrag(1499, 300);
   ASSERT_TRUE(notch->isDragging);
-  notch->Canvas1_MouseDrag(36, 8);
-  EXPECT_EQ(placeOf(*notch), (base::IntRect{2400 - 36, 0, 117, 16}));
-  notch->Canvas1_MouseUp(36, 8);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{2400 - 30, 300 - 8, 117, 16}));
+  warpPointer(2600, 100);
+  notch->Canvas1_MouseDrag(230, 8);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{2600 - 30, 100 - 8, 117, 16}));
+  notch->Canvas1_MouseUp(230, 8);
   EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21}));
   notch->Close();
 }
 
@@ -326,21 +330,35 @@ TEST_F(notch_window, landing_on_another_display_is_announced) {
   notch->Close();
 }
 
-TEST_F(notch_window, drop_on_no_display_stores_the_main_display_and_brings_the_notch_back) {
-  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
-  auto notch = notchWindow::create();
-  notch->showWithAnimation();
-  ASSERT_EQ(notch->Left(), 3121);
-  warpPointer(3200, 8);
-  ASSERT_TRUE(notch->Canvas1_MouseDown(79, 8));
-  notch->Canvas1_MouseDrag(90, 8);
-  ASSERT_TRUE(notch->isDragging);
-  warpPointer(960, 1400);  // below the main display, right of nothing: no display at all
-  notch->Canvas1_MouseDrag(90, 8);
-  notch->Canvas1_MouseUp(90, 8);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
-  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
-      << "left at " << notch->Left() << ", top " << notch->Top();
-  EXPECT_EQ(notch->updatingCount(), 0);
-  notch->Close();
+// The display stored is the one under the window's centre; dropped with its
+// centre over no display, the notch goes back to the main display, even when
+// a part of it still lies on another.
+TEST_F(notch_window, drop_with_its_centre_on_no_display_stores_the_main_display_and_brings_the_notch_back) {
+  const struct {
+    const char* where;
+    int pointerX, pointerY;
+  } drops[] = {
+      {"below the main display, right of nothing", 960, 1400},
+      {"across the second display's bottom edge, its centre below it", 3200, 1443},
+  };
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(drop.where);
+    shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+    auto notch = notchWindow::create();
+    notch->showWithAnimation();
+    ASSERT_EQ(notch->Left(), 3121);
+    warpPointer(3200, 8);
+    ASSERT_TRUE(notch->Canvas1_MouseDown(79, 8));
+    notch->Canvas1_MouseDrag(90, 8);
+    ASSERT_TRUE(notch->isDragging);
+    warpPointer(drop.pointerX, drop.pointerY);
+    notch->Canvas1_MouseDrag(90, 8);
+    notch->Canvas1_MouseUp(90, 8);
+    EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
+        << "left at " << notch->Left() << ", top " << notch->Top();
+    EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
+    EXPECT_EQ(notch->updatingCount(), 0);
+    notch->Close();
+  }
 }
