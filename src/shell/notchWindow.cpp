@@ -150,7 +150,6 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
 
   const shell::NotchGeometry g = shell::computeNotchGeometry(in);
   for (const std::string& line : g.log) crv::systemDebugLog(line);
-  if (g.fit == shell::NotchFit::Unfittable) return;
 
   indent_ = g.indent;
   cameraPointSize_ = g.cameraPointSize;
