@@ -108,7 +108,7 @@ void notchWindow::Open() {
 
   applyLoadedSettings();
 
-  const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::screenCount());
+  const long index = shell::notchOpeningScreen(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), crv::screenCount());
   if (index < 1) {
     updateNotch(Refit::Immediate, "notchWindow.Open");
   } else {

@@ -7,6 +7,8 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "macos/DisplayServices.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Number.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
@@ -102,6 +104,42 @@ TEST_F(notch_window, stored_settings_shape_the_notch) {
     EXPECT_EQ(placeOf(*notch), c.expected);
     EXPECT_EQ(notch->updatingCount(), 0);
     notch->Close();
+  }
+}
+
+// The settings store reads true as 1 and "20" as 20 where a number is asked
+// for: a value of another kind where the notch reads a number is absent, so
+// the notch keeps its default there; a colour that is no text is no colour.
+TEST_F(notch_window, a_stored_value_of_the_wrong_kind_counts_as_absent) {
+  const ns::UserDefaults defaults = shell::defaults::standard();
+  const auto calibration = [](id width, id height) {
+    const ns::MutableDictionary entry = ns::MutableDictionary::make(2);
+    entry.setObject(width, "width");
+    entry.setObject(height, "height");
+    return entry.get();
+  };
+  // A panel 300 x 187.5 mm would be 6.4 points a millimetre on the main display.
+  const struct {
+    const char* what;
+    const char* key;
+    id stored;
+  } cases[] = {
+      {"a Boolean for the width", shell::keys::kWidthInMM, ns::Number::withBool(true).get()},
+      {"a text for the height", shell::keys::kHeightInMM, objc::nsString("20")},
+      {"a text for the simulated width", shell::keys::kSimulatedScreenWidthInMM, objc::nsString("286")},
+      {"a Boolean for the display", shell::keys::kScreenIndex, ns::Number::withBool(true).get()},
+      {"a text for the display", shell::keys::kScreenIndex, objc::nsString("1")},
+      {"texts in the calibration", "displayCalibration-10ac-a0c2", calibration(objc::nsString("300"), objc::nsString("187.5"))},
+      {"a number for the colour", shell::keys::kColor, ns::Number::withInteger(0xFF0000).get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults.setObject(c.stored, c.key);
+    auto notch = notchWindow::create();
+    EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
+    EXPECT_EQ(notch->notchColor(), crv::kBlack);
+    notch->Close();
+    defaults.removeObject(c.key);
   }
 }
 
