@@ -22,6 +22,7 @@
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
+#include "macos/WindowSlide.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/XEventWake.h"
 #include "objc/ClassBuilder.h"
@@ -134,6 +135,7 @@ void Application::start() {
     macos::installMenuWindows();
     macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
+    macos::installBlockingWindowSlides();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);

@@ -5,7 +5,6 @@
 #include "macos/MenuEscape.h"
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
-#include "macos/WindowSlide.h"
 
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -193,7 +192,6 @@ void installMissingAppKit() {
   installScrollerStylePreference();
   installLayerBackedViews();
   enableNewSwitches();
-  installBlockingWindowSlides();
   addClassMethodIfMissing("NSColor", "linkColor", linkColor);
   addClassMethodIfMissing("NSColor", "separatorColor", separatorColor);
   addClassMethodIfMissing("NSColor", "underPageBackgroundColor", underPageBackgroundColor);

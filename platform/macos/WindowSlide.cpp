@@ -1,32 +1,83 @@
 #include "macos/WindowSlide.h"
 
+#include "macos/NativeXWindow.h"
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/AnimationContext.h"
 #include "objc/ns/Window.h"
 
+#include <X11/Xlib.h>
+
 namespace macos {
 namespace {
 
-// GNUstep's own slide (the same duration, from the window's resize time per
-// 150 points), run in the animation's own run loop mode: no input is handled
-// until the window is in place, as on the home platform.
+constexpr const char* kSlideIvar = "skSlide";
+
+struct Slide {
+  id window;
+  base::DoubleRect from, to;
+  // Only a change of size needs the window drawn again: a window that moves
+  // takes its pixels along, as the home platform's do.
+  bool redraw;
+};
+
+base::DoubleRect between(const base::DoubleRect& from, const base::DoubleRect& to, double value) {
+  const auto at = [value](double a, double b) { return a + (b - a) * value; };
+  return {at(from.x(), to.x()), at(from.y(), to.y()), at(from.width(), to.width()), at(from.height(), to.height())};
+}
+
+// The X server keeps the pixels of a window in the visual with alpha (an
+// off-screen picture of the whole window, composited onto the screen), also
+// where it lies off the root: a window sliding in from above the display shows
+// its drawing on the way without being drawn again.
+void moveOn(const Slide& slide, const base::DoubleRect& frame) {
+  ns::Window(slide.window).setFrame(frame, slide.redraw);
+  // The slide runs in a loop of its own, which hands nothing to the X server.
+  if (::Display* x = gnustepXConnection()) XFlush(x);
+}
+
+// A step of the slide: the window goes to where the eased value puts it.
+void slideStep(id self, SEL selector, float progress) {
+  objc::sendSuper<void, float>(self, objc::classNamed("NSAnimation"), selector, progress);
+  const auto* slide = static_cast<const Slide*>(objc::ivarPointer(self, kSlideIvar));
+  if (slide == nullptr) return;
+  const double value = progress >= 1 ? 1.0 : ns::Animation(self).currentValue();
+  moveOn(*slide, between(slide->from, slide->to, value));
+}
+
+Class slideClass() {
+  static Class cls =
+      objc::ClassBuilder("SKWindowSlide", "NSAnimation").pointerIvar(kSlideIvar).method("setCurrentProgress:", &slideStep).build();
+  return cls;
+}
+
+// GNUstep's slide (its duration from the window's resize time per 150
+// points, eased in and out), run in the animation's own run loop mode: no
+// input is handled until the window is in place, as on the home platform.
 void setFrameSliding(id self, SEL, objc::NSRect frame, BOOL display, BOOL animate) {
   const ns::Window window(self);
-  const base::DoubleRect target = objc::fromNative(frame);
-  if (animate == NO || window.frame() == target) {
-    window.setFrame(target, display != NO);
+  const base::DoubleRect from = window.frame(), to = objc::fromNative(frame);
+  if (animate == NO || from == to) {
+    window.setFrame(to, display != NO);
     return;
   }
   objc::AutoreleasePool pool;
-  const objc::Ref owned = ns::ViewAnimation::toFrame(self, target);
-  const ns::ViewAnimation slide(owned.get());
-  slide.setAnimationBlockingMode(ns::AnimationBlocking);
-  // Raises for a negative time (a user can set "NSWindowResizeTime"): the
+  const objc::Ref owned = ns::Animation::make(slideClass(), 1.0);
+  const ns::Animation animation(owned.get());
+  // Raises for a time not above 0 (a user can set "NSWindowResizeTime"): the
   // window stays where it is and the caller hears of it.
-  slide.setDuration(window.animationResizeTime(target));
-  slide.startAnimation();
+  animation.setDuration(window.animationResizeTime(to));
+  animation.setAnimationBlockingMode(ns::AnimationBlocking);
+  Slide slide{self, from, to, from.size != to.size};
+  objc::setIvarPointer(owned.get(), kSlideIvar, &slide);
+  struct Forget {
+    id animation;
+    ~Forget() { objc::setIvarPointer(animation, kSlideIvar, nullptr); }
+  } forget{owned.get()};
+  animation.startAnimation();
+  // In place, also when the last step fell short of the end.
+  if (window.frame() != to) moveOn(slide, to);
 }
 
 }  // namespace

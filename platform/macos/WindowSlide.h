@@ -4,7 +4,8 @@
 // slides it on the run loop's timers after the call has returned, so the
 // window went on moving under whatever moved it next (a drag, a refit on
 // another display), and a caller could not tell its own moves from the
-// slide's.
+// slide's. A window that keeps its size is not drawn again on the way (GNUstep
+// drew it whole at every step, seconds for one as large as its display).
 
 namespace macos {
 

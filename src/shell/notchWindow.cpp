@@ -207,10 +207,14 @@ void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
 void notchWindow::showWithAnimation() {
   setOpen(true);
   updateNotch(Refit::Immediate, "notchWindow.showWithAnimation");
-  ns::Window(native()).orderFront();
+  const ns::Window window(native());
+  window.orderFront();
+  // Drawn and on screen before it moves: a slide takes the pixels along.
+  window.displayIfNeeded();
+  window.flushWindow();
   if (!Pelkit::animationUse()) return;
   const int top = Top();
-  const base::DoubleRect place = ns::Window(native()).frame();
+  const base::DoubleRect place = window.frame();
   RefitHoldScope sliding(*this, "notchWindow.showWithAnimation");
   setTop(top - Height());
   slideNativeFrame(place);

@@ -1,10 +1,7 @@
 #pragma once
 // NSAnimationContext: groupings of animated changes with a duration, a timing
-// function and a completion handler; NSViewAnimation: views and windows moved
-// to new frames.
+// function and a completion handler; NSAnimation: a value animated over time.
 
-#include "Collections.h"
-#include "Number.h"
 #include "Object.h"
 #include "objc/Ref.h"
 #include "String.h"
@@ -42,25 +39,27 @@ enum AnimationBlockingMode : NSUInteger {
   AnimationNonblockingThreaded = 2,
 };
 
-class ViewAnimation : public Object {
+// NSAnimation: a value that goes from 0 to 1 over a duration, along a curve;
+// subclasses act on each step (setCurrentProgress:).
+class Animation : public Object {
  public:
   using Object::Object;
-  // A new animation, owned by the caller, that moves `target` (a view or a
-  // window) to `frame` (its superview's or the screen's coordinates).
-  static objc::Ref toFrame(id target, const base::DoubleRect& frame) {
-    const MutableDictionary move = MutableDictionary::make(2);
-    move.setObject(target, "NSViewAnimationTargetKey");
-    move.setObject(Value::withRect(frame).get(), "NSViewAnimationEndFrameKey");
-    id allocated = sendToClass<"NSViewAnimation", id, "alloc">();
-    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithViewAnimations:">(),
-                                           Array::withObjects({move.get()}).get()));
+  // A new animation of class `cls` (NSAnimation or a subclass), owned by the
+  // caller, eased in and out; raises for a duration not above 0.
+  static objc::Ref make(Class cls, double seconds) {
+    id allocated = objc::send<id>(reinterpret_cast<id>(cls), objc::selector<"alloc">());
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithDuration:animationCurve:">(), seconds,
+                                           NSUInteger{0}));
   }
+  // Raises for a duration not above 0.
+  void setDuration(double seconds) const { send<void, "setDuration:">(seconds); }
   void setAnimationBlockingMode(AnimationBlockingMode mode) const {
     send<void, "setAnimationBlockingMode:">(NSUInteger{mode});
   }
-  void setDuration(double seconds) const { send<void, "setDuration:">(seconds); }
   // A blocking animation returns once it has ended.
   void startAnimation() const { send<void, "startAnimation">(); }
+  // The progress along the curve, from 0 to 1.
+  float currentValue() const { return send<float, "currentValue">(); }
 };
 
 // CAMediaTimingFunction: the pace of an animation. Made by the display

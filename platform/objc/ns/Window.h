@@ -144,6 +144,8 @@ class Window : public Object {
   void close() const { send<void, "close">(); }
   // Draws the whole window now.
   void display() const { send<void, "display">(); }
+  // Draws the views that were marked as needing it, now.
+  void displayIfNeeded() const { send<void, "displayIfNeeded">(); }
   // Puts what was drawn into the window's buffer on the screen.
   void flushWindow() const { send<void, "flushWindow">(); }
   void miniaturize() const { send<void, "miniaturize:">(id{nil}); }
