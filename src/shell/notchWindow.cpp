@@ -160,17 +160,12 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
-  // A shown notch that only moves keeps the pixels it shows when it looks the
-  // same; a shown window whose frame changes otherwise is drawn anew as the
-  // frame is written; else it is asked to draw again, for the new shape.
-  const base::IntRect before = Bounds();
-  if (Visible() && before.origin != g.window.origin && before.size == g.window.size && drawn_.holds(look(g.window.size))) {
-    moveKeepingPixels(g.window.origin);
-    return;
-  }
-  const bool drawnByTheMove = Visible() && before != g.window;
+  // A notch that moves takes its pixels along and one that changes size is
+  // drawn anew as the frame is written, when shown; otherwise it is asked to
+  // draw again only when it would look different.
+  const bool resized = Bounds().size != g.window.size;
   setBounds(g.window);
-  if (!drawnByTheMove) Invalidate();
+  if (!(resized && Visible()) && drawn_ != look(g.window.size)) Invalidate();
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
@@ -186,7 +181,7 @@ void notchWindow::landOn(const crv::Screen& s) {
     // the refit then slides it across to its place.
     RefitHoldScope landing(*this, "notchWindow.landOn");
     const int left = std::clamp(Left(), s.bounds.x(), std::max(s.bounds.x(), s.bounds.x() + s.bounds.width() - Width()));
-    moveKeepingPixels({left, s.bounds.y()});
+    setBounds({{left, s.bounds.y()}, Bounds().size});
   }
   updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
 }

@@ -4,7 +4,7 @@
 // and out, can be dragged to another display and refits when its display,
 // the display's calibration or the display layout changes.
 
-#include "NotchPicture.h"
+#include "NotchLook.h"
 #include "bridge/NSWindowDelegates.h"
 #include "base/Geometry.h"
 #include "corvane/PackedColor.h"
@@ -114,5 +114,5 @@ class notchWindow : public crv::Window,
   int mupdating = 0;
   base::DoubleSize cameraPointSize_;
   double indent_ = 0;
-  shell::NotchPicture drawn_;
+  std::optional<shell::NotchLook> drawn_;  // the look of the last paint
 };

@@ -1,7 +1,7 @@
 // The notch window's drawing and mouse handling.
 #include "App.h"
 #include "NotchSettings.h"
-#include "NotchPicture.h"
+#include "NotchLook.h"
 #include "NotchShape.h"
 #include "ShellDefaults.h"
 #include "corvane/Canvas.h"
@@ -60,7 +60,8 @@ shell::NotchLook notchWindow::look(base::IntSize size) const {
 
 void notchWindow::Paint(crv::Graphics& g) {
   const shell::NotchLook look = this->look({g.Width(), g.Height()});
-  g.DrawPicture(drawn_.picture(look), 0, 0);
+  shell::drawNotchLook(g, look);
+  drawn_ = look;
   if (lastX != 0) {
     g.setBlendMode(crv::BlendMode::SourceAtop);
     g.setTransparency(kPressedTintTransparency);
@@ -117,7 +118,7 @@ void notchWindow::followPointer() {
   if (!grabbed_) return;
   const base::IntPoint now = pointerLocation();
   // The notch looks the same all the way: its pixels go with it.
-  moveKeepingPixels({now.x - grabbed_->x, now.y - grabbed_->y});
+  setBounds({{now.x - grabbed_->x, now.y - grabbed_->y}, Bounds().size});
 }
 
 void notchWindow::Canvas1_MouseUp(int, int) {

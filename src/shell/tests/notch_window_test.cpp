@@ -1,4 +1,3 @@
-#include "NotchPicture.h"
 #include "NotchSettings.h"
 #include "RunLoopUntil.h"
 #include "ShellDefaults.h"
@@ -7,6 +6,7 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "macos/DisplayServices.h"
+#include "macos/NativeXWindow.h"
 #include "objc/ns/Collections.h"
 #include "objc/ns/Number.h"
 #include "objc/ns/UserDefaults.h"
@@ -18,6 +18,7 @@
 #include "services/tkNotificationCenter.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <gtest/gtest.h>
 
 using shell::test::ShellTest;
@@ -31,6 +32,15 @@ void warpPointer(int x, int y) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
   XCloseDisplay(display);
+}
+
+// How many rectangles make the X window's shape (1 for an unshaped window).
+int shapeRectangles(const notchWindow& w) {
+  const macos::NativeXWindow x = macos::nativeXWindowOf(w.native());
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(x.display, x.window, ShapeBounding, &count, &ordering);
+  if (rects != nullptr) XFree(rects);
+  return count;
 }
 
 class notch_window : public ShellTest {};
@@ -292,47 +302,35 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
   notch->Close();
 }
 
-TEST_F(notch_window, the_kept_notch_picture_is_drawn_again_when_anything_it_shows_changes) {
-  const auto dot = [](crv::Color color) {
-    auto picture = std::make_shared<crv::Picture>(8, 8);
-    picture->graphics().setDrawingColor(color);
-    picture->graphics().FillRectangle(0, 0, 8, 8);
-    return std::shared_ptr<const crv::Picture>(std::move(picture));
-  };
-  const shell::NotchLook base{.width = 117, .height = 16, .color = crv::kBlack, .indent = 6,
-                              .camera = dot(crv::kWhite), .cameraRect = {54, 0, 9, 9}};
-  const auto with = [&](auto change) {
-    shell::NotchLook look = base;
-    change(look);
-    return look;
-  };
-  const struct {
-    const char* what;
-    shell::NotchLook look;
-  } changes[] = {
-      {"width", with([](shell::NotchLook& l) { l.width = 139; })},
-      {"height", with([](shell::NotchLook& l) { l.height = 24; })},
-      {"colour", with([](shell::NotchLook& l) { l.color = crv::Color::rgb(255, 0, 0); })},
-      {"shoulders", with([](shell::NotchLook& l) { l.indent = 9; })},
-      {"camera hidden", with([](shell::NotchLook& l) { l.camera.reset(); })},
-      {"camera picture", with([&](shell::NotchLook& l) { l.camera = dot(crv::Color::rgb(0, 0, 255)); })},
-      {"camera size", with([](shell::NotchLook& l) { l.cameraRect = {52, 0, 13, 13}; })},
-  };
-  const auto freshlyDrawn = [](const shell::NotchLook& look) {
-    crv::Picture picture(look.width, look.height);
-    shell::drawNotchLook(picture.graphics(), look);
-    return picture.rgba();
-  };
-  for (const auto& change : changes) {
-    shell::NotchPicture kept;
-    const crv::Picture& first = kept.picture(base);
-    EXPECT_EQ(&kept.picture(base), &first) << "the same look is not drawn again";
-    const crv::Picture& changed = kept.picture(change.look);
-    EXPECT_EQ(changed.Width(), change.look.width) << change.what;
-    EXPECT_EQ(changed.Height(), change.look.height) << change.what;
-    EXPECT_TRUE(changed.rgba() == freshlyDrawn(change.look)) << change.what;
-    EXPECT_FALSE(changed.rgba() == freshlyDrawn(base)) << change.what << " shows";
-  }
+// A notch as large as its display costs what its paint needs, never a
+// picture of its size: it is painted in bands through one small picture,
+// nothing is kept once it is on screen, and its shape (which follows what
+// the paint left visible) takes no picture either.
+TEST_F(notch_window, a_display_sized_notch_is_painted_through_a_band_and_keeps_no_picture) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  shell::defaults::setDouble(shell::keys::kWidthInMM, 1000);
+  shell::defaults::setDouble(shell::keys::kHeightInMM, 1000);
+  const long long before = crv::Picture::counts().live;
+  auto notch = notchWindow::create();
+  ASSERT_EQ(placeOf(*notch), (base::IntRect{1920, 0, 2560, 1440})) << "as large as the second display";
+  constexpr long long kWindowSized = 2560LL * 1440, kCamera = 34 * 34;
+  const auto shaped = [&] { return shapeRectangles(*notch) > 1; };
+  crv::Picture::resetCounts();
+  notch->showWithAnimation();
+  using skelby::test::grabScreen;
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
+    return skelby::test::isBlack(grabScreen(3200, 1439, 1, 1).at(3200, 1439)) && shaped();
+  })) << "painted down to the display's bottom edge, and shaped as painted";
+  EXPECT_LT(crv::Picture::counts().peak - before, kWindowSized / 2) << "no picture of the window's size";
+  EXPECT_EQ(crv::Picture::counts().live - before, kCamera) << "nothing kept but the camera picture";
+
+  // One paint more, and its shape.
+  crv::Picture::resetCounts();
+  notch->Invalidate();
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return crv::Picture::counts().made > 0; }));
+  ASSERT_TRUE(skelby::test::runLoopUntil(shaped));
+  EXPECT_LT(crv::Picture::counts().made, kWindowSized / 2) << "the bands go through one picture";
+  notch->Close();
 }
 
 TEST_F(notch_window, press_tints_the_notch_but_not_its_surroundings) {
