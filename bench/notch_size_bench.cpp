@@ -3,6 +3,7 @@
 // 1000 mm, which the size editor accepts and the refit clamps to its
 // display), on a 3840 x 2160 display and on a 7680 x 2400 one, interleaved.
 // For each launch: the time from process start until the notch is first seen
+// (its first paint: it shows in its place before it slides in from above)
 // and until it is whole in its place (the end of its slide), the CPU time by
 // then, and memory: the peak resident size and the resident size once
 // settled. The display-sized notch should cost at most two display-sized
@@ -16,11 +17,11 @@
 #include "LaunchedSkelby.h"
 #include "NotchGeometry.h"
 #include "ProcessReadings.h"
-#include "ScreenGrab.h"
 #include "XWindows.h"
 #include "base/WholeFile.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -82,7 +83,28 @@ int probeColumn(const shell::NotchGeometry& g) {
   return g.window.x() + g.window.width() / 2 - static_cast<int>(g.cameraPointSize.width) - 4;
 }
 
-bool blackAt(int x, int y) { return test::isBlack(test::grabScreen(x, y, 1, 1).at(x, y)); }
+// Single pixels of the screen, read on one X connection: a probe every
+// millisecond must not open a connection each time. Held for the whole run,
+// it also keeps the X server from resetting between launches, when it would
+// refuse connections for a moment.
+class PixelProbe {
+ public:
+  PixelProbe() : display_(test::openTestDisplay()) {}
+  bool black(int x, int y) const {
+    XImage* image = XGetImage(display_.get(), DefaultRootWindow(display_.get()), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return (pixel & 0xF0F0F0) == 0;  // each channel below 16
+  }
+  // Whether the X root holds a display of that size.
+  bool rootHolds(int width, int height) const {
+    return DisplayWidth(display_.get(), 0) >= width && DisplayHeight(display_.get(), 0) >= height;
+  }
+
+ private:
+  test::DisplayPointer display_;
+};
 
 double since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -98,7 +120,7 @@ long statusKiB(pid_t pid, const char* field) {
   return 0;
 }
 
-bool launchOnce(const Panel& d, const Notch& n, Readings& readings) {
+bool launchOnce(const PixelProbe& probe, const Panel& d, const Notch& n, Readings& readings) {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "skelby-notch-size-bench";
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root);
@@ -106,15 +128,15 @@ bool launchOnce(const Panel& d, const Notch& n, Readings& readings) {
   if (n.widthMM != 0) settings.push_back(launch::realSetting("fakeNotch.widthInMM", n.widthMM));
   if (n.heightMM != 0) settings.push_back(launch::realSetting("fakeNotch.heightInMM", n.heightMM));
   const shell::NotchGeometry g = geometryOf(d, n);
-  const int x = probeColumn(g), top = g.window.y(), bottom = g.window.maxY() - 1;
+  const int x = probeColumn(g), top = g.window.y(), bottom = static_cast<int>(g.window.maxY()) - 1;
   bool ok = false;
   {
     launch::WhiteRootWindow white;
     launch::LaunchedSkelby app(build::appExecutable, root / "run", layoutOf(d), settings);
     std::optional<double> seen;
     while (app.running() && since(app.started()) < std::chrono::duration<double, std::milli>(kDeadline).count()) {
-      if (!seen && blackAt(x, top)) seen = since(app.started());
-      if (seen && blackAt(x, top) && blackAt(x, bottom)) {
+      if (!seen && probe.black(x, top)) seen = since(app.started());
+      if (seen && probe.black(x, top) && probe.black(x, bottom)) {
         readings.seenMs.push_back(*seen);
         readings.wholeMs.push_back(since(app.started()));
         readings.cpuWholeMs.push_back(bench::cpuSeconds(app.pid()) * 1000);
@@ -142,18 +164,14 @@ void print(const char* what, const std::vector<double>& values, const char* unit
   std::printf("    %-26s min %8.1f  median %8.1f  max %8.1f %s\n", what, s.min, s.median, s.max, unit);
 }
 
-bool rootHolds(const Panel& d) {
-  const test::DisplayPointer display = test::openTestDisplay();
-  return display && DisplayWidth(display.get(), 0) >= d.width && DisplayHeight(display.get(), 0) >= d.height;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<int> count = bench::countArgument(argc, argv, 3, "notch_size_bench [launches, 3 unless given]");
   if (!count) return 2;
+  const PixelProbe probe;
   for (const Panel& d : kDisplays) {
-    if (!rootHolds(d)) {
+    if (!probe.rootHolds(d.width, d.height)) {
       std::fprintf(stderr, "the X root is smaller than %s: run with SKELBY_XVFB_GEOMETRY=7680x2400x24\n", d.name);
       return 2;
     }
@@ -165,7 +183,7 @@ int main(int argc, char** argv) {
       // Each notch goes first in turn.
       for (std::size_t place = 0; place < std::size(kNotches); ++place) {
         const std::size_t ni = (run + place) % std::size(kNotches);
-        if (!launchOnce(kDisplays[di], kNotches[ni], readings[di][ni])) return 1;
+        if (!launchOnce(probe, kDisplays[di], kNotches[ni], readings[di][ni])) return 1;
         std::printf("launch %d, %s, %s notch: whole after %.0f ms, peak %.0f MiB\n", run + 1, kDisplays[di].name,
                     kNotches[ni].name, readings[di][ni].wholeMs.back(), readings[di][ni].peakMiB.back());
         std::fflush(stdout);
@@ -190,9 +208,12 @@ int main(int argc, char** argv) {
     const Readings& small = readings[di][0];
     const Readings& large = readings[di][1];
     const auto median = [](const std::vector<double>& v) { return bench::spreadOf(v).median; };
-    std::printf("  display-sized against default: whole in place %.2f times the time; peak memory %+.1f MiB "
-                "(%.2f display-sized pictures), settled %+.1f MiB (%.2f pictures)\n",
-                median(large.wholeMs) / median(small.wholeMs), median(large.peakMiB) - median(small.peakMiB),
+    // The slide in takes longer over a longer way: the first paint is what
+    // the notch's size costs in time.
+    std::printf("  display-sized against default: first seen %.2f times the time, CPU until whole %.2f times; "
+                "peak memory %+.1f MiB (%.2f display-sized pictures), settled %+.1f MiB (%.2f pictures)\n",
+                median(large.seenMs) / median(small.seenMs), median(large.cpuWholeMs) / median(small.cpuWholeMs),
+                median(large.peakMiB) - median(small.peakMiB),
                 (median(large.peakMiB) - median(small.peakMiB)) / pictureMiB,
                 median(large.settledMiB) - median(small.settledMiB),
                 (median(large.settledMiB) - median(small.settledMiB)) / pictureMiB);
