@@ -5,9 +5,12 @@
 #include "objc/NativeGeometry.h"
 #include "objc/Ref.h"
 #include "objc/ns/AnimationContext.h"
+#include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
 
 #include <X11/Xlib.h>
+
+#include <vector>
 
 namespace macos {
 namespace {
@@ -27,12 +30,41 @@ base::DoubleRect between(const base::DoubleRect& from, const base::DoubleRect& t
   return {at(from.x(), to.x()), at(from.y(), to.y()), at(from.width(), to.width()), at(from.height(), to.height())};
 }
 
-// The X server keeps the pixels of a window in the visual with alpha (an
-// off-screen picture of the whole window, composited onto the screen), also
-// where it lies off the root: a window sliding in from above the display shows
-// its drawing on the way without being drawn again.
+// What of `a` lies outside `b`, as up to four rectangles.
+std::vector<base::DoubleRect> minus(const base::DoubleRect& a, const base::DoubleRect& b) {
+  const base::DoubleRect common = a.intersection(b);
+  if (common.isEmpty()) return a.isEmpty() ? std::vector<base::DoubleRect>{} : std::vector{a};
+  std::vector<base::DoubleRect> parts{
+      {a.x(), a.y(), a.width(), common.y() - a.y()},                           // below
+      {a.x(), common.maxY(), a.width(), a.maxY() - common.maxY()},             // above
+      {a.x(), common.y(), common.x() - a.x(), common.height()},                // left
+      {common.maxX(), common.y(), a.maxX() - common.maxX(), common.height()},  // right
+  };
+  std::erase_if(parts, [](const base::DoubleRect& r) { return r.isEmpty(); });
+  return parts;
+}
+
+// The X server keeps no pixels of a window where it lies off the root: the
+// parts that came onto the root get the window's drawing from its buffer.
+// (The program's events, which would bring them, wait for the slide's end.)
+void showWhatCameOntoTheRoot(id window, const base::DoubleRect& before, const base::DoubleRect& now) {
+  ::Display* x = gnustepXConnection();
+  if (x == nullptr) return;
+  const base::DoubleRect root(0, 0, DisplayWidth(x, DefaultScreen(x)), DisplayHeight(x, DefaultScreen(x)));
+  // In the window's own coordinates, where its drawing stays put.
+  base::DoubleRect wasOn = before.intersection(root), isOn = now.intersection(root);
+  wasOn.origin = {wasOn.x() - before.x(), wasOn.y() - before.y()};
+  isOn.origin = {isOn.x() - now.x(), isOn.y() - now.y()};
+  const ns::DisplayServer server(gnustepServer());
+  const int number = static_cast<int>(ns::Window(window).windowNumber());
+  for (const base::DoubleRect& part : minus(isOn, wasOn)) server.flushWindowRect(part, number);
+}
+
 void moveOn(const Slide& slide, const base::DoubleRect& frame) {
-  ns::Window(slide.window).setFrame(frame, slide.redraw);
+  const ns::Window window(slide.window);
+  const base::DoubleRect before = window.frame();
+  window.setFrame(frame, slide.redraw);
+  if (!slide.redraw) showWhatCameOntoTheRoot(slide.window, before, window.frame());
   // The slide runs in a loop of its own, which hands nothing to the X server.
   if (::Display* x = gnustepXConnection()) XFlush(x);
 }

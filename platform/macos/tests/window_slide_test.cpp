@@ -1,11 +1,5 @@
 // A window's animated frame change returns once the window has slid into
 // place, nothing goes on moving it afterwards, and it takes its pixels along.
-// GoogleTest first: Xlib defines Bool and None as macros.
-#include <gtest/gtest.h>
-
-#include "ScreenGrab.h"
-
-#include "macos/NativeXWindow.h"
 #include "macos/WindowSlide.h"
 #include "objc/ClassBuilder.h"
 #include "objc/NativeGeometry.h"
@@ -16,7 +10,7 @@
 #include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -100,23 +94,6 @@ TEST_F(window_slide, a_window_is_drawn_again_on_the_way_only_when_its_size_chang
   EXPECT_EQ(drawings(), 0) << "moved along";
   window().setFrame(base::DoubleRect(700, 300, 400, 60), true, true);
   EXPECT_GT(drawings(), 0) << "grown on the way";
-}
-
-// The notch's slide in: drawn in its place, moved wholly above the root's top
-// edge and slid back. Its drawing shows as soon as the call returns, before
-// the program has handled any event, and it was not drawn again on the way.
-TEST_F(window_slide, a_window_slid_in_from_above_the_screen_shows_its_drawing_on_arrival) {
-  ns::Application::shared();
-  const int rootHeight = DisplayHeight(gnustepXConnection(), 0);
-  const base::DoubleRect place(100, rootHeight - 100, 120, 20);  // top-left y 80
-  show(place);
-  window().setFrame(base::DoubleRect(100, rootHeight, 120, 20), false);
-  window().setFrame(place, true, true);
-  XSync(gnustepXConnection(), False);
-  const skelby::test::ScreenImage image = skelby::test::grabScreen(100, 80, 120, 20);
-  const auto red = [](skelby::test::Pixel p) { return p.red > 200 && p.green < 50 && p.blue < 50; };
-  EXPECT_EQ(image.count(100, 80, 120, 20, red), 120 * 20);
-  EXPECT_EQ(drawings(), 0) << "not drawn again for it";
 }
 
 TEST_F(window_slide, a_change_without_animation_or_to_the_same_frame_is_made_at_once) {

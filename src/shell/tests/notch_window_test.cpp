@@ -21,6 +21,9 @@
 #include <X11/extensions/shape.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using shell::test::ShellTest;
 
 namespace {
@@ -305,22 +308,37 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
 // A notch as large as its display costs what its paint needs, never a
 // picture of its size: it is painted in bands through one small picture,
 // nothing is kept once it is on screen, and its shape (which follows what
-// the paint left visible) takes no picture either.
+// the paint left visible) takes no picture either. It is not drawn again as
+// it slides in, and shows all the way.
 TEST_F(notch_window, a_display_sized_notch_is_painted_through_a_band_and_keeps_no_picture) {
   shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
   shell::defaults::setDouble(shell::keys::kWidthInMM, 1000);
   shell::defaults::setDouble(shell::keys::kHeightInMM, 1000);
+  shell::defaults::standard().setObject(objc::nsString("&h00FF0000"), shell::keys::kColor);
   const long long before = crv::Picture::counts().live;
   auto notch = notchWindow::create();
   ASSERT_EQ(placeOf(*notch), (base::IntRect{1920, 0, 2560, 1440})) << "as large as the second display";
   constexpr long long kWindowSized = 2560LL * 1440, kCamera = 34 * 34;
   const auto shaped = [&] { return shapeRectangles(*notch) > 1; };
-  crv::Picture::resetCounts();
-  notch->showWithAnimation();
   using skelby::test::grabScreen;
-  ASSERT_TRUE(skelby::test::runLoopUntil([&] {
-    return skelby::test::isBlack(grabScreen(3200, 1439, 1, 1).at(3200, 1439)) && shaped();
-  })) << "painted down to the display's bottom edge, and shaped as painted";
+  const auto redAt = [](int x, int y) {
+    const skelby::test::Pixel p = grabScreen(x, y, 1, 1).at(x, y);
+    return p.red > 200 && p.green < 50 && p.blue < 50;
+  };
+  crv::Picture::resetCounts();
+  // On its way in (it slides down by its own height, for some seconds), the
+  // notch's lower part is seen at the display's top before its bottom edge
+  // has reached its place.
+  std::atomic<bool> sliding = true, seenOnTheWay = false;
+  std::thread watcher([&] {
+    while (sliding && !seenOnTheWay) seenOnTheWay = redAt(2400, 0) && !redAt(2400, 1439);
+  });
+  notch->showWithAnimation();
+  sliding = false;
+  watcher.join();
+  EXPECT_TRUE(seenOnTheWay) << "shown as it slid in";
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return redAt(3200, 1439) && shaped(); }))
+      << "painted down to the display's bottom edge, and shaped as painted";
   EXPECT_LT(crv::Picture::counts().peak - before, kWindowSized / 2) << "no picture of the window's size";
   EXPECT_EQ(crv::Picture::counts().live - before, kCamera) << "nothing kept but the camera picture";
 
