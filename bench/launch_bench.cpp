@@ -33,13 +33,13 @@
 //   one that idles is not.
 //
 //   scripts/with-display --virtual build/bench/launch_bench [launches]
+#include "BenchSettings.h"
 #include "BuildPaths.h"
 #include "DisplayLayoutFixture.h"
 #include "LaunchedSkelby.h"
 #include "ProcessReadings.h"
 #include "ScreenGrab.h"
 #include "XWindows.h"
-#include "bridge/DateTimeText.h"
 #include "base/WholeFile.h"
 
 #include <chrono>
@@ -77,15 +77,6 @@ struct Program {
 
 int blackAtWindow() {
   return test::grabScreen(kLeft, 0, kWidth, kHeight).count(kLeft, 0, kWidth, kHeight, &test::isBlack);
-}
-
-// The update engine's settings with a check made just now: its scheduled
-// check is not due, so the launch fetches no feed. A benchmark contacts no
-// server, and a user's launch finds the check due once a week at most.
-launch::Setting updateCheckedJustNow() {
-  const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return {"YsUpdateEngineV9", "<dict><key>lastUpdateCheck</key><string>" + bridge::SQLDateTimeLocal(now) +
-                                  "</string></dict>"};
 }
 
 double since(std::chrono::steady_clock::time_point start) {
@@ -244,13 +235,13 @@ int main(int argc, char** argv) {
   Program notchOnly;
   notchOnly.name = "notch alone";
   notchOnly.executable = build::appExecutable;
-  notchOnly.settings = {launch::integerSetting("showPrefsOnLaunch", 1), updateCheckedJustNow()};
+  notchOnly.settings = {launch::integerSetting("showPrefsOnLaunch", 1), bench::updateCheckedJustNow()};
   // Nothing the user chose is stored: the notch, then the preferences
   // window, as a new user gets them.
   Program byDefault;
   byDefault.name = "default";
   byDefault.executable = build::appExecutable;
-  byDefault.settings = {updateCheckedJustNow()};
+  byDefault.settings = {bench::updateCheckedJustNow()};
   byDefault.opensPreferences = true;
   Program bare;
   bare.name = "bare_window";

@@ -23,6 +23,7 @@
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
+#include "macos/WindowSlide.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/PasteboardDeadline.h"
 #include "macos/SelectionPasteboard.h"
@@ -139,6 +140,7 @@ void Application::start() {
     macos::installAlertPanelTitles();
     macos::installSelectionPasteboard();
     macos::boundPasteboardServerAnswers();
+    macos::installBlockingWindowSlides();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);

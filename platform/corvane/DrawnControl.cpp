@@ -53,7 +53,12 @@ class DrawnViewTarget final : public ViewTarget {
   void viewDragExited(id info) override { control_.dragExited(info); }
   bool viewDragPerformed(id info) override { return control_.dragPerformed(info); }
   void viewDragSourceEnded(unsigned long operation) override { control_.dragAccepted_ = operation != 0; }
-  void viewPainted() override {
+  bool viewShapesWindow() const override {
+    const Window* window = control_.parentWindow();
+    return window != nullptr && !window->Opaque();
+  }
+  void viewPainted(std::vector<base::IntRect> painted) override {
+    control_.painted_ = std::move(painted);
     if (Window* window = control_.parentWindow(); window && !window->Opaque()) window->afterPaint();
   }
 

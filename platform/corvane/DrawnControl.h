@@ -83,6 +83,10 @@ class DrawnControl : public Control {
   // Asks for a Paint of the whole control.
   void Invalidate(bool eraseBackground = true);
 
+  // What the last paint left visible (control points, top-left), while the
+  // window is not opaque: the window's shape keeps to it.
+  const std::vector<base::IntRect>& PaintedArea() const { return painted_; }
+
  protected:
   DrawnControl(Window& window, const base::IntRect& bounds);
   id focusView() const override { return allowFocus_ ? native() : nil; }
@@ -117,6 +121,7 @@ class DrawnControl : public Control {
   std::vector<std::string> fileTypes_;
   unsigned long dragAnswer_ = 0;  // the answer to the drag now over the control
   bool dragAccepted_ = false;     // the drag this control started was taken
+  std::vector<base::IntRect> painted_;
 };
 
 }  // namespace crv

@@ -6,12 +6,17 @@
 #include "PointerPresence.h"
 #include "TopLevelGuard.h"
 #include "ViewDrawing.h"
+#include "macos/NativeXWindow.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Strings.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/View.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace crv::native_views {
 namespace {
@@ -60,24 +65,95 @@ id hitTest(id self, SEL selector, objc::NSPoint point) {
   return objc::sendSuper<id, objc::NSPoint>(self, objc::classNamed("NSView"), selector, point);
 }
 
+// Drawing into a band of a view's picture: in the whole view's coordinates
+// and size, with only the band's rows kept.
+class BandGraphics {
+ public:
+  BandGraphics(const Picture& band, int top, int width, int height, int rows) : cr_(cairo_create(band.surface())) {
+    cairo_translate(cr_.get(), 0, -top);
+    cairo_rectangle(cr_.get(), 0, top, width, rows);
+    cairo_clip(cr_.get());
+    graphics_ = std::make_unique<Graphics>(cr_.get(), width, height);
+  }
+  Graphics& graphics() { return *graphics_; }
+
+ private:
+  struct Destroy {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+  };
+  std::unique_ptr<cairo_t, Destroy> cr_;
+  std::unique_ptr<Graphics> graphics_;  // goes before the context it draws through
+};
+
+// A view is painted into pictures of at most this many pixels (4 MB), one
+// band of rows after another, each put on screen before the next is painted:
+// a view as large as a display (a display-sized notch) never needs a picture
+// of its whole size, nor the time and memory of one. Views up to 1280 x 800
+// points take one band.
+constexpr long long kBandPixels = 1LL << 20;
+
+// Paints the view (width by height points) band by band through `target`
+// and puts each band on screen: answers what the paint left visible, when
+// the view's window takes that shape.
+std::vector<base::IntRect> paintInBands(ViewTarget& target, const base::DoubleRect& bounds, int width, int height,
+                                        PictureDrawing drawing) {
+  const int bandRows = static_cast<int>(std::clamp<long long>(kBandPixels / width, 1, height));
+  const bool shapes = target.viewShapesWindow();
+  std::vector<base::IntRect> painted;
+  Picture band(width, bandRows);
+  for (int top = 0; top < height; top += bandRows) {
+    const int rows = std::min(bandRows, height - top);
+    if (top > 0) band.clear();
+    {
+      // The paint sees the whole view; only this band's rows are kept.
+      BandGraphics g(band, top, width, height, rows);
+      target.viewPaint(g.graphics());
+    }
+    bool nothingShows = true;
+    if (shapes) {
+      const base::IntRect kept{0, 0, width, rows};
+      for (const base::IntRect& run : band.visibleRuns()) {
+        const base::IntRect inView = run.intersection(kept);
+        if (inView.isEmpty()) continue;
+        painted.push_back(inView.translated(0, top));
+        nothingShows = false;
+      }
+    } else {
+      nothingShows = band.transparent();
+    }
+    // A band that painted nothing changes nothing drawn over what is behind
+    // it; sending it anyway would upload its whole size to the X server.
+    if (drawing == PictureDrawing::Over && nothingShows) continue;
+    putPictureInView(band, {bounds.x(), bounds.y() + top, double(width), double(rows)}, drawing);
+    // cairo hands a band to the X server through shared memory, and takes a
+    // new piece of it for the next band until it hears that the server is
+    // done with the last: once it has, the next band goes through the same
+    // piece, and a view as large as a display uses one band's worth of it.
+    if (bandRows < height) {
+      if (::Display* x = macos::gnustepXConnection()) XSync(x, False);
+    }
+  }
+  return painted;
+}
+
 void drawRect(id self, SEL, objc::NSRect) {
   ViewTarget* target = targetOf(self);
   if (target == nullptr) return;
+  std::vector<base::IntRect> painted;
   runGuarded([&] {
     const base::DoubleRect bounds = ns::View(self).bounds();
     const int width = static_cast<int>(bounds.width()), height = static_cast<int>(bounds.height());
     if (width < 1 || height < 1) return;
-    // The program paints into a picture, which then goes on screen in one go.
-    Picture buffer(width, height);
-    target->viewPaint(buffer.graphics());
-    const bool replace = target->viewReplacesBackground();
-    // A view that painted nothing changes nothing drawn over what is behind
-    // it; sending its picture anyway would upload a picture of its whole
-    // size to the X server on every draw.
-    if (!replace && buffer.transparent()) return;
-    putPictureInView(buffer, bounds, replace ? PictureDrawing::Replacing : PictureDrawing::Over);
+    const PictureDrawing drawing =
+        target->viewReplacesBackground() ? PictureDrawing::Replacing : PictureDrawing::Over;
+    if (const std::optional<Color> plain = target->viewPlainColor()) {
+      putColorInView(*plain, bounds, drawing);
+      if (plain->alpha != kClear.alpha) painted.push_back({0, 0, width, height});
+      return;
+    }
+    painted = paintInBands(*target, bounds, width, height, drawing);
   });
-  runGuarded([&] { target->viewPainted(); });
+  runGuarded([&] { target->viewPainted(std::move(painted)); });
 }
 
 // One mouse method of the view class: the event's place in the view goes to

@@ -3,10 +3,13 @@
 // controls (CRVCanvasView): flipped NSView subclasses whose drawing, mouse and
 // key methods call back into the program object they belong to.
 
+#include "PackedColor.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Runtime.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace crv {
 
@@ -44,8 +47,16 @@ class ViewTarget {
   // True: the painted pixels replace what is behind (a window's content);
   // false: they are drawn over it (a control).
   virtual bool viewReplacesBackground() const { return false; }
+  // A view that is one colour all over (kClear: transparent) answers it: it
+  // is filled as it is, with no picture of its size and no viewPaint.
+  virtual std::optional<Color> viewPlainColor() const { return std::nullopt; }
+  // Whether the view's window takes the shape of what its views painted (a
+  // window that is not opaque).
+  virtual bool viewShapesWindow() const { return false; }
   // Called once a paint has reached the window (after drawRect: returns).
-  virtual void viewPainted() {}
+  // `painted`: the rectangles of the view (its points, top-left) that the
+  // paint did not leave wholly transparent, when viewShapesWindow().
+  virtual void viewPainted(std::vector<base::IntRect> /*painted*/) {}
 
  protected:
   ~ViewTarget() = default;

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Graphics.h"
+#include "macos/ShapeRuns.h"
 #include "objc/NativeGeometry.h"
 #include "objc/Strings.h"
 #include "objc/ns/BitmapImageRep.h"
@@ -10,6 +11,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +26,10 @@ std::uint32_t wordAt(cairo_surface_t* surface, int x, int y) {
   std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
   return word;
 }
+
+std::atomic<long long> livePixelCount{0};
+std::atomic<long long> peakPixelCount{0};
+std::atomic<long long> madePixelCount{0};
 
 std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
   return alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
@@ -57,6 +63,7 @@ Picture::Picture(int width, int height, double scale) : width_(width), height_(h
   cairo_surface_set_device_scale(surface_.get(), scale, scale);
   context_.reset(cairo_create(surface_.get()));
   graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
+  addToCounts();
 }
 
 Picture::Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface)
@@ -67,9 +74,26 @@ Picture::Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface)
       surface_(std::move(surface)) {
   context_.reset(cairo_create(surface_.get()));
   graphics_ = std::make_unique<Graphics>(context_.get(), width_, height_);
+  addToCounts();
 }
 
-Picture::~Picture() = default;
+Picture::~Picture() { livePixelCount -= static_cast<long long>(pixelWidth_) * pixelHeight_; }
+
+void Picture::addToCounts() const {
+  const long long pixels = static_cast<long long>(pixelWidth_) * pixelHeight_;
+  madePixelCount += pixels;
+  const long long live = livePixelCount += pixels;
+  long long peak = peakPixelCount.load();
+  while (live > peak && !peakPixelCount.compare_exchange_weak(peak, live)) {
+  }
+}
+
+Picture::Counts Picture::counts() { return {livePixelCount.load(), peakPixelCount.load(), madePixelCount.load()}; }
+
+void Picture::resetCounts() {
+  peakPixelCount = livePixelCount.load();
+  madePixelCount = 0;
+}
 
 std::unique_ptr<Picture> Picture::Open(const std::string& path) {
   std::unique_ptr<_cairo_surface, SurfaceDeleter> png(cairo_image_surface_create_from_png(path.c_str()));
@@ -120,6 +144,17 @@ bool Picture::transparent() const {
     }
   }
   return true;
+}
+
+std::vector<base::IntRect> Picture::visibleRuns() const {
+  cairo_surface_flush(surface_.get());
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface_.get());
+  return macos::opaqueRuns(pixelWidth_, pixelHeight_, [data, stride](int x, int y) {
+    std::uint32_t word;
+    std::memcpy(&word, data + y * stride + x * 4, 4);
+    return word >> 24;
+  });
 }
 
 Color Picture::pixel(int x, int y) const {

@@ -3,6 +3,7 @@
 // its own Graphics, pixel read-back, and an NSImage for native code.
 
 #include "PackedColor.h"
+#include "base/Geometry.h"
 #include "objc/Ref.h"
 
 #include <cstdint>
@@ -59,8 +60,20 @@ class Picture {
   // Whether every pixel is wholly transparent: drawn over anything, the
   // picture changes nothing.
   bool transparent() const;
+  // Rectangles (pixels) that cover every pixel that is not wholly
+  // transparent, and nothing else; none for a transparent picture.
+  std::vector<base::IntRect> visibleRuns() const;
 
   _cairo_surface* surface() const { return surface_.get(); }
+
+  // The memory pictures hold, in pixels: of those alive now, and since the
+  // counts were last reset the most alive at once and all that were made
+  // (for diagnostics and tests).
+  struct Counts {
+    long long live = 0, peak = 0, made = 0;
+  };
+  static Counts counts();
+  static void resetCounts();
 
  private:
   struct SurfaceDeleter {
@@ -70,6 +83,7 @@ class Picture {
     void operator()(_cairo* context) const;
   };
   Picture(std::unique_ptr<_cairo_surface, SurfaceDeleter> surface);
+  void addToCounts() const;
 
   int width_, height_;
   int pixelWidth_, pixelHeight_;

@@ -4,6 +4,8 @@
 
 namespace crv {
 
-void applyTransparentShape(id nativeWindow) { macos::applyAlphaShape(nativeWindow); }
+void applyTransparentShape(id nativeWindow, const std::vector<base::IntRect>& shown) {
+  macos::applyWindowShape(nativeWindow, shown);
+}
 
 }  // namespace crv

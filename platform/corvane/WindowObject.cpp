@@ -95,6 +95,12 @@ class Window::Content final : public ViewTarget {
     }
     if (window_.Paint) window_.Paint(g);
   }
+  // Without a Paint of its own the content is its background all over, or
+  // clear: the X server fills it, whatever the window's size.
+  std::optional<Color> viewPlainColor() const override {
+    if (window_.Paint) return std::nullopt;
+    return window_.Opaque() ? window_.background_ : kClear;
+  }
   bool viewMouseDown(int x, int y, long clicks) override {
     tracking_ = window_.MouseDown ? window_.MouseDown(x, y) : false;
     if (clicks == 2 && window_.DoubleClick) window_.DoubleClick(x, y);
@@ -113,7 +119,11 @@ class Window::Content final : public ViewTarget {
   }
   bool viewOpaque() const override { return window_.Opaque(); }
   bool viewReplacesBackground() const override { return true; }
-  void viewPainted() override { window_.afterPaint(); }
+  bool viewShapesWindow() const override { return !window_.Opaque(); }
+  void viewPainted(std::vector<base::IntRect> painted) override {
+    window_.contentPainted_ = std::move(painted);
+    window_.afterPaint();
+  }
 
  private:
   Window& window_;
@@ -199,16 +209,9 @@ int Window::Height() const { return Bounds().height(); }
 void Window::setBounds(const base::IntRect& bounds) {
   objc::AutoreleasePool pool;
   const ns::Window window(native_.get());
-  window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), true);
-  checkScreenChange();
-}
-
-void Window::moveKeepingPixels(const base::IntPoint& origin) {
-  objc::AutoreleasePool pool;
-  const ns::Window window(native_.get());
-  base::IntRect bounds = Bounds();
-  bounds.origin = origin;
-  window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), false);
+  // GNUstep would draw a window that only moves all over again.
+  const bool resized = bounds.size != Bounds().size;
+  window.setFrame(window.frameRectForContentRect(toNativeFrame(bounds)), resized);
   checkScreenChange();
 }
 
@@ -424,7 +427,7 @@ void Window::afterPaint() {
     const std::shared_ptr<Window> window = weak.lock();
     if (!window) return;
     window->shapePending_ = false;
-    if (!window->closed_) applyTransparentShape(window->native());
+    if (!window->closed_ && !window->Opaque()) applyTransparentShape(window->native(), window->paintedArea());
   });
 }
 

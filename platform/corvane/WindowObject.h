@@ -93,11 +93,11 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   int Width() const;
   int Height() const;
   base::IntRect Bounds() const;
+  // A window that keeps its size keeps its pixels: it is not drawn again for
+  // a move (what was invalidated is still drawn). One that changes size is
+  // drawn at once.
   void setBounds(const base::IntRect& bounds);
   // setLeft, setTop, setWidth, setHeight (fractions dropped): BoundsFieldSetters.
-  // Moves the window to `origin` without drawing it again: a window that
-  // keeps its size keeps its pixels. What was invalidated is still drawn.
-  void moveKeepingPixels(const base::IntPoint& origin);
   // Limits of the content's size for the user's resizing (the window
   // manager keeps to them); the program's own sizes are taken as given. A
   // window whose minimum and maximum agree has a fixed size on that axis.
@@ -196,6 +196,9 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   bool IsOpened() const { return opened_; }
   // After a paint of a non-opaque window: its shape follows what was drawn.
   void afterPaint();
+  // What the last paints of its content and views left visible (content
+  // points, top-left), while the window is not opaque.
+  std::vector<base::IntRect> paintedArea() const;
 
  protected:
   void adopt(std::shared_ptr<Control> control);
@@ -227,6 +230,7 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
   Color background_ = Color::rgb(236, 236, 236);
   id lastScreen_ = nil;  // the NSScreen the window was last on (not retained)
+  std::vector<base::IntRect> contentPainted_;  // what the content's last paint left visible
   bool opened_ = false;
   bool closed_ = false;
   bool closing_ = false;

@@ -186,6 +186,55 @@ class ValueLines : public json::json_sax_t {
   std::map<std::string, std::size_t> lines_;
 };
 
+// Where the parser gave up on a text that is not JSON: the line and column of
+// the character it stopped at, both counted from 1.
+struct TextPlace {
+  std::size_t line = 1, column = 1;
+};
+
+TextPlace placeOfSyntaxError(std::string_view text) {
+  // The parser's own account of the place, for any kind of failure (a number
+  // beyond a double's range too, whose exception carries no place).
+  struct Stop : json::json_sax_t {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_object() override { return true; }
+    bool end_array() override { return true; }
+    bool key(string_t&) override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+      read = position;
+      return false;
+    }
+    std::size_t read = 0;  // characters read, the last one where it stopped
+  } stop;
+  json::sax_parse(text.begin(), text.end(), &stop);
+  const std::size_t at = std::min(stop.read > 0 ? stop.read - 1 : 0, text.size());
+  const auto before = text.substr(0, at);
+  const std::size_t lineStart = before.rfind('\n');
+  return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+          at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1};
+}
+
+// The parser's reason without its own label and place ("[json.exception...]
+// parse error at line 4, column 23: "): the message names the place once.
+std::string syntaxReason(const json::exception& error) {
+  std::string reason = error.what();
+  if (const std::size_t label = reason.find("] "); reason.rfind("[json.exception.", 0) == 0 && label != std::string::npos) {
+    reason.erase(0, label + 2);
+  }
+  if (reason.rfind("parse error at line ", 0) == 0) {
+    if (const std::size_t place = reason.find(": "); place != std::string::npos) reason.erase(0, place + 2);
+  }
+  return reason;
+}
+
 class Reader {
  public:
   Reader(std::string source, std::string_view text) : source_(std::move(source)), text_(text) {}
@@ -363,7 +412,9 @@ DisplayLayout parseDisplayLayout(std::string_view text, const std::string& sourc
     document = json::parse(text);
   } catch (const json::exception& error) {
     // A syntax error, or a number beyond a double's range (1e400).
-    reader.fail("", std::string("is not valid JSON (") + error.what() + ")");
+    const TextPlace place = placeOfSyntaxError(text);
+    throw DisplayLayoutError("display layout " + source + ", line " + std::to_string(place.line) + ", column " +
+                             std::to_string(place.column) + ": is not valid JSON (" + syntaxReason(error) + ")");
   }
   reader.onlyKeys(document, "", {"displays"});
   if (!document.contains("displays") || !document.at("displays").is_array()) {

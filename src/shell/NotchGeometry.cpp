@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "PlausibleLengths.h"
 #include "base/Text.h"
 
 namespace shell {
@@ -13,8 +14,11 @@ bool isUsableRatio(base::DoubleSize ratio) { return std::isfinite(ratio.width) &
 
 base::DoubleSize fallbackRatio(double backingScaleFactor) {
   constexpr double kMillimetresPerInch = 25.4;
-  const double scale = backingScaleFactor > 0 ? backingScaleFactor : 1;
-  const double pointsPerMM = kFallbackDotsPerInch / kMillimetresPerInch / scale;
+  const double onePixelAPoint = kFallbackDotsPerInch / kMillimetresPerInch;
+  const double scaled = onePixelAPoint / backingScaleFactor;
+  // A scale that would give a density no display has (0.001, 1e-300, 0, not
+  // a number) is not believed, as no such density is anywhere else.
+  const double pointsPerMM = isPlausibleDensity(scaled) ? scaled : onePixelAPoint;
   return {pointsPerMM, pointsPerMM};
 }
 
@@ -26,17 +30,13 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in) {
       out.fit = NotchFit::FellBackToSystemSize;
       out.ratio = in.systemRatio;
       out.log.push_back("notchWindow.updateNotch the calibration gives no finite points per mm; using the size the display reports");
-    } else if (const base::DoubleSize fallback = fallbackRatio(in.backingScaleFactor); isUsableRatio(fallback)) {
+    } else {
       // Some projectors and virtual displays report 0 mm: the notch gets the
       // size it has at the X server's own assumed density.
       out.fit = NotchFit::FellBackToDefaultDensity;
-      out.ratio = fallback;
+      out.ratio = fallbackRatio(in.backingScaleFactor);
       out.log.push_back("notchWindow.updateNotch the display reports no physical size and has no usable calibration; fitting the notch at " +
                         base::numberText(kFallbackDotsPerInch) + " dpi");
-    } else {
-      out.fit = NotchFit::Unfittable;
-      out.log.push_back("notchWindow.updateNotch the display reports no physical size and has no usable calibration; the notch stays where it is");
-      return out;
     }
   }
   const base::DoubleSize ratio = out.ratio;

@@ -43,7 +43,6 @@ enum class NotchFit {
   Fitted,              // from the ratio in force
   FellBackToSystemSize,  // the ratio in force was not finite; the reported size served
   FellBackToDefaultDensity,  // no physical size at all: fitted at kFallbackDotsPerInch
-  Unfittable,          // not even the fallback gives a finite ratio: leave the window where it is
 };
 
 struct NotchGeometry {
@@ -63,7 +62,9 @@ NotchGeometry computeNotchGeometry(const NotchGeometryInputs& in);
 // Whether a points-per-millimetre ratio can size anything.
 bool isUsableRatio(base::DoubleSize ratio);
 
-// Points per millimetre at kFallbackDotsPerInch pixels per inch.
+// Points per millimetre at kFallbackDotsPerInch pixels per inch, a pixel
+// being 1 / backingScaleFactor points; at one pixel a point when that scale
+// would give a density outside the plausible range.
 base::DoubleSize fallbackRatio(double backingScaleFactor);
 
 }  // namespace shell

@@ -1,7 +1,9 @@
 #include "ShellDefaults.h"
 
 #include "Calibration.h"
+#include "StoredValues.h"
 #include "bridge/Foundation.h"
+#include "kit/ValueConversionNames.h"
 #include "corvane/SystemLog.h"
 #include "objc/ns/Number.h"
 #include "objc/ns/String.h"
@@ -20,6 +22,11 @@ void logOnce(const std::optional<std::string>& line) {
 }  // namespace
 
 ns::UserDefaults standard() { return ns::UserDefaults(objc::objectOf(Foundation::NSUserDefaultsStandard())); }
+
+namespace {
+// What is stored under `key`, as the program's value (none when nothing is).
+bridge::Value valueFor(const std::string& key) { return Pelkit::CorvaneValue(standard().objectForKey(key)); }
+}  // namespace
 
 bool boolFor(const char* key) { return standard().boolForKey(key); }
 
@@ -42,9 +49,11 @@ std::optional<base::DoubleSize> sizeFor(const std::string& key) {
   if (!dictionary) return std::nullopt;
   // A side that is missing or not a number (the settings can be edited by
   // hand) reads as 0 instead of raising.
-  const auto side = [&dictionary](const char* name) {
-    const ns::Number value(dictionary.objectForKey(name));
-    return value && value.respondsTo("doubleValue") ? value.doubleValue() : 0.0;
+  const auto side = [&](const char* name) {
+    const StoredNumber number =
+        storedNumber(key + "." + name, Pelkit::CorvaneValue(dictionary.objectForKey(name)));
+    logOnce(number.log);
+    return number.value.value_or(0.0);
   };
   return base::DoubleSize{side(kCalibrationWidthKey), side(kCalibrationHeightKey)};
 }
@@ -59,9 +68,18 @@ void setSize(const std::string& key, base::DoubleSize value) {
 void remove(const std::string& key) { standard().removeObject(key); }
 
 double lengthFor(const char* key, LengthKind kind) {
-  const StoredLength length = storedLength(key, kind, doubleFor(key));
+  const StoredNumber number = storedNumber(key, valueFor(key));
+  logOnce(number.log);
+  if (!number.value) return 0;
+  const StoredLength length = storedLength(key, kind, *number.value);
   logOnce(length.log);
   return length.millimetres;
+}
+
+long wholeNumberFor(const char* key) {
+  const StoredWholeNumber number = storedWholeNumber(key, valueFor(key));
+  logOnce(number.log);
+  return number.value.value_or(0);
 }
 
 std::optional<base::DoubleSize> calibrationFor(const std::string& key, base::DoubleSize points) {

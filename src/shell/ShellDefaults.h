@@ -22,14 +22,19 @@ void setBool(const char* key, bool value);
 void setString(const char* key, const std::string& value);
 
 // A stored {"width", "height"} dictionary; nothing when the key holds no
-// dictionary. A missing number reads as 0.
+// dictionary. A side that is missing or no number (a Boolean, a text ...)
+// reads as 0.
 std::optional<base::DoubleSize> sizeFor(const std::string& key);
 void setSize(const std::string& key, base::DoubleSize value);
 void remove(const std::string& key);
 
 // A stored length of that kind: 0 (the key's "none") or a plausible length;
-// anything else reads as 0, with one system-log line naming the key.
+// anything else, a value that is no number included, reads as 0, with one
+// system-log line naming the key.
 double lengthFor(const char* key, LengthKind kind);
+// A stored whole number; 0 when there is none or the value there is no whole
+// number (a Boolean, a text, 1.5 ...), with one system-log line naming the key.
+long wholeNumberFor(const char* key);
 // A stored calibration that is a plausible panel for a display of `points`;
 // nothing when none is stored or the one stored is not plausible (one
 // system-log line names the key).

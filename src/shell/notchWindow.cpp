@@ -19,6 +19,8 @@
 #include "objc/ns/Color.h"
 #include "objc/ns/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 bool notchOpen = false;
@@ -106,7 +108,7 @@ void notchWindow::Open() {
 
   applyLoadedSettings();
 
-  const long index = shell::notchOpeningScreen(shell::defaults::integerFor(shell::keys::kScreenIndex), crv::screenCount());
+  const long index = shell::notchOpeningScreen(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), crv::screenCount());
   if (index < 1) {
     updateNotch(Refit::Immediate, "notchWindow.Open");
   } else {
@@ -148,7 +150,6 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
 
   const shell::NotchGeometry g = shell::computeNotchGeometry(in);
   for (const std::string& line : g.log) crv::systemDebugLog(line);
-  if (g.fit == shell::NotchFit::Unfittable) return;
 
   indent_ = g.indent;
   cameraPointSize_ = g.cameraPointSize;
@@ -159,17 +160,12 @@ void notchWindow::updateNotch(Refit refit, const std::string& from) {
     frame.origin.x = g.slideX;
     slideNativeFrame(frame);
   }
-  // A shown notch that only moves keeps the pixels it shows when it looks the
-  // same; a shown window whose frame changes otherwise is drawn anew as the
-  // frame is written; else it is asked to draw again, for the new shape.
-  const base::IntRect before = Bounds();
-  if (Visible() && before.origin != g.window.origin && before.size == g.window.size && drawn_.holds(look(g.window.size))) {
-    moveKeepingPixels(g.window.origin);
-    return;
-  }
-  const bool drawnByTheMove = Visible() && before != g.window;
+  // A notch that moves takes its pixels along and one that changes size is
+  // drawn anew as the frame is written, when shown; otherwise it is asked to
+  // draw again only when it would look different.
+  const bool resized = Bounds().size != g.window.size;
   setBounds(g.window);
-  if (!drawnByTheMove) Invalidate();
+  if (!(resized && Visible()) && drawn_ != look(g.window.size)) Invalidate();
 }
 
 void notchWindow::moveToScreen(const crv::Screen& s) {
@@ -177,6 +173,17 @@ void notchWindow::moveToScreen(const crv::Screen& s) {
   centred.origin = {base::truncateTowardZero((s.bounds.width() - centred.width()) / 2.0 + s.bounds.x()), s.bounds.y()};
   setBounds(centred);
   updateNotch(Refit::Immediate, "notchWindow.moveToScreen");
+}
+
+void notchWindow::landOn(const crv::Screen& s) {
+  {
+    // Onto the display's top edge where it was dropped (within the display):
+    // the refit then slides it across to its place.
+    RefitHoldScope landing(*this, "notchWindow.landOn");
+    const int left = std::clamp(Left(), s.bounds.x(), std::max(s.bounds.x(), s.bounds.x() + s.bounds.width() - Width()));
+    setBounds({{left, s.bounds.y()}, Bounds().size});
+  }
+  updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
 }
 
 void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
@@ -195,10 +202,14 @@ void notchWindow::slideNativeFrame(const base::DoubleRect& frame) {
 void notchWindow::showWithAnimation() {
   setOpen(true);
   updateNotch(Refit::Immediate, "notchWindow.showWithAnimation");
-  ns::Window(native()).orderFront();
+  const ns::Window window(native());
+  window.orderFront();
+  // Drawn and on screen before it moves: a slide takes the pixels along.
+  window.displayIfNeeded();
+  window.flushWindow();
   if (!Pelkit::animationUse()) return;
   const int top = Top();
-  const base::DoubleRect place = ns::Window(native()).frame();
+  const base::DoubleRect place = window.frame();
   RefitHoldScope sliding(*this, "notchWindow.showWithAnimation");
   setTop(top - Height());
   slideNativeFrame(place);

@@ -4,7 +4,7 @@
 // and out, can be dragged to another display and refits when its display,
 // the display's calibration or the display layout changes.
 
-#include "NotchPicture.h"
+#include "NotchLook.h"
 #include "bridge/NSWindowDelegates.h"
 #include "base/Geometry.h"
 #include "corvane/PackedColor.h"
@@ -100,12 +100,11 @@ class notchWindow : public crv::Window,
   std::shared_ptr<notchWindow> self();
   static base::IntPoint pointerLocation();
   void followPointer();
+  // Dropped for display `s`: onto its top edge, then slid into its place there.
+  void landOn(const crv::Screen& s);
 
-  struct DragStart {
-    base::IntPoint pointer;  // where the drag began, screen coordinates
-    base::IntPoint window;   // the window's top-left corner then
-  };
-  std::optional<DragStart> dragStart_;
+  base::IntPoint pressed_;                 // where the last press was, canvas points
+  std::optional<base::IntPoint> grabbed_;  // while the window follows the pointer
 
   std::shared_ptr<crv::Canvas> canvas_;
   double mnotchWidthInMM = 0;
@@ -115,5 +114,5 @@ class notchWindow : public crv::Window,
   int mupdating = 0;
   base::DoubleSize cameraPointSize_;
   double indent_ = 0;
-  shell::NotchPicture drawn_;
+  std::optional<shell::NotchLook> drawn_;  // the look of the last paint
 };

@@ -1,10 +1,9 @@
 // The notch window's drawing and mouse handling.
 #include "App.h"
 #include "NotchSettings.h"
-#include "NotchPicture.h"
+#include "NotchLook.h"
 #include "NotchShape.h"
 #include "ShellDefaults.h"
-#include "TKScreenInfo.h"
 #include "corvane/Canvas.h"
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
@@ -61,7 +60,8 @@ shell::NotchLook notchWindow::look(base::IntSize size) const {
 
 void notchWindow::Paint(crv::Graphics& g) {
   const shell::NotchLook look = this->look({g.Width(), g.Height()});
-  g.DrawPicture(drawn_.picture(look), 0, 0);
+  shell::drawNotchLook(g, look);
+  drawn_ = look;
   if (lastX != 0) {
     g.setBlendMode(crv::BlendMode::SourceAtop);
     g.setTransparency(kPressedTintTransparency);
@@ -77,8 +77,9 @@ void notchWindow::Canvas1_DoubleClick(int, int) {
   if (::App* app = shell::App()) app->showPreferences();
 }
 
-bool notchWindow::Canvas1_MouseDown(int x, int) {
+bool notchWindow::Canvas1_MouseDown(int x, int y) {
   lastX = x;
+  pressed_ = {x, y};
   Invalidate();
   return true;
 }
@@ -89,7 +90,7 @@ base::IntPoint notchWindow::pointerLocation() {
   return {static_cast<int>(p.x), static_cast<int>(crv::rootHeight() - p.y)};
 }
 
-void notchWindow::Canvas1_MouseDrag(int x, int y) {
+void notchWindow::Canvas1_MouseDrag(int x, int) {
   if (isDragging) {
     followPointer();
     return;
@@ -102,44 +103,37 @@ void notchWindow::Canvas1_MouseDrag(int x, int y) {
     return;
   }
   // Without the system's window drag the window follows the pointer itself,
-  // keeping the grabbed point under it. Those are the window's own moves:
-  // the updating counter stays raised until the release, so that displays
-  // crossed on the way (or none, below a shorter display) neither refit the
-  // notch nor send it back to the main display; the release refits. The
-  // grabbed point is where this event happened: the pointer may have gone on
-  // by the time a busy program reads it.
-  dragStart_ = DragStart{base::IntPoint{Left() + x, Top() + y}, base::IntPoint{Left(), Top()}};
+  // keeping the point that was pressed under it, wherever the pointer has
+  // got to by the time the program reads the motion (a busy program reads
+  // the motions that queued up as their last one, which may be displays
+  // away). Those are the window's own moves: the updating counter stays
+  // raised until the release, so that displays crossed on the way (or none,
+  // off every display) neither refit the notch nor send it back.
+  grabbed_ = pressed_;
   setUpdating(true, "notchWindow.Canvas1.MouseDrag");
+  followPointer();
 }
 
 void notchWindow::followPointer() {
-  if (!dragStart_) return;
+  if (!grabbed_) return;
   const base::IntPoint now = pointerLocation();
-  base::IntRect moved = Bounds();
-  moved.origin = dragStart_->window.translated(now.x - dragStart_->pointer.x, now.y - dragStart_->pointer.y);
-  setBounds(moved);
+  // The notch looks the same all the way: its pixels go with it.
+  setBounds({{now.x - grabbed_->x, now.y - grabbed_->y}, Bounds().size});
 }
 
 void notchWindow::Canvas1_MouseUp(int, int) {
   if (isDragging) {
     isDragging = false;
-    if (dragStart_) {
+    if (grabbed_) {
       followPointer();
-      dragStart_.reset();
+      grabbed_.reset();
       setUpdating(false, "notchWindow.Canvas1.MouseUp");
     }
-    // Stored as the display the refit puts the notch on, the one holding
-    // most of it: a quick drop can leave its centre above every display
-    // while the notch lands on one (the main display when it is on none).
-    const std::shared_ptr<TKScreenInfo> landing = TKScreenInfo::createWithWindow(this);
-    shell::defaults::setInteger(shell::keys::kScreenIndex, landing ? landing->index() : 0);
-    if (ns::Window(native()).screen() == nil) {
-      // Dropped where no display is: back to the main display, as a display
-      // that goes away sends it there.
-      screensChanged();
-    } else {
-      updateNotch(Refit::Animated, "notchWindow.Canvas1.MouseUp");
-    }
+    // The display under the window's centre, or the main display when it is
+    // over none: stored, and the notch slides to its place there.
+    const int index = Pelkit::screenIndex(*this);
+    shell::defaults::setInteger(shell::keys::kScreenIndex, index);
+    landOn(crv::screenAt(index));
   }
   lastX = 0;
   Invalidate();

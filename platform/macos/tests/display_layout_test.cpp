@@ -205,7 +205,7 @@ TEST(display_layout, errors_name_the_line_of_the_value) {
        "{\"frame\": {\"left\": 50, \"top\": 0, \"width\": 100, \"height\": 100}}]}",
        "line 4: displays[1].frame: overlaps displays[0]"},
       {"the whole document", "\n\n[]", "display layout file \"/tmp/layout.json\", line 3: must be an object"},
-      {"syntax: the parser's own position", "{\"displays\": [\n{\"frame\": 3,,}]}", "at line 2, column"},
+      {"syntax: where the parser stopped", "{\"displays\": [\n{\"frame\": 3,,}]}", ", line 2, column 13: is not valid JSON"},
   };
   for (const auto& c : cases) {
     try {
@@ -214,6 +214,41 @@ TEST(display_layout, errors_name_the_line_of_the_value) {
     } catch (const DisplayLayoutError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
     }
+  }
+}
+
+// A text that is not JSON is refused with the one place where the parser
+// stopped: its line and column, said once.
+TEST(display_layout, a_text_that_is_not_json_names_the_line_and_column_where_it_stops) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* place;
+    const char* reason;
+  } cases[] = {
+      {"a comma too many on line 4",
+       "{\"displays\": [\n  {\"frame\": {\"left\": 0, \"top\": 0,\n             \"width\": 1920, \"height\": 1200},\n"
+       "   \"menuBarHeight\": 24,, \"main\": true}\n]}",
+       ", line 4, column 24: is not valid JSON (", "syntax error while parsing object key"},
+      {"a number beyond a double's range on line 3",
+       "{\"displays\": [\n  {\"frame\": {\"left\": 0, \"top\": 0, \"width\": 10, \"height\": 10},\n"
+       "   \"backingScaleFactor\": 1e400}\n]}",
+       ", line 3, column ", "number overflow"},
+      {"an empty document", "", ", line 1, column 1: is not valid JSON (", "unexpected end of input"},
+      {"a list left open", "{\"displays\": [", ", line 1, column ", "unexpected end of input"},
+  };
+  for (const auto& c : cases) {
+    std::string message;
+    try {
+      parseDisplayLayout(c.text, "file \"/tmp/layout.json\"");
+    } catch (const DisplayLayoutError& error) {
+      message = error.what();
+    }
+    EXPECT_NE(message.find(c.place), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    std::size_t lines = 0;
+    for (std::size_t at = message.find("line "); at != std::string::npos; at = message.find("line ", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << c.what << ": one line number: " << message;
   }
 }
 

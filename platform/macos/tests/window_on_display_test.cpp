@@ -8,6 +8,7 @@
 #include "macos/AlphaShape.h"
 #include "macos/DisplayServices.h"
 #include "macos/Displays.h"
+#include "macos/ShapeRuns.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/BezierPath.h"
 #include "objc/ns/Color.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace macos {
@@ -39,6 +42,17 @@ void drawRoundedShape(id self, SEL, objc::NSRect) {
   context.setCompositingOperation(ns::CompositeSourceOver);
   ns::Color::black().set();
   ns::BezierPath::roundedRect(bounds, kRadius, kRadius).fill();
+}
+
+// The points of a width by height view that its rounded shape covers at all.
+std::vector<base::IntRect> roundedShapeArea(int width, int height) {
+  return opaqueRuns(width, height, [&](int x, int y) {
+    // The nearest point of the pixel to the centre of the corner's circle
+    // (or to itself away from the corners) lies inside the circle.
+    const double cx = std::clamp(x + 0.5, kRadius, width - kRadius), cy = std::clamp(y + 0.5, kRadius, height - kRadius);
+    const double nx = std::clamp(cx, double(x), x + 1.0), ny = std::clamp(cy, double(y), y + 1.0);
+    return std::hypot(nx - cx, ny - cy) < kRadius ? 255 : 0;
+  });
 }
 
 void fillWhite(id self, SEL, objc::NSRect) {
@@ -91,7 +105,7 @@ TEST_F(window_on_display, black_shape_appears_at_the_top_centre_of_display_two_o
       makeWindow(nativeFrame(left - 50 - first.frame.width(), top, kWidth + 100, kHeight + 50), whiteView_, 0, true);
   objc::Ref notch = makeWindow(nativeFrame(left, top, kWidth, kHeight), roundedShapeView_, CGShieldingWindowLevel(), false);
   skelby::test::runLoopFor(std::chrono::milliseconds(300));
-  applyAlphaShape(notch.get());
+  applyWindowShape(notch.get(), roundedShapeArea(kWidth, kHeight));
   skelby::test::runLoopFor(std::chrono::milliseconds(300));
 
   EXPECT_EQ(ns::Window(notch.get()).frame(), nativeFrame(left, top, kWidth, kHeight));

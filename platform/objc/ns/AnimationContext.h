@@ -1,8 +1,9 @@
 #pragma once
 // NSAnimationContext: groupings of animated changes with a duration, a timing
-// function and a completion handler.
+// function and a completion handler; NSAnimation: a value animated over time.
 
 #include "Object.h"
+#include "objc/Ref.h"
 #include "String.h"
 
 #include <string_view>
@@ -29,6 +30,36 @@ class AnimationContext : public Object {
   // GNUstep declares the argument as its own block structure, which the
   // typed send would refuse for an object; a block is an object here.
   void setCompletionHandler(id block) const { objc::send<void>(get(), "setCompletionHandler:", block); }
+};
+
+// NSAnimationBlockingMode.
+enum AnimationBlockingMode : NSUInteger {
+  AnimationBlocking = 0,
+  AnimationNonblocking = 1,
+  AnimationNonblockingThreaded = 2,
+};
+
+// NSAnimation: a value that goes from 0 to 1 over a duration, along a curve;
+// subclasses act on each step (setCurrentProgress:).
+class Animation : public Object {
+ public:
+  using Object::Object;
+  // A new animation of class `cls` (NSAnimation or a subclass), owned by the
+  // caller, eased in and out; raises for a duration not above 0.
+  static objc::Ref make(Class cls, double seconds) {
+    id allocated = objc::send<id>(reinterpret_cast<id>(cls), objc::selector<"alloc">());
+    return objc::Ref::adopt(objc::send<id>(allocated, objc::selector<"initWithDuration:animationCurve:">(), seconds,
+                                           NSUInteger{0}));
+  }
+  // Raises for a duration not above 0.
+  void setDuration(double seconds) const { send<void, "setDuration:">(seconds); }
+  void setAnimationBlockingMode(AnimationBlockingMode mode) const {
+    send<void, "setAnimationBlockingMode:">(NSUInteger{mode});
+  }
+  // A blocking animation returns once it has ended.
+  void startAnimation() const { send<void, "startAnimation">(); }
+  // The progress along the curve, from 0 to 1.
+  float currentValue() const { return send<float, "currentValue">(); }
 };
 
 // CAMediaTimingFunction: the pace of an animation. Made by the display

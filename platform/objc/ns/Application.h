@@ -120,6 +120,11 @@ class DisplayServer : public Object {
   }
   // Reads the user's mouse settings (double-click time and the like).
   void initializeMouse() const { send<void, "initializeMouse">(); }
+  // Copies `rect` (the window's own coordinates, origin bottom-left) of a
+  // buffered window's drawing onto the window on screen.
+  void flushWindowRect(const base::DoubleRect& rect, int windowNumber) const {
+    send<void, "flushwindowrect::">(objc::toNative(rect), windowNumber);
+  }
 };
 
 // NSAppearance: the look a window or the application has.

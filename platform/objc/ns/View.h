@@ -42,6 +42,8 @@ class View : public Object {
   base::DoubleRect frame() const { return objc::fromNative(send<objc::NSRect, "frame">()); }
   void setFrame(const base::DoubleRect& frame) const { send<void, "setFrame:">(objc::toNative(frame)); }
   base::DoubleRect bounds() const { return objc::fromNative(send<objc::NSRect, "bounds">()); }
+  // The part of the bounds that the views it lies in do not clip away.
+  base::DoubleRect visibleRect() const { return objc::fromNative(send<objc::NSRect, "visibleRect">()); }
   void setBounds(const base::DoubleRect& bounds) const { send<void, "setBounds:">(objc::toNative(bounds)); }
   double alphaValue() const { return send<double, "alphaValue">(); }
   void setAlphaValue(double alpha) const { send<void, "setAlphaValue:">(alpha); }

@@ -69,6 +69,10 @@ class Window : public Object {
   void setFrame(const base::DoubleRect& frame, bool display, bool animate) const {
     send<void, "setFrame:display:animate:">(objc::toNative(frame), objc::toBOOL(display), objc::toBOOL(animate));
   }
+  // How long an animated change to `frame` takes, in seconds.
+  double animationResizeTime(const base::DoubleRect& frame) const {
+    return send<double, "animationResizeTime:">(objc::toNative(frame));
+  }
   base::DoubleRect contentRectForFrameRect(const base::DoubleRect& frame) const {
     return objc::fromNative(send<objc::NSRect, "contentRectForFrameRect:">(objc::toNative(frame)));
   }
@@ -140,6 +144,8 @@ class Window : public Object {
   void close() const { send<void, "close">(); }
   // Draws the whole window now.
   void display() const { send<void, "display">(); }
+  // Draws the views that were marked as needing it, now.
+  void displayIfNeeded() const { send<void, "displayIfNeeded">(); }
   // Puts what was drawn into the window's buffer on the screen.
   void flushWindow() const { send<void, "flushWindow">(); }
   void miniaturize() const { send<void, "miniaturize:">(id{nil}); }

@@ -129,9 +129,9 @@ void LaunchTest::TearDown() {
 }
 
 std::unique_ptr<LaunchedSkelby> LaunchTest::start(const std::vector<Setting>& settings,
-                                                  const Environment& environment) {
-  return std::make_unique<LaunchedSkelby>(build::appExecutable, test::testRoot() / "app", test::kTwoDisplayLayout,
-                                          settings, true, environment);
+                                                  const Environment& environment, const std::string& layoutJson) {
+  return std::make_unique<LaunchedSkelby>(build::appExecutable, test::testRoot() / "app", layoutJson, settings, true,
+                                          environment);
 }
 
 std::unique_ptr<LaunchedSkelby> LaunchTest::startOnTheServersDisplays(const std::vector<Setting>& settings) {

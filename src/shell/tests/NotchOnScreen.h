@@ -4,6 +4,7 @@
 // launches the program on the two-display layout and keeps the last screen
 // picture of a failed test for a person to look at.
 
+#include "DisplayLayoutFixture.h"
 #include "LaunchedSkelby.h"
 #include "ScreenGrab.h"
 #include "XWindows.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace skelby::launch {
@@ -81,7 +83,9 @@ class LaunchTest : public ::testing::Test {
   void keepForAPerson(const test::ScreenImage& image) { lastImage_ = image; }
   void TearDown() override;
 
-  std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings, const Environment& environment = {});
+  // On the two-display layout unless given another.
+  std::unique_ptr<LaunchedSkelby> start(const std::vector<Setting>& settings, const Environment& environment = {},
+                                        const std::string& layoutJson = test::kTwoDisplayLayout);
   // The same on the X server's own displays, without a layout file.
   std::unique_ptr<LaunchedSkelby> startOnTheServersDisplays(const std::vector<Setting>& settings);
 

@@ -54,6 +54,27 @@ class notch_on_desktop : public launch::LaunchTest {};
 
 test::ScreenImage grabAll() { return test::grabScreen(0, 0, 1920 + 2560, 1440); }
 
+// The two displays of the other cases and a third right of them whose top lies
+// 200 points down, on no display above it: 1280 x 1200 points and 400 x 375 mm
+// (3.2 points per mm, as on the first), where the notch hangs at (5061, 200).
+constexpr const char* kThreeDisplayLayout = R"({"displays": [
+  {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200},
+   "physicalSize": {"width": 600, "height": 375}, "menuBarHeight": 24},
+  {"frame": {"left": 1920, "top": 0, "width": 2560, "height": 1440},
+   "backingScaleFactor": 2, "physicalSize": {"width": 597, "height": 336}},
+  {"frame": {"left": 4480, "top": 200, "width": 1280, "height": 1200},
+   "physicalSize": {"width": 400, "height": 375}}
+]})";
+constexpr Expected kOnThird{5061, 200, 117, 16};
+
+test::ScreenImage grabThreeDisplays() { return test::grabScreen(0, 0, 5760, 1440); }
+
+// "fakeNotch.screenIndex" as the settings store holds it ("" when unset).
+std::string storedScreenIndex() {
+  return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"})
+      .value_or("");
+}
+
 }  // namespace
 
 TEST_F(notch_on_desktop, stays_above_the_menu_bar_and_every_window_raised_over_it) {
@@ -89,9 +110,9 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   auto app = startAndAwaitNotch();
   ASSERT_FALSE(HasFailure());
   // Grabbed 30 points into the notch, 8 below its top edge. The drag starts
-  // once the pointer has moved more than 5 points; the notch keeps the
-  // point under the pointer then (6 points further) under it.
-  const int pressX = 30, grabY = 8, grabX = pressX + 6;
+  // once the pointer has moved more than 5 points; the notch then keeps the
+  // pressed point under the pointer.
+  const int pressX = 30, grabY = 8, grabX = pressX;
   test::pointerTo(kOnMain.left + pressX, grabY);
   test::buttonDown();
   EXPECT_TRUE(screenShows([](const test::ScreenImage& image) {
@@ -123,11 +144,9 @@ TEST_F(notch_on_desktop, press_tints_it_and_a_drag_carries_it_under_the_pointer_
   EXPECT_EQ(image.count(kOnMain.left, 0, kOnMain.width, kOnMain.height, &test::isBlack), 0);
 }
 
-// A quick drag of a few long steps, as a hurried hand makes it. The point
-// grabbed is where the first step landed, below the notch, so the drop at the
-// top edge leaves the notch's centre above every display while most of it
-// lies on the second: the display it lands on is stored, and the next launch
-// opens there.
+// A quick drag of a few long steps, as a hurried hand makes it, dropped
+// near the top edge of the second display: the display it is dropped on is
+// stored, and the next launch opens there.
 TEST_F(notch_on_desktop, a_quick_drag_to_the_other_display_is_stored_and_the_next_launch_opens_there) {
   auto app = startAndAwaitNotch();
   ASSERT_FALSE(HasFailure());
@@ -142,16 +161,54 @@ TEST_F(notch_on_desktop, a_quick_drag_to_the_other_display_is_stored_and_the_nex
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnSecond, image)) << app->errorOutput();
 
-  const auto stored = [] {
-    return launch::runDefaultsTool(test::testRoot() / "app", {"read", launch::kSettingsDomain, "fakeNotch.screenIndex"})
-        .value_or("");
-  };
-  EXPECT_TRUE(waitUntil([&] { return stored().find("fakeNotch.screenIndex 1") != std::string::npos; }))
-      << "stored: " << stored();
+  EXPECT_TRUE(waitUntil([] { return storedScreenIndex().find("fakeNotch.screenIndex 1") != std::string::npos; }))
+      << "stored: " << storedScreenIndex();
   EXPECT_EQ(app->terminate(std::chrono::seconds(10)), 0);
   app.reset();
   auto again = start({});
   EXPECT_TRUE(notchAppears(*again, kOnSecond, image)) << "the next launch opens on the display it was dropped on";
+}
+
+// A display whose top lies lower than the others' is reached as any other,
+// in a hurried drag whose first motion the program reads only once the
+// pointer is over that display: the notch comes under the pointer there,
+// follows it up, down and across, and dropped there slides to that display's
+// top edge; dragged back the same way, it lands on the first display again.
+TEST_F(notch_on_desktop, a_hurried_drag_reaches_a_display_whose_top_lies_lower_and_comes_back) {
+  auto app = start({launch::noPreferencesAtLaunch()}, {}, kThreeDisplayLayout);
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  // Pressed 30 points into the notch, 8 below its top edge: that point stays under the pointer.
+  const int pressX = 30, pressY = 8;
+  const auto underThePointer = [&](int x, int y) {
+    const Expected at{x - pressX, y - pressY, kOnMain.width, kOnMain.height};
+    return screenShows([&](const test::ScreenImage& grab) { return launch::notchShapeAt(grab, at); },
+                       &grabThreeDisplays);
+  };
+  test::pointerTo(kOnMain.left + pressX, pressY);
+  test::buttonDown();
+  test::pointerTo(5000, 700);
+  EXPECT_TRUE(underThePointer(5000, 700)) << "straight onto the third display";
+  test::pointerTo(4900, 400);
+  EXPECT_TRUE(underThePointer(4900, 400)) << "up and to the left";
+  test::pointerTo(5100, 800);
+  EXPECT_TRUE(underThePointer(5100, 800)) << "down and to the right";
+  test::buttonUp();
+  EXPECT_TRUE(screenShows([](const test::ScreenImage& grab) { return launch::notchExactlyAt(grab, kOnThird); },
+                          &grabThreeDisplays))
+      << "dropped on the third display, it slides to that display's top edge\n" << app->errorOutput();
+  EXPECT_TRUE(waitUntil([] { return storedScreenIndex().find("fakeNotch.screenIndex 2") != std::string::npos; }))
+      << "stored: " << storedScreenIndex();
+
+  test::pointerTo(kOnThird.left + pressX, kOnThird.top + pressY);
+  test::buttonDown();
+  test::pointerTo(900, 600);
+  EXPECT_TRUE(underThePointer(900, 600)) << "back across to the first display";
+  test::buttonUp();
+  image = launch::grabTop();
+  EXPECT_TRUE(notchAppearsExactly(*app, kOnMain, image)) << "at the first display's top edge again";
+  EXPECT_TRUE(waitUntil([] { return storedScreenIndex().find("fakeNotch.screenIndex 0") != std::string::npos; }))
+      << "stored: " << storedScreenIndex();
 }
 
 TEST_F(notch_on_desktop, double_click_brings_the_program_to_the_front) {

@@ -265,7 +265,9 @@ SKELBY_CASE_DESKTOPS(skelby_launch, settings_live_in_the_bundle_identifiers_doma
                      "the same on every desktop");
 TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
   const auto root = test::testRoot() / "app";
-  ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
+  // "<*I1>" is the tool's text for the number 1 ("1" alone is a text, which
+  // a setting read as a number ignores).
+  ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "<*I1>"}));
   auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
@@ -281,7 +283,7 @@ SKELBY_CASE_DESKTOPS(skelby_launch, earlier_settings_under_the_process_name_move
 TEST_F(skelby_launch, earlier_settings_under_the_process_name_move_to_the_bundle_domain) {
   const auto root = test::testRoot() / "app";
   const auto store = launch::prepareSettingsStore(root);
-  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = <*I1>; }\n";
   auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();
@@ -302,7 +304,7 @@ TEST_F(skelby_launch, earlier_settings_do_not_write_over_a_damaged_settings_file
   const auto store = launch::prepareSettingsStore(root);
   const std::string damaged = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict>\n<key>fakeNotch.scr";
   std::ofstream(store / (std::string(launch::kSettingsDomain) + ".plist")) << damaged;
-  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = 1; }\n";
+  std::ofstream(store / "Skelby.plist") << "{ \"fakeNotch.screenIndex\" = <*I1>; }\n";
   auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();

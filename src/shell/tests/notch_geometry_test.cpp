@@ -127,7 +127,8 @@ TEST(notch_geometry, ratio_that_is_not_finite_falls_back_to_the_reported_size) {
 
 // A display that reports 0 mm and has no calibration is fitted at the X
 // server's own 96 dpi (in pixels: a display of scale 2 gets half the points),
-// never left at the window's design size; the log says why.
+// never left at the window's design size; the log says why. A scale that
+// would make that a density no display has counts as one pixel a point.
 TEST(notch_geometry, display_without_a_physical_size_is_fitted_at_96_dpi) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
@@ -141,6 +142,10 @@ TEST(notch_geometry, display_without_a_physical_size_is_fitted_at_96_dpi) {
       {"calibration not a number", {std::nan(""), std::nan("")}, {inf, inf}, 1, {890, 0, 139, 18}},
       {"backing scale 2", {inf, inf}, {inf, inf}, 2, {925, 0, 69, 9}},
       {"no backing scale known", {inf, inf}, {inf, inf}, 0, {890, 0, 139, 18}},
+      {"backing scale 0.001", {inf, inf}, {inf, inf}, 0.001, {890, 0, 139, 18}},
+      {"backing scale 1e-300", {inf, inf}, {inf, inf}, 1e-300, {890, 0, 139, 18}},
+      {"backing scale 1000", {inf, inf}, {inf, inf}, 1000, {890, 0, 139, 18}},
+      {"backing scale not a number", {inf, inf}, {inf, inf}, std::nan(""), {890, 0, 139, 18}},
   };
   for (const auto& c : cases) {
     NotchGeometryInputs in = exampleDisplay();

@@ -1,4 +1,3 @@
-#include "NotchPicture.h"
 #include "NotchSettings.h"
 #include "RunLoopUntil.h"
 #include "ShellDefaults.h"
@@ -7,6 +6,9 @@
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "macos/DisplayServices.h"
+#include "macos/NativeXWindow.h"
+#include "objc/ns/Collections.h"
+#include "objc/ns/Number.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
@@ -16,7 +18,11 @@
 #include "services/tkNotificationCenter.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using shell::test::ShellTest;
 
@@ -29,6 +35,15 @@ void warpPointer(int x, int y) {
   XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
   XSync(display, False);
   XCloseDisplay(display);
+}
+
+// How many rectangles make the X window's shape (1 for an unshaped window).
+int shapeRectangles(const notchWindow& w) {
+  const macos::NativeXWindow x = macos::nativeXWindowOf(w.native());
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(x.display, x.window, ShapeBounding, &count, &ordering);
+  if (rects != nullptr) XFree(rects);
+  return count;
 }
 
 class notch_window : public ShellTest {};
@@ -105,6 +120,42 @@ TEST_F(notch_window, stored_settings_shape_the_notch) {
   }
 }
 
+// The settings store reads true as 1 and "20" as 20 where a number is asked
+// for: a value of another kind where the notch reads a number is absent, so
+// the notch keeps its default there; a colour that is no text is no colour.
+TEST_F(notch_window, a_stored_value_of_the_wrong_kind_counts_as_absent) {
+  const ns::UserDefaults defaults = shell::defaults::standard();
+  const auto calibration = [](id width, id height) {
+    const ns::MutableDictionary entry = ns::MutableDictionary::make(2);
+    entry.setObject(width, "width");
+    entry.setObject(height, "height");
+    return entry.get();
+  };
+  // A panel 300 x 187.5 mm would be 6.4 points a millimetre on the main display.
+  const struct {
+    const char* what;
+    const char* key;
+    id stored;
+  } cases[] = {
+      {"a Boolean for the width", shell::keys::kWidthInMM, ns::Number::withBool(true).get()},
+      {"a text for the height", shell::keys::kHeightInMM, objc::nsString("20")},
+      {"a text for the simulated width", shell::keys::kSimulatedScreenWidthInMM, objc::nsString("286")},
+      {"a Boolean for the display", shell::keys::kScreenIndex, ns::Number::withBool(true).get()},
+      {"a text for the display", shell::keys::kScreenIndex, objc::nsString("1")},
+      {"texts in the calibration", "displayCalibration-10ac-a0c2", calibration(objc::nsString("300"), objc::nsString("187.5"))},
+      {"a number for the colour", shell::keys::kColor, ns::Number::withInteger(0xFF0000).get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    defaults.setObject(c.stored, c.key);
+    auto notch = notchWindow::create();
+    EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
+    EXPECT_EQ(notch->notchColor(), crv::kBlack);
+    notch->Close();
+    defaults.removeObject(c.key);
+  }
+}
+
 TEST_F(notch_window, settings_for_colour_and_camera) {
   shell::defaults::standard().setObject(objc::nsString("&h00FF0000"), shell::keys::kColor);
   shell::defaults::standard().setBool(true, shell::keys::kCameraHidden);
@@ -172,20 +223,24 @@ TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
   notch->Close();
 }
 
-// A busy program handles the drag's first motion after the pointer has gone
-// on: the notch still keeps the point of that motion under the pointer.
-TEST_F(notch_window, a_drag_handled_late_keeps_its_grabbed_point_under_the_pointer) {
+// A busy program reads the drag's first motion only once the pointer has gone
+// on, displays away and lower down: the notch comes under the pointer with
+// the pressed point under it all the same.
+TEST_F(notch_window, a_drag_read_late_keeps_the_pressed_point_under_the_pointer) {
   auto notch = notchWindow::create();
   notch->showWithAnimation();
   warpPointer(931, 8);
   ASSERT_TRUE(notch->Canvas1_MouseDown(30, 8));
-  warpPointer(2400, 8);
-  notch->Canvas1_MouseDrag(36, 8);
+  warpPointer(2400, 300);
+  notch->Canvas1_MouseDrag(1499, 300);
   ASSERT_TRUE(notch->isDragging);
-  notch->Canvas1_MouseDrag(36, 8);
-  EXPECT_EQ(placeOf(*notch), (base::IntRect{2400 - 36, 0, 117, 16}));
-  notch->Canvas1_MouseUp(36, 8);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{2400 - 30, 300 - 8, 117, 16}));
+  warpPointer(2600, 100);
+  notch->Canvas1_MouseDrag(230, 8);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{2600 - 30, 100 - 8, 117, 16}));
+  notch->Canvas1_MouseUp(230, 8);
   EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21}));
   notch->Close();
 }
 
@@ -250,47 +305,50 @@ TEST_F(notch_window, drawn_notch_is_black_with_transparent_shoulders_and_a_camer
   notch->Close();
 }
 
-TEST_F(notch_window, the_kept_notch_picture_is_drawn_again_when_anything_it_shows_changes) {
-  const auto dot = [](crv::Color color) {
-    auto picture = std::make_shared<crv::Picture>(8, 8);
-    picture->graphics().setDrawingColor(color);
-    picture->graphics().FillRectangle(0, 0, 8, 8);
-    return std::shared_ptr<const crv::Picture>(std::move(picture));
+// A notch as large as its display costs what its paint needs, never a
+// picture of its size: it is painted in bands through one small picture,
+// nothing is kept once it is on screen, and its shape (which follows what
+// the paint left visible) takes no picture either. It is not drawn again as
+// it slides in, and shows all the way.
+TEST_F(notch_window, a_display_sized_notch_is_painted_through_a_band_and_keeps_no_picture) {
+  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+  shell::defaults::setDouble(shell::keys::kWidthInMM, 1000);
+  shell::defaults::setDouble(shell::keys::kHeightInMM, 1000);
+  shell::defaults::standard().setObject(objc::nsString("&h00FF0000"), shell::keys::kColor);
+  const long long before = crv::Picture::counts().live;
+  auto notch = notchWindow::create();
+  ASSERT_EQ(placeOf(*notch), (base::IntRect{1920, 0, 2560, 1440})) << "as large as the second display";
+  constexpr long long kWindowSized = 2560LL * 1440, kCamera = 34 * 34;
+  const auto shaped = [&] { return shapeRectangles(*notch) > 1; };
+  using skelby::test::grabScreen;
+  const auto redAt = [](int x, int y) {
+    const skelby::test::Pixel p = grabScreen(x, y, 1, 1).at(x, y);
+    return p.red > 200 && p.green < 50 && p.blue < 50;
   };
-  const shell::NotchLook base{.width = 117, .height = 16, .color = crv::kBlack, .indent = 6,
-                              .camera = dot(crv::kWhite), .cameraRect = {54, 0, 9, 9}};
-  const auto with = [&](auto change) {
-    shell::NotchLook look = base;
-    change(look);
-    return look;
-  };
-  const struct {
-    const char* what;
-    shell::NotchLook look;
-  } changes[] = {
-      {"width", with([](shell::NotchLook& l) { l.width = 139; })},
-      {"height", with([](shell::NotchLook& l) { l.height = 24; })},
-      {"colour", with([](shell::NotchLook& l) { l.color = crv::Color::rgb(255, 0, 0); })},
-      {"shoulders", with([](shell::NotchLook& l) { l.indent = 9; })},
-      {"camera hidden", with([](shell::NotchLook& l) { l.camera.reset(); })},
-      {"camera picture", with([&](shell::NotchLook& l) { l.camera = dot(crv::Color::rgb(0, 0, 255)); })},
-      {"camera size", with([](shell::NotchLook& l) { l.cameraRect = {52, 0, 13, 13}; })},
-  };
-  const auto freshlyDrawn = [](const shell::NotchLook& look) {
-    crv::Picture picture(look.width, look.height);
-    shell::drawNotchLook(picture.graphics(), look);
-    return picture.rgba();
-  };
-  for (const auto& change : changes) {
-    shell::NotchPicture kept;
-    const crv::Picture& first = kept.picture(base);
-    EXPECT_EQ(&kept.picture(base), &first) << "the same look is not drawn again";
-    const crv::Picture& changed = kept.picture(change.look);
-    EXPECT_EQ(changed.Width(), change.look.width) << change.what;
-    EXPECT_EQ(changed.Height(), change.look.height) << change.what;
-    EXPECT_TRUE(changed.rgba() == freshlyDrawn(change.look)) << change.what;
-    EXPECT_FALSE(changed.rgba() == freshlyDrawn(base)) << change.what << " shows";
-  }
+  crv::Picture::resetCounts();
+  // On its way in (it slides down by its own height, for some seconds), the
+  // notch's lower part is seen at the display's top before its bottom edge
+  // has reached its place.
+  std::atomic<bool> sliding = true, seenOnTheWay = false;
+  std::thread watcher([&] {
+    while (sliding && !seenOnTheWay) seenOnTheWay = redAt(2400, 0) && !redAt(2400, 1439);
+  });
+  notch->showWithAnimation();
+  sliding = false;
+  watcher.join();
+  EXPECT_TRUE(seenOnTheWay) << "shown as it slid in";
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return redAt(3200, 1439) && shaped(); }))
+      << "painted down to the display's bottom edge, and shaped as painted";
+  EXPECT_LT(crv::Picture::counts().peak - before, kWindowSized / 2) << "no picture of the window's size";
+  EXPECT_EQ(crv::Picture::counts().live - before, kCamera) << "nothing kept but the camera picture";
+
+  // One paint more, and its shape.
+  crv::Picture::resetCounts();
+  notch->Invalidate();
+  ASSERT_TRUE(skelby::test::runLoopUntil([] { return crv::Picture::counts().made > 0; }));
+  ASSERT_TRUE(skelby::test::runLoopUntil(shaped));
+  EXPECT_LT(crv::Picture::counts().made, kWindowSized / 2) << "the bands go through one picture";
+  notch->Close();
 }
 
 TEST_F(notch_window, press_tints_the_notch_but_not_its_surroundings) {
@@ -326,21 +384,35 @@ TEST_F(notch_window, landing_on_another_display_is_announced) {
   notch->Close();
 }
 
-TEST_F(notch_window, drop_on_no_display_stores_the_main_display_and_brings_the_notch_back) {
-  shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
-  auto notch = notchWindow::create();
-  notch->showWithAnimation();
-  ASSERT_EQ(notch->Left(), 3121);
-  warpPointer(3200, 8);
-  ASSERT_TRUE(notch->Canvas1_MouseDown(79, 8));
-  notch->Canvas1_MouseDrag(90, 8);
-  ASSERT_TRUE(notch->isDragging);
-  warpPointer(960, 1400);  // below the main display, right of nothing: no display at all
-  notch->Canvas1_MouseDrag(90, 8);
-  notch->Canvas1_MouseUp(90, 8);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
-  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
-      << "left at " << notch->Left() << ", top " << notch->Top();
-  EXPECT_EQ(notch->updatingCount(), 0);
-  notch->Close();
+// The display stored is the one under the window's centre; dropped with its
+// centre over no display, the notch goes back to the main display, even when
+// a part of it still lies on another.
+TEST_F(notch_window, drop_with_its_centre_on_no_display_stores_the_main_display_and_brings_the_notch_back) {
+  const struct {
+    const char* where;
+    int pointerX, pointerY;
+  } drops[] = {
+      {"below the main display, right of nothing", 960, 1400},
+      {"across the second display's bottom edge, its centre below it", 3200, 1443},
+  };
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(drop.where);
+    shell::defaults::setInteger(shell::keys::kScreenIndex, 1);
+    auto notch = notchWindow::create();
+    notch->showWithAnimation();
+    ASSERT_EQ(notch->Left(), 3121);
+    warpPointer(3200, 8);
+    ASSERT_TRUE(notch->Canvas1_MouseDown(79, 8));
+    notch->Canvas1_MouseDrag(90, 8);
+    ASSERT_TRUE(notch->isDragging);
+    warpPointer(drop.pointerX, drop.pointerY);
+    notch->Canvas1_MouseDrag(90, 8);
+    notch->Canvas1_MouseUp(90, 8);
+    EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
+        << "left at " << notch->Left() << ", top " << notch->Top();
+    EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
+    EXPECT_EQ(notch->updatingCount(), 0);
+    notch->Close();
+  }
 }

@@ -1,10 +1,8 @@
-#include "NotchPicture.h"
+#include "NotchLook.h"
 
 #include "corvane/Graphics.h"
 #include "corvane/Picture.h"
 #include "notchWindow.h"
-
-#include <algorithm>
 
 namespace shell {
 
@@ -17,15 +15,6 @@ void drawNotchLook(crv::Graphics& g, const NotchLook& look) {
   g.DrawPicture(*look.camera, dot.x(), dot.y(), dot.width(), dot.height(), 0, 0, look.camera->Width(),
                 look.camera->Height());
   g.RestoreState();
-}
-
-const crv::Picture& NotchPicture::picture(const NotchLook& look) {
-  if (holds(look)) return *picture_;
-  drawnFor_.reset();
-  picture_ = std::make_unique<crv::Picture>(std::max(look.width, 1), std::max(look.height, 1));
-  drawNotchLook(picture_->graphics(), look);
-  drawnFor_ = look;
-  return *picture_;
 }
 
 }  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+// Stored settings read as the kind of value they must be. The settings
+// store's own readers turn a Boolean, a text or a date into a number where
+// one is asked for (true reads 1, "35" reads 35): here such a value is no
+// number at all. It counts as absent, as a number outside its plausible range
+// does, and one log line names the key.
+
+#include "bridge/Value.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// A stored value where a number belongs: the number when it is one (of any
+// numeric kind but a Boolean); nothing otherwise, with the log line unless
+// nothing was stored.
+struct StoredNumber {
+  std::optional<double> value;
+  std::optional<std::string> log;
+};
+StoredNumber storedNumber(std::string_view key, const bridge::Value& stored);
+
+// A stored value where a whole number belongs (a display's index): a number
+// that is whole and within range, or nothing, as above.
+struct StoredWholeNumber {
+  std::optional<long> value;
+  std::optional<std::string> log;
+};
+StoredWholeNumber storedWholeNumber(std::string_view key, const bridge::Value& stored);
+
+}  // namespace shell

@@ -1,0 +1,72 @@
+#include "StoredValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using bridge::Value;
+using shell::storedNumber;
+using shell::storedWholeNumber;
+
+TEST(stored_values, a_number_of_any_numeric_kind_is_read_as_it_is) {
+  const struct {
+    const char* what;
+    Value stored;
+    double expected;
+  } cases[] = {
+      {"real", 35.5, 35.5},        {"integer", std::int32_t{12}, 12}, {"long", std::int64_t{-4}, -4},
+      {"unsigned", std::uint32_t{7}, 7}, {"float", 2.5f, 2.5},          {"zero", 0.0, 0},
+  };
+  for (const auto& c : cases) {
+    const shell::StoredNumber number = storedNumber("fakeNotch.widthInMM", c.stored);
+    ASSERT_TRUE(number.value) << c.what;
+    EXPECT_EQ(*number.value, c.expected) << c.what;
+    EXPECT_FALSE(number.log) << c.what;
+  }
+}
+
+// The settings store reads true as 1 and "35" as 35 where a number is asked
+// for: here those are absent, and the log line names the key and the kind.
+TEST(stored_values, a_value_of_another_kind_is_absent_with_a_line_naming_the_key) {
+  const struct {
+    Value stored;
+    const char* kind;
+  } cases[] = {
+      {true, "a Boolean"},
+      {false, "a Boolean"},
+      {"35", "a text"},
+      {bridge::DateValue{1.7e9}, "a date"},
+      {bridge::Dictionary{{"width", 600.0}}, "a dictionary"},
+      {bridge::Array{Value(1.0)}, "a list"},
+      {bridge::Bytes{1, 2}, "data"},
+  };
+  for (const auto& c : cases) {
+    const shell::StoredNumber number = storedNumber("fakeNotch.widthInMM", c.stored);
+    EXPECT_FALSE(number.value) << c.kind;
+    ASSERT_TRUE(number.log) << c.kind;
+    EXPECT_EQ(*number.log, std::string("The setting \"fakeNotch.widthInMM\" holds ") + c.kind +
+                               ", not a number; it is ignored");
+    const shell::StoredWholeNumber whole = storedWholeNumber("fakeNotch.screenIndex", c.stored);
+    EXPECT_FALSE(whole.value) << c.kind;
+    EXPECT_TRUE(whole.log) << c.kind;
+  }
+}
+
+TEST(stored_values, nothing_stored_is_absent_without_a_line) {
+  EXPECT_FALSE(storedNumber("fakeNotch.widthInMM", Value()).value);
+  EXPECT_FALSE(storedNumber("fakeNotch.widthInMM", Value()).log);
+  EXPECT_FALSE(storedWholeNumber("fakeNotch.screenIndex", Value()).log);
+}
+
+TEST(stored_values, a_whole_number_is_a_number_without_a_fraction_within_range) {
+  EXPECT_EQ(storedWholeNumber("fakeNotch.screenIndex", std::int64_t{2}).value, 2);
+  EXPECT_EQ(storedWholeNumber("fakeNotch.screenIndex", 1.0).value, 1);
+  EXPECT_EQ(storedWholeNumber("fakeNotch.screenIndex", -3.0).value, -3);
+  for (const double bad : {1.5, 1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    const shell::StoredWholeNumber whole = storedWholeNumber("fakeNotch.screenIndex", bad);
+    EXPECT_FALSE(whole.value) << bad;
+    ASSERT_TRUE(whole.log) << bad;
+    EXPECT_NE(whole.log->find("not a whole number"), std::string::npos) << *whole.log;
+  }
+}
