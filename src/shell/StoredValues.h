@@ -1,9 +1,11 @@
 #pragma once
 // Stored settings read as the kind of value they must be. The settings
-// store's own readers turn a Boolean, a text or a date into a number where
-// one is asked for (true reads 1, "35" reads 35): here such a value is no
+// store's own readers turn a Boolean, any text or a date into a number where
+// one is asked for (true reads 1, "35 mm" reads 35): here such a value is no
 // number at all. It counts as absent, as a number outside its plausible range
-// does, and one log line names the key.
+// does, and one log line names the key. A text that is a number and nothing
+// else ("35", "-1.5e2") is that number: the defaults tool stores a number
+// typed on its command line as text.
 
 #include "bridge/Value.h"
 
@@ -14,7 +16,8 @@
 namespace shell {
 
 // A stored value where a number belongs: the number when it is one (of any
-// numeric kind but a Boolean); nothing otherwise, with the log line unless
+// numeric kind but a Boolean, or a text that is a number whole); nothing
+// otherwise, with the log line unless
 // nothing was stored.
 struct StoredNumber {
   std::optional<double> value;

@@ -265,9 +265,9 @@ SKELBY_CASE_DESKTOPS(skelby_launch, settings_live_in_the_bundle_identifiers_doma
                      "the same on every desktop");
 TEST_F(skelby_launch, settings_live_in_the_bundle_identifiers_domain) {
   const auto root = test::testRoot() / "app";
-  // "<*I1>" is the tool's text for the number 1 ("1" alone is a text, which
-  // a setting read as a number ignores).
-  ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "<*I1>"}));
+  // As the README has it: the tool stores "1" as a text, which is read as
+  // the number it is.
+  ASSERT_TRUE(launch::runDefaultsTool(root, {"write", launch::kSettingsDomain, "fakeNotch.screenIndex", "1"}));
   auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
                                               std::vector<launch::Setting>{});
   test::ScreenImage image = launch::grabTop();

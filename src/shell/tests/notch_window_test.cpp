@@ -138,11 +138,11 @@ TEST_F(notch_window, a_stored_value_of_the_wrong_kind_counts_as_absent) {
     id stored;
   } cases[] = {
       {"a Boolean for the width", shell::keys::kWidthInMM, ns::Number::withBool(true).get()},
-      {"a text for the height", shell::keys::kHeightInMM, objc::nsString("20")},
-      {"a text for the simulated width", shell::keys::kSimulatedScreenWidthInMM, objc::nsString("286")},
+      {"a text for the height", shell::keys::kHeightInMM, objc::nsString("20 mm")},
+      {"a text for the simulated width", shell::keys::kSimulatedScreenWidthInMM, objc::nsString("wide")},
       {"a Boolean for the display", shell::keys::kScreenIndex, ns::Number::withBool(true).get()},
-      {"a text for the display", shell::keys::kScreenIndex, objc::nsString("1")},
-      {"texts in the calibration", "displayCalibration-10ac-a0c2", calibration(objc::nsString("300"), objc::nsString("187.5"))},
+      {"a text for the display", shell::keys::kScreenIndex, objc::nsString("second")},
+      {"texts in the calibration", "displayCalibration-10ac-a0c2", calibration(objc::nsString("300 mm"), objc::nsString("187.5 mm"))},
       {"a number for the colour", shell::keys::kColor, ns::Number::withInteger(0xFF0000).get()},
   };
   for (const auto& c : cases) {

@@ -17,6 +17,8 @@ TEST(stored_values, a_number_of_any_numeric_kind_is_read_as_it_is) {
   } cases[] = {
       {"real", 35.5, 35.5},        {"integer", std::int32_t{12}, 12}, {"long", std::int64_t{-4}, -4},
       {"unsigned", std::uint32_t{7}, 7}, {"float", 2.5f, 2.5},          {"zero", 0.0, 0},
+      // What the defaults tool stores for a number typed on its command line.
+      {"a whole text", "35", 35}, {"a signed text", " -1.5e2 ", -150}, {"a text with a plus", "+7", 7},
   };
   for (const auto& c : cases) {
     const shell::StoredNumber number = storedNumber("fakeNotch.widthInMM", c.stored);
@@ -26,8 +28,9 @@ TEST(stored_values, a_number_of_any_numeric_kind_is_read_as_it_is) {
   }
 }
 
-// The settings store reads true as 1 and "35" as 35 where a number is asked
-// for: here those are absent, and the log line names the key and the kind.
+// The settings store reads true as 1 and "35 mm" as 35 where a number is
+// asked for: here those are absent, and the log line names the key and the
+// kind.
 TEST(stored_values, a_value_of_another_kind_is_absent_with_a_line_naming_the_key) {
   const struct {
     Value stored;
@@ -35,7 +38,12 @@ TEST(stored_values, a_value_of_another_kind_is_absent_with_a_line_naming_the_key
   } cases[] = {
       {true, "a Boolean"},
       {false, "a Boolean"},
-      {"35", "a text"},
+      {"35 mm", "a text"},
+      {"", "a text"},
+      {"thirty", "a text"},
+      {"1e999", "a text"},
+      {"0x10", "a text"},
+      {"nan", "a text"},
       {bridge::DateValue{1.7e9}, "a date"},
       {bridge::Dictionary{{"width", 600.0}}, "a dictionary"},
       {bridge::Array{Value(1.0)}, "a list"},
