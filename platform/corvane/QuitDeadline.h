@@ -14,9 +14,12 @@ namespace crv {
 class QuitDeadline {
  public:
   // The main loop must start to quit within the first, and the program must
-  // have ended within the second, both counted from the first request.
-  static constexpr std::chrono::milliseconds kAnswer{3000};
-  static constexpr std::chrono::milliseconds kEnd{8000};
+  // have ended within the second, both counted from the first request. A
+  // healthy program on a busy machine stays well inside them (a launch that
+  // paints holds its loop up for seconds there); past them, its settings are
+  // no longer worth the wait the user is kept in.
+  static constexpr std::chrono::milliseconds kAnswer{10000};
+  static constexpr std::chrono::milliseconds kEnd{20000};
 
   // A quit request arrived; a later one keeps the first one's time.
   void requested(std::int64_t nowMs);
