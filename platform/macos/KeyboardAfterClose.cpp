@@ -56,9 +56,9 @@ id windowForTheKeyboard() {
   return bar ? bar.window().get() : nil;
 }
 
-// Looks still to come after the key window went. A window shown meanwhile
-// (the user opened one) ends them: its focus is on its way, and a focus set
-// "now" would turn away the request for it, which carries an older time.
+// Looks still to come after the key window went or a window that takes keys
+// was shown. A window shown starts them again: its focus is on its way, and
+// a look only acts where the keyboard is still nowhere.
 int looksLeft = 0;
 
 void giveBackTheKeyboard(id, SEL, id) {
@@ -112,10 +112,12 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
       objc::runGuardedOr("keyboard after a close: the window going", false, [&] { return hasTheKeyboard(self); });
   objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originalOrderWindow)(
       self, selector, place, relativeTo);
-  if (!keyGoes) {
-    if (place != ns::WindowOut && objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); })) looksLeft = 0;
-    return;
-  }
+  // A window shown at launch (an alert before any other window) got no
+  // keyboard under fluxbox on a busy machine: the focus stayed on the root.
+  const bool shownTakingKeys =
+      !keyGoes && place != ns::WindowOut &&
+      objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); });
+  if (!keyGoes && !shownTakingKeys) return;
   looksLeft = 2;  // kFirstLook and kSecondLook
   objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
     for (const double delay : {kFirstLook, kSecondLook}) {

@@ -9,6 +9,9 @@
 // the keyboard goes back to GNUstep's new key window, or to the program's
 // frontmost window that takes keys, or to its menu bar; unless it went
 // somewhere meanwhile (another program's window, one of the program's).
+// The same looks follow a window that takes keys being shown: a window
+// manager that left the keyboard on the root (fluxbox, busy, with an alert
+// shown at launch) is asked to give it to the window.
 // A window whose embedded view of another program has the keyboard (the
 // sign-up page) counts as the key window here, though GNUstep no longer
 // counts it so.
