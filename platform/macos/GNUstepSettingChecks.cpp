@@ -35,12 +35,17 @@ struct Check {
   std::string_view takes;
 };
 
+// GNUstep keeps the resize time as a float and takes a share of it for each
+// move: a time below a float's normal range (about 1.2e-38) comes to 0 there,
+// which it refuses as a slide's duration.
+constexpr double kLeastResizeTime = 1e-37;
+
 constexpr Check kChecks[] = {
     // The seconds an animated resize of a window takes per 150 points it
     // moves; GNUstep raises on one that is not above 0 (the notch's slide
     // at launch), and a long one leaves the notch sliding for minutes.
-    {"NSWindowResizeTime", [](const NativeSettingValue& v) { return numberWithin(v, 0, 1, false); },
-     "a number of seconds above 0 and at most 1"},
+    {"NSWindowResizeTime", [](const NativeSettingValue& v) { return numberWithin(v, kLeastResizeTime, 1, true); },
+     "a number of seconds from 1e-37 to 1"},
     // GNUstep's own scale of every window's contents: the program sizes
     // itself by each display's scale instead, and with any other factor its
     // menu bar and notch are drawn out of place (with 0, a negative, a huge

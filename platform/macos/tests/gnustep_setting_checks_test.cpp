@@ -31,6 +31,12 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSWindowResizeTime", number(-1), false},
       {"NSWindowResizeTime", text("-1"), false},
       {"NSWindowResizeTime", number(0), false},
+      // GNUstep keeps the time as a float, where these come to 0.
+      {"NSWindowResizeTime", number(1e-50), false},
+      {"NSWindowResizeTime", text("1e-300"), false},
+      {"NSWindowResizeTime", number(1e-38), false},
+      {"NSWindowResizeTime", number(1e-37), true},
+      {"NSWindowResizeTime", number(1e-10), true},
       {"NSWindowResizeTime", number(1.01), false},
       {"NSWindowResizeTime", text("1e308"), false},
       {"NSWindowResizeTime", number(1e308), false},
@@ -64,7 +70,7 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
     EXPECT_EQ(!why.has_value(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
   }
   EXPECT_EQ(macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)).value_or("plausible"),
-            "a number of seconds above 0 and at most 1");
+            "a number of seconds from 1e-37 to 1");
   EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
   EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));
 }

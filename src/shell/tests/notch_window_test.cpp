@@ -71,10 +71,10 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   EXPECT_FALSE(notchWindow::isOpen());
 }
 
-// GNUstep refuses a negative "NSWindowResizeTime", which a user can set, with
-// an exception in the middle of the slide: the notch is shown fitted in its
-// place all the same, and the failure goes on to be reported.
-TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
+// GNUstep refuses to slide for a negative "NSWindowResizeTime", which a user
+// can set, with an exception in the middle of the slide: the notch goes into
+// its place at once instead.
+TEST_F(notch_window, a_resize_time_no_slide_can_take_shows_the_notch_in_its_place_at_once) {
   // GNUstep reads the resize time at the first animated resize of the process
   // and keeps it: the refused time would stand for every later case.
   if (testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
@@ -83,7 +83,7 @@ TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
   const ns::UserDefaults defaults = ns::UserDefaults::standard();
   defaults.setDouble(-1, "NSWindowResizeTime");
   auto notch = notchWindow::create();
-  EXPECT_ANY_THROW(notch->showWithAnimation());
+  EXPECT_NO_THROW(notch->showWithAnimation());
   defaults.removeObject("NSWindowResizeTime");
   EXPECT_TRUE(notch->Visible());
   EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
