@@ -3,7 +3,9 @@
 // notch they refit, the current display's tile, the switch, the launch box
 // and closing.
 #include "DisplayLayoutFixture.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
+#include "StandardErrorCapture.h"
 #include "preferences/PreferencesSettings.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
@@ -12,6 +14,7 @@
 #include "corvane/CheckBox.h"
 #include "corvane/ImageWell.h"
 #include "corvane/Label.h"
+#include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace preferences;
@@ -123,6 +127,33 @@ TEST_F(preferences_window, is_shown_at_launch_and_opening_it_reads_the_settings_
   auto notch = app_->currentNotch();
   ASSERT_NE(notch, nullptr);
   EXPECT_EQ(notch->screenWidthInMM, 0);
+}
+
+// A preview whose picture is past what the graphics library can make (a
+// display at a scale no display has asked for one a thousand times its size)
+// is drawn without it, with one log line: the window raised, and the user saw
+// a crash report at launch.
+TEST_F(preferences_window, a_preview_whose_picture_cannot_be_made_is_drawn_without_it) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  startApp();
+  auto window = preferencesWindow::openInstance();
+  ASSERT_NE(window, nullptr);
+  crv::Picture fromItsPicture(200, 30);
+  window->notchGraphic().Paint(fromItsPicture.graphics());
+
+  window->notchGraphic().setWidth(40000);
+  skelby::test::StandardErrorCapture log;
+  EXPECT_NO_THROW(window->updateNotchImage());
+  EXPECT_EQ(window->notchImage(), nullptr);
+  const std::string lines = log.text();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  EXPECT_NE(lines.find("40000 x 30"), std::string::npos) << lines;
+
+  crv::Picture without(200, 30);
+  window->notchGraphic().Paint(without.graphics());
+  EXPECT_FALSE(without.transparent()) << "the notch is drawn";
+  EXPECT_EQ(without.rgba(), fromItsPicture.rgba());
 }
 
 TEST_F(preferences_window, not_shown_at_launch_when_the_user_said_so_but_from_the_menu) {
