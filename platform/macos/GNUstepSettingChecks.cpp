@@ -1,30 +1,22 @@
 #include "macos/GNUstepSettingChecks.h"
 
-#include <cerrno>
+#include "base/NumberFormat.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace macos {
 namespace {
 
 // A number, or a text that is one whole (as "defaults write" stores a number
 // typed on the command line); none for anything else.
-std::optional<double> numberIn(const NativeSettingValue& value) {
+std::optional<double> numberOf(const NativeSettingValue& value) {
   if (value.kind == NativeSettingValue::Kind::Number) return value.number;
-  if (value.kind != NativeSettingValue::Kind::Text) return std::nullopt;
-  const std::size_t first = value.text.find_first_not_of(" \t");
-  const std::size_t last = value.text.find_last_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const std::string digits = value.text.substr(first, last - first + 1);
-  char* end = nullptr;
-  errno = 0;
-  const double number = std::strtod(digits.c_str(), &end);
-  if (end != digits.c_str() + digits.size()) return std::nullopt;
-  return number;
+  if (value.kind == NativeSettingValue::Kind::Text) return base::numberIn(value.text);
+  return std::nullopt;
 }
 
 bool numberWithin(const NativeSettingValue& value, double lowest, double highest, bool lowestIncluded) {
-  const std::optional<double> number = numberIn(value);
+  const std::optional<double> number = numberOf(value);
   if (!number || !std::isfinite(*number)) return false;
   return (lowestIncluded ? *number >= lowest : *number > lowest) && *number <= highest;
 }

@@ -50,6 +50,9 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSWindowResizeTime", table(true), false},
       {"GSScaleFactor", number(1), true},
       {"GSScaleFactor", text("1.0"), true},
+      // A text is a number as the program writes one, not as C reads one.
+      {"GSScaleFactor", text("0x1"), false},
+      {"NSWindowResizeTime", text("0x.1p0"), false},
       {"GSScaleFactor", number(2), false},
       {"GSScaleFactor", number(0), false},
       {"GSScaleFactor", text("-1"), false},
