@@ -158,7 +158,7 @@ void preferencesWindow::Event_Open() {
     setTitle(Pelkit::infoLocalizedAppName() + " Preferences");
 
     switch_->setValue(!shell::defaults::boolFor(shell::keys::kHide));
-    prefsOnLaunch_->setValue(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1);
+    prefsOnLaunch_->setValue(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch) != 1);
     NSWindowDelegates::registerDelegateForWindow(self(), this);
     calibrateButton_->setEnabled(static_cast<bool>(hooks_.openScreenCalibration));
     updateLayout();
@@ -212,7 +212,7 @@ void preferencesWindow::TKFlexView1_itemSelected(controls::TKFlexViewItem& item)
       notch->updateNotch(notchWindow::Refit::Animated, "preferencesWindow.TKFlexView1.itemSelected");
     }
   }
-  shell::defaults::standard().setDouble(width, shell::keys::kSimulatedScreenWidthInMM);
+  shell::defaults::setDouble(shell::keys::kSimulatedScreenWidthInMM, width);
 }
 
 void preferencesWindow::prefsOnLaunch_Action() {

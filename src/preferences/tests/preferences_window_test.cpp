@@ -174,9 +174,23 @@ TEST_F(preferences_window, the_launch_box_reads_anything_but_1_as_on_and_writes_
   EXPECT_TRUE(window->Visible()) << "shown at launch";
   EXPECT_TRUE(window->prefsOnLaunch().Value());
   window->prefsOnLaunch().setValue(false);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 1);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1);
   window->prefsOnLaunch().setValue(true);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 0);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 0);
+}
+
+// The settings store reads true as 1 where a number is asked for: a stored
+// true is no 1, and the window is shown at launch as for any value but 1.
+// The box, cleared, writes 1 in its place (the store kept a true, which it
+// finds equal to 1).
+TEST_F(preferences_window, a_stored_true_is_no_1_and_the_window_is_shown_at_launch) {
+  shell::defaults::setBool(shell::keys::kShowPrefsOnLaunch, true);
+  startApp();
+  auto window = preferencesWindow::openInstance();
+  ASSERT_NE(window, nullptr) << "shown at launch";
+  EXPECT_TRUE(window->prefsOnLaunch().Value());
+  window->prefsOnLaunch().setValue(false);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1);
 }
 
 TEST_F(preferences_window, choosing_a_tile_stores_it_refits_the_notch_and_deselects_the_last_one) {
@@ -188,14 +202,14 @@ TEST_F(preferences_window, choosing_a_tile_stores_it_refits_the_notch_and_desele
   EXPECT_FALSE(tile(*window, 0).selected());
   EXPECT_EQ(window->lastSelected(), &tile(*window, 2));
   EXPECT_EQ(shell::defaults::stringFor(preferences::keys::kSelectedTemplate), "14-Notched");
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 303.6);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 303.6);
   EXPECT_DOUBLE_EQ(notch->screenWidthInMM, 303.6);
 
   // The current display's tile: the display's own width.
   tile(*window, 0).setSelected(true);
   EXPECT_FALSE(tile(*window, 2).selected());
   EXPECT_EQ(shell::defaults::standard().objectForKey(shell::keys::kSimulatedScreenWidthInMM) != nil, true);
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 0);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 0);
   EXPECT_DOUBLE_EQ(notch->screenWidthInMM, 0);
 
   // Opened again, the window selects the stored choice.
@@ -222,7 +236,7 @@ TEST_F(preferences_window, the_custom_tile_uses_the_custom_width_stored_when_it_
   // The custom size editor saved another width after the gallery was built.
   shell::defaults::standard().setDouble(520, preferences::keys::kCustomScreenWidthInMM);
   tile(*window, 4).setSelected(true);
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 520);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 520);
   EXPECT_DOUBLE_EQ(app_->currentNotch()->screenWidthInMM, 520);
 }
 
@@ -304,7 +318,7 @@ TEST_F(preferences_window, a_failure_while_filling_the_gallery_leaves_the_handle
   EXPECT_THROW(window->open(), std::runtime_error);
   EXPECT_FALSE(window->updating);
   window->prefsOnLaunch().setValue(false);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 1) << "the box's handler still stores";
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1) << "the box's handler still stores";
   window->Close();
 }
 
