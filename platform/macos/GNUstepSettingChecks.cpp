@@ -68,10 +68,10 @@ std::vector<std::string_view> checkedGNUstepSettings() {
   return names;
 }
 
-std::optional<std::string> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
+base::Result<void> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
   const Check* check = checkOf(key);
-  if (check == nullptr || check->plausible(value)) return std::nullopt;
-  return std::string(check->takes);
+  if (check == nullptr || check->plausible(value)) return {};
+  return base::Error(std::string(check->takes));
 }
 
 }  // namespace macos

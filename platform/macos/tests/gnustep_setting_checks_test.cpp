@@ -69,11 +69,12 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSFontSize", text("nan"), true},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string> why = macos::implausibleGNUstepSetting(c.key, c.value);
-    EXPECT_EQ(!why.has_value(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
+    const base::Result<void> plausible = macos::implausibleGNUstepSetting(c.key, c.value);
+    EXPECT_EQ(plausible.ok(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
   }
-  EXPECT_EQ(macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)).value_or("plausible"),
-            "a number of seconds from 1e-37 to 1");
+  const base::Result<void> refused = macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "a number of seconds from 1e-37 to 1");
   EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
   EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));
 }
