@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace macos {
 namespace {
@@ -39,26 +38,28 @@ base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
   struct stat facts {};
   if (::stat(folder.c_str(), &facts) != 0) {
     const int error = errno;
-    return base::Error(folderText(folder) + " cannot be reached: " + std::strerror(error) + ".", error);
+    return base::Error(folderText(folder) + " cannot be reached", base::Error::ofSystem(error));
   }
-  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.", ENOTDIR);
+  if (!S_ISDIR(facts.st_mode)) return base::Error::ofSystem(ENOTDIR, folderText(folder) + " is a file, not a folder.");
   // A trial file says what the system answers for a new file there.
   std::string trial = (folder / (std::string(kSettingsWriteTrialPrefix) + "XXXXXX")).string();
   // Readable by this user alone, whatever the umask, and never inherited.
   const base::Descriptor fd(::mkostemp(trial.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     const int error = errno;
-    if (error == EROFS) return base::Error(folderText(folder) + " is on a read-only disk.", error);
-    if (error == EACCES || error == EPERM) return base::Error(folderText(folder) + " does not let this user write in it.", error);
-    if (error == ENOSPC || error == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", error);
-    return base::Error(folderText(folder) + " cannot be written: " + std::strerror(error) + ".", error);
+    if (error == EROFS) return base::Error::ofSystem(error, folderText(folder) + " is on a read-only disk.");
+    if (error == EACCES || error == EPERM) {
+      return base::Error::ofSystem(error, folderText(folder) + " does not let this user write in it.");
+    }
+    if (error == ENOSPC || error == EDQUOT) return base::Error::ofSystem(error, folderText(folder) + " is on a disk that is full.");
+    return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(error));
   }
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   const char probe[4096] = {};
   const int written = writeAll(fd.get(), std::string_view(probe, sizeof probe));
   ::unlink(trial.c_str());
-  if (written == ENOSPC || written == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", written);
-  if (written != 0) return base::Error(folderText(folder) + " cannot be written: " + std::strerror(written) + ".", written);
+  if (written == ENOSPC || written == EDQUOT) return base::Error::ofSystem(written, folderText(folder) + " is on a disk that is full.");
+  if (written != 0) return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(written));
   return {};
 }
 
@@ -100,13 +101,13 @@ base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns
   if (::stat(file.c_str(), &facts) != 0) {
     const int error = errno;
     if (error == ENOENT && none) return {};
-    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached: " + std::strerror(error) + ".", error);
+    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached", base::Error::ofSystem(error));
     base::Result<void> folder = settingsFolderWritable(file.parent_path());
     if (!folder) return folder;
-    return base::Error(fileText(file) + " was not written.", ENOENT);
+    return base::Error::ofSystem(ENOENT, fileText(file) + " was not written.");
   }
-  if (S_ISDIR(facts.st_mode)) return base::Error(fileText(file) + " is a folder, not a file.", EISDIR);
-  if (!S_ISREG(facts.st_mode)) return base::Error(fileText(file) + " is not a plain file.", EINVAL);
+  if (S_ISDIR(facts.st_mode)) return base::Error::ofSystem(EISDIR, fileText(file) + " is a folder, not a file.");
+  if (!S_ISREG(facts.st_mode)) return base::Error::ofSystem(EINVAL, fileText(file) + " is not a plain file.");
   const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
   if (text) {
     // Byte for byte what GNUstep writes; or, for a file that has not been

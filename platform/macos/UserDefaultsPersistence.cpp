@@ -54,7 +54,9 @@ bool writeNow() {
     if (listeners().succeeded) listeners().succeeded();
     return true;
   }
-  const std::string reason = written.error().text();
+  // The reason as a sentence: the system's own words end in no full stop.
+  std::string reason = written.error().text();
+  if (!reason.ends_with('.')) reason += '.';
   std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
   if (listeners().failed) listeners().failed(reason);
   return false;

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -80,7 +79,7 @@ base::Descriptor messagesToSystemLog(const std::string& program) {
 }
 
 base::Error couldNotStart(const std::string& program, int error) {
-  return base::Error(nameOf(program) + " could not be started: " + std::strerror(error), error);
+  return base::Error(nameOf(program) + " could not be started", base::Error::ofSystem(error));
 }
 
 std::string durationText(std::chrono::milliseconds limit) {
@@ -90,7 +89,7 @@ std::string durationText(std::chrono::milliseconds limit) {
 }
 
 base::Error stillRunningAfter(const std::string& program, std::chrono::milliseconds limit) {
-  return base::Error(nameOf(program) + " is still running after " + durationText(limit), kStillRunning);
+  return base::Error::ofSystem(kStillRunning, nameOf(program) + " is still running after " + durationText(limit));
 }
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -211,7 +210,7 @@ base::Result<StoppableProgram> launchConnectedStoppable(const std::string& progr
     // and the program dies with it.
     if (error != ESRCH) ::kill(child.watcher, SIGKILL);
     awaitInBackground(child, nullptr);
-    return base::Error(nameOf(program) + " cannot be watched: " + std::strerror(error), error);
+    return base::Error(nameOf(program) + " cannot be watched", base::Error::ofSystem(error));
   }
   started.channel.reset(ours.release());
   awaitInBackground(child, nullptr);

@@ -81,7 +81,7 @@ struct joinMailingListWindow::PlainButtons {
   std::shared_ptr<crv::PushButton> signUp;
 };
 
-std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::integerFor(kLaunchCountKey); }
+std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::wholeNumberFor(kLaunchCountKey); }
 
 bool joinMailingListWindow::hasInteracted() { return shell::defaults::boolFor(kHasInteractedKey); }
 

@@ -7,12 +7,14 @@
 #include "controls/TKSwitch.h"
 #include "corvane/Canvas.h"
 #include "corvane/CheckBox.h"
+#include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Label.h"
 #include "corvane/NonVisualControl.h"
 #include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "corvane/Screens.h"
+#include "corvane/SystemLog.h"
 #include "kit/ControlFillingScope.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -156,7 +158,7 @@ void preferencesWindow::Event_Open() {
     setTitle(Pelkit::infoLocalizedAppName() + " Preferences");
 
     switch_->setValue(!shell::defaults::boolFor(shell::keys::kHide));
-    prefsOnLaunch_->setValue(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1);
+    prefsOnLaunch_->setValue(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch) != 1);
     NSWindowDelegates::registerDelegateForWindow(self(), this);
     calibrateButton_->setEnabled(static_cast<bool>(hooks_.openScreenCalibration));
     updateLayout();
@@ -210,7 +212,7 @@ void preferencesWindow::TKFlexView1_itemSelected(controls::TKFlexViewItem& item)
       notch->updateNotch(notchWindow::Refit::Animated, "preferencesWindow.TKFlexView1.itemSelected");
     }
   }
-  shell::defaults::standard().setDouble(width, shell::keys::kSimulatedScreenWidthInMM);
+  shell::defaults::setDouble(shell::keys::kSimulatedScreenWidthInMM, width);
 }
 
 void preferencesWindow::prefsOnLaunch_Action() {
@@ -224,9 +226,21 @@ void preferencesWindow::fakeWindowTitle_Open() {
                     objc::handleOf(ns::Color::white().get()));
 }
 
+namespace {
+void drawNotchPreview(crv::Graphics& g) { notchWindow::drawNotch(g, crv::kBlack, kNotchPreviewIndent * g.Width()); }
+}  // namespace
+
 void preferencesWindow::updateNotchImage() {
-  notchImage_ = BitmapForCaching(notchGraphic_->Width(), notchGraphic_->Height());
-  notchWindow::drawNotch(notchImage_->graphics(), crv::kBlack, kNotchPreviewIndent * notchImage_->Width());
+  // A picture past what the graphics library can make (at a display's scale)
+  // leaves the preview to be drawn without one.
+  notchImage_.reset();
+  try {
+    notchImage_ = BitmapForCaching(notchGraphic_->Width(), notchGraphic_->Height());
+  } catch (const crv::RuntimeException& e) {
+    crv::systemDebugLog(std::string("preferencesWindow: the notch preview is drawn without its picture: ") + e.what());
+    return;
+  }
+  drawNotchPreview(notchImage_->graphics());
 }
 
 void preferencesWindow::notchGraphic_Paint(crv::Graphics& g) {
@@ -234,6 +248,8 @@ void preferencesWindow::notchGraphic_Paint(crv::Graphics& g) {
   if (!active) g.setTransparency(50);
   if (notchImage_) {
     g.DrawPicture(*notchImage_, 0, 0, g.Width(), g.Height(), 0, 0, notchImage_->Width(), notchImage_->Height());
+  } else {
+    drawNotchPreview(g);
   }
   if (!active) g.setTransparency(0);
 }

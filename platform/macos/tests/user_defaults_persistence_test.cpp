@@ -222,8 +222,8 @@ TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
     int errorNumber;
   } cases[] = {
       {file, "is a file, not a folder.", ENOTDIR},
-      {root / "missing", "cannot be reached: No such file or directory.", ENOENT},
-      {file / "below-a-file", "cannot be reached: Not a directory.", ENOTDIR},
+      {root / "missing", "cannot be reached: No such file or directory", ENOENT},
+      {file / "below-a-file", "cannot be reached: Not a directory", ENOTDIR},
   };
   for (const auto& c : cases) {
     const base::Error why = macos::whySettingsFolderCannotBeWritten(c.folder);

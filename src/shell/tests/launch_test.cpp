@@ -201,17 +201,36 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
 SKELBY_CASE_DESKTOPS(skelby_launch, bad_display_layout_is_reported_and_nothing_starts, test::kOnTheBareServer,
                      "the same on every desktop");
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
-  LaunchedSkelby app(build::appExecutable, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
-  // A wait on the program's end, so a passing run pays nothing: under the
-  // sanitizers on a loaded machine the exit alone has taken more than 10 s.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (app.running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const struct {
+    const char* what;
+    const char* layout;
+    const char* names;
+  } cases[] = {
+      {"a frame that is no rectangle", R"({"displays": [{"frame": 3}]})", "displays[0].frame"},
+      // The preferences window asked for a picture a thousand times its size
+      // and raised: a crash report at the first launch.
+      {"a scale no display has",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "backingScaleFactor": 1000}]})",
+       "displays[0].backingScaleFactor"},
+  };
+  int launches = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = test::testRoot() / ("bad-" + std::to_string(launches++));
+    LaunchedSkelby app(build::appExecutable, root, c.layout, {});
+    // A wait on the program's end, so a passing run pays nothing: under the
+    // sanitizers on a loaded machine the exit alone has taken more than 10 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app.running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(app.running());
+    const std::string message = app.errorOutput();
+    EXPECT_NE(message.find("layout.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.names), std::string::npos) << message;
+    EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(root / "home" / "Library" / "Logs" / "DiagnosticReports")) << message;
   }
-  EXPECT_FALSE(app.running());
-  const std::string message = app.errorOutput();
-  EXPECT_NE(message.find("layout.json"), std::string::npos) << message;
-  EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
 }
 
 SKELBY_CASE_DESKTOPS(skelby_launch, without_an_x_display_says_so_in_one_line, test::kOnTheBareServer,

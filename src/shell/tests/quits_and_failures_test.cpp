@@ -333,6 +333,12 @@ TEST_F(gnustep_settings, absurd_numbers_do_not_stop_the_launch) {
                            {"not a number", "<string>nan</string>"}});
 }
 
+// GNUstep keeps the resize time as a float, where these come to 0: it raised
+// on that in the middle of the notch's slide.
+TEST_F(gnustep_settings, resize_times_too_short_for_gnustep_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"1e-50", "<real>1e-50</real>"}, {"1e-300, as typed on the command line", "<string>1e-300</string>"}});
+}
+
 // GNUstep raised on a word where it reads the menus' keys, and on a list
 // where it reads a number.
 TEST_F(gnustep_settings, values_of_the_wrong_kind_do_not_stop_the_launch) {

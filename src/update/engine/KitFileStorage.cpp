@@ -10,8 +10,10 @@
 namespace update {
 namespace {
 
-// The text callers have always shown, and the number itself.
-base::Error systemFailure(int number) { return base::Error(std::to_string(number) + " " + std::strerror(number), number); }
+// The text callers have always shown, the number before the system's words.
+base::Error systemFailure(int number) {
+  return base::Error::ofSystem(number, std::to_string(number) + " " + std::strerror(number));
+}
 
 }  // namespace
 

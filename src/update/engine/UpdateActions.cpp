@@ -239,14 +239,14 @@ base::Result<void> UpdateActions::moveOver(const std::filesystem::path& from, co
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (!error) return {};
-  if (error != std::errc::cross_device_link) return base::Error(error.message(), error.value());
+  if (error != std::errc::cross_device_link) return base::Error::ofSystem(error.value());
   // Across volumes: a whole copy beside `to` takes its place, then the original goes.
   ReplacingFiles& files = *hooks_.download.files;
   const base::Result<std::filesystem::path> folder = files.replacementFolder(to);
   if (!folder) return folder.error();
   const std::filesystem::path copy = *folder / to.filename();
   std::filesystem::copy_file(from, copy, error);
-  base::Result<void> placed = error ? base::Error(error.message(), error.value()) : files.replace(to, copy);
+  base::Result<void> placed = error ? base::Error::ofSystem(error.value()) : files.replace(to, copy);
   if (!placed) {
     files.remove(*folder);
     return placed;

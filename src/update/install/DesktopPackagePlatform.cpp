@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -38,7 +37,7 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
     if (value.empty()) continue;
     if (!Pelkit::xattrSet(file.string(), name, bytesOf(value))) {
       const int error = errno;
-      return base::Error(std::string("The attribute ") + name + " cannot be set: " + std::strerror(error), error);
+      return base::Error(std::string("The attribute ") + name + " cannot be set", base::Error::ofSystem(error));
     }
   }
   return {};

@@ -6,7 +6,6 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace update {
 
@@ -20,7 +19,7 @@ base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folde
   held->file.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (held->file.get() < 0) {
     const int error = errno;
-    return base::Error("The download lock " + path.string() + " cannot be opened: " + std::strerror(error), error);
+    return base::Error("The download lock " + path.string() + " cannot be opened", base::Error::ofSystem(error));
   }
   if (::flock(held->file.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -28,7 +27,7 @@ base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folde
       return base::Error("Another copy of " + programName +
                          " is downloading an update. Try again once it has finished.");
     }
-    return base::Error("The download lock " + path.string() + " cannot be taken: " + std::strerror(error), error);
+    return base::Error("The download lock " + path.string() + " cannot be taken", base::Error::ofSystem(error));
   }
   return DownloadLock(std::move(held));
 }
