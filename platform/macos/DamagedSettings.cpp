@@ -12,9 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 namespace macos {
 namespace {
@@ -63,10 +61,6 @@ SettingsRecovery repaired(SettingsRepair repair) { return std::optional<Settings
 std::filesystem::path settingsFile(const std::filesystem::path& folder, const std::string& domain) {
   return folder / (domain + ".plist");
 }
-
-}  // namespace
-
-namespace {
 
 // A write of the settings file `file` that was cut short and holds a whole
 // settings file: the newest, when there are several.

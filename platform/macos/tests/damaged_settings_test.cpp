@@ -327,6 +327,12 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
          return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
        },
        "is damaged and could not be kept aside as"},
+      {"damaged while running with settings held, in a folder this user cannot change", everyByte(3000), 0644, 0555,
+       [](const std::filesystem::path& f) {
+         const objc::Ref held = heldSettings();
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+       },
+       "is damaged, and the settings could not be written in its place"},
   };
   chmod(skelby::test::testRoot().c_str(), 0711);
   for (const auto& c : cases) {

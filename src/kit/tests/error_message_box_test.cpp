@@ -5,7 +5,7 @@
 #include "kit/ErrorMessageBox.h"
 
 #include "corvane/ApplicationObject.h"
-#include "corvane/Timer.h"
+#include "corvane/MainThreadCall.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +111,12 @@ TEST(error_message_box, a_failure_while_the_operations_box_is_up_is_logged_and_s
   application.start();
   Pelkit::OperationErrorBox box("Your settings could not be saved", "Settings");
   kit_test::AlertDriver driver({"Darn It"});
+  // From the native loop, as the settings' writes come: the box's own loop runs it.
   bool failedMeanwhile = false;
-  crv::Timer meanwhile;
-  meanwhile.Action = [&] {
+  crv::callOnMainThread([&] {
     failedMeanwhile = box.showing();
     box.failed("The disk is full.");
-  };
-  meanwhile.setPeriod(1);
-  meanwhile.setRunMode(crv::Timer::Mode::Single);
+  });
   testing::internal::CaptureStderr();
   box.failed("The settings folder is read-only.");
   const std::string logged = testing::internal::GetCapturedStderr();

@@ -553,7 +553,8 @@ TEST_F(quits_and_failures, a_kill_during_the_repair_of_a_damaged_settings_file_l
       EXPECT_NE(again.errorOutput().find(" settings of a write that was cut short are in its place. A copy of it is kept as"),
                 std::string::npos)
           << again.errorOutput();
-      EXPECT_EQ(timesSaid(again.errorOutput(), "Your settings file was damaged."), 1u) << "one line for its one box";
+      EXPECT_EQ(timesSaid(again.errorOutput(), "of a write that was cut short are in its place."), 1u)
+          << "one line for its one box\n" << again.errorOutput();
       ASSERT_TRUE(pressCancel(errorBoxes().front())) << "the box takes the keyboard";
     }
     test::ScreenImage image = launch::grabTop();
@@ -652,8 +653,8 @@ TEST_F(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left
   launch::LaunchedSkelby app(build::appExecutable, root(), test::kTwoDisplayLayout, {}, true, nobody.environment,
                              nobody.launcher);
   ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
-  EXPECT_EQ(timesSaid(app.errorOutput(), "Your settings file could not be used."), 1u) << "one line for its one box\n"
-                                                                                        << app.errorOutput();
+  EXPECT_EQ(timesSaid(app.errorOutput(), "Skelby leaves it as it is and starts with its defaults"), 1u)
+      << "one line for its one box\n" << app.errorOutput();
   EXPECT_NE(app.errorOutput().find("Settings: Your settings file could not be used. The settings file \"" +
                                    file.string() +
                                    "\" cannot be read: Permission denied. Skelby leaves it as it is and starts with "
