@@ -28,8 +28,9 @@ struct Inspection {
 enum class Parse { No, Yes };
 
 // Reads `file` as GNUstep would and says what it is. Only a regular file
-// counts: anything else in its place (a folder) is nothing to repair, and a
-// write there fails and is reported. A file that cannot be read is no
+// counts: anything else in its place (a folder, a pipe) is never read nor
+// replaced, at launch as while the program runs, and a write there fails
+// and is reported. A file that cannot be read is no
 // damaged file: the error says why, with the system's reason. With
 // Parse::No a readable file of a plausible shape counts as sound.
 base::Result<Inspection> inspect(const std::filesystem::path& file, Parse parse) {

@@ -5,14 +5,17 @@
 // the system refused, and says so only in the system log: only the disk can
 // tell what was stored.
 //
-// The kit's atomic save (bridge/FileReplacement) is a second writer of whole
-// files, and cannot serve here: this layer lies below the bridge and the kit
-// and cannot see them, and a settings write differs from a document's save.
-// Its unfinished file lies beside the settings file under the name GNUstep
-// gives its own ("<file>" and six characters, not a folder of its own), so
-// that a launch after a kill finds it and puts it in place when no settings
-// file stands there (finishCutShortSettingsWrite), or clears it; and it is
-// readable by this user alone, whatever the old file allowed.
+// replaceSettingsFile is a second writer of whole files beside the kit's
+// atomic save (bridge/FileReplacement, offered as kit/AtomicSave), and one
+// cannot serve both. This layer lies below the bridge and the kit and cannot
+// see them, while the bridge's save would have to learn the settings' rules:
+// its unfinished file lies in a hidden folder of its own and keeps the old
+// file's permissions, where a settings write lies beside the settings file
+// under the name GNUstep gives its own unfinished writes ("<file>" and six
+// characters), so that a launch after a kill finds it and puts it in place
+// when no sound settings file stands there (finishCutShortSettingsWrite), or
+// clears it; and it is readable by this user alone, whatever the old file
+// allowed.
 
 #include "base/Result.h"
 #include "objc/ns/Collections.h"

@@ -1,7 +1,9 @@
 // A settings file that no longer reads as settings is kept aside under a name
 // with the time, and what could be read of it is carried over, or, while the
-// program runs, every setting it holds. One that cannot be read, or cannot be
-// kept aside, is left as it is, and the system's reason is kept.
+// program runs, every setting it holds. One larger than any settings file is
+// told so in the same words whenever it is found. One that cannot be read,
+// or cannot be kept aside, is left as it is, and the system's reason is kept;
+// so is anything but a plain file in its place.
 #include "macos/DamagedSettings.h"
 
 #include "AsAnotherUser.h"

@@ -26,10 +26,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +76,7 @@ fs::path freshFolder(const std::string& name) {
 fs::path settingsFileIn(const fs::path& folder) { return folder / (std::string(kDomain) + ".plist"); }
 
 // How many settings `file` holds; none when it is missing or does not read.
-std::optional<std::size_t> settingsIn(const fs::path& file) {
+std::optional<std::size_t> settingsCountIn(const fs::path& file) {
   if (!fs::exists(file)) return std::nullopt;
   objc::AutoreleasePool pool;
   const ns::Dictionary settings = ns::PropertyList::dictionaryFrom(contentOf(file));
@@ -183,7 +183,7 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
       if (step != RepairStep::RepairedInPlace) {
         EXPECT_EQ(contentOf(file), c.damaged);
       } else if (c.settingsAfter > 0) {
-        EXPECT_EQ(settingsIn(file), c.settingsAfter);
+        EXPECT_EQ(settingsCountIn(file), c.settingsAfter);
       } else {
         EXPECT_FALSE(fs::exists(file));
       }
@@ -192,7 +192,7 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
       const macos::SettingsRecovery recovery = nextLaunch(folder, lines);
       ASSERT_TRUE(recovery) << recovery.error().text();
       if (c.settingsAfter > 0) {
-        EXPECT_EQ(settingsIn(file), c.settingsAfter) << "every setting the repair was writing";
+        EXPECT_EQ(settingsCountIn(file), c.settingsAfter) << "every setting the repair was writing";
       } else {
         EXPECT_FALSE(fs::exists(file));
       }
@@ -371,7 +371,7 @@ TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_
     struct stat facts {};
     ASSERT_EQ(::stat(kept->c_str(), &facts), 0);
     EXPECT_EQ(facts.st_ino == original.st_ino, c.secondName);
-    EXPECT_EQ(settingsIn(file), 13u);
+    EXPECT_EQ(settingsCountIn(file), 13u);
     if (c.keptTakenBefore) {
       EXPECT_EQ(contentOf(taken), "an earlier damaged file");
     }
