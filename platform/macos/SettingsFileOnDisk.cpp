@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -75,22 +77,39 @@ std::string settingsFileBytes(const ns::Dictionary& settings) {
   return ns::Data(ns::PropertyList::dataWithPropertyList(settings.get(), kXmlFormat, &error)).text();
 }
 
-base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
-  // Named as GNUstep names its own unfinished writes, which a launch clears
-  // when a kill left one behind.
+base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes) {
   std::string temporary = file.string() + "XXXXXX";
   const base::Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(errno));
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   int failed = writeAll(fd.get(), bytes);
   if (failed == 0 && ::fsync(fd.get()) != 0) failed = errno;
-  if (failed == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
   if (failed != 0) {
     ::unlink(temporary.c_str());
     return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
   }
+  return std::filesystem::path(temporary);
+}
+
+bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
+  if (name.size() != settingsFile.size() + 6 || !name.starts_with(settingsFile)) return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void flushFolderOf(const std::filesystem::path& file) {
   const base::Descriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
+  const base::Result<std::filesystem::path> written = writeSettingsBeside(file, bytes);
+  if (!written) return written.error();
+  if (::rename(written->c_str(), file.c_str()) != 0) {
+    const int failed = errno;
+    ::unlink(written->c_str());
+    return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
+  }
+  flushFolderOf(file);
   return {};
 }
 
