@@ -36,6 +36,20 @@ std::string downloadedTitle(const std::string& version) { return "Downloaded ver
 
 std::string downloadedSubtitle() { return "Click \"Update\" when ready to install."; }
 
+std::string errorAccessingURLTitle(std::int64_t status) { return "Error accessing URL: " + std::to_string(status); }
+
+std::string sizeMismatchMessage(const std::string& url) {
+  return "Please contact Tarnwick as there may be a configuration error: " + url;
+}
+
+std::string quarantineFailedTitle(const std::string& fileName) { return "Failed to Add Quarantine to \"" + fileName + "\""; }
+
+std::string unableToSaveTitle(const std::string& fileName) { return "Unable to save the update to \"" + fileName + "\""; }
+
+std::string unableToLaunchTitle(const std::string& fileName) {
+  return "Unable to launch the update file \"" + fileName + "\".";
+}
+
 std::string transferFailureText(std::int64_t number, const std::string& reason) {
   // The socket's "unsupported protocol", which names the library: every
   // address, redirections included, must be https.

@@ -58,7 +58,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
   release_ = release;
   destination_ = destination;
   if (release.size > kMaximumPackageSize) {
-    panel_.displayError("Unable to download new version",
+    panel_.displayError(kUnableToDownloadTitle,
                         "The release announces " + std::to_string(release.size) +
                             " bytes, more than the largest package taken (" + std::to_string(kMaximumPackageSize) +
                             " bytes).");
@@ -70,7 +70,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
   // The package arrives beside the destination, on its volume, so that it
   // can take the destination's place in one step once it is verified.
   const base::Result<std::filesystem::path> folder = hooks_.files->replacementFolder(destination);
-  if (!folder) return panel_.displayError("Unable to download new version", folder.error().text());
+  if (!folder) return panel_.displayError(kUnableToDownloadTitle, folder.error().text());
   partialFolder_ = *folder;
   partial_ = *folder / destination.filename();
   lock_ = std::move(lock);
@@ -110,7 +110,7 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
   }
   for (const auto& [name, value] : headers) hooks_.log(name + "\t" + value);
   // The body of an error page is no package: the transfer stops here.
-  if (status != 200) return refuse("Error accessing URL: " + std::to_string(status), url);
+  if (status != 200) return refuse(errorAccessingURLTitle(status), url);
   for (const auto& [name, value] : headers) {
     if (!base::equals(name, "Content-Length", base::CaseSensitivity::Insensitive)) continue;
     if (byteCount(value) != release_.size) return refuseSize(url);
@@ -119,7 +119,7 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
 }
 
 void PackageDownload::refuseSize(const std::string& url) {
-  refuse("The file size doesn't match", "Please contact Tarnwick as there may be a configuration error: " + url);
+  refuse(kSizeMismatchTitle, sizeMismatchMessage(url));
 }
 
 void PackageDownload::refuse(const std::string& title, const std::string& message) {
@@ -150,22 +150,22 @@ void PackageDownload::checkProgress() {
   if (!moved) return;
   hooks_.log("YsUpdateEngineV9.downloader.Error stalled: " + std::to_string(*moved) + " bytes in " +
              std::to_string(floor_.window().count()) + " ms, less than " + std::to_string(floor_.minimumBytes()) + ".");
-  refuse("Unable to download new version", stalledTransferText(*moved, floor_.window()));
+  refuse(kUnableToDownloadTitle, stalledTransferText(*moved, floor_.window()));
 }
 
 void PackageDownload::failed(std::int64_t number, const std::string& reason) {
   stop();
   hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
-  panel_.displayError("Unable to download new version", transferFailureText(number, reason));
+  panel_.displayError(kUnableToDownloadTitle, transferFailureText(number, reason));
 }
 
 void PackageDownload::finished(const std::string& url) {
   endTransfer();
   hooks_.log("File download finished, checking...");
   const base::Result<void> genuine = verify ? verify(partial_) : base::Error("Downloaded file is invalid");
-  if (!genuine) return refuse("Unable to validate the downloaded file", genuine.error().text());
+  if (!genuine) return refuse(kUnableToValidateTitle, genuine.error().text());
   if (const base::Result<void> placed = hooks_.files->replace(destination_, partial_); !placed) {
-    return refuse("Unable to save the downloaded update", placed.error().text());
+    return refuse(kUnableToPlaceDownloadTitle, placed.error().text());
   }
   partialFolder_.reset();  // it went with the swap
   lock_.reset();
