@@ -3,8 +3,11 @@
 // subtitle with size, rate and time remaining, and the titles of the
 // download's states. Pure: no platform here.
 
+#include "HttpSocket.h"
+
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -61,5 +64,16 @@ std::string transferFailureText(std::int64_t number, const std::string& reason);
 // What the status panel says of a transfer ended because it received only
 // `received` bytes over `window`, too little to go on.
 std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds window);
+
+// What the status panel says of a request that failed in the socket: a bound
+// of the request that ended it, in the user's words (`limits` says how long
+// it was given); a body that could not be written into its file in `folder`;
+// else the socket's reason, as transferFailureText gives it.
+std::string socketFailureText(const TransferFailure& failure, const TransferLimits& limits,
+                              const std::filesystem::path& folder);
+
+// What the status panel says of a body that could not be written into a file
+// in `folder`, by the system's error number: a full disk says so, and where.
+std::string writeFailureText(int errorNumber, const std::filesystem::path& folder);
 
 }  // namespace update

@@ -96,7 +96,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
     headersReceived(url, status, headers);
   };
   socket_->events.progress = [this](std::int64_t received, std::int64_t total) { progressed(received, total); };
-  socket_->events.error = [this](std::int64_t number, const std::string& reason) { failed(number, reason); };
+  socket_->events.error = [this](const TransferFailure& failure) { failed(failure); };
   socket_->events.fileReceived = [this](const std::string& url, std::int64_t, const std::filesystem::path&) {
     finished(url);
   };
@@ -153,10 +153,11 @@ void PackageDownload::checkProgress() {
   refuse(kUnableToDownloadTitle, stalledTransferText(*moved, floor_.window()));
 }
 
-void PackageDownload::failed(std::int64_t number, const std::string& reason) {
+void PackageDownload::failed(const TransferFailure& failure) {
   stop();
-  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
-  panel_.displayError(kUnableToDownloadTitle, transferFailureText(number, reason));
+  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(failure.number) + " " + failure.reason);
+  // The socket has no bounds of its own here: the stall check bounds the transfer.
+  panel_.displayError(kUnableToDownloadTitle, socketFailureText(failure, TransferLimits{}, destination_.parent_path()));
 }
 
 void PackageDownload::finished(const std::string& url) {

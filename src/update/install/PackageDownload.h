@@ -113,7 +113,7 @@ class PackageDownload {
  private:
   void headersReceived(const std::string& url, std::int64_t status, const HttpHeaders& headers);
   void progressed(std::int64_t received, std::int64_t total);
-  void failed(std::int64_t number, const std::string& reason);
+  void failed(const TransferFailure& failure);
   void finished(const std::string& url);
   // The stall check's tick: ends a transfer that moves too little.
   void checkProgress();

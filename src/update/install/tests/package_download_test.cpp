@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <string>
 
 using namespace update;
 using namespace std::chrono_literals;
@@ -132,7 +134,7 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
   struct Case {
     const char* name;
     std::function<void(FakeSocket&)> ending;
-    const char* shown;  // the start of the last line on the panel
+    std::string shown;  // the start of the last line on the panel
   };
   const Case cases[] = {
       {"not found", [](FakeSocket& s) { s.headers(404, {{"Content-Length", "9"}}); }, "error: Error accessing URL: 404 | "},
@@ -149,6 +151,14 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
        "error: The file size doesn't match | "},
       {"connection failure", [](FakeSocket& s) { s.error(7, "Failed to connect to downloads.example.com port 443"); },
        "error: Unable to download new version | Failed to connect to downloads.example.com port 443"},
+      {"the disk full",
+       [](FakeSocket& s) {
+         s.progress(600, 1000);
+         s.error(TransferFailure{23, "Cannot write the file " + s.target->string() + ": No space left on device",
+                                 TransferFailure::Limit::none, ENOSPC});
+       },
+       "error: Unable to download new version | The disk is full: there is no room for the download in \"" +
+           folder.string() + "\". Make room there and try again."},
       {"cancel", [this](FakeSocket& s) {
          s.progress(10, 1000);
          download.cancel();
@@ -174,7 +184,7 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
     panel.calls.clear();
     c.ending(start());
     ASSERT_FALSE(panel.calls.empty());
-    EXPECT_EQ(panel.calls.back().rfind(c.shown, 0), 0u) << panel.calls.back();
+    EXPECT_TRUE(panel.calls.back().starts_with(c.shown)) << panel.calls.back();
     expectEnded();
     EXPECT_FALSE(partialFileRemains());
     EXPECT_TRUE(usersFileIsAsItWas());
@@ -364,6 +374,45 @@ TEST(transfer_failure_text, reasons_without_the_sockets_numbers) {
       {-1, "No folder", "-1 No folder"},
   };
   for (const auto& c : cases) EXPECT_EQ(transferFailureText(c.number, c.reason), c.shown) << c.number;
+}
+
+// A request the socket ended is told in the user's words: the bound it
+// passed with the time it was given, a disk that took no more of it with
+// where it lies; anything else by the socket's reason.
+TEST(socket_failure_text, bounds_in_words_and_a_full_disk_with_its_place) {
+  using Limit = TransferFailure::Limit;
+  const TransferLimits feed{30s, 60s, 4096};
+  const fs::path folder = "/home/ada/Downloads";
+  const struct {
+    const char* title;
+    TransferFailure failure;
+    TransferLimits limits;
+    const char* shown;
+  } cases[] = {
+      {"silent server", {28, "Nothing arrived from the server for 30000 ms.", Limit::stall}, feed,
+       "Nothing arrived from the server for 30 seconds. Try again later, or on another network."},
+      {"silent server, a minute", {28, "Operation timed out", Limit::stall}, {60s, 0ms, 0},
+       "Nothing arrived from the server for 1 minute. Try again later, or on another network."},
+      {"too long in all", {28, "Operation timed out after 60000 milliseconds with 10 bytes received", Limit::total},
+       feed, "The server took longer than 1 minute to send it all. Try again later, or on another network."},
+      {"a bound the request was not given", {28, "Operation timed out", Limit::total}, {},
+       "Operation timed out"},
+      {"too large", {63, "The response is larger than 4096 bytes", Limit::size}, feed,
+       "The response is larger than 4096 bytes"},
+      {"disk full", {23, "Cannot write the file x: No space left on device", Limit::none, ENOSPC}, feed,
+       "The disk is full: there is no room for the download in \"/home/ada/Downloads\". Make room there and try "
+       "again."},
+      {"quota used up", {23, "Cannot write the file x: Disk quota exceeded", Limit::none, EDQUOT}, feed,
+       "Your share of the disk is used up: there is no room for the download in \"/home/ada/Downloads\". Make room "
+       "there and try again."},
+      {"file too large there", {23, "Cannot write the file x: File too large", Limit::none, EFBIG}, feed,
+       "The download is larger than a file in \"/home/ada/Downloads\" may be."},
+      {"not allowed", {23, "Cannot write the file x: Permission denied", Limit::none, EACCES}, feed,
+       "The download cannot be written to \"/home/ada/Downloads\": Permission denied."},
+      {"connection refused", {7, "Failed to connect to 127.0.0.1 port 443"}, feed,
+       "Failed to connect to 127.0.0.1 port 443"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(socketFailureText(c.failure, c.limits, folder), c.shown) << c.title;
 }
 
 TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {

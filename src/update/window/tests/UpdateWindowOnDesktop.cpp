@@ -6,6 +6,7 @@
 #include "TestKeys.h"
 #include "XInput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,10 @@ std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(con
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
                           {"SKELBY_DEBUG_LOG", "1"}};
+  // A variable the case gives takes the place of the prepared one.
+  std::erase_if(all, [&](const auto& prepared) {
+    return std::any_of(environment.begin(), environment.end(), [&](const auto& given) { return given.first == prepared.first; });
+  });
   all.insert(all.end(), environment.begin(), environment.end());
   std::vector<launch::Setting> allSettings{{"updateFeedURL", "<string>" + server_.url(kFeedPath) + "</string>"},
                                            launch::integerSetting("showPrefsOnLaunch", 1)};

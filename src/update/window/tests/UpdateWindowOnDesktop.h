@@ -42,7 +42,7 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
 
   // Serves the feed and starts the program with it, the test's authority
   // trusted and its caches in the test's folder; `environment` and
-  // `settings` add to that.
+  // `settings` add to that (a variable given there replaces the prepared one).
   std::unique_ptr<launch::LaunchedSkelby> startWithFeed(
       const std::string& body, const launch::Environment& environment = {},
       HttpsTestServer::Delivery delivery = HttpsTestServer::Delivery::Whole,
