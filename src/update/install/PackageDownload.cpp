@@ -64,13 +64,30 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
                             " bytes).");
     return;
   }
-  // Under the lock no other download runs: a partial package beside the
-  // destination is what a download of a program that was killed left.
-  if (lock) hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+  // Under the lock no other download runs: what its record names, and a
+  // partial package beside the destination, a download of a program that
+  // was killed left.
+  if (lock) {
+    if (const std::optional<DownloadUnderWay> left = clearUnfinishedDownload(*lock, *hooks_.files)) {
+      hooks_.log(std::string("YsUpdateEngineV9.downloadRemoteArchive removed what an earlier download left: ") + q +
+                 left->partialFolder.string() + q + ".");
+    }
+    hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+  }
   // The package arrives beside the destination, on its volume, so that it
   // can take the destination's place in one step once it is verified.
   const base::Result<std::filesystem::path> folder = hooks_.files->replacementFolder(destination);
   if (!folder) return panel_.displayError(kUnableToDownloadTitle, folder.error().text());
+  if (lock) {
+    std::error_code ignored;
+    const DownloadUnderWay underWay{std::filesystem::absolute(destination, ignored),
+                                    std::filesystem::absolute(*folder, ignored)};
+    // Without its record, a download killed halfway would leave its folder for good.
+    if (const base::Result<void> noted = rememberDownload(*lock, underWay); !noted) {
+      hooks_.files->remove(*folder);
+      return panel_.displayError(kUnableToDownloadTitle, noted.error().text());
+    }
+  }
   partialFolder_ = *folder;
   partial_ = *folder / destination.filename();
   lock_ = std::move(lock);
@@ -169,7 +186,7 @@ void PackageDownload::finished(const std::string& url) {
     return refuse(kUnableToPlaceDownloadTitle, placed.error().text());
   }
   partialFolder_.reset();  // it went with the swap
-  lock_.reset();
+  releaseLock();
   if (fileReceived) fileReceived(url, destination_);
 }
 
@@ -196,6 +213,13 @@ void PackageDownload::stop() {
   endTransfer();
   if (partialFolder_) hooks_.files->remove(*partialFolder_);
   partialFolder_.reset();
+  releaseLock();
+}
+
+void PackageDownload::releaseLock() {
+  // The record goes once the transfer's folder has: a program killed between
+  // the two leaves a record of a folder that is gone, which is harmless.
+  if (lock_) forgetDownload(*lock_);
   lock_.reset();
 }
 

@@ -227,6 +227,86 @@ TEST_F(package_download, a_download_under_the_lock_first_clears_partial_packages
   EXPECT_EQ(files->staleSweeps, std::vector<std::string>{destination.string() + " 0"});
 }
 
+// A download under the lock is recorded beside the lock before its transfer
+// starts, naming the destination and the folder it writes, until it ends,
+// however it ends; a program killed meanwhile leaves the record behind.
+TEST_F(package_download, a_download_under_the_lock_is_recorded_until_it_ends) {
+  const fs::path updates = folder / "Updates";
+  fs::create_directories(updates);
+  const struct {
+    const char* title;
+    std::function<void(FakeSocket&)> ending;
+  } cases[] = {
+      {"cancelled", [this](FakeSocket&) { download.cancel(); }},
+      {"failed", [](FakeSocket& s) { s.error(7, "Failed to connect to downloads.example.com port 443"); }},
+      {"refused", [](FakeSocket& s) { s.headers(404, {}); }},
+      {"stalled", [this](FakeSocket&) { loop.advance(kPackageStallLimit + kPackageStallLimit / 6); }},
+      {"arrived", [](FakeSocket& s) { s.diskFile(200, std::string(1000, 'x')); }},
+      {"the window closing", [this](FakeSocket&) { download.abandon(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+    ASSERT_TRUE(lock.ok()) << lock.error().text();
+    download.start(release, destination, std::move(*lock));
+    FakeSocket& socket = network.last();
+    const std::string recorded =
+        destination.string() + '\0' + socket.target->parent_path().string() + '\0';
+    EXPECT_TRUE(contentOf(updates / kDownloadRecordName) == recorded) << "the record, before any byte arrived";
+    c.ending(socket);
+    EXPECT_FALSE(download.isDownloading());
+    EXPECT_FALSE(fs::exists(updates / kDownloadRecordName));
+    EXPECT_TRUE(DownloadLock::take(updates, "Skelby").ok()) << "the lock is free again";
+  }
+}
+
+// A download onto another file, whose program was killed halfway, left its
+// folder and its record: the next download under the lock clears them first.
+TEST_F(package_download, a_download_under_the_lock_first_clears_what_a_killed_one_left_elsewhere) {
+  const fs::path updates = folder / "Updates";
+  const fs::path saved = folder / "Saved";
+  fs::create_directories(updates);
+  fs::create_directories(saved);
+  const fs::path chosen = saved / "Skelby-2.0.deb";
+  const base::Result<fs::path> left = files->replacementFolder(chosen);
+  ASSERT_TRUE(left.ok());
+  std::ofstream(*left / chosen.filename()) << std::string(240 * 1024, 'p');
+  {
+    base::Result<DownloadLock> killed = DownloadLock::take(updates, "Skelby");
+    ASSERT_TRUE(killed.ok()) << killed.error().text();
+    ASSERT_TRUE(rememberDownload(*killed, {chosen, *left}).ok());
+  }  // the lock goes with the killed program; the record stays
+
+  base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+  ASSERT_TRUE(lock.ok()) << lock.error().text();
+  download.start(release, destination, std::move(*lock));
+  EXPECT_FALSE(fs::exists(*left));
+  EXPECT_TRUE(fs::is_empty(saved));
+  EXPECT_THAT(log, ::testing::Contains("YsUpdateEngineV9.downloadRemoteArchive removed what an earlier download left: \"" +
+                                       left->string() + "\"."));
+  EXPECT_TRUE(contentOf(updates / kDownloadRecordName) ==
+              destination.string() + '\0' + network.last().target->parent_path().string() + '\0')
+      << "the record names the new transfer";
+  EXPECT_TRUE(download.isDownloading());
+}
+
+// Without its record a download killed halfway would leave its folder for
+// good: a record that cannot be written stops the download before it starts.
+TEST_F(package_download, a_download_that_cannot_be_recorded_does_not_start) {
+  const fs::path updates = folder / "Updates";
+  fs::create_directories(updates / (std::string(kDownloadRecordName) + ".new"));
+  base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+  ASSERT_TRUE(lock.ok()) << lock.error().text();
+  download.start(release, destination, std::move(*lock));
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to download new version | The download cannot be noted in " +
+                                       (updates / kDownloadRecordName).string() + ".new: Is a directory"));
+  EXPECT_TRUE(usersFileIsAsItWas());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the user's file, Updates";
+  EXPECT_TRUE(DownloadLock::take(updates, "Skelby").ok()) << "the lock is free again";
+}
+
 TEST_F(package_download, no_folder_beside_the_destination_downloads_nothing) {
   files->failFolder = true;
   download.start(release, destination);

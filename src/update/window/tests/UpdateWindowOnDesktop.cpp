@@ -81,7 +81,8 @@ void UpdateWindowOnDesktop::makeBundle() {
 std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(const std::string& body,
                                                                            const launch::Environment& environment,
                                                                            HttpsTestServer::Delivery delivery,
-                                                                           const std::vector<launch::Setting>& settings) {
+                                                                           const std::vector<launch::Setting>& settings,
+                                                                           const std::string& copy) {
   server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT", delivery});
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
@@ -94,7 +95,7 @@ std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(con
   std::vector<launch::Setting> allSettings{{"updateFeedURL", "<string>" + server_.url(kFeedPath) + "</string>"},
                                            launch::integerSetting("showPrefsOnLaunch", 1)};
   allSettings.insert(allSettings.end(), settings.begin(), settings.end());
-  return std::make_unique<launch::LaunchedSkelby>(bundle_ / "Skelby", root_ / "app", kTwoDisplayLayout, allSettings,
+  return std::make_unique<launch::LaunchedSkelby>(bundle_ / "Skelby", root_ / copy, kTwoDisplayLayout, allSettings,
                                                   true, all);
 }
 

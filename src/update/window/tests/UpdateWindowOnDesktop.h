@@ -43,10 +43,12 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
   // Serves the feed and starts the program with it, the test's authority
   // trusted and its caches in the test's folder; `environment` and
   // `settings` add to that (a variable given there replaces the prepared one).
+  // Another running copy of the program takes a folder of its own for its
+  // settings and output (`copy`), and shares the caches.
   std::unique_ptr<launch::LaunchedSkelby> startWithFeed(
       const std::string& body, const launch::Environment& environment = {},
       HttpsTestServer::Delivery delivery = HttpsTestServer::Delivery::Whole,
-      const std::vector<launch::Setting>& settings = {});
+      const std::vector<launch::Setting>& settings = {}, const std::string& copy = "app");
 
   // The launch-time check has brought the feed into the program's cache.
   bool launchCheckDone() const;
