@@ -34,6 +34,28 @@ class PopupMenuTest : public ControlWindow {
   std::vector<int> changes;
 };
 
+// Lets go of the mouse button on a row of an open menu, from a timer that
+// runs while GNUstep tracks the menu. On a busy machine the release can come
+// before GNUstep tracks the menu, which then stays open waiting for a click:
+// a later try clicks the row, as a user would (a second release alone: the
+// button is up, X sends nothing).
+class ReleasingHand {
+ public:
+  void releaseOn(const std::string& caption) {
+    const auto row = skelby::test::openMenuRowCenter(caption);
+    if (!row || std::chrono::steady_clock::now() - lastTry_ < std::chrono::seconds(2)) return;
+    lastTry_ = std::chrono::steady_clock::now();
+    const std::string command = "xdotool mousemove " + std::to_string(row->first) + " " +
+                                std::to_string(row->second) + " sleep 0.2 " + (released_ ? "click 1" : "mouseup 1");
+    released_ = true;
+    [[maybe_unused]] const int status = std::system(command.c_str());  // GNUstep may reap it first
+  }
+
+ private:
+  std::chrono::steady_clock::time_point lastTry_{};
+  bool released_ = false;
+};
+
 TEST_F(PopupMenuTest, rows_keep_their_text_tags_and_separators) {
   auto popup = window->add<crv::PopupMenu>(base::IntRect{20, 20, 170, 24});
   popup->AddRow("Every Launch", std::int64_t{3});
@@ -112,25 +134,15 @@ TEST_F(PopupMenuTest, choosing_a_row_with_the_mouse_raises_change_once_the_menu_
   };
   show();
   // The user presses on the pop-up, which opens its menu, moves onto the row
-  // and lets go there; a timer plays the hand while the menu tracks it. On a
-  // busy machine the release can come before GNUstep tracks the menu, which
-  // then stays open waiting for a click: the hand clicks the row, as a user
-  // would (a second release alone: the button is up, X sends nothing).
+  // and lets go there; a timer plays the hand while the menu tracks it.
   crv::Timer hand;
-  auto lastRelease = std::chrono::steady_clock::time_point{};
-  bool released = false;
+  ReleasingHand releasing;
   hand.Action = [&] {
     if (!changes.empty()) {
       hand.setRunMode(crv::Timer::Mode::Off);
       return;
     }
-    const auto row = skelby::test::openMenuRowCenter("MM");
-    if (!row || std::chrono::steady_clock::now() - lastRelease < std::chrono::seconds(2)) return;
-    lastRelease = std::chrono::steady_clock::now();
-    const std::string command = "xdotool mousemove " + std::to_string(row->first) + " " +
-                                std::to_string(row->second) + " sleep 0.2 " + (released ? "click 1" : "mouseup 1");
-    released = true;
-    [[maybe_unused]] const int status = std::system(command.c_str());  // GNUstep may reap it first
+    releasing.releaseOn("MM");
   };
   hand.setPeriod(100);
   hand.setRunMode(crv::Timer::Mode::Multiple);
@@ -212,11 +224,9 @@ TEST_F(PopupMenuTest, an_open_menu_is_its_rows_from_the_first_to_the_last) {
     show();
     const std::string shown = c.rows[2];
     // The hand reads the menu while GNUstep tracks it (twice the same
-    // picture), then lets go of the button on the last row, which closes
-    // the menu; or clicks it, where the release came before the tracking.
+    // picture), then lets go of the button on the last row, which closes it.
     std::optional<OpenMenuPicture> read, last;
-    auto lastRelease = std::chrono::steady_clock::time_point{};
-    bool released = false;
+    ReleasingHand releasing;
     crv::Timer hand;
     hand.Action = [&] {
       const std::optional<base::IntRect> frame = skelby::test::openMenuFrame(shown);
@@ -229,13 +239,7 @@ TEST_F(PopupMenuTest, an_open_menu_is_its_rows_from_the_first_to_the_last) {
         if (!same) return;
         read = now;
       }
-      const auto row = skelby::test::openMenuRowCenter(c.rows.back());
-      if (!row || std::chrono::steady_clock::now() - lastRelease < std::chrono::seconds(2)) return;
-      lastRelease = std::chrono::steady_clock::now();
-      const std::string command = "xdotool mousemove " + std::to_string(row->first) + " " +
-                                  std::to_string(row->second) + " sleep 0.2 " + (released ? "click 1" : "mouseup 1");
-      released = true;
-      [[maybe_unused]] const int status = std::system(command.c_str());  // GNUstep may reap it first
+      releasing.releaseOn(c.rows.back());
     };
     hand.setPeriod(100);
     hand.setRunMode(crv::Timer::Mode::Multiple);
