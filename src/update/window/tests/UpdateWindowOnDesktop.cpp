@@ -133,6 +133,11 @@ bool UpdateWindowOnDesktop::says(const launch::LaunchedSkelby& app, const std::s
   return waitUntil([&] { return app.errorOutput().find("YsUpdateEngineV9 shows: " + line) != std::string::npos; });
 }
 
+bool UpdateWindowOnDesktop::checkShows(const launch::LaunchedSkelby& app, const std::string& line) {
+  return waitUntil([&] { return app.errorOutput().find("YsUpdateEngineV9 shows: " + line) != std::string::npos; },
+                   kWindowDeadline);
+}
+
 std::optional<WindowInfo> UpdateWindowOnDesktop::awaitMenuBelow(int x, int y) {
   std::optional<WindowInfo> menu;
   waitUntil([&] {

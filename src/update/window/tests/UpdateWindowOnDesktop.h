@@ -60,6 +60,9 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
   WindowInfo awaitWindow(const launch::LaunchedSkelby& app, int width, int height);
   // Waits until the program's diagnostics say what the window shows.
   bool says(const launch::LaunchedSkelby& app, const std::string& line);
+  // The same for what a launch-time check shows, which takes up to a minute
+  // on a busy machine.
+  bool checkShows(const launch::LaunchedSkelby& app, const std::string& line);
   // Waits for a menu of the program that opens below the point (x, y) and
   // answers it.
   std::optional<WindowInfo> awaitMenuBelow(int x, int y);

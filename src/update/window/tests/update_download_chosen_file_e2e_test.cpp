@@ -127,18 +127,18 @@ TEST_F(update_download_chosen_file, a_download_killed_halfway_is_cleared_at_the_
 
   // Another copy launched meanwhile finds the download running: it leaves it be.
   auto meanwhile = startWithFeed(feed, environment, Delivery::Whole, openIn, "meanwhile");
-  ASSERT_TRUE(says(*meanwhile, "9.0 is available for this Mac.")) << meanwhile->errorOutput();
+  ASSERT_TRUE(checkShows(*meanwhile, "9.0 is available for this Mac.")) << meanwhile->errorOutput();
   EXPECT_TRUE(fs::exists(partial)) << "the running download's folder";
   EXPECT_TRUE(server_.isHolding());
 
   killed->signal(SIGKILL);
   killed->waitForExit(std::chrono::seconds(10));
   EXPECT_TRUE(fs::exists(partial)) << "a killed program cleans up nothing";
-  // The next launch clears it, while the other copy still runs.
+  // The next launch clears it before its check, while the other copy still runs.
   auto next = startWithFeed(feed, environment, Delivery::Whole, openIn, "next");
-  EXPECT_TRUE(waitUntil([&] { return !fs::exists(partial); })) << next->errorOutput();
+  ASSERT_TRUE(checkShows(*next, "9.0 is available for this Mac.")) << next->errorOutput();
+  EXPECT_FALSE(fs::exists(partial));
   EXPECT_TRUE(fs::is_empty(saved));
-  ASSERT_TRUE(says(*next, "9.0 is available for this Mac.")) << next->errorOutput();
   EXPECT_TRUE(meanwhile->running());
   EXPECT_TRUE(next->running());
   server_.releaseHeld();
