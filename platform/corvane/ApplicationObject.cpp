@@ -19,6 +19,7 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/MenuWindows.h"
+#include "macos/PopUpMenuFrames.h"
 #include "macos/KeyboardAfterClose.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
@@ -136,6 +137,7 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installMenuWindows();
+    macos::installPopUpMenuFrames();
     macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
     macos::installSelectionPasteboard();

@@ -161,13 +161,18 @@ base::Result<std::string> runAndCapture(const std::string& program, const std::v
   }
   const base::Result<int> status = reportedStatus(program, child);
   if (!status) return status.error();
-  if (WIFSIGNALED(*status)) {
-    return base::Error(nameOf(program) + " was stopped by signal " + std::to_string(WTERMSIG(*status)));
-  }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    return base::Error(nameOf(program) + " ended with status " + std::to_string(WEXITSTATUS(*status)));
-  }
+  if (const base::Result<void> ended = endedWell(program, *status); !ended) return ended.error();
   return output;
+}
+
+base::Result<void> endedWell(const std::string& program, int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) {
+    return base::Error(nameOf(program) + " was stopped by signal " + std::to_string(WTERMSIG(waitStatus)));
+  }
+  if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
+    return base::Error(nameOf(program) + " ended with status " + std::to_string(WEXITSTATUS(waitStatus)));
+  }
+  return {};
 }
 
 base::Result<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
@@ -184,10 +189,6 @@ base::Result<int> runAndWait(const std::string& program, const std::vector<std::
     return stillRunningAfter(program, limit);
   }
   return reportedStatus(program, child);
-}
-
-base::Result<void> launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  return launchWatched(program, arguments, nullptr);
 }
 
 base::Result<StoppableProgram> launchConnectedStoppable(const std::string& program,

@@ -57,6 +57,11 @@ base::Result<void> KitFileStorage::replace(const std::filesystem::path& destinat
 
 void KitFileStorage::remove(const std::filesystem::path& item) { replacing_.remove(item); }
 
+void KitFileStorage::removeReplacement(const std::filesystem::path& folder,
+                                       const std::filesystem::path& destination) {
+  replacing_.removeReplacement(folder, destination);
+}
+
 void KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
                                              std::chrono::milliseconds olderThan) {
   replacing_.removeStaleReplacements(destination, olderThan);

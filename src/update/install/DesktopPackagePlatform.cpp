@@ -12,8 +12,6 @@
 #include "kit/FileUtilities.h"
 #include "kit/Formatting.h"
 
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -62,8 +60,8 @@ base::Result<void> openWithDefaultHandler(const std::filesystem::path& file, std
                        ".");
   }
   if (!status) return base::Error("The desktop's opener could not open it with " + handlerName, status.error());
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    return base::Error("The desktop's opener could not open it with " + handlerName + ".");
+  if (const base::Result<void> ended = Pelkit::endedWell("gio", *status); !ended) {
+    return base::Error("The desktop's opener could not open it with " + handlerName, ended.error());
   }
   return {};
 }

@@ -11,11 +11,15 @@ namespace update {
 
 struct DownloadLock::Held {
   base::Descriptor file;  // closing it lets go of the lock
+  std::filesystem::path folder;
 };
+
+const std::filesystem::path& DownloadLock::folder() const { return held_->folder; }
 
 base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folder, const std::string& programName) {
   const std::filesystem::path path = folder / kDownloadLockName;
   auto held = std::make_shared<Held>();
+  held->folder = folder;
   held->file.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (held->file.get() < 0) {
     const int error = errno;

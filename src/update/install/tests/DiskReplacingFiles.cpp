@@ -28,6 +28,16 @@ void DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& de
   staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
 }
 
+void DiskReplacingFiles::removeReplacement(const std::filesystem::path& folder,
+                                           const std::filesystem::path& destination) {
+  const std::string prefix = "." + destination.filename().string() + ".saving-";
+  const std::string name = folder.filename().string();
+  if (folder.parent_path() != destination.parent_path() || name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+    return;
+  }
+  remove(folder);
+}
+
 void DiskReplacingFiles::remove(const std::filesystem::path& item) {
   std::error_code ignored;
   std::filesystem::remove_all(item, ignored);
