@@ -109,12 +109,6 @@ bool DrawnControl::HasFocus() const {
   return view != nil && parentWindow() != nullptr && ns::Window(parentWindow()->native()).firstResponder() == view;
 }
 
-void DrawnControl::SetFocus() {
-  if (const id view = focusView(); view != nil && parentWindow() != nullptr) {
-    ns::Window(parentWindow()->native()).makeFirstResponder(view);
-  }
-}
-
 FocusRingShape DrawnControl::focusRingShape() const {
   return {base::DoubleRect(0, 0, Width(), Height()), 0};
 }

@@ -70,10 +70,8 @@ class DrawnControl : public Control {
   // while it has the keys in the key window.
   bool AllowFocusRing() const { return allowFocusRing_; }
   void setAllowFocusRing(bool allow);
-  // Whether the control has its window's keyboard focus; SetFocus gives it
-  // (when it takes focus).
+  // Whether the control has its window's keyboard focus (SetFocus gives it).
   bool HasFocus() const;
-  void SetFocus();
 
   // False lets clicks, the wheel and drags through to what lies under the
   // control (a highlight laid over other views).
