@@ -104,12 +104,20 @@ void DrawnControl::setAllowFocusRing(bool allow) {
   Control::Invalidate();
 }
 
+void DrawnControl::makeTabStop(std::function<FocusRingShape()> ring) {
+  ringShape_ = std::move(ring);
+  setTabStop(true);
+  setAllowFocus(true);
+  setAllowFocusRing(true);
+}
+
 bool DrawnControl::HasFocus() const {
   const id view = focusView();
   return view != nil && parentWindow() != nullptr && ns::Window(parentWindow()->native()).firstResponder() == view;
 }
 
 FocusRingShape DrawnControl::focusRingShape() const {
+  if (ringShape_) return ringShape_();
   return {base::DoubleRect(0, 0, Width(), Height()), 0};
 }
 

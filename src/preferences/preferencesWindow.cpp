@@ -67,9 +67,6 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
   switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   switch_->setTransparent(true);
-  // Every control a user can click takes the keys.
-  switch_->setAllowFocus(true);
-  switch_->setAllowFocusRing(true);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
