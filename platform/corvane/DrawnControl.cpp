@@ -121,15 +121,19 @@ FocusRingShape DrawnControl::focusRingShape() const {
   return {base::DoubleRect(0, 0, Width(), Height()), 0};
 }
 
+std::optional<Color> DrawnControl::Fill() const {
+  if (hasBackgroundColor_) return backgroundColor_;
+  if (transparent_ || !eraseBackground_) return std::nullopt;
+  return parentWindow() != nullptr ? parentWindow()->BackgroundColor() : kWhite;
+}
+
 void DrawnControl::paintInto(Graphics& g) {
-  if (hasBackgroundColor_ || (!transparent_ && eraseBackground_)) {
-    Color fill = backgroundColor_;
-    if (!hasBackgroundColor_) fill = parentWindow() != nullptr ? parentWindow()->BackgroundColor() : kWhite;
-    g.setDrawingColor(fill);
+  if (const std::optional<Color> fill = Fill()) {
+    g.setDrawingColor(*fill);
     g.FillRectangle(0, 0, g.Width(), g.Height());
   }
   if (Paint) Paint(g);
-  if (allowFocusRing_ && hasKeyboardFocus(native())) drawFocusRing(g, focusRingShape());
+  if (allowFocusRing_ && hasKeyboardFocus(native())) drawFocusRing(g, focusRingShape(), colorBehind(*this));
 }
 
 }  // namespace crv

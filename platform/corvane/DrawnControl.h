@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ class DrawnControl : public Control {
   void setHasBackgroundColor(bool has);
   Color BackgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(Color color);
+  // What the control fills its area with before Paint: its background colour
+  // when it has one, else its window's when it is opaque and erases its
+  // background; none while it lets what lies behind it show.
+  std::optional<Color> Fill() const;
   // What the keys need of a drawn control the user works: a Tab stop that a
   // click or the Tab key gives the keys, showing the focus ring while it has
   // them in the key window, round the outline `ring` answers (its bounds,

@@ -177,7 +177,9 @@ void TKSwitch::paint(crv::Graphics& g) {
 
 void TKSwitch::paintNative(crv::Graphics& g) {
   drawSwitch(g, value(), knobPosition());
-  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) crv::drawFocusRing(g, focusRingShape());
+  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) {
+    crv::drawFocusRing(g, focusRingShape(), crv::colorBehind(*this));
+  }
 }
 
 id TKSwitch::focusView() const {

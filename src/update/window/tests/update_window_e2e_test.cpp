@@ -264,15 +264,14 @@ TEST_F(update_window_on_desktop, tab_visits_the_status_buttons_as_they_read_and_
   clickAt(w.left + 250, w.top + 140);  // between the message and the buttons
   ASSERT_TRUE(waitUntil([&] { return focusedWindow() == w.id; })) << focusedWindowInstance();
 
-  // Along the bottom of the 500-point window; each ring round the bezel, a
-  // point inside the button.
+  // Along the bottom of the 500-point window; each ring round the button.
   const struct {
     const char* name;
     ScreenRect ring;
   } buttons[] = {
-      {"Preferences", {21, 161, 98, 18}},
-      {"Product Page", {249, 161, 108, 18}},
-      {"Check Again", {371, 161, 108, 18}},
+      {"Preferences", {20, 160, 100, 20}},
+      {"Product Page", {248, 160, 110, 20}},
+      {"Check Again", {370, 160, 110, 20}},
   };
   const auto ringsShown = [&] {
     const ScreenImage image = grab(w);
