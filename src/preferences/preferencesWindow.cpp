@@ -68,18 +68,11 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
   switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
-  switch_->setTabIndex(1);
   switch_->setTransparent(true);
-  // Every control a user can click takes the keys, and Tab visits them in
-  // reading order: the options button, the switch, the tiles, the launch
-  // box, the calibrate button.
-  switch_->setAllowFocus(true);
-  switch_->setAllowFocusRing(true);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
   gallery_->setLockedEdges(crv::Edges::All);
-  gallery_->setTabIndex(2);
   gallery_->setBackgroundStyle(controls::TKFlexViewStyleValue::borderless);
   gallery_->setScrollingLineStep(20);
   gallery_->cellSpacingVertical() = 12;
@@ -92,18 +85,15 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   prefsOnLaunch_ = add<crv::CheckBox>(base::IntRect{20, 330, 218, 20}, "Show Preferences on Launch");
   prefsOnLaunch_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
-  prefsOnLaunch_->setTabIndex(3);
   prefsOnLaunch_->Action = [this] { prefsOnLaunch_Action(); };
 
   notchGraphic_ = add<crv::Canvas>(base::IntRect{250, 0, 200, 30});
-  notchGraphic_->setTabIndex(5);
   notchGraphic_->setTransparent(true);
   notchGraphic_->setAllowFocus(false);
   notchGraphic_->Paint = [this](crv::Graphics& g) { notchGraphic_Paint(g); };
 
   fakeWindowTitle_ = add<crv::Label>(base::IntRect{259, 4, 183, 20}, "Untitled");
   fakeWindowTitle_->setParent(notchGraphic_.get());
-  fakeWindowTitle_->setTabIndex(0);
   fakeWindowTitle_->setAlignment(crv::TextAlignment::Center);
   fakeWindowTitle_->setMultiline(false);
   fakeWindowTitle_->setSelectable(false);
@@ -111,14 +101,16 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   // 20 points of gear with room for the focus ring round it.
   optionsButton_ = add<crv::PushButton>(base::IntRect{519, 1, 26, 26});
-  optionsButton_->setTabIndex(0);
   optionsButton_->Opening = [this] { optionsButton_Open(); };
   optionsButton_->Action = [this] { optionsButton_Action(); };
 
   calibrateButton_ = add<crv::PushButton>(base::IntRect{440, 330, 140, 20}, "Calibrate Display...");
   calibrateButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
-  calibrateButton_->setTabIndex(8);
   calibrateButton_->Action = [this] { calibrateButton_Action(); };
+
+  // Every control a user can click takes the keys, and Tab visits them as
+  // the window reads; the gallery brings its tiles in its own order.
+  setTabOrder({optionsButton_, switch_, gallery_, prefsOnLaunch_, calibrateButton_});
 
   Opening = [this] { Event_Open(); };
   KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
