@@ -20,6 +20,7 @@
 #include "macos/MenuAppearance.h"
 #include "macos/MenuWindows.h"
 #include "macos/KeyboardAfterClose.h"
+#include "macos/WindowClassName.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
@@ -151,6 +152,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }
+    macos::classWindowsAfterTheProgram();
     macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();

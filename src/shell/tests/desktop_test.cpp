@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ranges>
@@ -548,6 +549,34 @@ TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_b
   const std::optional<test::ScreenImage> throughLink = settledMenuBarStart();
   ASSERT_TRUE(throughLink) << "the menu bar is drawn";
   EXPECT_TRUE(samePixels(*ownName, *throughLink)) << "the application menu's title and the menus beside it";
+}
+
+// A task bar finds a window's desktop entry, and so its name and icon, by
+// the window's X class: every window was of the class "GNUstep", which the
+// entry did not name.
+TEST_F(notch_on_desktop, every_window_is_of_the_class_its_desktop_entry_names) {
+  std::string entryClass;
+  std::ifstream entry(std::filesystem::path(build::sourceDir) / "bundle" / "Packaging" / "skelby.desktop.in");
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) entryClass = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(entryClass.empty()) << "the desktop entry names its windows' class";
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] {
+    return launch::menuBarWindow() && (preferences = shownWindowNamed("Skelby Preferences")).has_value();
+  })) << app->errorOutput();
+  // The notch, the menu bar, the preferences window (and GNUstep's icon
+  // window where no window manager runs), and the group leader they name.
+  const std::vector<test::WindowInfo> windows = test::viewableWindowsOf("Skelby");
+  EXPECT_GE(windows.size(), 3u);
+  for (const test::WindowInfo& window : windows) {
+    EXPECT_EQ(test::windowClass(window.id), entryClass) << window.name << " at " << window.left << "," << window.top;
+  }
+  const unsigned long leader = test::groupLeaderOf(preferences->id);
+  ASSERT_NE(leader, 0u) << "GNUstep names a group leader";
+  EXPECT_EQ(test::windowClass(leader), entryClass) << "the group leader";
 }
 
 // Close acts on the key window: with About in front, Ctrl+W closed the
