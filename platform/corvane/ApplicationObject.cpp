@@ -21,6 +21,7 @@
 #include "macos/MenuWindows.h"
 #include "macos/PopUpMenuFrames.h"
 #include "macos/KeyboardAfterClose.h"
+#include "macos/WindowClassName.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
@@ -153,6 +154,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }
+    macos::classWindowsAfterTheProgram();
     macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();
