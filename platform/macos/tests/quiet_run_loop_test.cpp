@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,7 +33,8 @@ double secondsToNextWake(const char* mode) {
 }
 
 // The settings file of this process as another program writes it: a new
-// file moved into place, as GNUstep and the defaults tool do.
+// file moved into place, as GNUstep and the defaults tool do, with the value
+// a number in GNUstep's text form.
 void writeAsAnotherProgram(long value) {
   objc::AutoreleasePool pool;
   const std::string process = ns::ProcessInfo::current().processName();
@@ -42,7 +44,7 @@ void writeAsAnotherProgram(long value) {
   {
     std::FILE* file = std::fopen(next.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    std::fprintf(file, "{ \"%s\" = %ld; }\n", kKey, value);
+    std::fprintf(file, "{ \"%s\" = <*I%ld>; }\n", kKey, value);
     std::fclose(file);
   }
   std::filesystem::rename(next, folder / (process + ".plist"));
@@ -50,7 +52,8 @@ void writeAsAnotherProgram(long value) {
 
 long current() {
   objc::AutoreleasePool pool;
-  return ns::UserDefaults::standard().integerForKey(kKey);
+  const std::optional<ns::Number> stored = ns::UserDefaults::standard().numberForKey(kKey);
+  return stored ? stored->integerValue() : 0;
 }
 
 TEST(macos_quiet_run_loop, nothing_wakes_the_idle_loop_and_other_programs_settings_arrive_at_once) {

@@ -20,11 +20,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The number the program holds under `key`; NaN where it holds none.
+double storedNumber(const char* key) {
+  const std::optional<ns::Number> number = ns::UserDefaults::standard().numberForKey(key);
+  return number ? number->doubleValue() : std::nan("");
+}
 
 namespace fs = std::filesystem;
 using skelby::test::contentOf;
@@ -116,7 +124,7 @@ TEST(settings_file_guard, a_file_damaged_while_running_is_kept_aside_and_the_nex
       EXPECT_EQ(stored.count(), 11u) << contentOf(settingsFile());
       EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.widthInMM")).doubleValue(), 40);
       EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.screenIndex")).integerValue(), 1);
-      EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40) << "and the program still holds it";
+      EXPECT_EQ(storedNumber("fakeNotch.widthInMM"), 40) << "and the program still holds it";
     }
     ASSERT_EQ(keptAside().size(), 1u);
     EXPECT_EQ(contentOf(keptAside().front()), damaged) << "the damaged file is kept as it was";
@@ -155,7 +163,7 @@ TEST(settings_file_guard, a_file_deleted_while_running_gets_every_setting_back_a
     const ns::Dictionary stored = ns::PropertyList::readDictionary(settingsFile().string());
     EXPECT_EQ(stored.count(), 11u) << contentOf(settingsFile());
     EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.screenIndex")).integerValue(), 1);
-    EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40);
+    EXPECT_EQ(storedNumber("fakeNotch.widthInMM"), 40);
   }
   skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
   EXPECT_EQ(told.count(), 0u) << "nothing damaged, nothing kept aside";
@@ -186,8 +194,8 @@ TEST(settings_file_guard, a_file_that_can_no_longer_be_read_is_left_as_it_is_and
   EXPECT_TRUE(macos::settingsFileLeftAlone());
   {
     objc::AutoreleasePool pool;
-    EXPECT_EQ(ns::UserDefaults::standard().doubleForKey("fakeNotch.widthInMM"), 40) << "the settings are still held";
-    EXPECT_EQ(ns::UserDefaults::standard().integerForKey("fakeNotch.screenIndex"), 2);
+    EXPECT_EQ(storedNumber("fakeNotch.widthInMM"), 40) << "the settings are still held";
+    EXPECT_EQ(storedNumber("fakeNotch.screenIndex"), 2);
   }
   ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return told.count() > 0; }));
   skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));

@@ -2,9 +2,11 @@
 // NSUserDefaults: the settings store.
 
 #include "Collections.h"
+#include "Number.h"
 #include "Object.h"
 #include "String.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +23,14 @@ class UserDefaults : public Object {
 
   id objectForKey(std::string_view key) const { return send<id, "objectForKey:">(keyOf(key)); }
   bool boolForKey(std::string_view key) const { return send<BOOL, "boolForKey:">(keyOf(key)) != NO; }
-  NSInteger integerForKey(std::string_view key) const { return send<NSInteger, "integerForKey:">(keyOf(key)); }
-  double doubleForKey(std::string_view key) const { return send<double, "doubleForKey:">(keyOf(key)); }
+  // The number stored under `key`; none where nothing is stored or what is
+  // stored is a Boolean or a text, which NSUserDefaults' own integer and
+  // double readers would have read as 1 or parsed.
+  std::optional<Number> numberForKey(std::string_view key) const {
+    const Number number(objectForKey(key));
+    if (!number || !number.isKindOf("NSNumber") || number.isBoolean()) return std::nullopt;
+    return number;
+  }
   // The text stored under `key`; empty when there is none.
   std::string stringForKey(std::string_view key) const {
     return String(send<id, "stringForKey:">(keyOf(key))).text();

@@ -69,8 +69,14 @@ TEST(ns_foundation, user_defaults_store_each_kind_of_value) {
   defaults.setDouble(35.5, "test.double");
   defaults.setObject(ns::String::make("text").get(), "test.text");
   EXPECT_TRUE(defaults.boolForKey("test.bool"));
-  EXPECT_EQ(defaults.integerForKey("test.integer"), -3);
-  EXPECT_EQ(defaults.doubleForKey("test.double"), 35.5);
+  ASSERT_TRUE(defaults.numberForKey("test.integer").has_value());
+  EXPECT_EQ(defaults.numberForKey("test.integer")->integerValue(), -3);
+  ASSERT_TRUE(defaults.numberForKey("test.double").has_value());
+  EXPECT_EQ(defaults.numberForKey("test.double")->doubleValue(), 35.5);
+  // A Boolean or a text is not a number, whatever NSUserDefaults would make of it.
+  EXPECT_FALSE(defaults.numberForKey("test.bool").has_value());
+  EXPECT_FALSE(defaults.numberForKey("test.text").has_value());
+  EXPECT_FALSE(defaults.numberForKey("test.absent").has_value());
   EXPECT_EQ(defaults.stringForKey("test.text"), "text");
   EXPECT_EQ(defaults.stringForKey("test.absent"), "");
   EXPECT_FALSE(defaults.boolForKey("test.absent"));
