@@ -24,6 +24,7 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
 #include "macos/WindowSlide.h"
+#include "macos/KeyboardOnClick.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/PasteboardDeadline.h"
 #include "macos/SelectionPasteboard.h"
@@ -141,6 +142,7 @@ void Application::start() {
     macos::installSelectionPasteboard();
     macos::boundPasteboardServerAnswers();
     macos::installBlockingWindowSlides();
+    macos::installKeyboardOnClick();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);

@@ -510,8 +510,21 @@ TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
       },
       [&] { return test::grabScreen(menu->left, menu->top, menu->width, menu->height); }))
       << "nothing of the menu is left drawn behind the alert";
-  // A click makes it the key window wherever the window manager put the focus.
+  // A click makes it the key window wherever the focus went. On a busy
+  // machine the alert's own request for the keyboard can reach the server
+  // after a later change of focus and count for nothing, leaving the keyboard
+  // in another window of the program: here the menu bar is given it, as such
+  // a change would. A click on the alert then did nothing on a bare server
+  // and under fluxbox.
   const test::WindowInfo& alert = alerts.front();
+  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
+  ASSERT_TRUE(bar);
+  {
+    const test::DisplayPointer display = test::openTestDisplay();
+    XSetInputFocus(display.get(), bar->id, RevertToParent, CurrentTime);
+    XSync(display.get(), False);
+  }
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == bar->id; }));
   test::clickAt(alert.left + alert.width / 2, alert.top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == alert.id; }))
       << "the alert takes the keyboard; it went to " << test::focusedWindowInstance();
