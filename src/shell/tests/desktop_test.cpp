@@ -322,6 +322,7 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
     }
     return test::WindowInfo{};
   };
+  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
   test::pointerTo(92, 10);
   test::buttonDown();
   test::buttonUp();
