@@ -497,6 +497,10 @@ int main(int argc, char** argv) {
     send(helper, {"failed", 0, "the web view cannot reach the display"});
     return 1;
   }
+  // The view's window is the program's, of its class, as the desktop entry
+  // names it; its instance stays the helper's name. (GTK sets the class
+  // while it starts.)
+  gdk_set_program_class("Skelby");
   helper.view = makeView(helper);
   helper.plug = gtk_plug_new(static_cast<Window>(helper.options.parent));
   gtk_window_set_default_size(GTK_WINDOW(helper.plug), helper.options.width, helper.options.height);
