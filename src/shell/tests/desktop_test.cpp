@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -408,6 +409,23 @@ TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_f
   test::clickAt(menu->left + 30, menu->top + 8);
   EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
       << "a click on the first row chooses it";
+}
+
+// A program held up on a busy machine reads a click on a row late, with the
+// pointer gone on by then: the click chooses the row it was made on. The
+// tracking of the menu looked for the pointer at its own pace and ended on
+// the row it had last found, the menu's title here, and chose nothing.
+TEST_F(notch_on_desktop, a_click_on_a_row_read_late_chooses_that_row) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  ::kill(app->pid(), SIGSTOP);
+  test::clickAt(menu->left + 30, menu->top + 8);  // About
+  test::pointerTo(menu->left + 30, menu->top + menu->height + 120);
+  ::kill(app->pid(), SIGCONT);
+  EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
+      << "the click chose the first row";
 }
 
 // GNUstep measured the decorations of the fifteen window styles one after the
