@@ -26,6 +26,7 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
 #include "macos/WindowSlide.h"
+#include "macos/KeyboardOnClick.h"
 #include "macos/ForeignDragPasteboard.h"
 #include "macos/PasteboardDeadline.h"
 #include "macos/SelectionPasteboard.h"
@@ -46,8 +47,11 @@ namespace crv {
 namespace {
 
 // Window managers frame a new window within a few hundred milliseconds; one
-// that frames nothing by then leaves the measuring to GNUstep.
-constexpr std::chrono::milliseconds kDecorationMeasureDeadline{2000};
+// that frames none for 2 s leaves the measuring to GNUstep. A busy one frames
+// the fifteen test windows one after the other (fluxbox on two busy cores:
+// one every 150 to 350 ms, the last after 3 s) and is waited for while it
+// keeps framing, up to 10 s: GNUstep's own measuring takes it 15 s.
+constexpr DecorationMeasureLimits kDecorationMeasureLimits{std::chrono::seconds(2), std::chrono::seconds(10)};
 
 Application* theApplication = nullptr;
 
@@ -144,13 +148,14 @@ void Application::start() {
     macos::installSelectionPasteboard();
     macos::boundPasteboardServerAnswers();
     macos::installBlockingWindowSlides();
+    macos::installKeyboardOnClick();
     // Read by GNUstep while it connects.
     ::_XDisplay* const launchX = macos::launchXConnection();
     macos::letWindowManagerMinimize(launchX);
     macos::installMiniWindowPlacement();
     ns::Application app;
     {
-      publishMeasuredDecorationOffsets(launchX, kDecorationMeasureDeadline);
+      publishMeasuredDecorationOffsets(launchX, kDecorationMeasureLimits);
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }

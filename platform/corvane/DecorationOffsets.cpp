@@ -111,7 +111,7 @@ Window makeTestWindow(::Display* display, unsigned style) {
 
 }  // namespace
 
-bool publishMeasuredDecorationOffsets(::Display* display, std::chrono::milliseconds deadline) {
+bool publishMeasuredDecorationOffsets(::Display* display, DecorationMeasureLimits limits) {
   if (display == nullptr || !macos::ewmhWindowManagerRuns(display) || offsetsPublished(display)) return false;
   const Atom extentsAtom = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   constexpr unsigned kStyles = kOffsetCount / 4;
@@ -121,8 +121,11 @@ bool publishMeasuredDecorationOffsets(::Display* display, std::chrono::milliseco
   std::array<std::uint16_t, kOffsetCount> offsets{};
   std::array<bool, kStyles> known{};
   unsigned found = 0;
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (found < kStyles && std::chrono::steady_clock::now() < end) {
+  const auto start = std::chrono::steady_clock::now();
+  auto lastFramed = start;
+  while (found < kStyles) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastFramed >= limits.stall || now - start >= limits.whole) break;
     for (unsigned i = 0; i < kStyles; ++i) {
       if (known[i]) continue;
       const std::vector<long> extents = macos::longProperty(display, windows[i], extentsAtom, XA_CARDINAL);
@@ -133,6 +136,7 @@ bool publishMeasuredDecorationOffsets(::Display* display, std::chrono::milliseco
       }
       known[i] = true;
       ++found;
+      lastFramed = now;
     }
     if (found < kStyles) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

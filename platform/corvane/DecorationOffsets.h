@@ -12,16 +12,25 @@ struct _XDisplay;
 
 namespace crv {
 
+// How long the measuring below waits for the window manager: for each next
+// window it frames (the first included), and in all.
+struct DecorationMeasureLimits {
+  std::chrono::milliseconds stall;
+  std::chrono::milliseconds whole;
+};
+
 // Under a window manager GNUstep measures the fifteen styles one after the
 // other, waiting up to a second for each when the manager does not answer
 // its request for the frame's extents (fluxbox: 15 s before the first
 // window of a first launch). Measures them all at once instead, from the
 // extents the manager gives its test windows once it frames them, and
 // publishes them on the root, where GNUstep reads them and where they stay
-// for later programs (as GNUstep leaves its own). Publishes nothing (and
-// answers false) without an EWMH window manager, when offsets are there
-// already, or when the manager framed not every window before `deadline`.
-bool publishMeasuredDecorationOffsets(::_XDisplay* display, std::chrono::milliseconds deadline);
+// for later programs (as GNUstep leaves its own). A busy manager frames them
+// one after the other: it is waited for while it keeps framing. Publishes
+// nothing (and answers false) without an EWMH window manager, when offsets
+// are there already, or when the manager framed not every window: it framed
+// none for `limits.stall`, or the whole wait reached `limits.whole`.
+bool publishMeasuredDecorationOffsets(::_XDisplay* display, DecorationMeasureLimits limits);
 
 // While it lives, and only when no window manager runs on the display,
 // publishes zero decoration offsets on the root window for GNUstep to read

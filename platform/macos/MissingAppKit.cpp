@@ -2,6 +2,7 @@
 
 #include "macos/AlternateMenuItems.h"
 #include "macos/LayerBackedViews.h"
+#include "macos/LateMenuClicks.h"
 #include "macos/MenuEscape.h"
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
@@ -187,6 +188,7 @@ void installMissingAppKit() {
   installed = true;
 
   installAlternateMenuItems();
+  installLateMenuClicks();
   installMenuEscape();
   originalShowHelp = objc::addOrReplaceMethod(objc::classNamed("NSApplication"), "showHelp:", &showHelpOrSayWhyNot);
   installScrollerStylePreference();

@@ -10,51 +10,20 @@
 #include "objc/ns/Application.h"
 #include "objc/ns/Window.h"
 #include "RunLoopUntil.h"
+#include "TimedClicks.h"
 #include "XWindows.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace macos {
 namespace {
 
+using skelby::test::inputFocus;
 using skelby::test::runLoopUntil;
+using skelby::test::sendClick;
+using skelby::test::serverTime;
 
 constexpr const char* kMode = "NSDefaultRunLoopMode";
-
-// The server's time now, from a property change on `window`.
-Time serverTime(::Display* x, Window window) {
-  const Atom stamp = XInternAtom(x, "SKELBY_TIME_STAMP", False);
-  XSelectInput(x, window, PropertyChangeMask);
-  XChangeProperty(x, window, stamp, XA_STRING, 8, PropModeReplace, nullptr, 0);
-  XEvent event;
-  XWindowEvent(x, window, PropertyChangeMask, &event);
-  return event.xproperty.time;
-}
-
-// A click on `window` made at the X time `time`, as GNUstep reads a click
-// off its connection: press and release.
-void clickAt(::Display* x, Window window, Time time) {
-  for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.window = window;
-    event.xbutton.root = DefaultRootWindow(x);
-    event.xbutton.time = time;
-    event.xbutton.x = event.xbutton.y = 20;
-    event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
-    XSendEvent(x, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-  }
-  XSync(x, False);
-}
-
-Window focusOf(::Display* x) {
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(x, &focus, &revert);
-  return focus;
-}
 
 TEST(application_activation, a_click_brings_the_window_forward_after_a_request_for_the_focus_the_server_ignored) {
   objc::AutoreleasePool pool;
@@ -72,7 +41,7 @@ TEST(application_activation, a_click_brings_the_window_forward_after_a_request_f
   app.activateIgnoringOtherApps(true);
   ASSERT_TRUE(runLoopUntil([&] { return nativeXWindowOf(made.get()).window != 0; }));
   const Window window = nativeXWindowOf(made.get()).window;
-  ASSERT_TRUE(runLoopUntil([&] { return focusOf(x) == window; })) << "the application starts in front";
+  ASSERT_TRUE(runLoopUntil([&] { return inputFocus(x) == window; })) << "the application starts in front";
 
   // Another program takes the focus: the application is left.
   other.activate();
@@ -83,14 +52,14 @@ TEST(application_activation, a_click_brings_the_window_forward_after_a_request_f
   // server ignores that request without an answer.
   const Time beforeTheChange = serverTime(x, other.id()) - 1;
   other.activate();
-  clickAt(x, window, beforeTheChange);
+  sendClick(x, window, beforeTheChange);
   ASSERT_TRUE(runLoopUntil([&] { return app.isActive(); })) << "the click was handled";
   // The activation's own requests reached the server before it returned.
   EXPECT_TRUE(other.focused()) << "a click older than the other program's taking of the focus takes it back";
 
   // A click of now on the window, and the application asks to come forward
   // while it handles it, as the notch's double-click does.
-  clickAt(x, window, serverTime(x, other.id()));
+  sendClick(x, window, serverTime(x, other.id()));
   bool clicked = false;
   ASSERT_TRUE(runLoopUntil([&] {
     for (id event = app.nextEvent(nil, kMode, true); event != nil; event = app.nextEvent(nil, kMode, true)) {
@@ -104,7 +73,7 @@ TEST(application_activation, a_click_brings_the_window_forward_after_a_request_f
     return false;
   }));
   ASSERT_TRUE(clicked);
-  EXPECT_TRUE(runLoopUntil([&] { return focusOf(x) == window; }))
+  EXPECT_TRUE(runLoopUntil([&] { return inputFocus(x) == window; }))
       << "the window takes the focus: GNUstep dropped its own request as already made";
   ours.orderOut();
 }

@@ -17,6 +17,7 @@ enum EventType : NSUInteger {
   EventTypeKeyDown = 10,
   EventTypeKeyUp = 11,
   EventTypeApplicationDefined = 15,
+  EventTypePeriodic = 16,
   EventTypeOtherMouseDown = 25,
   EventTypeOtherMouseUp = 26,
 };
@@ -155,6 +156,14 @@ class Event : public Object {
                              "data2:">(NSUInteger{EventTypeApplicationDefined}, objc::NSPoint{}, NSUInteger{0}, 0.0,
                                        NSInteger{0}, id{nil}, short{0}, NSInteger{0}, NSInteger{0}));
   }
+  // A periodic event (autoreleased), as a loop that tracks the mouse gets
+  // while it waits for the next one.
+  static Event periodic() {
+    return Event(sendToClass<"NSEvent", id,
+                             "otherEventWithType:location:modifierFlags:timestamp:windowNumber:context:subtype:data1:"
+                             "data2:">(NSUInteger{EventTypePeriodic}, objc::NSPoint{}, NSUInteger{0}, 0.0,
+                                       NSInteger{0}, id{nil}, short{0}, NSInteger{0}, NSInteger{0}));
+  }
   // A mouse event (autoreleased) at `location` in the coordinates of the
   // window numbered `windowNumber` (0: none).
   static Event mouse(EventType type, const base::DoublePoint& location, NSInteger windowNumber) {
@@ -183,6 +192,10 @@ class Event : public Object {
   double timestamp() const { return send<double, "timestamp">(); }
   // Where a mouse event happened, in its window's base coordinates.
   base::DoublePoint locationInWindow() const { return objc::fromNative(send<objc::NSPoint, "locationInWindow">()); }
+  // The number of the window it happened in; 0 for none.
+  NSInteger windowNumber() const { return send<NSInteger, "windowNumber">(); }
+  // The NSWindow it happened in; nil for none.
+  id window() const { return send<id, "window">(); }
   // 1 for a single click, 2 for a double click ...
   NSInteger clickCount() const { return send<NSInteger, "clickCount">(); }
   // A wheel event's movement in lines, positive up and left.

@@ -90,6 +90,10 @@ class Window : public Object {
   base::DoublePoint convertBaseToScreen(const base::DoublePoint& point) const {
     return objc::fromNative(send<objc::NSPoint, "convertBaseToScreen:">(objc::toNative(point)));
   }
+  // A point on the screen in the window's base coordinates.
+  base::DoublePoint convertScreenToBase(const base::DoublePoint& point) const {
+    return objc::fromNative(send<objc::NSPoint, "convertScreenToBase:">(objc::toNative(point)));
+  }
 
   // The limits the user can resize the content to.
   base::DoubleSize contentMinSize() const { return objc::fromNative(send<objc::NSSize, "contentMinSize">()); }

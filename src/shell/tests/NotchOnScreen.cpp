@@ -5,6 +5,12 @@
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "PollUntil.h"
+#include "XWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "macos/XQueries.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,12 +101,27 @@ int drawnRowsAt(const test::ScreenImage& image, int x) {
 
 int blackRowsAt(const test::ScreenImage& image, int x) { return rowsFromTopWhile(image, x, &test::isBlack); }
 
+namespace {
+
+// An open menu's X window, typed as one (the Help menu is of a dialog's size).
+bool isOpenMenu(Display* display, unsigned long window) {
+  const std::vector<long> types = macos::longProperty(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+  return std::ranges::any_of(types, [&](long type) {
+    return static_cast<Atom>(type) == XInternAtom(display, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False) ||
+           static_cast<Atom>(type) == XInternAtom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+  });
+}
+
+}  // namespace
+
 std::vector<test::WindowInfo> dialogsOnScreen() {
   std::vector<test::WindowInfo> dialogs;
+  const test::DisplayPointer display = test::openTestDisplay();
+  const macos::IgnoringXErrors gone(display.get());
   for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
     // The preferences window, which a double-click on the notch brings, is no dialog.
     if (window.width >= 300 && window.height >= 80 && !(window.left == 0 && window.top == 0) &&
-        window.name != "Skelby Preferences") {
+        window.name != "Skelby Preferences" && !isOpenMenu(display.get(), window.id)) {
       dialogs.push_back(window);
     }
   }

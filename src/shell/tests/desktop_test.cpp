@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +324,7 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
     }
     return test::WindowInfo{};
   };
+  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
   test::pointerTo(92, 10);
   test::buttonDown();
   test::buttonUp();
@@ -407,6 +409,23 @@ TEST_F(notch_on_desktop, an_open_menu_lies_unframed_below_the_menu_bar_and_its_f
   test::clickAt(menu->left + 30, menu->top + 8);
   EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
       << "a click on the first row chooses it";
+}
+
+// A program held up on a busy machine reads a click on a row late, with the
+// pointer gone on by then: the click chooses the row it was made on. The
+// tracking of the menu looked for the pointer at its own pace and ended on
+// the row it had last found, the menu's title here, and chose nothing.
+TEST_F(notch_on_desktop, a_click_on_a_row_read_late_chooses_that_row) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  ::kill(app->pid(), SIGSTOP);
+  test::clickAt(menu->left + 30, menu->top + 8);  // About
+  test::pointerTo(menu->left + 30, menu->top + menu->height + 120);
+  ::kill(app->pid(), SIGCONT);
+  EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
+      << "the click chose the first row";
 }
 
 // GNUstep measured the decorations of the fifteen window styles one after the
@@ -511,8 +530,21 @@ TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
       },
       [&] { return test::grabScreen(menu->left, menu->top, menu->width, menu->height); }))
       << "nothing of the menu is left drawn behind the alert";
-  // A click makes it the key window wherever the window manager put the focus.
+  // A click makes it the key window wherever the focus went. On a busy
+  // machine the alert's own request for the keyboard can reach the server
+  // after a later change of focus and count for nothing, leaving the keyboard
+  // in another window of the program: here the menu bar is given it, as such
+  // a change would. A click on the alert then did nothing on a bare server
+  // and under fluxbox.
   const test::WindowInfo& alert = alerts.front();
+  const std::optional<test::WindowInfo> bar = launch::menuBarWindow();
+  ASSERT_TRUE(bar);
+  {
+    const test::DisplayPointer display = test::openTestDisplay();
+    XSetInputFocus(display.get(), bar->id, RevertToParent, CurrentTime);
+    XSync(display.get(), False);
+  }
+  ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == bar->id; }));
   test::clickAt(alert.left + alert.width / 2, alert.top + 20);
   ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == alert.id; }))
       << "the alert takes the keyboard; it went to " << test::focusedWindowInstance();
