@@ -197,8 +197,11 @@ base::Result<StoppableProgram> launchConnectedStoppable(const std::string& progr
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return couldNotStart(program, errno);
   base::Descriptor ours(ends[0]), theirs(ends[1]);
-  const ReportingChild child =
-      spawnReporting(program, arguments, -1, theirs.get(), -1, SpawnOptions{&environment, /*endsWithStarter=*/true});
+  // Read here, not by the program: what it writes as it dies (a sanitizer's
+  // report, an abort's message) would die with a pipe of its own.
+  const base::Descriptor messages = messagesToSystemLog(program);
+  const ReportingChild child = spawnReporting(program, arguments, messages.get(), theirs.get(), messages.get(),
+                                              SpawnOptions{&environment, /*endsWithStarter=*/true});
   if (child.error != 0) return couldNotStart(program, child.error);
   // The watcher lives as long as the program and is not collected before it
   // ends: its process descriptor cannot name another process.

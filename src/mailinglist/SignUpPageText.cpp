@@ -1,6 +1,7 @@
 // The sign-up page as the program carries it. Its script checks the address
-// before the form goes to the mailing-list service, and sends the form in
-// this view: the service answers with its confirmation page.
+// before the form goes to the mailing-list service, and sends the form as a
+// new page (its target), which the view shows in place of this one once it
+// has all arrived: the service answers with its confirmation page.
 #include "SignUpPage.h"
 
 namespace mailinglist {
@@ -102,8 +103,6 @@ input[type=submit]:enabled { color: inherit; }
     if (!valid) return;
     button.value = button.getAttribute("data-submitting-text");
     button.disabled = true;
-    // The service's answer takes this view to its confirmation page.
-    form.target = "_self";
     HTMLFormElement.prototype.submit.call(form);
   });
 

@@ -313,6 +313,52 @@ TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keep
   server_.releaseHeld();
 }
 
+// A page that opens as a new page (the sign-up form's answer) comes in out
+// of sight. An answer that stalled after its headers and part of its body
+// took the page's place at once, a document that showed nothing yet while
+// the page stayed on the screen, taking the clicks meant for the page's
+// buttons; and the view stopped watching the time once the headers came. The
+// answer now takes the page's place once it has all arrived, however slowly;
+// one that makes no progress for the time limit is given up, and the page
+// stays, still working.
+TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_page_while_it_stalls) {
+  constexpr auto kLoadDeadline = 3000ms;
+  const std::string answer = "<html><head><title>the answer</title></head><body>" + std::string(20000, ' ') + "</body></html>";
+  const struct {
+    const char* name;
+    HttpsTestServer::Resource answer;
+    const char* titleShown;
+  } cases[] = {
+      {"whole", html(answer), "the%20answer"},
+      // Ten pieces a fifth of the time limit apart: twice the limit in all.
+      {"slowly but steadily",
+       {200, answer, std::nullopt, HttpsTestServer::Delivery::Trickle, std::nullopt, "text/html", kLoadDeadline / 5},
+       "the%20answer"},
+      // Last: the server holds it until the test ends.
+      {"stalled halfway", {200, answer, std::nullopt, HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"},
+       "the%20page"},
+  };
+  start({"--load-deadline", std::to_string(kLoadDeadline.count())});
+  int served = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string address = server_.url("/answer-" + std::to_string(++served));
+    server_.serve(address.substr(server_.url("").size()), c.answer);
+    loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+             address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+    heard_.clear();
+    send({"script", 0, "document.getElementById('f').submit();"});
+    const bool arrives = std::string(c.titleShown) == "the%20answer";
+    EXPECT_TRUE(await(arrives ? "finished" : "unanswered", 30s, address)) << "the answer, or its end";
+    EXPECT_EQ(heard("unanswered"), !arrives);
+    EXPECT_EQ(server_.requests("POST", address.substr(server_.url("").size())), 1);
+    // The page shown takes a script: it runs in the document shown.
+    const std::string probe = "https://probe.signup-test.invalid/?";
+    send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+    EXPECT_TRUE(await("navigate", 20s, probe + c.titleShown));
+  }
+}
+
 // The wait for a server is a timer of the helper's main loop, which may run
 // before the engine hands on an answer that came while the helper was held
 // up past the time limit: the answer that came in time is taken.
