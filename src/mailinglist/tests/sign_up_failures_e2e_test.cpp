@@ -27,7 +27,61 @@
 namespace skelby::launch {
 namespace {
 
-using sign_up_failures = SignUpLaunchTest;
+// The service's answer as it stalls: its headers and the start of a page
+// that shows nothing yet, then nothing more.
+test::HttpsTestServer::Resource answerStalledHalfway() {
+  std::string page = "<!DOCTYPE html><html><head><title>Subscribed</title><script>/*";
+  page.resize(16000, ' ');
+  return {200, page, std::nullopt, test::HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"};
+}
+
+// No answer yet, not even its status line; then one that leads on.
+test::HttpsTestServer::Resource noAnswerYet(const std::string& confirmation) {
+  return {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased, confirmation};
+}
+
+// The settings with the mailing-list service at `origin`.
+std::vector<Setting> withService(std::vector<Setting> chosen, const std::string& origin) {
+  for (Setting& setting : chosen) {
+    if (setting.key == mailinglist::kServiceOriginKey) setting.plistValue = "<string>" + origin + "</string>";
+  }
+  return chosen;
+}
+
+// The part of the window where Sign-Up's caption shows.
+test::ScreenImage signUpButtonOf(const test::WindowInfo& window) {
+  return test::grabScreen(window.left + kSignUpButton.x - 40, window.top + kSignUpButton.y - 11, 80, 22);
+}
+
+bool samePixels(const test::ScreenImage& a, const test::ScreenImage& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (!(a.at(a.left() + x, a.top() + y) == b.at(b.left() + x, b.top() + y))) return false;
+    }
+  }
+  return true;
+}
+
+class sign_up_failures : public SignUpLaunchTest {
+ protected:
+  // A launch whose page has sent the form to `service`, which holds it.
+  struct SentForm {
+    std::unique_ptr<LaunchedSkelby> app;
+    test::WindowInfo window;
+    test::ScreenImage signUpAsShown;  // before the form went
+  };
+  SentForm sendTheFormTo(const test::HttpsTestServer& service) {
+    auto app = start(withService(settings(2), service.url("")), {{"SKELBY_DEBUG_LOG", "1"}});
+    const test::WindowInfo window = awaitPage(*app);
+    clickIn(window, kAddressField);  // and the pointer off the buttons
+    test::ScreenImage signUpAsShown = signUpButtonOf(window);
+    test::typeText("jane@example.org");
+    test::pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return service.isHolding(); })) << "the form reached the service";
+    return {std::move(app), window, std::move(signUpAsShown)};
+  }
+};
+
 using mailinglist::test::descendantsNamed;
 using mailinglist::test::isRunning;
 
@@ -201,40 +255,6 @@ TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
-// The service's answer as it stalls: its headers and the start of a page
-// that shows nothing yet, then nothing more.
-test::HttpsTestServer::Resource answerStalledHalfway() {
-  std::string page = "<!DOCTYPE html><html><head><title>Subscribed</title><script>/*";
-  page.resize(16000, ' ');
-  return {200, page, std::nullopt, test::HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"};
-}
-
-test::HttpsTestServer::Resource noAnswerYet(const std::string& confirmation) {
-  return {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased, confirmation};
-}
-
-// The settings with the mailing-list service at `origin`.
-std::vector<Setting> withService(std::vector<Setting> chosen, const std::string& origin) {
-  for (Setting& setting : chosen) {
-    if (setting.key == mailinglist::kServiceOriginKey) setting.plistValue = "<string>" + origin + "</string>";
-  }
-  return chosen;
-}
-
-// The part of the window where Sign-Up's caption shows.
-test::ScreenImage signUpButtonOf(const test::WindowInfo& window) {
-  return test::grabScreen(window.left + kSignUpButton.x - 40, window.top + kSignUpButton.y - 11, 80, 22);
-}
-
-bool samePixels(const test::ScreenImage& a, const test::ScreenImage& b) {
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (!(a.at(a.left() + x, a.top() + y) == b.at(b.left() + x, b.top() + y))) return false;
-    }
-  }
-  return true;
-}
-
 // The form sent to a service that never answered showed "Sending..." for
 // ever (90 s seen), and so did one whose answer stalled after its headers
 // and part of its body (84 s seen): the page gives up and says so under the
@@ -253,13 +273,8 @@ TEST_F(sign_up_failures, a_form_the_service_does_not_answer_is_told_under_the_fi
     // Each holds its answer until it goes.
     test::HttpsTestServer service(authority_.issueForLoopback());
     service.serve(kSubscribePath, c.answer);
-    auto app = start(withService(settings(2), service.url("")), {{"SKELBY_DEBUG_LOG", "1"}});
-    const test::WindowInfo window = awaitPage(*app);
-    clickIn(window, kAddressField);  // and the pointer off the buttons
-    const test::ScreenImage signUpAsShown = signUpButtonOf(window);
-    test::typeText("jane@example.org");
-    test::pressKeys("Return");
-    ASSERT_TRUE(waitUntil([&] { return service.isHolding(); })) << "the form reached the service";
+    const SentForm sent = sendTheFormTo(service);
+    const auto& [app, window, signUpAsShown] = sent;
     const int messageTop = window.top + kAddressField.y + 20;
     const auto told = [&](const test::ScreenImage& image) {
       return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40;
@@ -304,13 +319,9 @@ TEST_F(sign_up_failures, later_and_dont_ask_me_again_act_while_the_service_holds
     // Each holds its answer until it goes.
     test::HttpsTestServer service(authority_.issueForLoopback());
     service.serve(kSubscribePath, c.answer);
-    auto app = start(withService(settings(2), service.url("")), {{"SKELBY_DEBUG_LOG", "1"}});
-    const test::WindowInfo window = awaitPage(*app);
-    clickIn(window, kAddressField);
-    test::typeText("jane@example.org");
-    test::pressKeys("Return");
-    ASSERT_TRUE(waitUntil([&] { return service.isHolding(); })) << "the form reached the service";
-    clickIn(window, c.button);
+    const SentForm sent = sendTheFormTo(service);
+    const auto& app = sent.app;
+    clickIn(sent.window, c.button);
     EXPECT_TRUE(windowGone()) << app->errorOutput();
     EXPECT_EQ(app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
     EXPECT_EQ(app->terminate(kExitDeadline), 0);
