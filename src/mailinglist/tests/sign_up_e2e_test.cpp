@@ -189,16 +189,9 @@ struct TabStop {
   int left, top, width, height;  // in the window's content
 };
 
-// How many pixels of `stop` differ between two pictures of the window.
-int changedPixels(const test::ScreenImage& a, const test::ScreenImage& b, const TabStop& stop) {
-  int changed = 0;
-  for (int y = stop.top; y < stop.top + stop.height; ++y) {
-    for (int x = stop.left; x < stop.left + stop.width; ++x) {
-      if (!(a.at(a.left() + x, a.top() + y) == b.at(b.left() + x, b.top() + y))) ++changed;
-    }
-  }
-  return changed;
-}
+// The engine draws a focused control's ring in blue, and nothing else on
+// the page is.
+bool isFocusBlue(test::Pixel p) { return p.blue > p.red + 60 && p.blue > p.green + 20; }
 
 // Tab stopped twice on Later (its button, then the link in it, with a
 // smaller ring inside) and then on a stop that showed nowhere (past the
@@ -207,40 +200,32 @@ int changedPixels(const test::ScreenImage& a, const test::ScreenImage& b, const 
 TEST_F(sign_up_e2e, tab_stops_once_on_each_control_with_its_ring) {
   const TabStop field{"the e-mail field", 120, 88, 280, 32}, dontAskAgain{"Don't Ask Me Again", 12, 179, 150, 32},
       later{"Later", 306, 179, 89, 32}, signUp{"Sign-Up", 396, 179, 92, 32};
-  const TabStop all[] = {field, dontAskAgain, later, signUp};
   auto app = start(settings(2));
   const test::WindowInfo window = awaitPage(*app);
   ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
-  const auto picture = [&] { return test::grabScreen(window.left, window.top, window.width, window.height); };
-  // The page with no control chosen: a click on its heading.
-  clickIn(window, {60, 30});
-  test::ScreenImage none = picture();
-  ASSERT_TRUE(waitUntil([&] {
-    const test::ScreenImage now = picture();
-    const bool settled = changedPixels(now, none, field) == 0;
-    none = now;
-    return settled;
-  })) << "the field lets the keyboard go";
-  const auto ringed = [&](const test::ScreenImage& image) {
-    std::string shown;
-    for (const TabStop& stop : all) {
-      if (changedPixels(image, none, stop) > 60) shown += std::string(shown.empty() ? "" : ", ") + stop.name;
-    }
-    return shown;
+  std::string shown;
+  const auto ringShowsOn = [&](const TabStop& expected) {
+    return waitUntil([&] {
+      const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+      keepForAPerson(image);
+      shown.clear();
+      for (const TabStop& stop : {field, dontAskAgain, later, signUp}) {
+        if (image.count(window.left + stop.left, window.top + stop.top, stop.width, stop.height, &isFocusBlue) > 100) {
+          shown += std::string(shown.empty() ? "" : ", ") + stop.name;
+        }
+      }
+      return shown == expected.name;
+    });
   };
+  // The page shows with the field ready for typing.
+  ASSERT_TRUE(ringShowsOn(field)) << "rings shown: " << shown;
   int step = 0;
   for (const auto& [key, expected] : std::initializer_list<std::pair<const char*, TabStop>>{
-           {"Tab", field}, {"Tab", dontAskAgain}, {"Tab", later}, {"Tab", signUp}, {"Tab", field},
-           {"shift+Tab", signUp}, {"shift+Tab", later}}) {
+           {"Tab", dontAskAgain}, {"Tab", later}, {"Tab", signUp}, {"Tab", field}, {"shift+Tab", signUp},
+           {"shift+Tab", later}}) {
     SCOPED_TRACE(std::to_string(++step) + ": " + key + " to " + expected.name);
     test::pressKeys(key);
-    std::string shown;
-    EXPECT_TRUE(waitUntil([&] {
-      const test::ScreenImage image = picture();
-      keepForAPerson(image);
-      shown = ringed(image);
-      return shown == expected.name;
-    })) << "rings shown: " << shown;
+    EXPECT_TRUE(ringShowsOn(expected)) << "rings shown: " << shown;
   }
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
