@@ -97,11 +97,6 @@ int main(int argc, char** argv) {
   if (const auto cleared = macos::clearStaleDefaultsLock(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
-  // The temporary files of its unfinished writes would stay beside the
-  // settings for good.
-  if (const auto cleared = macos::clearStaleSettingsWrites(settingsFolder)) {
-    crv::systemDebugLog(*cleared);
-  }
   // A settings file that GNUstep's parser could not survive is kept aside
   // before anything reads it.
   macos::SettingsRecovery settingsRecovery =
@@ -114,6 +109,18 @@ int main(int argc, char** argv) {
   // Started through a link of another name, the program is still called by
   // its bundle's name: in its menu, on its icon and in its windows' class.
   macos::nameProcessAfterBundle();
+  // A write of the settings that a kill cut short may hold the only whole
+  // copy of them: it takes the place of a missing or damaged settings file.
+  if (settingsRecovery) {
+    settingsRecovery = macos::finishCutShortSettingsWrite(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr),
+                                                          *settingsRecovery,
+                                                          [](const std::string& line) { crv::systemDebugLog(line); });
+  }
+  // The temporary files of its other unfinished writes would stay beside the
+  // settings for good.
+  if (const auto cleared = macos::clearStaleSettingsWrites(settingsFolder)) {
+    crv::systemDebugLog(*cleared);
+  }
   // GNUstep's own settings that a user stored in the program's domain with a
   // value that would stop the launch are not used.
   macos::setAsideImplausibleGNUstepSettings([](const std::string& line) { crv::systemDebugLog(line); });
@@ -124,7 +131,6 @@ int main(int argc, char** argv) {
     settingsRecovery = macos::repairDamagedSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   }
   if (!settingsRecovery) macos::leaveSettingsFileAlone();
-  Pelkit::logSettingsRecovery(settingsRecovery);
   // The same, while the program runs: before any later write or read of it.
   macos::guardSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, Pelkit::settingsFileEventsShown(settingsFile));
   // A settings write that fails is shown to the user, not only logged.

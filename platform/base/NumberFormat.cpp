@@ -1,5 +1,7 @@
 #include "NumberFormat.h"
 
+#include "Text.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -110,6 +112,19 @@ double leadingNumber(std::string_view text) {
     return 0;
   }
   return negative ? -value : value;
+}
+
+std::optional<double> numberIn(std::string_view text) {
+  text = trimWhitespace(text);
+  // from_chars takes no "+", and would read "+-3" as -3 once it is gone.
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  double number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(number)) return std::nullopt;
+  return number;
 }
 
 }  // namespace base

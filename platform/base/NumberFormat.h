@@ -2,6 +2,7 @@
 // Numbers written with a pattern and read back from text, as the class
 // library does it for the windows' fields and captions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,12 @@ std::string formatNumber(double value, std::string_view pattern);
 // so do "inf" and "nan". Numbers beyond the double range give the largest
 // finite double of their sign.
 double leadingNumber(std::string_view text);
+
+// The number a text is as a whole, blanks around it aside: an optional sign,
+// digits with an optional decimal point and an optional exponent ("35",
+// " -1.5e2 ", "+7"), read alike in every locale. None when anything else is
+// there too ("20 mm", "1,5", "0x10", "second"), for a text without digits,
+// and for what is no finite double ("inf", "nan", "1e400", "1e-400").
+std::optional<double> numberIn(std::string_view text);
 
 }  // namespace base

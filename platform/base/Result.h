@@ -19,11 +19,14 @@ class Error {
   explicit Error(std::string message) : message_(std::move(message)) {}
   Error(std::string message, Error cause)
       : message_(std::move(message)), cause_(std::make_shared<const Error>(std::move(cause))) {}
-  // A failure the system reported with `errorNumber` (an errno value).
-  Error(std::string message, int errorNumber) : message_(std::move(message)), errorNumber_(errorNumber) {}
-  // The system's own words for `errorNumber` (strerror's), as the cause of an
-  // error that says what failed: Error("... cannot be read", Error::ofSystem(errno)).
+  // A failure the system reported with `errorNumber` (an errno value), in the
+  // system's own words (strerror's), as the cause of an error that says what
+  // failed: Error("... cannot be read", Error::ofSystem(errno)). The one way
+  // an error keeps a system's error number.
   static Error ofSystem(int errorNumber) { return Error(std::strerror(errorNumber), errorNumber); }
+  // The same in the program's words, where they tell the user more than the
+  // system's ("The settings folder ... is on a read-only disk.").
+  static Error ofSystem(int errorNumber, std::string words) { return Error(std::move(words), errorNumber); }
 
   // What failed, in this error's own words.
   const std::string& message() const noexcept { return message_; }
@@ -45,6 +48,8 @@ class Error {
   }
 
  private:
+  Error(std::string message, int errorNumber) : message_(std::move(message)), errorNumber_(errorNumber) {}
+
   std::string message_;
   std::shared_ptr<const Error> cause_;
   int errorNumber_ = 0;

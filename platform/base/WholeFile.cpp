@@ -18,11 +18,16 @@ std::string quoted(const std::filesystem::path& file) { return "\"" + file.strin
 }  // namespace
 
 Result<std::string> readWholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  // The system's error is taken before the words are put together.
+  const auto failed = [&file](const char* what) {
+    const int error = errno;
+    return Error(what + quoted(file), Error::ofSystem(error));
+  };
   // Not blocking: opening a pipe without a writer would wait for one.
   const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return Error("Could not open " + quoted(file), errno);
+  if (fd.get() < 0) return failed("Could not open ");
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return Error("Could not read " + quoted(file), errno);
+  if (::fstat(fd.get(), &status) != 0) return failed("Could not read ");
   if (!S_ISREG(status.st_mode)) return Error(quoted(file) + " is not a file");
   // The size the system states is not trusted: files in /proc state none.
   std::string content;
@@ -30,7 +35,7 @@ Result<std::string> readWholeFile(const std::filesystem::path& file, std::size_t
   while (true) {
     const ssize_t count = ::read(fd.get(), chunk, sizeof chunk);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return Error("Could not read " + quoted(file), errno);
+    if (count < 0) return failed("Could not read ");
     if (count == 0) return content;
     if (content.size() + static_cast<std::size_t>(count) > maxBytes) {
       return Error(quoted(file) + " is larger than " + std::to_string(maxBytes) + " bytes");

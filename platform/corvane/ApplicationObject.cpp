@@ -19,7 +19,9 @@
 #include "macos/AlertPanelTitles.h"
 #include "macos/MenuAppearance.h"
 #include "macos/MenuWindows.h"
+#include "macos/PopUpMenuFrames.h"
 #include "macos/KeyboardAfterClose.h"
+#include "macos/WindowClassName.h"
 #include "macos/ModifierKeys.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/WindowManagerMinimizing.h"
@@ -136,6 +138,7 @@ void Application::start() {
     macos::installModifierKeys();
     macos::installMenuAppearance();
     macos::installMenuWindows();
+    macos::installPopUpMenuFrames();
     macos::installKeyboardAfterClose();
     macos::installAlertPanelTitles();
     macos::installSelectionPasteboard();
@@ -151,6 +154,7 @@ void Application::start() {
       const UndecoratedWindowOffsets offsets(launchX);
       app = ns::Application::shared();
     }
+    macos::classWindowsAfterTheProgram();
     macos::preloadMenuImages();
     macos::installXEventWake();
     macos::installForeignDragPasteboard();

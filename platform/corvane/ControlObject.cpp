@@ -9,6 +9,7 @@
 #include "WindowObject.h"
 #include "objc/ns/String.h"
 #include "objc/ns/View.h"
+#include "objc/ns/Window.h"
 
 #include <algorithm>
 
@@ -207,6 +208,12 @@ void Control::setTabIndex(int index) {
 void Control::setTabStop(bool stop) {
   tabStop_ = stop;
   keyOrderChanged();
+}
+
+void Control::SetFocus() {
+  if (const id view = focusView(); view != nil && window_ != nullptr) {
+    ns::Window(window_->native()).makeFirstResponder(view);
+  }
 }
 
 void Control::keyOrderChanged() {

@@ -92,8 +92,13 @@ class Control : public std::enable_shared_from_this<Control>, public BoundsField
   bool TabStop() const { return tabStop_; }
   void setTabStop(bool stop);
 
-  // The view that takes keyboard focus for the control.
+  // The view that takes keyboard focus for the control; none for a control
+  // that takes none.
   virtual id focusView() const { return native(); }
+  // Gives the control its window's keyboard focus, where it takes it (a
+  // field's text is selected as it takes it): the one call by which a window
+  // hands a control the keys, its first one as it opens included.
+  void SetFocus();
 
   std::string Tooltip() const;
   void setTooltip(const std::string& text);

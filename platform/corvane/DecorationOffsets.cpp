@@ -1,6 +1,7 @@
 #include "DecorationOffsets.h"
 
 #include "macos/XQueries.h"
+#include "objc/ns/Process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,7 +87,9 @@ Window makeTestWindow(::Display* display, unsigned style) {
   attributes.event_mask = PropertyChangeMask;
   const Window window = XCreateWindow(display, DefaultRootWindow(display), -200, 100, 100, 100, 0, CopyFromParent,
                                       InputOutput, CopyFromParent, CWEventMask, &attributes);
-  XClassHint classHint{const_cast<char*>("CheckWindowStyle"), const_cast<char*>("GNUstep")};
+  // Of the program's class, as its other windows: a task bar lists it with them.
+  std::string programName = ns::ProcessInfo::current().processName();
+  XClassHint classHint{const_cast<char*>("CheckWindowStyle"), programName.data()};
   XSetClassHint(display, window, &classHint);
   XSizeHints size{};
   size.flags = USPosition | PPosition | USSize | PSize;

@@ -104,30 +104,36 @@ void DrawnControl::setAllowFocusRing(bool allow) {
   Control::Invalidate();
 }
 
+void DrawnControl::makeTabStop(std::function<FocusRingShape()> ring) {
+  ringShape_ = std::move(ring);
+  setTabStop(true);
+  setAllowFocus(true);
+  setAllowFocusRing(true);
+}
+
 bool DrawnControl::HasFocus() const {
   const id view = focusView();
   return view != nil && parentWindow() != nullptr && ns::Window(parentWindow()->native()).firstResponder() == view;
 }
 
-void DrawnControl::SetFocus() {
-  if (const id view = focusView(); view != nil && parentWindow() != nullptr) {
-    ns::Window(parentWindow()->native()).makeFirstResponder(view);
-  }
-}
-
 FocusRingShape DrawnControl::focusRingShape() const {
+  if (ringShape_) return ringShape_();
   return {base::DoubleRect(0, 0, Width(), Height()), 0};
 }
 
+std::optional<Color> DrawnControl::Fill() const {
+  if (hasBackgroundColor_) return backgroundColor_;
+  if (transparent_ || !eraseBackground_) return std::nullopt;
+  return parentWindow() != nullptr ? parentWindow()->BackgroundColor() : kWhite;
+}
+
 void DrawnControl::paintInto(Graphics& g) {
-  if (hasBackgroundColor_ || (!transparent_ && eraseBackground_)) {
-    Color fill = backgroundColor_;
-    if (!hasBackgroundColor_) fill = parentWindow() != nullptr ? parentWindow()->BackgroundColor() : kWhite;
-    g.setDrawingColor(fill);
+  if (const std::optional<Color> fill = Fill()) {
+    g.setDrawingColor(*fill);
     g.FillRectangle(0, 0, g.Width(), g.Height());
   }
   if (Paint) Paint(g);
-  if (allowFocusRing_ && hasKeyboardFocus(native())) drawFocusRing(g, focusRingShape());
+  if (allowFocusRing_ && hasKeyboardFocus(native())) drawFocusRing(g, focusRingShape(), colorBehind(*this));
 }
 
 }  // namespace crv

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ class DrawnControl : public Control {
   void setHasBackgroundColor(bool has);
   Color BackgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(Color color);
+  // What the control fills its area with before Paint: its background colour
+  // when it has one, else its window's when it is opaque and erases its
+  // background; none while it lets what lies behind it show.
+  std::optional<Color> Fill() const;
+  // What the keys need of a drawn control the user works: a Tab stop that a
+  // click or the Tab key gives the keys, showing the focus ring while it has
+  // them in the key window, round the outline `ring` answers (its bounds,
+  // square, without one). The one call that makes a drawn control a Tab stop.
+  void makeTabStop(std::function<FocusRingShape()> ring = {});
+
   // Whether a click or the Tab key gives the control keyboard focus.
   bool AllowFocus() const { return allowFocus_; }
   void setAllowFocus(bool allow);
@@ -70,10 +81,8 @@ class DrawnControl : public Control {
   // while it has the keys in the key window.
   bool AllowFocusRing() const { return allowFocusRing_; }
   void setAllowFocusRing(bool allow);
-  // Whether the control has its window's keyboard focus; SetFocus gives it
-  // (when it takes focus).
+  // Whether the control has its window's keyboard focus (SetFocus gives it).
   bool HasFocus() const;
-  void SetFocus();
 
   // False lets clicks, the wheel and drags through to what lies under the
   // control (a highlight laid over other views).
@@ -90,9 +99,9 @@ class DrawnControl : public Control {
  protected:
   DrawnControl(Window& window, const base::IntRect& bounds);
   id focusView() const override { return allowFocus_ ? native() : nil; }
-  // Where the focus ring goes, in the control's points: its bounds, square,
-  // unless the control says otherwise.
-  virtual FocusRingShape focusRingShape() const;
+  // Where the focus ring goes, in the control's points: the outline given to
+  // makeTabStop, else the control's bounds, square.
+  FocusRingShape focusRingShape() const;
 
  private:
   friend class DrawnViewTarget;
@@ -116,6 +125,7 @@ class DrawnControl : public Control {
   Color backgroundColor_ = kWhite;
   bool allowFocus_ = true;
   bool allowFocusRing_ = false;
+  std::function<FocusRingShape()> ringShape_;
   bool takesPointer_ = true;
   std::vector<std::string> dragTypes_;
   std::vector<std::string> fileTypes_;

@@ -1,9 +1,12 @@
 #include "FocusRing.h"
 
+#include "ContainerControl.h"
+#include "DrawnControl.h"
 #include "Graphics.h"
 #include "Picture.h"
 #include "SystemColors.h"
 #include "ViewDrawing.h"
+#include "WindowObject.h"
 #include "objc/ns/View.h"
 #include "objc/ns/Window.h"
 
@@ -11,25 +14,38 @@
 
 namespace crv {
 
-Color focusRingLineColor(Color band) {
-  // Perceived lightness (ITU-R BT.601 weights), in thousandths of 0 to 255.
-  const int lightness = 299 * band.red + 587 * band.green + 114 * band.blue;
-  return lightness < 128 * 1000 ? kWhite : kBlack;
+namespace {
+
+// The control whose view holds this one's: its parent, else its host.
+const Control* around(const Control& control) {
+  if (control.Parent() != nullptr) return control.Parent();
+  return control.Host();
 }
 
-void drawFocusRing(Graphics& g, const FocusRingShape& shape) {
-  Color band = FocusRingColor();
-  band.alpha = 0;  // a translucent system colour would fade into what it marks
+}  // namespace
+
+Color colorBehind(const Control& control) {
+  for (const Control* outer = around(control); outer != nullptr; outer = around(*outer)) {
+    if (const auto* drawn = dynamic_cast<const DrawnControl*>(outer)) {
+      if (const std::optional<Color> fill = drawn->Fill()) return *fill;
+    }
+  }
+  const Window* window = control.parentWindow();
+  return window != nullptr ? window->BackgroundColor() : kWhite;
+}
+
+void drawFocusRing(Graphics& g, const FocusRingShape& shape, Color behind) {
+  const FocusRingColors colors = focusRingColors(FocusRingColor(), behind);
   const Color keptColor = g.DrawingColor();
   const double keptPen = g.PenSize();
   const base::DoubleRect& r = shape.outer;
   g.setPenSize(kFocusRingBand);
-  g.setDrawingColor(band);
+  g.setDrawingColor(colors.band);
   g.DrawRoundRectangle(r.x(), r.y(), r.width(), r.height(), shape.cornerArc, shape.cornerArc);
   const double inset = kFocusRingBand;
   const double innerArc = std::max(shape.cornerArc - 2 * inset, 0.0);
   g.setPenSize(kFocusRingLine);
-  g.setDrawingColor(focusRingLineColor(band));
+  g.setDrawingColor(colors.line);
   g.DrawRoundRectangle(r.x() + inset, r.y() + inset, r.width() - 2 * inset, r.height() - 2 * inset, innerArc, innerArc);
   g.setPenSize(keptPen);
   g.setDrawingColor(keptColor);
@@ -45,8 +61,11 @@ void drawFocusRingInView(id view, const FocusRingShape& shape) {
   const base::DoubleRect bounds = ns::View(view).bounds();
   const int width = static_cast<int>(bounds.width()), height = static_cast<int>(bounds.height());
   if (width < 1 || height < 1) return;
+  const Control* control = Control::fromNative(view);
+  const Window* window = Window::fromNative(ns::View(view).window());
+  const Color behind = control != nullptr ? colorBehind(*control) : window != nullptr ? window->BackgroundColor() : kWhite;
   Picture ring(width, height);
-  drawFocusRing(ring.graphics(), shape);
+  drawFocusRing(ring.graphics(), shape, behind);
   putPictureInView(ring, bounds, PictureDrawing::Over);
 }
 

@@ -38,6 +38,12 @@ struct HTTPSocket::Transfer {
   std::int64_t idleLimitMs = 0;
   std::int64_t lastActivityMs = 0;
   Scheduler::Id idleTimer = 0;
+  bool idleLimitPassed = false;
+  // The whole-time limit and the scheduler's time the request was sent.
+  std::int64_t totalLimitMs = 0;
+  std::int64_t sentMs = 0;
+  // The system's reason why the body could not be written into its file.
+  int writeError = 0;
 
   ~Transfer() {
     if (idleTimer != 0) mainScheduler().cancel(idleTimer);
@@ -88,6 +94,7 @@ struct HTTPSocket::Transfer {
       easy = nullptr;
       std::snprintf(errorText, sizeof errorText, "Nothing arrived from the server for %lld ms.",
                     static_cast<long long>(idleLimitMs));
+      idleLimitPassed = true;
       finish(CURLE_OPERATION_TIMEDOUT);
     });
   }
@@ -117,7 +124,13 @@ struct HTTPSocket::Transfer {
       t.sizeRefused = true;
       return CURL_WRITEFUNC_ERROR;
     }
-    if (t.out != nullptr) return std::fwrite(data, 1, length, t.out);
+    if (t.out != nullptr) {
+      errno = 0;
+      const std::size_t written = std::fwrite(data, 1, length, t.out);
+      // libcurl ends the request as a failed write; the system's reason is ours to keep.
+      if (written != length) t.writeError = errno != 0 ? errno : EIO;
+      return written;
+    }
     t.body.append(data, length);
     return length;
   }
@@ -144,6 +157,17 @@ struct HTTPSocket::Transfer {
     return CURL_PREREQFUNC_ABORT;
   }
 
+  // Which of the request's bounds ended it with `result`, if one did.
+  HTTPSocket::Failure::Limit limitPassed(CURLcode result) const {
+    using Limit = HTTPSocket::Failure::Limit;
+    if (result == CURLE_FILESIZE_EXCEEDED) return maxBodyBytes > 0 ? Limit::Size : Limit::None;
+    if (result != CURLE_OPERATION_TIMEDOUT) return Limit::None;
+    if (idleLimitPassed) return Limit::Idle;
+    if (totalLimitMs > 0 && mainScheduler().clock().nowMs() - sentMs >= totalLimitMs) return Limit::Total;
+    // libcurl's own connection time-out is the idle limit's.
+    return idleLimitMs > 0 ? Limit::Idle : Limit::None;
+  }
+
   // libcurl has finished the request with `result` (or the idle limit ended it).
   void finish(CURLcode result) {
     if (idleTimer != 0) mainScheduler().cancel(idleTimer);
@@ -158,12 +182,27 @@ struct HTTPSocket::Transfer {
       std::snprintf(errorText, sizeof errorText, "The response is larger than %lld bytes",
                     static_cast<long long>(maxBodyBytes));
     }
-    if (out != nullptr && std::fclose(out) != 0 && result == CURLE_OK) result = CURLE_WRITE_ERROR;
+    if (out != nullptr) {
+      errno = 0;
+      // What the stream still held reaches the file here, or fails to.
+      if (std::fclose(out) != 0 && result == CURLE_OK) {
+        result = CURLE_WRITE_ERROR;
+        writeError = errno != 0 ? errno : EIO;
+      }
+    }
     out = nullptr;
     if (result != CURLE_OK) {
-      const std::string reason = errorText[0] != '\0' ? errorText : curlDriver().curl().easyStrerror(result);
-      queue([code = static_cast<std::int64_t>(result), reason](HTTPSocket& socket) {
-        if (auto handler = socket.Error) handler(code, reason);
+      HTTPSocket::Failure failure;
+      failure.code = static_cast<std::int64_t>(result);
+      failure.limit = limitPassed(result);
+      if (result == CURLE_WRITE_ERROR && writeError != 0 && file) {
+        failure.writeError = writeError;
+        failure.reason = "Cannot write the file " + file->string() + ": " + std::strerror(writeError);
+      } else {
+        failure.reason = errorText[0] != '\0' ? errorText : curlDriver().curl().easyStrerror(result);
+      }
+      queue([failure](HTTPSocket& socket) {
+        if (auto handler = socket.Error) handler(failure);
       });
       return;
     }
@@ -227,9 +266,12 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
     if (t.out == nullptr) {
       if (fd >= 0) ::close(fd);
       const std::string why = openError == ELOOP ? "it is a symbolic link" : std::strerror(openError);
-      const std::string reason = "Cannot write the file " + file->string() + ": " + why;
-      t.queue([reason](HTTPSocket& socket) {
-        if (auto handler = socket.Error) handler(CURLE_WRITE_ERROR, reason);
+      Failure failure;
+      failure.code = CURLE_WRITE_ERROR;
+      failure.reason = "Cannot write the file " + file->string() + ": " + why;
+      if (openError != ELOOP) failure.writeError = openError;
+      t.queue([failure](HTTPSocket& socket) {
+        if (auto handler = socket.Error) handler(failure);
       });
       return;
     }
@@ -239,7 +281,7 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
     driver = &curlDriver();
   } catch (const RuntimeException& error) {
     t.queue([reason = std::string(error.what())](HTTPSocket& socket) {
-      if (auto handler = socket.Error) handler(CURLE_FAILED_INIT, reason);
+      if (auto handler = socket.Error) handler(Failure{CURLE_FAILED_INIT, reason});
     });
     return;
   }
@@ -287,7 +329,11 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
     t.noteActivity();
     t.armIdleTimer(t.idleLimitMs);
   }
-  if (TotalTimeout.count() > 0) curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(TotalTimeout.count()));
+  t.sentMs = mainScheduler().clock().nowMs();
+  if (TotalTimeout.count() > 0) {
+    t.totalLimitMs = TotalTimeout.count();
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.totalLimitMs));
+  }
   if (MaxBodyBytes > 0) {
     t.maxBodyBytes = MaxBodyBytes;
     curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodyBytes));

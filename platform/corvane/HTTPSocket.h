@@ -33,8 +33,21 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
   HTTPSocket& operator=(const HTTPSocket&) = delete;
   ~HTTPSocket();  // disconnects
 
-  // The request failed: libcurl's error number and its reason.
-  std::function<void(std::int64_t code, const std::string& reason)> Error;
+  // Why a request failed: libcurl's error number and its reason, and what
+  // the socket knows beyond them.
+  struct Failure {
+    std::int64_t code = 0;
+    std::string reason;
+    // The request's own bound that ended it, if one did.
+    enum class Limit { None, Idle, Total, Size };
+    Limit limit = Limit::None;
+    // The system's error number (errno) when the body could not be written
+    // into its file; 0 otherwise.
+    int writeError = 0;
+  };
+
+  // The request failed.
+  std::function<void(const Failure& failure)> Error;
   // The final response's headers (after redirections), before its body.
   std::function<void(const std::string& url, std::int64_t status, const Headers& headers)> HeadersReceived;
   // The whole body of a request into memory, whatever the status.
@@ -44,16 +57,17 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
   // More of the body arrived: bytes so far, and the announced total (0 when unknown).
   std::function<void(std::int64_t received, std::int64_t total)> ReceiveProgress;
 
-  // A request fails with libcurl's time-out error when nothing of its response
-  // (connection, headers or body) arrives for this long; 0, the default,
-  // sets no limit. Read when a request is sent.
+  // A request fails with libcurl's time-out error (and Limit::Idle) when
+  // nothing of its response (connection, headers or body) arrives for this
+  // long; 0, the default, sets no limit. Read when a request is sent.
   std::chrono::milliseconds IdleTimeout{0};
-  // A request fails with libcurl's time-out error when it runs longer than
-  // this in all; 0 sets no limit. Read when a request is sent.
+  // A request fails with libcurl's time-out error (and Limit::Total) when it
+  // runs longer than this in all; 0 sets no limit. Read when a request is sent.
   std::chrono::milliseconds TotalTimeout{0};
   // A body larger than this fails the request with libcurl's error 63
-  // (CURLE_FILESIZE_EXCEEDED): before any of it is written when the response
-  // announces its length, else as soon as it grows past it. 0: any size.
+  // (CURLE_FILESIZE_EXCEEDED, and Limit::Size): before any of it is written
+  // when the response announces its length, else as soon as it grows past
+  // it. 0: any size.
   std::int64_t MaxBodyBytes = 0;
 
   // Sends "HEAD" or "GET" to the address; with a file, the body is written

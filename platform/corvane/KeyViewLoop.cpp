@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace crv {
 namespace {
@@ -34,9 +35,9 @@ void visit(const Control* node, const std::map<const Control*, std::vector<Contr
   }
 }
 
-}  // namespace
-
-std::vector<Control*> controlsInKeyOrder(const Window& window) {
+// Every control, each after its parent, the children of one parent by their
+// tab index.
+std::vector<Control*> byTabIndex(const Window& window) {
   std::vector<Control*> all;
   collect(window.Controls(), all);
   std::map<const Control*, std::vector<Control*>> children;
@@ -47,6 +48,35 @@ std::vector<Control*> controlsInKeyOrder(const Window& window) {
   }
   std::vector<Control*> order;
   visit(nullptr, children, order);
+  return order;
+}
+
+// The nearest control round `control` that the list names; none.
+const Control* nearestListed(const Control* control, const std::vector<Control*>& listed) {
+  for (const Control* around = orderParent(*control); around != nullptr; around = orderParent(*around)) {
+    if (std::ranges::find(listed, around) != listed.end()) return around;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Control*> controlsInKeyOrder(const Window& window) {
+  std::vector<Control*> tree = byTabIndex(window);
+  const std::vector<Control*> listed = window.TabOrder();
+  if (listed.empty()) return tree;
+  std::set<const Control*> placed;
+  std::vector<Control*> order;
+  const auto place = [&](Control* control) {
+    if (placed.insert(control).second) order.push_back(control);
+  };
+  for (Control* control : listed) {
+    place(control);
+    for (Control* inner : tree) {
+      if (std::ranges::find(listed, inner) == listed.end() && nearestListed(inner, listed) == control) place(inner);
+    }
+  }
+  for (Control* control : tree) place(control);
   return order;
 }
 

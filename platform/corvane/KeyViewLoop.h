@@ -1,7 +1,10 @@
 #pragma once
-// The order in which the Tab key visits a window's controls: every control
-// after its parent (a group box, a container), the children of one parent by
-// their tab index, the tab stops linked into one native key-view loop.
+// The order in which the Tab key visits a window's controls: the window's
+// reading-order list first (Window::setTabOrder), each listed control with
+// the controls inside it that the list leaves out; then, and in a window
+// without a list, every control after its parent (a group box, a
+// container), the children of one parent by their tab index. The tab stops
+// are linked into one native key-view loop.
 
 #include <vector>
 

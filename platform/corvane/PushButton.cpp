@@ -29,15 +29,15 @@ void keyDown(id self, SEL selector, id event) {
   objc::sendSuper<void, id>(self, objc::classNamed("NSButton"), selector, event);
 }
 
-// Round the bezel of a bordered button (GNUstep draws it 4 points inside
-// the bounds), round the whole of any other.
+// Round the whole button: a bordered one's with round ends, round its bezel
+// (which GNUstep draws 3 points inside the top edge and 4 inside the bottom
+// one, so that the ring's line shows whole between the band and the bezel's
+// light top edge, against which a dark look's dark line reads), any other's
+// with small round corners.
 FocusRingShape focusRingOf(id self) {
-  constexpr double kBezelMargin = 1, kPlainArc = 6;
+  constexpr double kPlainArc = 6;
   const base::DoubleRect bounds = ns::View(self).bounds();
-  if (!ns::Button(self).isBordered()) return {bounds, kPlainArc};
-  const base::DoubleRect outer(bounds.x() + kBezelMargin, bounds.y() + kBezelMargin,
-                               bounds.width() - 2 * kBezelMargin, bounds.height() - 2 * kBezelMargin);
-  return {outer, outer.height()};
+  return {bounds, ns::Button(self).isBordered() ? bounds.height() : kPlainArc};
 }
 
 // The ring goes under the button's own drawing, so that a picture that

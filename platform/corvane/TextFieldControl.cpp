@@ -90,10 +90,6 @@ void TextField::setHint(const std::string& hint) {
 bool TextField::ReadOnly() const { return !fieldOf(*this).isEditable(); }
 void TextField::setReadOnly(bool readOnly) { fieldOf(*this).setEditable(!readOnly); }
 
-void TextField::SetFocus() {
-  if (Window* window = parentWindow()) ns::Window(window->native()).makeFirstResponder(native());
-}
-
 // While the field is edited the window's first responder is its field
 // editor, whose delegate is the field.
 bool TextField::HasFocus() const {

@@ -27,8 +27,8 @@ class TextField : public Control {
   bool ReadOnly() const;
   void setReadOnly(bool readOnly);
 
-  // Gives the field the keyboard focus (it must be in a window).
-  void SetFocus();
+  // Whether the field has its window's keyboard focus (SetFocus gives it,
+  // its text selected).
   bool HasFocus() const;
 
   void setEnabled(bool enabled) override;

@@ -390,6 +390,30 @@ void Window::forgetControl(Control& control) {
   std::erase_if(controls_, [&](const auto& c) { return c.get() == &control; });
 }
 
+void Window::setTabOrder(std::initializer_list<std::shared_ptr<Control>> readingOrder) {
+  std::vector<std::weak_ptr<Control>> order;
+  for (const std::shared_ptr<Control>& control : readingOrder) {
+    if (!control) throw InvalidArgumentException("Window.setTabOrder: no control");
+    if (control->parentWindow() != this) {
+      throw InvalidArgumentException("Window.setTabOrder: \"" + control->Name() + "\" is a control of another window");
+    }
+    if (std::ranges::any_of(order, [&](const auto& listed) { return listed.lock() == control; })) {
+      throw InvalidArgumentException("Window.setTabOrder: \"" + control->Name() + "\" is listed twice");
+    }
+    order.push_back(control);
+  }
+  tabOrder_ = std::move(order);
+  linkKeyViews(*this);
+}
+
+std::vector<Control*> Window::TabOrder() const {
+  std::vector<Control*> order;
+  for (const auto& listed : tabOrder_) {
+    if (const auto control = listed.lock(); control && control->parentWindow() == this) order.push_back(control.get());
+  }
+  return order;
+}
+
 void Window::removeControl(Control& control) {
   if (Control::takeControl(controls_, control)) linkKeyViews(*this);
 }

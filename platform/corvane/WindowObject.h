@@ -15,6 +15,7 @@
 #include "objc/Ref.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +177,16 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   }
   const std::vector<std::shared_ptr<Control>>& Controls() const { return controls_; }
   void removeControl(Control& control);
+  // The order in which Tab visits the window's controls, given once, as the
+  // window reads: top to bottom, each row left to right. A listed control
+  // brings the controls inside it that the list leaves out right after it (a
+  // gallery its tiles, in the gallery's own order); controls the list leaves
+  // out come after the listed ones, as their tab indices order them.
+  // InvalidArgumentException for a control of another window, a control
+  // listed twice or none.
+  void setTabOrder(std::initializer_list<std::shared_ptr<Control>> readingOrder);
+  // The listed controls that are still there, in the order given.
+  std::vector<Control*> TabOrder() const;
   // The control of that name (and index, for a control set) among the
   // window's own controls; none when missing.
   Control* controlNamed(const std::string& name, int index = -1) const;
@@ -226,6 +237,7 @@ class Window : public std::enable_shared_from_this<Window>, public BoundsFieldSe
   objc::Ref controller_;
   objc::Ref contentView_;
   std::vector<std::shared_ptr<Control>> controls_;
+  std::vector<std::weak_ptr<Control>> tabOrder_;
   std::shared_ptr<MenuItem> menuBar_;
   std::vector<std::pair<std::string, std::function<bool()>>> menuHandlers_;
   Color background_ = Color::rgb(236, 236, 236);

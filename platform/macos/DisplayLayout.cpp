@@ -24,6 +24,11 @@ using nlohmann::json;
 // macOS's menu bar on a display without a camera housing.
 constexpr double kDefaultMenuBarHeight = 24;
 constexpr std::size_t kMaxDisplays = 3;
+// Pixels per point: a display has at least one pixel for each point, and no
+// display has more than four; a window's pictures are made at its display's
+// scale, and beyond a few the picture of a small window is past what the
+// graphics library can make.
+constexpr double kLeastScale = 1, kGreatestScale = 4;
 // A layout is a few hundred bytes; anything near this is no layout.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 // The document, its list, a display and a rectangle in it are four levels.
@@ -273,6 +278,15 @@ class Reader {
     return result;
   }
 
+  double numberFromTo(const json& object, const char* key, const std::string& where, double fallback, double least,
+                      double most) const {
+    const double result = number(object, key, where, fallback, std::numeric_limits<double>::lowest());
+    if (result < least || result > most) {
+      fail(where + "." + key, "must be from " + base::numberText(least) + " to " + base::numberText(most));
+    }
+    return result;
+  }
+
   std::uint32_t identity(const json& object, const char* key, const std::string& where) const {
     if (!object.contains(key)) return 0;
     const json& value = object.at(key);
@@ -311,7 +325,7 @@ class Reader {
     d.id = id;
     if (!object.contains("frame")) fail(where + ".frame", "is missing");
     d.frame = rect(object.at("frame"), where + ".frame");
-    d.backingScaleFactor = number(object, "backingScaleFactor", where, 1.0, 0, false);
+    d.backingScaleFactor = numberFromTo(object, "backingScaleFactor", where, 1.0, kLeastScale, kGreatestScale);
     if (object.contains("physicalSize")) d.physicalSize = size(object.at("physicalSize"), where + ".physicalSize", 0, true);
     d.main = flag(object, "main", where);
     d.builtIn = flag(object, "builtIn", where);

@@ -1,30 +1,22 @@
 #include "macos/GNUstepSettingChecks.h"
 
-#include <cerrno>
+#include "base/NumberFormat.h"
+
 #include <cmath>
-#include <cstdlib>
 
 namespace macos {
 namespace {
 
 // A number, or a text that is one whole (as "defaults write" stores a number
 // typed on the command line); none for anything else.
-std::optional<double> numberIn(const NativeSettingValue& value) {
+std::optional<double> numberOf(const NativeSettingValue& value) {
   if (value.kind == NativeSettingValue::Kind::Number) return value.number;
-  if (value.kind != NativeSettingValue::Kind::Text) return std::nullopt;
-  const std::size_t first = value.text.find_first_not_of(" \t");
-  const std::size_t last = value.text.find_last_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const std::string digits = value.text.substr(first, last - first + 1);
-  char* end = nullptr;
-  errno = 0;
-  const double number = std::strtod(digits.c_str(), &end);
-  if (end != digits.c_str() + digits.size()) return std::nullopt;
-  return number;
+  if (value.kind == NativeSettingValue::Kind::Text) return base::numberIn(value.text);
+  return std::nullopt;
 }
 
 bool numberWithin(const NativeSettingValue& value, double lowest, double highest, bool lowestIncluded) {
-  const std::optional<double> number = numberIn(value);
+  const std::optional<double> number = numberOf(value);
   if (!number || !std::isfinite(*number)) return false;
   return (lowestIncluded ? *number >= lowest : *number > lowest) && *number <= highest;
 }
@@ -35,12 +27,17 @@ struct Check {
   std::string_view takes;
 };
 
+// GNUstep keeps the resize time as a float and takes a share of it for each
+// move: a time below a float's normal range (about 1.2e-38) comes to 0 there,
+// which it refuses as a slide's duration.
+constexpr double kLeastResizeTime = 1e-37;
+
 constexpr Check kChecks[] = {
     // The seconds an animated resize of a window takes per 150 points it
     // moves; GNUstep raises on one that is not above 0 (the notch's slide
     // at launch), and a long one leaves the notch sliding for minutes.
-    {"NSWindowResizeTime", [](const NativeSettingValue& v) { return numberWithin(v, 0, 1, false); },
-     "a number of seconds above 0 and at most 1"},
+    {"NSWindowResizeTime", [](const NativeSettingValue& v) { return numberWithin(v, kLeastResizeTime, 1, true); },
+     "a number of seconds from 1e-37 to 1"},
     // GNUstep's own scale of every window's contents: the program sizes
     // itself by each display's scale instead, and with any other factor its
     // menu bar and notch are drawn out of place (with 0, a negative, a huge
@@ -71,10 +68,10 @@ std::vector<std::string_view> checkedGNUstepSettings() {
   return names;
 }
 
-std::optional<std::string> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
+base::Result<void> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value) {
   const Check* check = checkOf(key);
-  if (check == nullptr || check->plausible(value)) return std::nullopt;
-  return std::string(check->takes);
+  if (check == nullptr || check->plausible(value)) return {};
+  return base::Error(std::string(check->takes));
 }
 
 }  // namespace macos

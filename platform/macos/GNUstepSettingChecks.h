@@ -7,7 +7,8 @@
 // those settings: what each takes, stated once. A value that fails its check
 // is treated as absent. Every other setting GNUstep reads is left to it.
 
-#include <optional>
+#include "base/Result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@ bool isCheckedGNUstepSetting(std::string_view key);
 // The names of the checked settings.
 std::vector<std::string_view> checkedGNUstepSettings();
 
-// Why `value` cannot be meant for GNUstep's setting `key`: what the setting
-// takes. None when the value is plausible or the setting is not checked.
-std::optional<std::string> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value);
+// Whether `value` can be meant for GNUstep's setting `key`: fine when it is
+// plausible or the setting is not checked; otherwise an error that says what
+// the setting takes.
+base::Result<void> implausibleGNUstepSetting(std::string_view key, const NativeSettingValue& value);
 
 }  // namespace macos

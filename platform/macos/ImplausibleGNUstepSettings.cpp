@@ -67,10 +67,10 @@ id checkedObjectForKey(id self, SEL selector, id key) {
     objc::AutoreleasePool pool;
     const std::string name = ns::String(key).text();
     if (!isCheckedGNUstepSetting(name)) return value;
-    const std::optional<std::string> takes = implausibleGNUstepSetting(name, valueOf(value));
-    if (!takes) return value;
+    const base::Result<void> plausible = implausibleGNUstepSetting(name, valueOf(value));
+    if (plausible) return value;
     if (aside.told.insert(name).second && aside.log) {
-      aside.log("The setting \"" + name + "\" is not used: it holds " + shown(value) + ", and takes " + *takes);
+      aside.log("The setting \"" + name + "\" is not used: it holds " + shown(value) + ", and takes " + plausible.error().text());
     }
     return nil;
   });

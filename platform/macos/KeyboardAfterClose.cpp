@@ -14,6 +14,10 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace macos {
 namespace {
 
@@ -23,6 +27,32 @@ IMP originalOrderWindow = nullptr;
 // a second look covers a slow one.
 constexpr double kFirstLook = 0.05;
 constexpr double kSecondLook = 0.3;
+
+// Windows on their way out that still show, each with what runs when it is
+// shown again. Not retained: a window leaves the list as it goes.
+struct LeavingWindow {
+  id window;
+  std::function<void()> shownAgain;
+};
+
+std::vector<LeavingWindow>& leavingWindows() {
+  static std::vector<LeavingWindow> windows;
+  return windows;
+}
+
+bool isLeaving(id window) {
+  return std::ranges::any_of(leavingWindows(), [&](const LeavingWindow& w) { return w.window == window; });
+}
+
+// Takes the window off the list; what was to run when it is shown again.
+std::function<void()> stopLeaving(id window) {
+  auto& windows = leavingWindows();
+  const auto found = std::ranges::find_if(windows, [&](const LeavingWindow& w) { return w.window == window; });
+  if (found == windows.end()) return {};
+  std::function<void()> shownAgain = std::move(found->shownAgain);
+  windows.erase(found);
+  return shownAgain;
+}
 
 // Whether the keyboard is nowhere a user could type into: no window, the
 // root, a window no longer shown, or the window manager's own hidden window
@@ -39,26 +69,74 @@ bool keyboardIsNowhere(::Display* x) {
   return XGetWindowAttributes(x, focus, &attributes) == 0 || attributes.map_state != IsViewable;
 }
 
+id menuBarWindow() {
+  const ns::Menu bar(ns::Application::shared().mainMenu());
+  return bar ? bar.window().get() : nil;
+}
+
+// Whether the keyboard is on the program's menu bar while none of its menus
+// is open: where a window manager leaves it after the click that chose a
+// menu item, but no place to type into.
+bool keyboardIsOnTheIdleMenuBar(::Display* x) {
+  const id bar = menuBarWindow();
+  const NativeXWindow barX = nativeXWindowOf(bar);
+  if (barX.window == 0 || !keyboardIsWithin(x, barX.window)) return false;
+  const ns::Array ordered = ns::Application::shared().orderedWindows();
+  for (unsigned long i = 0; i < ordered.count(); ++i) {
+    const ns::Window window(ordered.objectAt(i));
+    if (window.get() != bar && window.isKindOf("NSMenuPanel") && window.isVisible()) return false;
+  }
+  return true;
+}
+
 bool takesKeys(const ns::Window& window) {
-  return window && window.isVisible() && window.canBecomeKeyWindow() && !window.isKindOf("NSMenuPanel");
+  return window && window.isVisible() && window.canBecomeKeyWindow() && !window.isKindOf("NSMenuPanel") &&
+         !isLeaving(window.get());
 }
 
 // GNUstep's key window when it still shows, else the frontmost window that
-// takes keys, else the menu bar.
-id windowForTheKeyboard() {
+// takes keys, else the menu bar; never `going`, nor a window on its way out.
+id windowForTheKeyboard(id going = nil) {
   const ns::Application app = ns::Application::shared();
-  if (const ns::Window key(app.keyWindow()); key && key.isVisible()) return key.get();
+  if (const ns::Window key(app.keyWindow()); key && key.get() != going && key.isVisible() && !isLeaving(key.get())) {
+    return key.get();
+  }
   const ns::Array ordered = app.orderedWindows();
   for (unsigned long i = 0; i < ordered.count(); ++i) {
-    if (const ns::Window window(ordered.objectAt(i)); takesKeys(window)) return window.get();
+    if (const ns::Window window(ordered.objectAt(i)); window.get() != going && takesKeys(window)) return window.get();
   }
-  const ns::Menu bar(app.mainMenu());
-  return bar ? bar.window().get() : nil;
+  return menuBarWindow();
+}
+
+// How the X focus reaches a window: set by the program at once, or asked of
+// the window manager, which activates (and raises) the window at its own time.
+enum class FocusRoad { Direct, AsTheDesktopWould };
+
+void giveTheKeyboardTo(const ns::Window& window, FocusRoad road) {
+  const NativeXWindow target = nativeXWindowOf(window.get());
+  if (target.display == nullptr || !isMapped(target.display, target.window)) return;
+  if (!window.isKeyWindow()) window.makeKeyWindow();
+  // GNUstep leaves out a focus request it believes outstanding. A window
+  // manager is asked to activate a window of its own (it focuses it at its
+  // own time, so its later requests still count); the menu bar, a dock no
+  // window manager activates, and a bare server's window get the focus
+  // directly, "now": fluxbox moved it later than the program's last event.
+  const bool asksTheWindowManager = road == FocusRoad::AsTheDesktopWould && ewmhWindowManagerRuns(target.display) &&
+                                    window.get() != menuBarWindow();
+  if (asksTheWindowManager) {
+    // As a pager asks (the close the user asked for came just before):
+    // window managers honour it whatever the time.
+    askToActivate(target.display, target.window, ActivationSource::Pager);
+  } else {
+    XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
+  }
+  XFlush(target.display);
 }
 
 // Looks still to come after the key window went or a window that takes keys
 // was shown. A window shown starts them again: its focus is on its way, and
-// a look only acts where the keyboard is still nowhere.
+// a look only acts where the keyboard is still nowhere, or idle on the menu
+// bar while another window is there for it.
 int looksLeft = 0;
 
 void giveBackTheKeyboard(id, SEL, id) {
@@ -66,26 +144,10 @@ void giveBackTheKeyboard(id, SEL, id) {
   --looksLeft;
   objc::runGuarded("keyboard after a close", [] {
     ::Display* x = gnustepXConnection();
-    if (x == nullptr || !keyboardIsNowhere(x)) return;
+    if (x == nullptr) return;
     const ns::Window window(windowForTheKeyboard());
-    const NativeXWindow target = nativeXWindowOf(window.get());
-    if (target.display == nullptr || !isMapped(target.display, target.window)) return;
-    if (!window.isKeyWindow()) window.makeKeyWindow();
-    // GNUstep leaves out a focus request it believes outstanding. A window
-    // manager is asked to activate a window of its own (it focuses it at its
-    // own time, so its later requests still count); the menu bar, a dock no
-    // window manager activates, and a bare server's window get the focus
-    // directly, "now": fluxbox moved it later than the program's last event.
-    const bool asksTheWindowManager =
-        ewmhWindowManagerRuns(target.display) && window.get() != ns::Menu(ns::Application::shared().mainMenu()).window().get();
-    if (asksTheWindowManager) {
-      // As a pager asks (the close the user asked for came just before):
-      // window managers honour it whatever the time.
-      askToActivate(target.display, target.window, ActivationSource::Pager);
-    } else {
-      XSetInputFocus(target.display, target.window, RevertToParent, CurrentTime);
-    }
-    XFlush(target.display);
+    const bool free = keyboardIsNowhere(x) || (window.get() != menuBarWindow() && keyboardIsOnTheIdleMenuBar(x));
+    if (free) giveTheKeyboardTo(window, FocusRoad::AsTheDesktopWould);
   });
 }
 
@@ -97,6 +159,15 @@ id keeper() {
   return object.get();
 }
 
+void lookAgainSoon() {
+  looksLeft = 2;  // kFirstLook and kSecondLook
+  objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
+    for (const double delay : {kFirstLook, kSecondLook}) {
+      ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), delay);
+    }
+  });
+}
+
 // Whether the window that goes has the keyboard: it is GNUstep's key window,
 // or the keyboard is in another program's view embedded in it (GNUstep
 // counts that as the keyboard gone elsewhere, and lets go of its key window).
@@ -106,24 +177,39 @@ bool hasTheKeyboard(id nsWindow) {
   return keyboardIsWithin(x.display, x.window);
 }
 
+// Moves the keyboard off a window that goes while the X focus is in it, to
+// the window that takes it next, before the window is unmapped: a key typed
+// meanwhile reaches that window, and a window manager sees the focus gone
+// before it sees the unmap, so it has no focus to move on. The focus of
+// another program is left where it is.
+void handOnBeforeGoing(id nsWindow) {
+  const NativeXWindow going = nativeXWindowOf(nsWindow);
+  if (going.display == nullptr || !keyboardIsWithin(going.display, going.window)) return;
+  const ns::Window next(windowForTheKeyboard(nsWindow));
+  if (next) giveTheKeyboardTo(next, FocusRoad::Direct);
+}
+
 void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSInteger relativeTo) {
-  const bool keyGoes =
-      place == ns::WindowOut &&
-      objc::runGuardedOr("keyboard after a close: the window going", false, [&] { return hasTheKeyboard(self); });
+  std::function<void()> shownAgain;
+  bool keyGoes = false;
+  objc::runGuarded("keyboard after a close: the window ordered", [&] {
+    if (place != ns::WindowOut) {
+      shownAgain = stopLeaving(self);
+      return;
+    }
+    stopLeaving(self);
+    keyGoes = hasTheKeyboard(self);
+    if (keyGoes) handOnBeforeGoing(self);
+  });
   objc::functionCast<void (*)(id, SEL, ns::WindowOrderingMode, objc::NSInteger)>(originalOrderWindow)(
       self, selector, place, relativeTo);
+  if (shownAgain) objc::runGuarded("keyboard after a close: a window shown again", shownAgain);
   // A window shown at launch (an alert before any other window) got no
   // keyboard under fluxbox on a busy machine: the focus stayed on the root.
   const bool shownTakingKeys =
       !keyGoes && place != ns::WindowOut &&
       objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); });
-  if (!keyGoes && !shownTakingKeys) return;
-  looksLeft = 2;  // kFirstLook and kSecondLook
-  objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
-    for (const double delay : {kFirstLook, kSecondLook}) {
-      ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), delay);
-    }
-  });
+  if (keyGoes || shownTakingKeys) lookAgainSoon();
 }
 
 }  // namespace
@@ -135,6 +221,17 @@ void installKeyboardAfterClose() {
   Class windowClass = objc::classNamed("NSWindow");
   if (windowClass == Nil) return;
   originalOrderWindow = objc::replaceMethodKeepingTypes(windowClass, "orderWindow:relativeTo:", &orderWindow);
+}
+
+void passTheKeyboardOn(id nsWindow, std::function<void()> shownAgain) {
+  if (nsWindow == nil) return;
+  objc::runGuarded("keyboard after a close: a window on its way out", [&] {
+    stopLeaving(nsWindow);
+    leavingWindows().push_back({nsWindow, std::move(shownAgain)});
+    if (!hasTheKeyboard(nsWindow)) return;
+    handOnBeforeGoing(nsWindow);
+    lookAgainSoon();
+  });
 }
 
 }  // namespace macos

@@ -22,10 +22,13 @@ id gnustepServer() { return GSCurrentServer(); }
 }
 
 NativeXWindow nativeXWindowOf(id nsWindow) {
+  if (nsWindow == nil) return {};
+  return nativeXWindowNumbered(ns::Window(nsWindow).windowNumber());
+}
+
+NativeXWindow nativeXWindowNumbered(long number) {
   id server = GSCurrentServer();
-  if (server == nil || nsWindow == nil) return {};
-  const long number = ns::Window(nsWindow).windowNumber();
-  if (number <= 0) return {};
+  if (server == nil || number <= 0) return {};
   ::Display* display = gnustepXConnection();
   void* device = ns::DisplayServer(server).windowDevice(static_cast<int>(number));
   if (display == nullptr || device == nullptr) return {};

@@ -19,6 +19,8 @@ id gnustepServer();
 // The X connection and X window that GNUstep's display server uses for the
 // window; empty while the window has none (deferred, or not yet shown).
 NativeXWindow nativeXWindowOf(id nsWindow);
+// The same by the window's number in GNUstep's display server.
+NativeXWindow nativeXWindowNumbered(long windowNumber);
 
 // Marks the window as transient for `owner` (ICCCM WM_TRANSIENT_FOR): a
 // window manager keeps it above its owner, places it over it and lists the

@@ -38,14 +38,16 @@ base::Result<std::string> gnustepFolderIn(std::string named) {
   if (::stat(named.c_str(), &facts) != 0) {
     return base::Error("The temporary folder " + quoted(named) + " cannot be used", base::Error::ofSystem(errno));
   }
-  if (!S_ISDIR(facts.st_mode)) return base::Error("The temporary folder " + quoted(named) + " is not a folder", ENOTDIR);
+  if (!S_ISDIR(facts.st_mode)) {
+    return base::Error::ofSystem(ENOTDIR, "The temporary folder " + quoted(named) + " is not a folder");
+  }
   std::string folder = named;
   if (!ownedAlone(facts)) {
     folder = named + "/GNUstepSecure" + std::to_string(::geteuid());
     if (::stat(folder.c_str(), &facts) == 0) {
       // GNUstep takes it only when it is a folder of this user's.
       if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid()) {
-        return base::Error("The temporary folder " + quoted(folder) + " is not this user's", EPERM);
+        return base::Error::ofSystem(EPERM, "The temporary folder " + quoted(folder) + " is not this user's");
       }
     } else if (::access(named.c_str(), W_OK | X_OK) != 0) {
       return base::Error("The temporary folder " + quoted(named) + " cannot be written", base::Error::ofSystem(errno));

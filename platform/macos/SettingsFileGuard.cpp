@@ -102,8 +102,8 @@ Look lookAtFile(id defaults) {
   struct stat facts {};
   const bool present = ::stat(file.c_str(), &facts) == 0;
   const bool missing = !present && errno == ENOENT;
-  // A folder in its place: nothing can be written there, and the write
-  // check says so.
+  // A folder or a pipe in its place is never read nor replaced, as at
+  // launch: nothing is written there, and the write check says so.
   if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
   const std::optional<FileIdentity> found = identityOf(file);
   if (present && found == guard.lastSound) return Look::Synchronize;

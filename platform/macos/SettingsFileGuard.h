@@ -33,8 +33,8 @@ struct SettingsFileEvents {
 // program holds written in its place (keepDamagedSettingsFileAside), one
 // that is gone is written anew with them, and one that cannot be read or
 // kept aside is left as it is, and no write is made for the rest of the
-// session. While something else stands in its place (a folder), GNUstep does
-// not synchronize: the write check says why. A write that did not reach the
+// session. While something else stands in its place (a folder, a pipe),
+// GNUstep does not synchronize, as at launch: the write check says why. A write that did not reach the
 // disk is made again, whole, at the next synchronization. The file is read
 // again only when it changed since it was last found sound. A second call
 // replaces the domain and the events.

@@ -10,9 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace macos {
 namespace {
@@ -39,26 +40,28 @@ base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
   struct stat facts {};
   if (::stat(folder.c_str(), &facts) != 0) {
     const int error = errno;
-    return base::Error(folderText(folder) + " cannot be reached: " + std::strerror(error) + ".", error);
+    return base::Error(folderText(folder) + " cannot be reached", base::Error::ofSystem(error));
   }
-  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.", ENOTDIR);
+  if (!S_ISDIR(facts.st_mode)) return base::Error::ofSystem(ENOTDIR, folderText(folder) + " is a file, not a folder.");
   // A trial file says what the system answers for a new file there.
   std::string trial = (folder / (std::string(kSettingsWriteTrialPrefix) + "XXXXXX")).string();
   // Readable by this user alone, whatever the umask, and never inherited.
   const base::Descriptor fd(::mkostemp(trial.data(), O_CLOEXEC));
   if (fd.get() < 0) {
     const int error = errno;
-    if (error == EROFS) return base::Error(folderText(folder) + " is on a read-only disk.", error);
-    if (error == EACCES || error == EPERM) return base::Error(folderText(folder) + " does not let this user write in it.", error);
-    if (error == ENOSPC || error == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", error);
-    return base::Error(folderText(folder) + " cannot be written: " + std::strerror(error) + ".", error);
+    if (error == EROFS) return base::Error::ofSystem(error, folderText(folder) + " is on a read-only disk.");
+    if (error == EACCES || error == EPERM) {
+      return base::Error::ofSystem(error, folderText(folder) + " does not let this user write in it.");
+    }
+    if (error == ENOSPC || error == EDQUOT) return base::Error::ofSystem(error, folderText(folder) + " is on a disk that is full.");
+    return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(error));
   }
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   const char probe[4096] = {};
   const int written = writeAll(fd.get(), std::string_view(probe, sizeof probe));
   ::unlink(trial.c_str());
-  if (written == ENOSPC || written == EDQUOT) return base::Error(folderText(folder) + " is on a disk that is full.", written);
-  if (written != 0) return base::Error(folderText(folder) + " cannot be written: " + std::strerror(written) + ".", written);
+  if (written == ENOSPC || written == EDQUOT) return base::Error::ofSystem(written, folderText(folder) + " is on a disk that is full.");
+  if (written != 0) return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(written));
   return {};
 }
 
@@ -74,22 +77,39 @@ std::string settingsFileBytes(const ns::Dictionary& settings) {
   return ns::Data(ns::PropertyList::dataWithPropertyList(settings.get(), kXmlFormat, &error)).text();
 }
 
-base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
-  // Named as GNUstep names its own unfinished writes, which a launch clears
-  // when a kill left one behind.
+base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes) {
   std::string temporary = file.string() + "XXXXXX";
   const base::Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.get() < 0) return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(errno));
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   int failed = writeAll(fd.get(), bytes);
   if (failed == 0 && ::fsync(fd.get()) != 0) failed = errno;
-  if (failed == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failed = errno;
   if (failed != 0) {
     ::unlink(temporary.c_str());
     return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
   }
+  return std::filesystem::path(temporary);
+}
+
+bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
+  if (name.size() != settingsFile.size() + 6 || !name.starts_with(settingsFile)) return false;
+  return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void flushFolderOf(const std::filesystem::path& file) {
   const base::Descriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
+}
+
+base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
+  const base::Result<std::filesystem::path> written = writeSettingsBeside(file, bytes);
+  if (!written) return written.error();
+  if (::rename(written->c_str(), file.c_str()) != 0) {
+    const int failed = errno;
+    ::unlink(written->c_str());
+    return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
+  }
+  flushFolderOf(file);
   return {};
 }
 
@@ -100,13 +120,13 @@ base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns
   if (::stat(file.c_str(), &facts) != 0) {
     const int error = errno;
     if (error == ENOENT && none) return {};
-    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached: " + std::strerror(error) + ".", error);
+    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached", base::Error::ofSystem(error));
     base::Result<void> folder = settingsFolderWritable(file.parent_path());
     if (!folder) return folder;
-    return base::Error(fileText(file) + " was not written.", ENOENT);
+    return base::Error::ofSystem(ENOENT, fileText(file) + " was not written.");
   }
-  if (S_ISDIR(facts.st_mode)) return base::Error(fileText(file) + " is a folder, not a file.", EISDIR);
-  if (!S_ISREG(facts.st_mode)) return base::Error(fileText(file) + " is not a plain file.", EINVAL);
+  if (S_ISDIR(facts.st_mode)) return base::Error::ofSystem(EISDIR, fileText(file) + " is a folder, not a file.");
+  if (!S_ISREG(facts.st_mode)) return base::Error::ofSystem(EINVAL, fileText(file) + " is not a plain file.");
   const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
   if (text) {
     // Byte for byte what GNUstep writes; or, for a file that has not been

@@ -4,6 +4,18 @@
 // whether a write reached it. GNUstep's synchronize answers YES for a write
 // the system refused, and says so only in the system log: only the disk can
 // tell what was stored.
+//
+// replaceSettingsFile is a second writer of whole files beside the kit's
+// atomic save (bridge/FileReplacement, offered as kit/AtomicSave), and one
+// cannot serve both. This layer lies below the bridge and the kit and cannot
+// see them, while the bridge's save would have to learn the settings' rules:
+// its unfinished file lies in a hidden folder of its own and keeps the old
+// file's permissions, where a settings write lies beside the settings file
+// under the name GNUstep gives its own unfinished writes ("<file>" and six
+// characters), so that a launch after a kill finds it and puts it in place
+// when no sound settings file stands there (finishCutShortSettingsWrite), or
+// clears it; and it is readable by this user alone, whatever the old file
+// allowed.
 
 #include "base/Result.h"
 #include "objc/ns/Collections.h"
@@ -39,9 +51,24 @@ base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder
 // property list, its keys in order.
 std::string settingsFileBytes(const ns::Dictionary& settings);
 
-// Puts `bytes` in the place of `file` in one step: a new file beside it,
-// readable by this user alone and flushed, renamed over it. A failure leaves
-// `file` as it was and says why, with the system's reason.
+// Writes `bytes` into a new file beside `file`, named as an unfinished
+// write of it, readable by this user alone and flushed to disk: the file to
+// rename over `file`. A failure leaves nothing behind and says why, with the
+// system's reason.
+base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes);
+
+// Whether `name` is that of an unfinished write of the settings file named
+// `settingsFile`: that name and six letters or digits.
+bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile);
+
+// Flushes the entries of the folder that holds `file` to disk, so that a
+// rename or a link made in it outlasts a power loss. Where the system keeps
+// no such record there is nothing to do.
+void flushFolderOf(const std::filesystem::path& file);
+
+// Puts `bytes` in the place of `file` in one step: writeSettingsBeside, then
+// renamed over it, and the folder flushed. A failure leaves `file` as it was
+// and says why, with the system's reason.
 base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Whether `file` holds `settings` as a write leaves it (no file for none, as

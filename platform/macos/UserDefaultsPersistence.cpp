@@ -1,5 +1,6 @@
 #include "macos/UserDefaultsPersistence.h"
 
+#include "macos/DamagedSettings.h"
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFileOnDisk.h"
 
@@ -54,9 +55,15 @@ bool writeNow() {
     if (listeners().succeeded) listeners().succeeded();
     return true;
   }
-  const std::string reason = written.error().text();
-  std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
-  if (listeners().failed) listeners().failed(reason);
+  // The reason as a sentence: the system's own words end in no full stop.
+  std::string reason = written.error().text();
+  if (!reason.ends_with('.')) reason += '.';
+  // The listener logs what it shows: one line for one failure.
+  if (listeners().failed) {
+    listeners().failed(reason);
+  } else {
+    std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
+  }
   return false;
 }
 
@@ -148,6 +155,11 @@ std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path&
     struct stat facts {};
     if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
     if (now.tv_sec - facts.st_mtim.tv_sec < unchanged.count()) continue;
+    // The only whole copy of a domain's settings, while no sound settings
+    // file stands in its place: finishCutShortSettingsWrite uses it.
+    const std::string name = path.filename().string();
+    const std::filesystem::path settingsFile = defaultsFolder / name.substr(0, name.size() - 6);
+    if (settingsFile.extension() == ".plist" && unfinishedWriteStillNeeded(path, settingsFile)) continue;
     if (::unlink(path.c_str()) == 0) ++removed;
   }
   if (removed == 0) return std::nullopt;

@@ -24,8 +24,9 @@ void writeUserDefaultsPromptly();
 bool writeUserDefaultsNow();
 
 // Told of every write: `failed` with the reason a user can act on (which
-// folder or file, why), `succeeded` after a write that worked. Both run on the main
-// thread; without them a failure is only written to standard error.
+// folder or file, why), which it logs, `succeeded` after a write that worked.
+// Both run on the main thread; without them a failure is written to standard
+// error.
 void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
 
 // GNUstep locks the user's defaults with a folder that it makes for one write
@@ -42,8 +43,11 @@ std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& d
 // "<domain>.plist" and six characters, this program's own write check
 // ".settings-write-test-" and six): a program killed meanwhile leaves it
 // there for good. Removes those in `defaultsFolder` that this user owns and
-// nothing has changed for `unchanged`, longer than any write takes. Answers
-// the log line when any was removed. Runs at launch.
+// nothing has changed for `unchanged`, longer than any write takes, but
+// never one that holds a whole settings file while no sound settings file
+// stands in its place (unfinishedWriteStillNeeded). Answers the log line
+// when any was removed. Runs at launch, once the defaults use the program's
+// domain: the look into a write makes them.
 std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path& defaultsFolder,
                                                     std::chrono::seconds unchanged = std::chrono::seconds(10));
 

@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cmath>
 #include <vector>
 
 namespace macos {
@@ -90,16 +91,18 @@ Class slideClass() {
 void setFrameSliding(id self, SEL, objc::NSRect frame, BOOL display, BOOL animate) {
   const ns::Window window(self);
   const base::DoubleRect from = window.frame(), to = objc::fromNative(frame);
-  if (animate == NO || from == to) {
+  // The time follows "NSWindowResizeTime", which a user can set: GNUstep
+  // raises on one that is not above 0 and never ends one that is endless,
+  // so a window that could not slide goes into place at once.
+  const double seconds = animate == NO || from == to ? 0 : window.animationResizeTime(to);
+  if (!(seconds > 0) || !std::isfinite(seconds)) {
     window.setFrame(to, display != NO);
     return;
   }
   objc::AutoreleasePool pool;
   const objc::Ref owned = ns::Animation::make(slideClass(), 1.0);
   const ns::Animation animation(owned.get());
-  // Raises for a time not above 0 (a user can set "NSWindowResizeTime"): the
-  // window stays where it is and the caller hears of it.
-  animation.setDuration(window.animationResizeTime(to));
+  animation.setDuration(seconds);
   animation.setAnimationBlockingMode(ns::AnimationBlocking);
   Slide slide{self, from, to, from.size != to.size};
   objc::setIvarPointer(owned.get(), kSlideIvar, &slide);

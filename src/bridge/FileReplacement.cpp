@@ -82,14 +82,14 @@ std::string fileErrorDescription(int errorNumber, const fs::path& path) {
 
 base::Result<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination) {
   const fs::path reference = destination ? *destination : desktopFolder() / "Untitled";
-  if (reference.empty()) return base::Error("Destination: " + fileErrorDescription(ENOENT, reference), ENOENT);
+  if (reference.empty()) return base::Error::ofSystem(ENOENT, "Destination: " + fileErrorDescription(ENOENT, reference));
   // A rename is one step only within one volume: the folder goes beside the
   // destination, hidden from the user's view.
   const fs::path parent = fs::absolute(reference).parent_path();
   auto folder = makeUniqueFolder(parent, saveFolderPrefix(reference));
   if (!folder) {
     const int failed = errno;
-    return base::Error("Temp: " + fileErrorDescription(failed, reference), failed);
+    return base::Error::ofSystem(failed, "Temp: " + fileErrorDescription(failed, reference));
   }
   return *folder;
 }
@@ -99,7 +99,7 @@ base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path
   struct stat item {};
   if (withItem.empty() || lstat(withItem.c_str(), &item) != 0) {
     const int failed = withItem.empty() ? ENOENT : errno;
-    return base::Error("Can't resolve withItem \"" + withItem.string() + "\".", failed);
+    return base::Error::ofSystem(failed, "Can't resolve withItem \"" + withItem.string() + "\".");
   }
   if (destination.empty()) return base::Error("Can't resolve destination \"" + destination.string() + "\".");
   struct stat old {};
@@ -108,7 +108,7 @@ base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path
   // The new content reaches the disk before it takes the old one's place, so
   // that a power loss leaves the old file or the new one whole.
   if (const int failed = flushToDisk(withItem); failed != 0) {
-    return base::Error(fileErrorDescription(failed, destination), failed);
+    return base::Error::ofSystem(failed, fileErrorDescription(failed, destination));
   }
 
   int result = 0;
@@ -124,7 +124,7 @@ base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path
   }
   if (result != 0) {
     const int failed = errno;
-    return base::Error(fileErrorDescription(failed, destination), failed);
+    return base::Error::ofSystem(failed, fileErrorDescription(failed, destination));
   }
   // The rename itself is an entry of the destination's folder: flushed too,
   // or the old file may come back after a power loss. The swap is done

@@ -27,13 +27,8 @@ namespace {
 bool kindOf(id object, const char* className) { return objc::isKindOf(object, className); }
 
 Value numberValue(id number) {
-  const std::string className = objc::classNameOf(number);
-  // Booleans are numbers of their own class: __NSCFBoolean on one system,
-  // NSBoolNumber (type "C") on this one.
-  if (className == "__NSCFBoolean" || className == "NSBoolNumber") {
-    return ns::Number(number).boolValue();
-  }
   const ns::Number boxed(number);
+  if (boxed.isBoolean()) return boxed.boolValue();
   const char* type = boxed.objCType();
   const std::string letter = type == nullptr ? std::string() : std::string(type);
   if (letter == "c") return static_cast<std::int32_t>(boxed.charValue());

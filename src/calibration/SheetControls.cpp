@@ -24,18 +24,15 @@ crv::Window::Options sheetOptions(int width, int height, int minimumHeight, int 
 }
 
 std::shared_ptr<crv::PushButton> makeButton(crv::Window& window, const char* name, const base::IntRect& frame,
-                                            const std::string& caption, int tabIndex) {
+                                            const std::string& caption) {
   auto button = window.add<crv::PushButton>(frame, caption);
   button->setName(name);
-  button->setTabIndex(tabIndex);
   return button;
 }
 
-std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame,
-                                              int tabIndex) {
+std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame) {
   auto popup = window.add<crv::PopupMenu>(frame, std::vector<std::string>{"Inches", "MM"});
   popup->setName(name);
-  popup->setTabIndex(tabIndex);
   popup->setSelectedRowIndex(0);
   return popup;
 }
@@ -49,24 +46,21 @@ void selectSystemUnit(crv::PopupMenu& popup) {
 }
 
 std::shared_ptr<crv::Label> makeLabel(crv::Window& window, const char* name, int index, const base::IntRect& frame,
-                                      const std::string& text, int tabIndex, crv::TextAlignment alignment) {
+                                      const std::string& text, crv::TextAlignment alignment) {
   auto label = window.add<crv::Label>(frame, text);
   label->setName(name, index);
-  label->setTabIndex(tabIndex);
   label->setAlignment(alignment);
   return label;
 }
 
-std::shared_ptr<crv::TextField> makeLengthField(crv::Window& window, const char* name, const base::IntRect& frame,
-                                                int tabIndex) {
+std::shared_ptr<crv::TextField> makeLengthField(crv::Window& window, const char* name, const base::IntRect& frame) {
   auto field = window.add<crv::TextField>(frame);
   field->setName(name);
-  field->setTabIndex(tabIndex);
   return field;
 }
 
 std::shared_ptr<crv::Label> makeProblemLabel(crv::Window& window, int index, const base::IntRect& frame) {
-  auto label = makeLabel(window, "fieldProblem", index, frame, "", 0);
+  auto label = makeLabel(window, "fieldProblem", index, frame, "");
   label->setTabStop(false);
   label->setFontName("SmallSystem");
   return label;

@@ -19,25 +19,23 @@ namespace calibration {
 // A resizable sheet of that size, titled "Untitled" as sheets are.
 crv::Window::Options sheetOptions(int width, int height, int minimumHeight, int maximumHeight = 32000);
 
-// A push button of the sheet under its name, at its tab index.
+// A push button of the sheet under its name.
 std::shared_ptr<crv::PushButton> makeButton(crv::Window& window, const char* name, const base::IntRect& frame,
-                                            const std::string& caption, int tabIndex);
+                                            const std::string& caption);
 
 // The unit pop-up: rows "Inches" (0) and "MM" (1), inches selected.
-std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame,
-                                              int tabIndex);
+std::shared_ptr<crv::PopupMenu> makeUnitPopup(crv::Window& window, const char* name, const base::IntRect& frame);
 LengthUnit selectedUnit(const crv::PopupMenu& popup);
 // Selects the row of the unit the user's system measures in.
 void selectSystemUnit(crv::PopupMenu& popup);
 
-// A one-line label of a control array (index -1: none), at its tab index.
+// A one-line label of a control array (index -1: none).
 std::shared_ptr<crv::Label> makeLabel(crv::Window& window, const char* name, int index, const base::IntRect& frame,
-                                      const std::string& text, int tabIndex,
+                                      const std::string& text,
                                       crv::TextAlignment alignment = crv::TextAlignment::Default);
 
 // A bordered length field without hint, mask or length limit.
-std::shared_ptr<crv::TextField> makeLengthField(crv::Window& window, const char* name, const base::IntRect& frame,
-                                                int tabIndex);
+std::shared_ptr<crv::TextField> makeLengthField(crv::Window& window, const char* name, const base::IntRect& frame);
 
 // The small red line beside a field that says why its text is refused
 // (empty while the text is a length).

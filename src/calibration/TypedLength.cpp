@@ -1,8 +1,8 @@
 #include "TypedLength.h"
 
+#include "base/NumberFormat.h"
 #include "base/Text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace calibration {
@@ -12,15 +12,10 @@ double toMillimetres(double number, LengthUnit unit) {
 }
 
 base::Result<double> readTypedLength(std::string_view text) {
-  const std::string_view trimmed = base::trimWhitespace(text);
-  if (trimmed.empty()) return 0.0;
-  double number = 0;
-  // from_chars takes no leading "+"; a user may type one.
-  const std::string_view digits = trimmed.front() == '+' ? trimmed.substr(1) : trimmed;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(number)) {
-    return base::Error("Not a number");
-  }
+  if (base::trimWhitespace(text).empty()) return 0.0;
+  const std::optional<double> read = base::numberIn(text);
+  if (!read) return base::Error("Not a number");
+  const double number = *read;
   if (number < 0) return base::Error("Below zero");
   return number == 0 ? 0.0 : number;  // no negative zero
 }

@@ -64,34 +64,32 @@ void customSizeEditor::CreateControls() {
   using calibration::makeLabel;
   using calibration::makeLengthField;
   constexpr auto right = crv::TextAlignment::Right;
-  titleLabels_[0] = makeLabel(*this, "titleLabel", 0, {20, 20, 188, 20}, "Simulated Screen", 0);
-  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 52, 122, 20}, "Physical Width", 1, right);
-  displaySize_ = makeLengthField(*this, "displaySize", {154, 52, 168, 22}, 2);
-  unitIndicators_[0] = makeLabel(*this, "unitIndicator", 0, {330, 52, 30, 20}, "MM", 3);
-  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 300, 80, 20}, "OK", 4);
+  titleLabels_[0] = makeLabel(*this, "titleLabel", 0, {20, 20, 188, 20}, "Simulated Screen");
+  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 52, 122, 20}, "Physical Width", right);
+  displaySize_ = makeLengthField(*this, "displaySize", {154, 52, 168, 22});
+  unitIndicators_[0] = makeLabel(*this, "unitIndicator", 0, {330, 52, 30, 20}, "MM");
+  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 300, 80, 20}, "OK");
   saveButton_->setDefault(true);
-  cancelButton_ = calibration::makeButton(*this, "cancelButton", {300, 300, 80, 20}, "Cancel", 5);
+  cancelButton_ = calibration::makeButton(*this, "cancelButton", {300, 300, 80, 20}, "Cancel");
   cancelButton_->setCancel(true);
-  tLabels_[1] = makeLabel(*this, "tLabel", 1, {20, 132, 121, 20}, "Physical Width", 6, right);
-  notchWidth_ = makeLengthField(*this, "notchWidth", {154, 132, 168, 22}, 7);
-  unitIndicators_[1] = makeLabel(*this, "unitIndicator", 1, {330, 132, 30, 20}, "MM", 8);
-  titleLabels_[1] = makeLabel(*this, "titleLabel", 1, {20, 100, 188, 20}, "Simulated Notch", 10);
+  tLabels_[1] = makeLabel(*this, "tLabel", 1, {20, 132, 121, 20}, "Physical Width", right);
+  notchWidth_ = makeLengthField(*this, "notchWidth", {154, 132, 168, 22});
+  unitIndicators_[1] = makeLabel(*this, "unitIndicator", 1, {330, 132, 30, 20}, "MM");
+  titleLabels_[1] = makeLabel(*this, "titleLabel", 1, {20, 100, 188, 20}, "Simulated Notch");
   for (const auto& title : titleLabels_) title->setFontSize(15);
-  tLabels_[2] = makeLabel(*this, "tLabel", 2, {20, 161, 121, 20}, "Physical Height", 11, right);
-  notchHeight_ = makeLengthField(*this, "notchHeight", {154, 161, 168, 22}, 12);
-  unitIndicators_[2] = makeLabel(*this, "unitIndicator", 2, {330, 161, 30, 20}, "MM", 13);
-  resetButton_ = calibration::makeButton(*this, "resetButton", {400, 100, 70, 20}, "Reset", 14);
-  tLabels_[3] = makeLabel(*this, "tLabel", 3, {20, 220, 121, 20}, "Color", 15, right);
+  tLabels_[2] = makeLabel(*this, "tLabel", 2, {20, 161, 121, 20}, "Physical Height", right);
+  notchHeight_ = makeLengthField(*this, "notchHeight", {154, 161, 168, 22});
+  unitIndicators_[2] = makeLabel(*this, "unitIndicator", 2, {330, 161, 30, 20}, "MM");
+  resetButton_ = calibration::makeButton(*this, "resetButton", {400, 100, 70, 20}, "Reset");
+  tLabels_[3] = makeLabel(*this, "tLabel", 3, {20, 220, 121, 20}, "Color", right);
   notchColor_ = add<controls::NSColorWell>(base::IntRect{154, 220, 50, 23});
   notchColor_->setName("notchColor");
-  notchColor_->setTabIndex(16);
   // The well opens the colour panel on a click; the keyboard passes it by.
   notchColor_->setAllowFocus(false);
-  tLabels_[4] = makeLabel(*this, "tLabel", 4, {20, 249, 121, 20}, "Camera", 17, right);
+  tLabels_[4] = makeLabel(*this, "tLabel", 4, {20, 249, 121, 20}, "Camera", right);
   notchCameraVisible_ = add<crv::CheckBox>(base::IntRect{154, 250, 100, 20}, "Visible");
   notchCameraVisible_->setName("notchCameraVisible");
-  notchCameraVisible_->setTabIndex(18);
-  manualScreenSizeUnits_ = calibration::makeUnitPopup(*this, "manualScreenSizeUnits", {20, 300, 80, 22}, 19);
+  manualScreenSizeUnits_ = calibration::makeUnitPopup(*this, "manualScreenSizeUnits", {20, 300, 80, 22});
   // It stays with the buttons at the bottom; locked to both edges it would
   // stretch to a tall box as the sheet grows.
   manualScreenSizeUnits_->setLockTop(false);
@@ -99,12 +97,14 @@ void customSizeEditor::CreateControls() {
   lockHeightToMenubar_ =
       add<crv::CheckBox>(base::IntRect{154, 193, 203, 20}, preferences::kLockHeightToMenubar());
   lockHeightToMenubar_->setName("lockHeightToMenubar");
-  lockHeightToMenubar_->setTabIndex(20);
   saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   for (const auto& field : {displaySize_, notchWidth_, notchHeight_}) field->setHint("Physical size");
   const int problemTops[] = {52, 132, 161};
   for (int i = 0; i < 3; ++i) fieldProblems_[i] = calibration::makeProblemLabel(*this, i, {362, problemTops[i], 130, 20});
+  // As the sheet reads; the colour well takes no keys.
+  setTabOrder({displaySize_, resetButton_, notchWidth_, notchHeight_, lockHeightToMenubar_, notchCameraVisible_,
+               manualScreenSizeUnits_, cancelButton_, saveButton_});
 
   displaySize_->TextChange = [this] { displaySize_TextChange(); };
   notchWidth_->TextChange = [this] { notchWidth_TextChange(); };

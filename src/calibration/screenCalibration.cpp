@@ -61,47 +61,44 @@ void screenCalibration::CreateControls() {
   using calibration::makeLabel;
   using calibration::makeLengthField;
   constexpr auto right = crv::TextAlignment::Right;
-  screenName_ = makeLabel(*this, "screenName", -1, {64, 20, 300, 20}, "", 0);
+  screenName_ = makeLabel(*this, "screenName", -1, {64, 20, 300, 20}, "");
   screenName_->setFontSize(15);
-  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 290, 80, 20}, "Save", 1);
+  saveButton_ = calibration::makeButton(*this, "saveButton", {400, 290, 80, 20}, "Save");
   saveButton_->setDefault(true);
-  cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 290, 80, 20}, "Cancel", 2);
+  cancelButton_ = calibration::makeButton(*this, "cancelButton", {308, 290, 80, 20}, "Cancel");
   cancelButton_->setCancel(true);
   saveButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   cancelButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
-  calibrationID_ = makeLabel(*this, "calibrationID", -1, {239, 20, 241, 20}, "", 3, right);
+  calibrationID_ = makeLabel(*this, "calibrationID", -1, {239, 20, 241, 20}, "", right);
   calibrationID_->setFontSize(15);
   lockTopRight(*calibrationID_);
   imageWell_ = add<crv::ImageWell>(base::IntRect{20, 20, 32, 32});
   imageWell_->setName("ImageWell1");
-  imageWell_->setTabIndex(4);
-  UIDimensions_ = makeLabel(*this, "UIDimensions", -1, {64, 38, 300, 20}, "", 5);
-  unitsSelector_ = calibration::makeUnitPopup(*this, "unitsSelector", {20, 292, 80, 20}, 7);
+  UIDimensions_ = makeLabel(*this, "UIDimensions", -1, {64, 38, 300, 20}, "");
+  unitsSelector_ = calibration::makeUnitPopup(*this, "unitsSelector", {20, 292, 80, 20});
   unitsSelector_->setLockTop(false);
   unitsSelector_->setLockBottom(true);
   groupBox_ = add<crv::GroupBox>(base::IntRect{20, 96, 460, 184}, "Calibration");
   groupBox_->setName("GroupBox2");
-  groupBox_->setTabIndex(8);
   groupBox_->setLockRight(true);
 
   const auto inGroup = [this](crv::Control& control) { control.setParent(groupBox_.get()); };
   tLabels_[1] = makeLabel(*this, "tLabel", 1, {40, 120, 420, 46},
                           "Enter in the physical panel width and height of the display. Please note the panel is "
-                          "where the content is displayed, not the physical size of the display.",
-                          0);
+                          "where the content is displayed, not the physical size of the display.");
   tLabels_[1]->setMultiline(true);
   tLabels_[1]->setLockRight(true);
-  tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 174, 120, 20}, "Panel Width:", 3, right);
-  tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 200, 120, 20}, "Panel Height:", 4, right);
+  tLabels_[2] = makeLabel(*this, "tLabel", 2, {40, 174, 120, 20}, "Panel Width:", right);
+  tLabels_[3] = makeLabel(*this, "tLabel", 3, {40, 200, 120, 20}, "Panel Height:", right);
   // Narrow fields leave the reason beside each room to show whole.
-  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 172, 90, 22}, 5);
-  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 198, 90, 22}, 6);
-  units_[0] = makeLabel(*this, "unit", 0, {268, 174, 28, 20}, "mm", 7);
-  units_[1] = makeLabel(*this, "unit", 1, {268, 200, 28, 20}, "mm", 8);
-  tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 226, 120, 20}, "Diagonal Size:", 9, right);
-  tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 252, 120, 20}, "DPI:", 10, right);
-  calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 226, 168, 20}, "", 11);
-  calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 252, 168, 20}, "", 12);
+  panelWidth_ = makeLengthField(*this, "panelWidth", {172, 172, 90, 22});
+  panelHeight_ = makeLengthField(*this, "panelHeight", {172, 198, 90, 22});
+  units_[0] = makeLabel(*this, "unit", 0, {268, 174, 28, 20}, "mm");
+  units_[1] = makeLabel(*this, "unit", 1, {268, 200, 28, 20}, "mm");
+  tLabels_[4] = makeLabel(*this, "tLabel", 4, {40, 226, 120, 20}, "Diagonal Size:", right);
+  tLabels_[5] = makeLabel(*this, "tLabel", 5, {40, 252, 120, 20}, "DPI:", right);
+  calculatedDiagonalSize_ = makeLabel(*this, "calculatedDiagonalSize", -1, {172, 226, 168, 20}, "");
+  calculatedDPI_ = makeLabel(*this, "calculatedDPI", -1, {172, 252, 168, 20}, "");
   fieldProblems_[0] = calibration::makeProblemLabel(*this, 0, {298, 174, 178, 20});
   fieldProblems_[1] = calibration::makeProblemLabel(*this, 1, {298, 200, 178, 20});
   for (crv::Control* control :
@@ -114,11 +111,13 @@ void screenCalibration::CreateControls() {
         static_cast<crv::Control*>(fieldProblems_[1].get())}) {
     inGroup(*control);
   }
-  resetButton_ = calibration::makeButton(*this, "resetButton", {390, 250, 70, 20}, "Reset", 9);
+  resetButton_ = calibration::makeButton(*this, "resetButton", {390, 250, 70, 20}, "Reset");
   lockTopRight(*resetButton_);
   inGroup(*resetButton_);  // in the group, beside what it resets, clear of its title line
-  systemPanelDimensions_ = makeLabel(*this, "systemPanelDimensions", -1, {152, 70, 328, 20}, "", 10);
-  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 70, 120, 20}, "System Size Info:", 11, right);
+  systemPanelDimensions_ = makeLabel(*this, "systemPanelDimensions", -1, {152, 70, 328, 20}, "");
+  tLabels_[0] = makeLabel(*this, "tLabel", 0, {20, 70, 120, 20}, "System Size Info:", right);
+  // As the sheet reads.
+  setTabOrder({panelWidth_, panelHeight_, resetButton_, unitsSelector_, cancelButton_, saveButton_});
 
   // The control openings: secondary texts (again whenever their text is
   // set, which goes back to plain text), and the icon without a frame.

@@ -49,7 +49,11 @@ TKSwitch::DrawnFormScope::~DrawnFormScope() {
 }
 
 TKSwitch::TKSwitch(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
-  setTabStop(true);  // a control the user works, unlike a canvas that only shows
+  // A control the user works, unlike a canvas that only shows.
+  makeTabStop([this] {
+    const geo::Box ring = geo::focusRing(geo::trackOrigin(Width(), Height()));
+    return crv::FocusRingShape{base::DoubleRect(ring.x, ring.y, ring.width, ring.height), geo::kFocusRingArc};
+  });
   Paint = [this](crv::Graphics& g) { paint(g); };
   MouseDown = [this](int x, int y) { return mouseDown(x, y); };
   MouseDrag = [this](int x, int y) { mouseDrag(x, y); };
@@ -173,17 +177,14 @@ void TKSwitch::paint(crv::Graphics& g) {
 
 void TKSwitch::paintNative(crv::Graphics& g) {
   drawSwitch(g, value(), knobPosition());
-  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) crv::drawFocusRing(g, focusRingShape());
+  if (AllowFocusRing() && crv::hasKeyboardFocus(nativeSwitch_.get())) {
+    crv::drawFocusRing(g, focusRingShape(), crv::colorBehind(*this));
+  }
 }
 
 id TKSwitch::focusView() const {
   if (!nativeSwitch_) return crv::Canvas::focusView();
   return AllowFocus() ? nativeSwitch_.get() : nil;
-}
-
-crv::FocusRingShape TKSwitch::focusRingShape() const {
-  const geo::Box ring = geo::focusRing(geo::trackOrigin(Width(), Height()));
-  return {base::DoubleRect(ring.x, ring.y, ring.width, ring.height), geo::kFocusRingArc};
 }
 
 void TKSwitch::drawSwitch(crv::Graphics& g, bool on, double knobPosition) {

@@ -13,8 +13,8 @@
 // In both forms the owner reads and writes value and hears Action when the
 // user changes the switch; the drawn switch also raises Action when code
 // changes its value, the native one never does. The switch is a tab stop:
-// while it has the keys, the space bar and Return toggle it and, when it
-// allows the focus ring, the ring goes round its track.
+// while it has the keys, the space bar and Return toggle it and the focus
+// ring goes round its track (unless its owner refuses the keys or the ring).
 
 #include "SwitchTracking.h"
 #include "bridge/CorvaneCanvasDelegates.h"
@@ -105,8 +105,6 @@ class TKSwitch : public crv::Canvas, public services::TKAnimatableObject, public
   // Return reach the switch through it); the canvas otherwise. Either only
   // while the switch allows focus.
   id focusView() const override;
-  // Round the track.
-  crv::FocusRingShape focusRingShape() const override;
 
  private:
   void openNative(Class nativeClass);

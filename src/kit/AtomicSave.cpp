@@ -1,7 +1,6 @@
 #include "AtomicSave.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -36,7 +35,7 @@ base::Result<void> writeAtomically(std::string_view text, const fs::path& file, 
       const int failed = errno != 0 ? errno : EIO;
       std::error_code ignored;
       fs::remove_all(*folder, ignored);
-      return base::Error(fileErrorDescription(failed, file), failed);
+      return base::Error::ofSystem(failed, fileErrorDescription(failed, file));
     }
   }
   base::Result<void> replaced = atomicSaveReplace(file, newFile, TempFolder::Delete);
@@ -80,9 +79,8 @@ base::Result<void> appendTextToFile(std::string_view text, const fs::path& file)
     content.assign(std::istreambuf_iterator<char>(earlier), std::istreambuf_iterator<char>());
     if (!earlier.is_open() || earlier.bad()) {
       const int failed = errno != 0 ? errno : EIO;
-      return base::Error("The file \u201c" + file.filename().string() + "\u201d couldn\u2019t be read: " +
-                             std::strerror(failed) + ".",
-                         failed);
+      return base::Error("The file \u201c" + file.filename().string() + "\u201d couldn\u2019t be read",
+                         base::Error::ofSystem(failed));
     }
   }
   content += text;

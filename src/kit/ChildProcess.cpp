@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -98,7 +97,7 @@ base::Descriptor messagesToSystemLog(const std::string& program, std::size_t las
 }
 
 base::Error couldNotStart(const std::string& program, int error) {
-  return base::Error(nameOf(program) + " could not be started: " + std::strerror(error), error);
+  return base::Error(nameOf(program) + " could not be started", base::Error::ofSystem(error));
 }
 
 std::string durationText(std::chrono::milliseconds limit) {
@@ -108,7 +107,7 @@ std::string durationText(std::chrono::milliseconds limit) {
 }
 
 base::Error stillRunningAfter(const std::string& program, std::chrono::milliseconds limit) {
-  return base::Error(nameOf(program) + " is still running after " + durationText(limit), kStillRunning);
+  return base::Error::ofSystem(kStillRunning, nameOf(program) + " is still running after " + durationText(limit));
 }
 
 using Deadline = std::chrono::steady_clock::time_point;
@@ -180,13 +179,18 @@ base::Result<std::string> runAndCapture(const std::string& program, const std::v
   }
   const base::Result<int> status = reportedStatus(program, child);
   if (!status) return status.error();
-  if (WIFSIGNALED(*status)) {
-    return base::Error(nameOf(program) + " was stopped by signal " + std::to_string(WTERMSIG(*status)));
-  }
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    return base::Error(nameOf(program) + " ended with status " + std::to_string(WEXITSTATUS(*status)));
-  }
+  if (const base::Result<void> ended = endedWell(program, *status); !ended) return ended.error();
   return output;
+}
+
+base::Result<void> endedWell(const std::string& program, int waitStatus) {
+  if (WIFSIGNALED(waitStatus)) {
+    return base::Error(nameOf(program) + " was stopped by signal " + std::to_string(WTERMSIG(waitStatus)));
+  }
+  if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
+    return base::Error(nameOf(program) + " ended with status " + std::to_string(WEXITSTATUS(waitStatus)));
+  }
+  return {};
 }
 
 base::Result<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
@@ -203,10 +207,6 @@ base::Result<int> runAndWait(const std::string& program, const std::vector<std::
     return stillRunningAfter(program, limit);
   }
   return reportedStatus(program, child);
-}
-
-base::Result<void> launchDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  return launchWatched(program, arguments, nullptr);
 }
 
 base::Result<StoppableProgram> launchConnectedStoppable(const std::string& program,
@@ -232,7 +232,7 @@ base::Result<StoppableProgram> launchConnectedStoppable(const std::string& progr
     // and the program dies with it.
     if (error != ESRCH) ::kill(child.watcher, SIGKILL);
     awaitInBackground(child, nullptr);
-    return base::Error(nameOf(program) + " cannot be watched: " + std::strerror(error), error);
+    return base::Error(nameOf(program) + " cannot be watched", base::Error::ofSystem(error));
   }
   started.channel.reset(ours.release());
   awaitInBackground(child, nullptr);

@@ -39,12 +39,15 @@ base::Result<std::string> runAndCapture(const std::string& program, const std::v
 base::Result<int> runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              std::chrono::milliseconds limit);
 
-// Starts `program` with `arguments` and does not wait for it (it is reaped
-// in the background). An error when it could not start.
-base::Result<void> launchDetached(const std::string& program, const std::vector<std::string>& arguments);
+// How a program ended, from its wait status (as waitpid gives it): nothing
+// for an exit with status 0, else an error that says how ("gio ended with
+// status 2", "gio was stopped by signal 9").
+base::Result<void> endedWell(const std::string& program, int waitStatus);
 
-// The same, and `ended` runs on the main thread, from the main loop, with the
-// program's wait status (as waitpid gives it) once the program has ended.
+// Starts `program` with `arguments` and does not wait for it (it is reaped in
+// the background); `ended`, when given, runs on the main thread, from the
+// main loop, with the program's wait status (as waitpid gives it) once the
+// program has ended. An error when it could not start.
 base::Result<void> launchWatched(const std::string& program, const std::vector<std::string>& arguments,
                                  std::function<void(int waitStatus)> ended);
 

@@ -7,6 +7,7 @@
 #include "Formatting.h"
 #include "NativeAccess.h"
 
+#include "base/Text.h"
 #include "base/WholeFile.h"
 #include "bridge/macOSSystem.h"
 #include "bridge/SystemValueSources.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace Pelkit {
@@ -92,8 +94,17 @@ std::string reportApplicationInfo() {
 std::string reportOSInformation() {
   // A report is not held up for long by a program that does not answer.
   const base::Result<std::string> output = runAndCapture("uptime", {}, std::chrono::seconds(2));
-  const std::string uptime = output ? uptimeField(*output).value_or("") : "";
-  return systemLine(infoOSVersion(), uptime, infoArchitecture(ArchitectureName::Short), infoUserLanguage("en"));
+  std::optional<std::string> uptime;
+  if (output) uptime = uptimeField(*output);
+  // The report goes without it; the log says why.
+  if (!output) {
+    crv::systemDebugLog("Pelkit.reportOSInformation the report has no uptime: " + output.error().text());
+  } else if (!uptime) {
+    crv::systemDebugLog("Pelkit.reportOSInformation the report has no uptime: uptime wrote no time it has been up: \"" +
+                        std::string(base::trimWhitespace(output->substr(0, 200))) + "\"");
+  }
+  return systemLine(infoOSVersion(), uptime.value_or(""), infoArchitecture(ArchitectureName::Short),
+                    infoUserLanguage("en"));
 }
 
 std::string reportHardwareInformation() {

@@ -50,7 +50,7 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
 }
 
 void OperationErrorBox::failed(const std::string& reason) {
-  if (!failures_.failed(reason)) {
+  if (showing_ || !failures_.failed(reason)) {
     logFailure(message_, reason, location_);
     return;
   }

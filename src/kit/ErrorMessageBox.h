@@ -18,10 +18,11 @@ void msgBoxError(const std::string& message, const std::string& reason, const st
                  const std::optional<std::filesystem::path>& file = std::nullopt);
 
 // The error box of an operation that runs again and again, such as a save on
-// every deactivation. Each failure is logged; the user sees it once, and
-// again only after a success or when it fails differently. While its box is
-// up the operation must not run again: the box itself takes the focus and
-// deactivates the application.
+// every deactivation. Each failure is logged, in one line; the user sees it
+// once, and again only after a success or when it fails differently. While
+// its box is up the operation must not run again (the box itself takes the
+// focus and deactivates the application); a failure that comes meanwhile
+// all the same is only logged.
 class OperationErrorBox {
  public:
   OperationErrorBox(std::string message, std::string location)

@@ -1,7 +1,6 @@
 #include "SettingsFailures.h"
 
 #include "ErrorMessageBox.h"
-#include "corvane/SystemLog.h"
 #include "macos/UserDefaultsPersistence.h"
 
 namespace Pelkit {
@@ -24,21 +23,9 @@ void showLeftAlone(const base::Error& why, macos::WhenFound found, const std::fi
 void showSettingsWriteFailures() {
   static OperationErrorBox box("Your settings could not be saved", kLocation);
   macos::onUserDefaultsWrites(
-      [](const std::string& reason) {
-        // Changes made while the box is up fail the same way; one box is enough.
-        if (box.showing()) return;
-        box.failed(reason + " Changes are kept only until Skelby quits.");
-      },
+      // Changes made while the box is up fail the same way: logged, one box is enough.
+      [](const std::string& reason) { box.failed(reason + " Changes are kept only until Skelby quits."); },
       [] { box.succeeded(); });
-}
-
-void logSettingsRecovery(const macos::SettingsRecovery& recovery) {
-  if (!recovery) {
-    crv::systemDebugLog(std::string(kLeftAlone) + ". " +
-                        macos::settingsLeftAloneText(recovery.error(), macos::WhenFound::AtLaunch));
-  } else if (*recovery) {
-    crv::systemDebugLog("The settings file was damaged. " + macos::settingsRepairText(**recovery));
-  }
 }
 
 void showSettingsRecovery(const macos::SettingsRecovery& recovery, const std::filesystem::path& file) {

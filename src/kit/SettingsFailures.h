@@ -12,13 +12,13 @@ namespace Pelkit {
 
 // From now on a failed write of the settings is shown in the error box, in
 // words that say which folder or file and why; once, and again only after a
-// write worked or when it fails differently.
+// write worked or when it fails differently. Each failed write is one line
+// in the log, the box's own when it shows one.
 void showSettingsWriteFailures();
 
 // What the launch found of the settings file `file`: a repair, or why it is
-// left as it is. Written to the log at once; showSettingsRecovery shows it in
-// the error box once the application runs.
-void logSettingsRecovery(const macos::SettingsRecovery& recovery);
+// left as it is, shown in the error box once the application runs, with its
+// one line in the log.
 void showSettingsRecovery(const macos::SettingsRecovery& recovery, const std::filesystem::path& file);
 
 // What the settings file guard finds while the program runs (`file` damaged

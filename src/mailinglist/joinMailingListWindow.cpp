@@ -81,7 +81,7 @@ struct joinMailingListWindow::PlainButtons {
   std::shared_ptr<crv::PushButton> signUp;
 };
 
-std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::integerFor(kLaunchCountKey); }
+std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::wholeNumberFor(kLaunchCountKey); }
 
 bool joinMailingListWindow::hasInteracted() { return shell::defaults::boolFor(kHasInteractedKey); }
 
@@ -281,9 +281,7 @@ void joinMailingListWindow::mSetDontAskAgainVisibility(bool visible) {
   if (!plainButtons_) return;
   const ns::Window window(native());
   // A hidden button hands the keyboard to the next one.
-  if (!visible && window.firstResponder() == plainButtons_->dontAskAgain->native()) {
-    window.makeFirstResponder(plainButtons_->later->native());
-  }
+  if (!visible && window.firstResponder() == plainButtons_->dontAskAgain->native()) plainButtons_->later->SetFocus();
   plainButtons_->dontAskAgain->setVisible(visible);
 }
 
@@ -324,9 +322,8 @@ void joinMailingListWindow::showPlainButtons(const std::string& reason) {
     control->open();  // made after the window opened its controls
   }
   // The first button takes the keyboard, as the page's field would.
-  const ns::Window window(native());
-  window.makeFirstResponder(mdontAskAgainVisible ? buttons.dontAskAgain->native() : buttons.later->native());
-  if (hadTheKeyboard) window.makeKeyWindow();
+  (mdontAskAgainVisible ? buttons.dontAskAgain : buttons.later)->SetFocus();
+  if (hadTheKeyboard) ns::Window(native()).makeKeyWindow();
 }
 
 }  // namespace mailinglist

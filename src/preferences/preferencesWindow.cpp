@@ -7,12 +7,14 @@
 #include "controls/TKSwitch.h"
 #include "corvane/Canvas.h"
 #include "corvane/CheckBox.h"
+#include "corvane/Exceptions.h"
 #include "corvane/Graphics.h"
 #include "corvane/Label.h"
 #include "corvane/NonVisualControl.h"
 #include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "corvane/Screens.h"
+#include "corvane/SystemLog.h"
 #include "kit/ControlFillingScope.h"
 #include "kit/AppInfo.h"
 #include "kit/LaunchSetup.h"
@@ -66,18 +68,11 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   switch_ = add<controls::TKSwitch>(base::IntRect{546, 4, 50, 25});
   switch_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
-  switch_->setTabIndex(1);
   switch_->setTransparent(true);
-  // Every control a user can click takes the keys, and Tab visits them in
-  // reading order: the options button, the switch, the tiles, the launch
-  // box, the calibrate button.
-  switch_->setAllowFocus(true);
-  switch_->setAllowFocusRing(true);
   switch_->Action = [this] { TKSwitch1_Action(); };
 
   gallery_ = add<controls::TKFlexView>(base::IntRect{20, 41, 560, 277});
   gallery_->setLockedEdges(crv::Edges::All);
-  gallery_->setTabIndex(2);
   gallery_->setBackgroundStyle(controls::TKFlexViewStyleValue::borderless);
   gallery_->setScrollingLineStep(20);
   gallery_->cellSpacingVertical() = 12;
@@ -90,18 +85,15 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   prefsOnLaunch_ = add<crv::CheckBox>(base::IntRect{20, 330, 218, 20}, "Show Preferences on Launch");
   prefsOnLaunch_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
-  prefsOnLaunch_->setTabIndex(3);
   prefsOnLaunch_->Action = [this] { prefsOnLaunch_Action(); };
 
   notchGraphic_ = add<crv::Canvas>(base::IntRect{250, 0, 200, 30});
-  notchGraphic_->setTabIndex(5);
   notchGraphic_->setTransparent(true);
   notchGraphic_->setAllowFocus(false);
   notchGraphic_->Paint = [this](crv::Graphics& g) { notchGraphic_Paint(g); };
 
   fakeWindowTitle_ = add<crv::Label>(base::IntRect{259, 4, 183, 20}, "Untitled");
   fakeWindowTitle_->setParent(notchGraphic_.get());
-  fakeWindowTitle_->setTabIndex(0);
   fakeWindowTitle_->setAlignment(crv::TextAlignment::Center);
   fakeWindowTitle_->setMultiline(false);
   fakeWindowTitle_->setSelectable(false);
@@ -109,14 +101,16 @@ preferencesWindow::preferencesWindow(Hooks hooks) : crv::Window(windowOptions())
 
   // 20 points of gear with room for the focus ring round it.
   optionsButton_ = add<crv::PushButton>(base::IntRect{519, 1, 26, 26});
-  optionsButton_->setTabIndex(0);
   optionsButton_->Opening = [this] { optionsButton_Open(); };
   optionsButton_->Action = [this] { optionsButton_Action(); };
 
   calibrateButton_ = add<crv::PushButton>(base::IntRect{440, 330, 140, 20}, "Calibrate Display...");
   calibrateButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
-  calibrateButton_->setTabIndex(8);
   calibrateButton_->Action = [this] { calibrateButton_Action(); };
+
+  // Every control a user can click takes the keys, and Tab visits them as
+  // the window reads; the gallery brings its tiles in its own order.
+  setTabOrder({optionsButton_, switch_, gallery_, prefsOnLaunch_, calibrateButton_});
 
   Opening = [this] { Event_Open(); };
   KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
@@ -156,7 +150,7 @@ void preferencesWindow::Event_Open() {
     setTitle(Pelkit::infoLocalizedAppName() + " Preferences");
 
     switch_->setValue(!shell::defaults::boolFor(shell::keys::kHide));
-    prefsOnLaunch_->setValue(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1);
+    prefsOnLaunch_->setValue(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch) != 1);
     NSWindowDelegates::registerDelegateForWindow(self(), this);
     calibrateButton_->setEnabled(static_cast<bool>(hooks_.openScreenCalibration));
     updateLayout();
@@ -210,7 +204,7 @@ void preferencesWindow::TKFlexView1_itemSelected(controls::TKFlexViewItem& item)
       notch->updateNotch(notchWindow::Refit::Animated, "preferencesWindow.TKFlexView1.itemSelected");
     }
   }
-  shell::defaults::standard().setDouble(width, shell::keys::kSimulatedScreenWidthInMM);
+  shell::defaults::setDouble(shell::keys::kSimulatedScreenWidthInMM, width);
 }
 
 void preferencesWindow::prefsOnLaunch_Action() {
@@ -224,9 +218,21 @@ void preferencesWindow::fakeWindowTitle_Open() {
                     objc::handleOf(ns::Color::white().get()));
 }
 
+namespace {
+void drawNotchPreview(crv::Graphics& g) { notchWindow::drawNotch(g, crv::kBlack, kNotchPreviewIndent * g.Width()); }
+}  // namespace
+
 void preferencesWindow::updateNotchImage() {
-  notchImage_ = BitmapForCaching(notchGraphic_->Width(), notchGraphic_->Height());
-  notchWindow::drawNotch(notchImage_->graphics(), crv::kBlack, kNotchPreviewIndent * notchImage_->Width());
+  // A picture past what the graphics library can make (at a display's scale)
+  // leaves the preview to be drawn without one.
+  notchImage_.reset();
+  try {
+    notchImage_ = BitmapForCaching(notchGraphic_->Width(), notchGraphic_->Height());
+  } catch (const crv::RuntimeException& e) {
+    crv::systemDebugLog(std::string("preferencesWindow: the notch preview is drawn without its picture: ") + e.what());
+    return;
+  }
+  drawNotchPreview(notchImage_->graphics());
 }
 
 void preferencesWindow::notchGraphic_Paint(crv::Graphics& g) {
@@ -234,6 +240,8 @@ void preferencesWindow::notchGraphic_Paint(crv::Graphics& g) {
   if (!active) g.setTransparency(50);
   if (notchImage_) {
     g.DrawPicture(*notchImage_, 0, 0, g.Width(), g.Height(), 0, 0, notchImage_->Width(), notchImage_->Height());
+  } else {
+    drawNotchPreview(g);
   }
   if (!active) g.setTransparency(0);
 }

@@ -48,10 +48,9 @@ screenTemplateButton::screenTemplateButton(crv::Window& window)
   setEraseBackground(true);
   setHasBackgroundColor(false);
   // A tab stop like any control a user can click: the keys choose it as a
-  // click does, and the focus ring shows which one has them.
-  setAllowFocus(true);
-  setTabStop(true);
-  setAllowFocusRing(true);
+  // click does, and the focus ring round its rounded edge shows which one
+  // has them.
+  makeTabStop([this] { return crv::FocusRingShape{base::DoubleRect(0, 0, Width(), Height()), kCornerArc}; });
 
   imageWell_ = add<crv::ImageWell>(base::IntRect{16, 5, 128, 80});
   imageWell_->Opening = [this] {
@@ -143,10 +142,6 @@ bool screenTemplateButton::Event_KeyDown(const std::string& key) {
   if (!crv::isActivationKey(key)) return false;
   choose();
   return true;
-}
-
-crv::FocusRingShape screenTemplateButton::focusRingShape() const {
-  return {base::DoubleRect(0, 0, Width(), Height()), kCornerArc};
 }
 
 void screenTemplateButton::choose() {

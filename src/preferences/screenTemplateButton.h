@@ -55,7 +55,6 @@ class screenTemplateButton : public controls::TKFlexViewItem {
 
  protected:
   void Event_Paint(crv::Graphics& g) override;
-  crv::FocusRingShape focusRingShape() const override;
 
  private:
   // What a click or a key does: selects the tile, and the Custom tile opens

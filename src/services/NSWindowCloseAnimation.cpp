@@ -4,6 +4,7 @@
 
 #include "corvane/WindowObject.h"
 #include "kit/LaunchSetup.h"
+#include "macos/KeyboardAfterClose.h"
 #include "macos/ViewAnimation.h"
 #include "objc/ns/AnimationContext.h"
 #include "objc/ns/Window.h"
@@ -28,12 +29,26 @@ void NSWindowCloseAnimation::animate() {
   // The block keeps the control reachable only weakly: a window closed
   // meanwhile takes its control with it, and the completion then does nothing.
   std::weak_ptr<crv::Control> weakSelf = crv::Control::weak_from_this();
-  objc::Ref block = macos::makeCompletionBlock([weakSelf] {
-    if (auto self = std::static_pointer_cast<NSWindowCloseAnimation>(weakSelf.lock())) self->animatinoComplete();
+  objc::Ref block = macos::makeCompletionBlock([weakSelf, stops = stops_] {
+    auto self = std::static_pointer_cast<NSWindowCloseAnimation>(weakSelf.lock());
+    if (self && self->stops_ == stops) self->animatinoComplete();
   });
   context.setCompletionHandler(block.get());
   ns::Window(window->native()).animator().setAlphaValue(0.0);
   ns::AnimationContext::endGrouping();
+  // What is typed while the window fades is for the window that takes the
+  // keyboard next: a shortcut typed right after Escape acts.
+  macos::passTheKeyboardOn(window->native(), [weakSelf] {
+    if (auto self = std::static_pointer_cast<NSWindowCloseAnimation>(weakSelf.lock())) self->stopFading();
+  });
+}
+
+void NSWindowCloseAnimation::stopFading() {
+  ++stops_;
+  crv::Window* window = parentWindow();
+  if (window == nullptr) return;
+  macos::removeViewAnimations(window->native());
+  ns::Window(window->native()).setAlphaValue(1.0);
 }
 
 void NSWindowCloseAnimation::animatinoComplete() {

@@ -2,7 +2,8 @@
 // A non-visual control that turns its window's close into a 0.3 s fade:
 // the window's CancelClose handler asks shouldAnimate (when the application
 // is not quitting), calls animate and cancels the close; when the fade has
-// finished the control closes the window for real.
+// finished the control closes the window for real. The keyboard goes on as
+// the fade begins, and a window shown again while it fades stays, opaque.
 
 #include "corvane/NonVisualControl.h"
 
@@ -23,7 +24,11 @@ class NSWindowCloseAnimation : public crv::NonVisualControl {
 
  private:
   void animatinoComplete();
+  // Shown again while it fades: the fades so far end and their completions
+  // close nothing.
+  void stopFading();
   bool animated = false;
+  int stops_ = 0;
 };
 
 }  // namespace services

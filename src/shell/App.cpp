@@ -158,7 +158,7 @@ void App::OpenEvent() {
     }
   }
 
-  if (shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch) != 1) showPreferences();
+  if (shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch) != 1) showPreferences();
 
   // The update engine gets what it needs, in the order it expects, then
   // checks as its schedule says.

@@ -10,6 +10,7 @@
 #include "objc/ns/UserDefaults.h"
 
 #include <set>
+#include <variant>
 
 namespace shell::defaults {
 
@@ -30,15 +31,26 @@ bridge::Value valueFor(const std::string& key) { return Pelkit::CorvaneValue(sta
 
 bool boolFor(const char* key) { return standard().boolForKey(key); }
 
-long integerFor(const char* key) { return standard().integerForKey(key); }
-
-double doubleFor(const char* key) { return standard().doubleForKey(key); }
-
 std::string stringFor(const char* key) { return standard().stringForKey(key); }
 
-void setInteger(const char* key, long value) { standard().setInteger(value, key); }
+namespace {
+// GNUstep keeps a stored value that is equal to the one set, and to it true
+// is 1 and false 0: a Boolean where a number belongs would stay, and go on
+// reading as no number.
+void setAsideABoolean(const char* key) {
+  if (std::holds_alternative<bool>(valueFor(key).storage())) standard().removeObject(key);
+}
+}  // namespace
 
-void setDouble(const char* key, double value) { standard().setDouble(value, key); }
+void setInteger(const char* key, long value) {
+  setAsideABoolean(key);
+  standard().setInteger(value, key);
+}
+
+void setDouble(const char* key, double value) {
+  setAsideABoolean(key);
+  standard().setDouble(value, key);
+}
 
 void setBool(const char* key, bool value) { standard().setBool(value, key); }
 

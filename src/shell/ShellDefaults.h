@@ -1,6 +1,8 @@
 #pragma once
 // The shell's reads and writes of the application's standard user defaults.
-// An absent key reads as false, 0, 0.0 or "".
+// An absent key reads as false, 0, 0.0 or "". A number is read only by the
+// readers that refuse a value of another kind (lengthFor, wholeNumberFor,
+// calibrationFor): the store's own would read true as 1.
 
 #include "PlausibleLengths.h"
 #include "base/Geometry.h"
@@ -13,8 +15,6 @@ namespace shell::defaults {
 
 ns::UserDefaults standard();
 bool boolFor(const char* key);
-long integerFor(const char* key);
-double doubleFor(const char* key);
 std::string stringFor(const char* key);
 void setInteger(const char* key, long value);
 void setDouble(const char* key, double value);

@@ -1,8 +1,8 @@
 #include "StoredValues.h"
 
+#include "base/NumberFormat.h"
 #include "base/Text.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -28,27 +28,14 @@ std::string kindOf(const bridge::Value& value) {
       value.storage());
 }
 
-// The number a text is, blanks around it aside; none when anything else is
-// there too, or it is no finite number.
-std::optional<double> numberWrittenIn(std::string_view text) {
-  text = base::trimWhitespace(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);  // from_chars takes no "+"
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
-    return std::nullopt;
-  }
-  return number;
-}
-
-std::optional<double> numberIn(const bridge::Value& value) {
+std::optional<double> numberOf(const bridge::Value& value) {
   return std::visit(
       [](const auto& v) -> std::optional<double> {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
           return static_cast<double>(v);
         } else if constexpr (std::is_same_v<T, std::string>) {
-          return numberWrittenIn(v);
+          return base::numberIn(v);
         } else {
           return std::nullopt;
         }
@@ -64,7 +51,7 @@ std::string ignored(std::string_view key, const std::string& what) {
 
 StoredNumber storedNumber(std::string_view key, const bridge::Value& stored) {
   if (stored.isNil()) return {};
-  if (const std::optional<double> number = numberIn(stored)) return {number, std::nullopt};
+  if (const std::optional<double> number = numberOf(stored)) return {number, std::nullopt};
   return {std::nullopt, ignored(key, kindOf(stored) + ", not a number")};
 }
 

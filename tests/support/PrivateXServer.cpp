@@ -89,6 +89,10 @@ XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesys
                                         "-nolisten", "tcp",
                                         // Held by no client between tests' programs: never reset.
                                         "-noreset", "+extension", "RANDR",
+                                        // Keys do not repeat: xdotool held up between a key's
+                                        // press and its release on a busy machine (past the
+                                        // 660 ms delay) typed it again, a Tab twice.
+                                        "-r",
                                         // Nothing draws with OpenGL (the sign-up page's web view
                                         // is told never to): without GLX the server does not load
                                         // Mesa, which was a third of its start.

@@ -201,6 +201,27 @@ unsigned long transientFor(unsigned long window) {
   return XGetTransientForHint(display.get(), window, &owner) != 0 ? owner : 0;
 }
 
+std::string windowClass(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
+  XClassHint hint{};
+  if (XGetClassHint(display.get(), window, &hint) == 0) return {};
+  std::string name = hint.res_class != nullptr ? hint.res_class : "";
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return name;
+}
+
+unsigned long groupLeaderOf(unsigned long window) {
+  const DisplayPointer display = openTestDisplay();
+  const macos::IgnoringXErrors tolerant(display.get());
+  XWMHints* hints = XGetWMHints(display.get(), window);
+  if (hints == nullptr) return 0;
+  const unsigned long leader = (hints->flags & WindowGroupHint) != 0 ? hints->window_group : 0;
+  XFree(hints);
+  return leader;
+}
+
 FrameExtents frameExtents(unsigned long window) {
   const DisplayPointer display = openTestDisplay();
   const macos::IgnoringXErrors tolerant(display.get());

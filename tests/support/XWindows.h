@@ -59,6 +59,12 @@ std::vector<std::string> windowStates(unsigned long window);
 long iccWindowState(unsigned long window);
 // The window it is transient for (WM_TRANSIENT_FOR); 0 for none.
 unsigned long transientFor(unsigned long window);
+// The window's X class (the second item of its WM_CLASS, which a desktop
+// entry names in StartupWMClass); empty when it has none.
+std::string windowClass(unsigned long window);
+// The window that leads its group (WM_HINTS), which names the program to a
+// window manager; 0 for none.
+unsigned long groupLeaderOf(unsigned long window);
 // How far the window manager's frame reaches beyond the window on each side
 // (_NET_FRAME_EXTENTS); all 0 without one.
 struct FrameExtents {

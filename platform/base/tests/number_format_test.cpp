@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -55,6 +56,49 @@ TEST(number_format, reads_the_number_at_the_start_of_a_text) {
       {"1e999", std::numeric_limits<double>::max()},  {"-1e999", -std::numeric_limits<double>::max()},
   };
   for (const auto& c : cases) EXPECT_EQ(base::leadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// A stored or typed text counts as a number only when it is one as a whole,
+// as the program writes numbers, whatever the locale or the C library takes.
+TEST(number_format, reads_a_text_that_is_a_number_as_a_whole) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {"35", 35},
+      {" -1.5e2 ", -150},
+      {"\t+7\n", 7},
+      {".25", 0.25},
+      {"5.", 5},
+      {"-0", -0.0},
+      {"1e-300", 1e-300},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      // Not numbers as a whole.
+      {"20 mm", std::nullopt},
+      {"second", std::nullopt},
+      {"1,5", std::nullopt},
+      {"1e", std::nullopt},
+      {"3..4", std::nullopt},
+      {"+-3", std::nullopt},
+      {"++3", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      // What C's reading takes and the program never writes.
+      {"0x10", std::nullopt},
+      {"0x.1p0", std::nullopt},
+      {"inf", std::nullopt},
+      {"-infinity", std::nullopt},
+      {"nan", std::nullopt},
+      // Beyond the double range either way.
+      {"1e400", std::nullopt},
+      {"-1e400", std::nullopt},
+      {"1e-400", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> read = base::numberIn(c.text);
+    EXPECT_EQ(read, c.value) << '"' << c.text << '"';
+  }
 }
 
 }  // namespace

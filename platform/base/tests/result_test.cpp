@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 using namespace base;
@@ -79,13 +80,20 @@ TEST(base_result, reading_a_failed_value_names_the_reason) {
 }
 
 TEST(base_result, the_system_error_number_survives_the_callers_words) {
-  const Error refused("The file \u201cx\u201d couldn\u2019t be saved", 13);
+  const Error refused = Error::ofSystem(13, "The file \u201cx\u201d couldn\u2019t be saved");
   EXPECT_EQ(refused.errorNumber(), 13);
   EXPECT_EQ(refused.text(), "The file \u201cx\u201d couldn\u2019t be saved");
   const Error outer("writing the report failed", refused);
   EXPECT_EQ(outer.errorNumber(), 13);
   EXPECT_EQ(Error("writing failed", Error("no number")).errorNumber(), 0);
-  const Result<void> failed = Error("saving failed", Error("disk full", 28));
+  const Result<void> failed = Error("saving failed", Error::ofSystem(28, "disk full"));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().errorNumber(), 28);
+}
+
+TEST(base_result, a_system_error_is_the_cause_in_the_systems_words) {
+  const Error missing("\"x\" cannot be read", Error::ofSystem(ENOENT));
+  EXPECT_EQ(missing.message(), "\"x\" cannot be read");
+  EXPECT_EQ(missing.text(), "\"x\" cannot be read: No such file or directory");
+  EXPECT_EQ(missing.errorNumber(), ENOENT);
 }

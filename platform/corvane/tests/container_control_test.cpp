@@ -2,7 +2,7 @@
 // window or within another control with their own size or a given one, open
 // their children first, follow their locks when their parent is resized,
 // paint opaque or let the window show through, and take part in the window's
-// Tab order.
+// Tab order, by tab index or by the window's reading-order list.
 #include "ControlWindow.h"
 
 #include "corvane/Canvas.h"
@@ -221,6 +221,52 @@ TEST_F(ContainerTest, tab_visits_the_stops_in_tab_order_children_after_their_par
   skelby::test::pressKeys("shift+Tab");
   EXPECT_TRUE(eventually([&] { return d->HasFocus(); }));
   EXPECT_FALSE(e->HasFocus());
+}
+
+// The window's list orders Tab as it is given: a listed group brings the
+// fields inside it that the list leaves out, in their tab order, and a
+// listed field inside a group stands where the list puts it; what the list
+// leaves out comes last, by tab index.
+TEST_F(ContainerTest, a_reading_order_list_orders_tab_with_what_lies_inside_each_listed_control) {
+  auto top = window->add<crv::TextField>(base::IntRect{10, 10, 100, 22});
+  auto group = window->add<crv::GroupBox>(base::IntRect{10, 40, 300, 100}, "Group");
+  auto second = window->add<crv::TextField>(base::IntRect{120, 70, 80, 22});
+  auto first = window->add<crv::TextField>(base::IntRect{20, 70, 80, 22});
+  auto listedInside = window->add<crv::TextField>(base::IntRect{210, 70, 80, 22});
+  for (const auto& field : {second, first, listedInside}) field->setParent(group.get());
+  first->setTabIndex(0);
+  second->setTabIndex(1);
+  auto unlisted = window->add<crv::TextField>(base::IntRect{10, 160, 100, 22});
+  auto bottom = window->add<crv::TextField>(base::IntRect{120, 160, 100, 22});
+  window->setTabOrder({top, group, bottom, listedInside});
+  const std::vector<crv::TextField*> order = {top.get(), first.get(), second.get(), bottom.get(),
+                                              listedInside.get(), unlisted.get()};
+  show();
+  top->SetFocus();
+  ASSERT_TRUE(eventually([&] { return top->HasFocus(); }));
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    skelby::test::pressKeys("Tab");
+    crv::TextField* next = order[i % order.size()];
+    EXPECT_TRUE(eventually([&] { return next->HasFocus(); })) << "stop " << i;
+  }
+  skelby::test::pressKeys("shift+Tab");
+  EXPECT_TRUE(eventually([&] { return unlisted->HasFocus(); }));
+}
+
+TEST_F(ContainerTest, a_reading_order_list_refuses_another_windows_control_a_control_twice_and_none) {
+  auto field = window->add<crv::TextField>(base::IntRect{10, 10, 100, 22});
+  auto other = crv::makeWindow<crv::Window>(
+      crv::Window::Options{crv::Window::Kind::Document, base::IntRect{700, 150, 200, 100}, "Other"});
+  auto foreign = other->add<crv::TextField>(base::IntRect{10, 10, 100, 22});
+  EXPECT_THROW(window->setTabOrder({field, foreign}), crv::InvalidArgumentException);
+  EXPECT_THROW(window->setTabOrder({field, field}), crv::InvalidArgumentException);
+  EXPECT_THROW(window->setTabOrder({field, nullptr}), crv::InvalidArgumentException);
+  EXPECT_TRUE(window->TabOrder().empty()) << "a refused list changes nothing";
+  window->setTabOrder({field});
+  EXPECT_EQ(window->TabOrder(), std::vector<crv::Control*>{field.get()});
+  window->removeControl(*field);
+  EXPECT_TRUE(window->TabOrder().empty()) << "a removed control leaves the list";
+  other->Close();
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 // The control that has the keys in the key window shows the focus ring: push
 // buttons round their bezel, check boxes round their bounds, drawn controls
 // that allow it round the shape they choose. The ring moves with Tab, goes
-// when the window stops being the key window and comes back with it. Return
-// and the space bar press a focused button or flip a focused check box,
-// unless a default button takes Return first.
+// when the window stops being the key window and comes back with it, and
+// reads against what lies round it on a light or a dark window. Return and
+// the space bar press a focused button or flip a focused check box, unless a
+// default button takes Return first.
 #include "ControlWindow.h"
 #include "FocusRingOnScreen.h"
 
 #include "corvane/Canvas.h"
 #include "corvane/CheckBox.h"
+#include "corvane/ColorContrast.h"
 #include "corvane/FocusRing.h"
 #include "corvane/Graphics.h"
 #include "corvane/PushButton.h"
 #include "objc/ns/Window.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,10 +79,10 @@ TEST_F(FocusRingTest, tab_moves_the_ring_to_each_control_that_has_the_keys_and_s
   box->setTabIndex(1);
   ringed->setTabIndex(2);
   plain->setTabIndex(3);
-  // Round a bordered button's bezel, one point inside its bounds; round the
-  // others' bounds.
+  // Round each control's bounds (a bordered button's with round ends, round
+  // its bezel).
   const std::vector<std::pair<std::string, base::IntRect>> places = {
-      {"button", {21, 21, 118, 22}}, {"box", {20, 60, 160, 20}}, {"canvas", {20, 100, 80, 40}},
+      {"button", {20, 20, 120, 24}}, {"box", {20, 60, 160, 20}}, {"canvas", {20, 100, 80, 40}},
       {"plain canvas", {120, 100, 80, 40}}};
   show();
   EXPECT_EQ(ringsShown(places), "");
@@ -99,6 +102,57 @@ TEST_F(FocusRingTest, tab_moves_the_ring_to_each_control_that_has_the_keys_and_s
     std::string shown;
     EXPECT_TRUE(eventually([&] { return (shown = ringsShown(places)) == stop.ring; }))
         << "the ring round [" << stop.ring << "] alone; it shows round [" << shown << "]";
+  }
+}
+
+// On a dark window the ring's black band read at 1.6:1 against the window's
+// background: every control's ring reads at 3:1 or better against the pixels
+// just outside it, on a light window and on a dark one, and inside a canvas
+// that fills itself with a colour of its own.
+TEST_F(FocusRingTest, every_ring_reads_against_what_lies_round_it_on_a_light_or_a_dark_window) {
+  auto bordered = window->add<crv::PushButton>(base::IntRect{20, 20, 120, 24}, "Press");
+  auto borderless = window->add<crv::PushButton>(base::IntRect{160, 20, 60, 26}, "Plain");
+  borderless->setBordered(false);
+  auto box = window->add<crv::CheckBox>(base::IntRect{20, 60, 160, 20}, "Tick");
+  auto canvas = window->add<crv::Canvas>(base::IntRect{20, 100, 80, 40});
+  canvas->makeTabStop();
+  // A navy canvas round a canvas that takes the keys: black reads at about
+  // 1.5:1 on it, whatever the window's look.
+  auto navy = window->add<crv::Canvas>(base::IntRect{160, 100, 160, 100});
+  navy->setHasBackgroundColor(true);
+  navy->setBackgroundColor(crv::Color::rgb(20, 30, 90));
+  auto inner = window->add<crv::Canvas>(base::IntRect{180, 120, 80, 40});
+  inner->setParent(navy.get());
+  inner->makeTabStop([] { return crv::FocusRingShape{base::DoubleRect(0, 0, 80, 40), 12}; });
+  window->setTabOrder({bordered, borderless, box, canvas, inner});
+  const struct {
+    const char* name;
+    base::IntRect ring;
+  } stops[] = {
+      {"the bordered button", {20, 20, 120, 24}}, {"the borderless button", {160, 20, 60, 26}},
+      {"the check box", {20, 60, 160, 20}},       {"the canvas", {20, 100, 80, 40}},
+      {"the canvas on the navy one", {180, 120, 80, 40}},
+  };
+  show();
+
+  for (const crv::Color background : {crv::Color::rgb(236, 236, 236), crv::Color::rgb(50, 50, 52)}) {
+    window->setBackgroundColor(background);
+    const std::string look = background.red > 128 ? "light window" : "dark window";
+    for (const auto& stop : stops) {
+      skelby::test::pressKeys("Tab");
+      const ScreenRect ring = onScreen(stop.ring);
+      double contrast = 0;
+      const bool reads = eventually([&] {
+        const skelby::test::ScreenImage image =
+            skelby::test::grabScreen(screenX(0), screenY(0), kPlace.width(), kPlace.height());
+        contrast = skelby::test::ringContrast(image, ring);
+        return skelby::test::focusRingAround(image, ring) && contrast >= crv::kMarkContrast;
+      });
+      std::ostringstream ratio;
+      ratio.precision(3);
+      ratio << contrast;
+      EXPECT_TRUE(reads) << look << ": the ring round " << stop.name << " reads at " << ratio.str() << ":1";
+    }
   }
 }
 

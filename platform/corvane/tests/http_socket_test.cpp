@@ -1,6 +1,7 @@
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
+#include "SmallVolume.h"
 #include "corvane/HTTPSocket.h"
 #include "corvane/Timer.h"
 #include "FileContents.h"
@@ -9,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -20,9 +23,10 @@ namespace {
 // A socket whose events are written down in order.
 struct Recorder {
   explicit Recorder(const std::shared_ptr<crv::HTTPSocket>& socket) {
-    socket->Error = [this](std::int64_t code, const std::string& reason) {
-      events.push_back("Error " + std::to_string(code));
-      errorReason = reason;
+    socket->Error = [this](const crv::HTTPSocket::Failure& f) {
+      events.push_back("Error " + std::to_string(f.code));
+      errorReason = f.reason;
+      failure = f;
       done = true;
     };
     socket->HeadersReceived = [this](const std::string& url, std::int64_t status, const crv::HTTPSocket::Headers& h) {
@@ -56,6 +60,7 @@ struct Recorder {
   crv::HTTPSocket::Headers headers;
   std::string finalURL;
   std::string errorReason;
+  crv::HTTPSocket::Failure failure;
   std::int64_t lastReceived = 0, lastTotal = 0;
   bool done = false;
 };
@@ -189,6 +194,7 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder r = fetch("GET", server.url("/feed"), skelby::test::testRoot() / "no-such-folder" / "x");
   EXPECT_EQ(r.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_NE(r.errorReason.find("no-such-folder"), std::string::npos);
+  EXPECT_EQ(r.failure.writeError, ENOENT);
 
   // A symbolic link in the file's place is not written through.
   const auto target = skelby::test::testRoot() / "someone's file";
@@ -198,7 +204,60 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder linked = fetch("GET", server.url("/feed"), link);
   EXPECT_EQ(linked.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_EQ(linked.errorReason, "Cannot write the file " + link.string() + ": it is a symbolic link");
+  EXPECT_EQ(linked.failure.writeError, 0) << "a link in its place is no failure of the disk";
   EXPECT_EQ(contentOf(target), "kept");
+}
+
+// A body that its disk cannot hold ends the request with the system's reason,
+// not libcurl's "Failure writing output to destination": the disk is full.
+TEST_F(http_socket, a_body_its_disk_cannot_hold_fails_with_the_systems_reason) {
+  const skelby::test::SmallVolume volume(64 * 1024);
+  if (!volume.made()) GTEST_SKIP() << "no small volume: " << volume.whyNot();
+  server.serve("/package", {200, std::string(1024 * 1024, 'p'), std::nullopt});
+  const auto file = volume.folder() / "package";
+  const Recorder r = fetch("GET", server.url("/package"), file);
+  EXPECT_EQ(r.events.back(), "Error " + std::to_string(CURLE_WRITE_ERROR)) << r.errorReason;
+  EXPECT_EQ(r.failure.writeError, ENOSPC);
+  EXPECT_EQ(r.errorReason, "Cannot write the file " + file.string() + ": No space left on device");
+  EXPECT_EQ(r.failure.limit, crv::HTTPSocket::Failure::Limit::None);
+}
+
+// A request that its own bounds end says which bound it was, so that the
+// user can be told in their words how long the server was waited for.
+TEST_F(http_socket, a_request_ended_by_its_bounds_says_which) {
+  using Limit = crv::HTTPSocket::Failure::Limit;
+  using Delivery = HttpsTestServer::Delivery;
+  using namespace std::chrono_literals;
+  const struct {
+    const char* title;
+    Delivery delivery;
+    std::chrono::milliseconds idle, total;
+    std::int64_t maxBody;
+    std::int64_t code;
+    Limit limit;
+  } cases[] = {
+      {"silent before its headers", Delivery::SilentUntilReleased, 300ms, 0ms, 0, CURLE_OPERATION_TIMEDOUT, Limit::Idle},
+      {"silent halfway", Delivery::HoldHalfway, 300ms, 0ms, 0, CURLE_OPERATION_TIMEDOUT, Limit::Idle},
+      {"longer than its whole time", Delivery::HoldHalfway, 0ms, 300ms, 0, CURLE_OPERATION_TIMEDOUT, Limit::Total},
+      {"larger than its body may be", Delivery::Whole, 0ms, 0ms, 1000, CURLE_FILESIZE_EXCEEDED, Limit::Size},
+      {"cut off by the server", Delivery::DropHalfway, 300ms, 20s, 0, CURLE_PARTIAL_FILE, Limit::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A server of the case's own: a held response is let go only as it ends.
+    HttpsTestServer caseServer(authority.issueForLoopback());
+    caseServer.serve("/feed", {200, std::string(20000, 'f'), std::nullopt, c.delivery});
+    auto socket = crv::HTTPSocket::create();
+    Recorder r(socket);
+    socket->IdleTimeout = c.idle;
+    socket->TotalTimeout = c.total;
+    socket->MaxBodyBytes = c.maxBody;
+    socket->SendRequest("GET", caseServer.url("/feed"));
+    EXPECT_TRUE(skelby::test::runFoundationLoopUntil([&] { return r.done; }, std::chrono::seconds(20)));
+    EXPECT_EQ(r.failure.code, c.code) << r.failure.reason;
+    EXPECT_EQ(r.failure.limit, c.limit) << r.failure.reason;
+    EXPECT_EQ(r.failure.writeError, 0);
+  }
 }
 
 // Authorities named for tests vouch only for servers on this computer named

@@ -1,7 +1,9 @@
 // A settings file that no longer reads as settings is kept aside under a name
 // with the time, and what could be read of it is carried over, or, while the
-// program runs, every setting it holds. One that cannot be read, or cannot be
-// kept aside, is left as it is, and the system's reason is kept.
+// program runs, every setting it holds. One larger than any settings file is
+// told so in the same words whenever it is found. One that cannot be read,
+// or cannot be kept aside, is left as it is, and the system's reason is kept;
+// so is anything but a plain file in its place.
 #include "macos/DamagedSettings.h"
 
 #include "AsAnotherUser.h"
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -205,6 +208,92 @@ TEST(damaged_settings, a_file_damaged_while_the_program_holds_no_setting_is_kept
   EXPECT_FALSE(std::filesystem::exists(file)) << "GNUstep keeps no file for a domain without settings";
 }
 
+// A sound settings file larger than any settings file is what it is however
+// it is found: at launch and while the program runs, the box says so in the
+// same words, never that it was damaged.
+TEST(damaged_settings, a_file_larger_than_any_settings_file_is_told_so_in_the_same_words_whenever_it_is_found) {
+  const std::string large = manySettings(2, "<key>long</key>\n<string>" + std::string(9 << 20, 'x') + "</string>\n" + kTail);
+  const objc::Ref held = heldSettings();
+  const std::string what = "It is larger than 8 MiB, far more than settings take, and was not read; ";
+  const struct {
+    const char* when;
+    std::function<macos::SettingsRecovery(const std::filesystem::path& folder)> find;
+    std::string then;
+  } cases[] = {
+      {"at launch", [](const std::filesystem::path& f) { return macos::repairDamagedSettingsFile(f, kDomain, kNoon); },
+       "Skelby starts with its defaults."},
+      {"while running",
+       [&](const std::filesystem::path& f) {
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+       },
+       "the 3 settings Skelby holds are written in its place."},
+      {"while running, holding no setting",
+       [](const std::filesystem::path& f) {
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
+       },
+       "Skelby holds no setting to write in its place."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const std::filesystem::path file = freshSettingsFile("large", large);
+    const macos::SettingsRecovery recovery = c.find(file.parent_path());
+    ASSERT_TRUE(recovery && recovery->has_value());
+    EXPECT_EQ(macos::settingsRepairText(**recovery),
+              what + c.then + " A copy of it is kept as \"" + (*recovery)->kept.string() + "\".");
+  }
+}
+
+// Only a plain file is ever read or replaced as the settings file. Anything
+// else in its place is left as it is, at launch as while the program runs:
+// the write check says why (see settings_file_guard_test).
+TEST(damaged_settings, something_else_in_the_settings_files_place_is_left_as_it_is_at_launch_and_while_running) {
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  } things[] = {
+      {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }},
+      {"a pipe", [](const std::filesystem::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+  };
+  const objc::Ref held = heldSettings();
+  const struct {
+    const char* when;
+    std::function<macos::SettingsRecovery(const std::filesystem::path& folder)> look;
+  } looks[] = {
+      {"a write cut short at launch",
+       [](const std::filesystem::path& f) {
+         return macos::finishCutShortSettingsWrite(f, kDomain, kNoon, std::nullopt, {});
+       }},
+      {"beyond parsing at launch",
+       [](const std::filesystem::path& f) { return macos::setAsideSettingsFileBeyondParsing(f, kDomain, kNoon); }},
+      {"damaged at launch", [](const std::filesystem::path& f) { return macos::repairDamagedSettingsFile(f, kDomain, kNoon); }},
+      {"damaged while running",
+       [&](const std::filesystem::path& f) {
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+       }},
+  };
+  for (const auto& thing : things) {
+    for (const auto& look : looks) {
+      SCOPED_TRACE(std::string(thing.what) + ", " + look.when);
+      const std::filesystem::path folder = skelby::test::testRoot() / "something-else";
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      const std::filesystem::path file = folder / (std::string(kDomain) + ".plist");
+      thing.make(file);
+      // A whole write that a kill cut short does not take its place either.
+      const std::filesystem::path write = folder / (std::string(kDomain) + ".plistAb3dE9");
+      std::ofstream(write) << kSound;
+      const auto before = std::filesystem::status(file).type();
+
+      const macos::SettingsRecovery recovery = look.look(folder);
+      ASSERT_TRUE(recovery) << recovery.error().text();
+      EXPECT_FALSE(recovery->has_value());
+      EXPECT_EQ(std::filesystem::status(file).type(), before) << "left as it is";
+      EXPECT_EQ(contentOf(write), kSound);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
+    }
+  }
+}
+
 // What a recovery run as nobody answers: nothing when it worked, else the
 // error's system error number and text.
 std::string recoveryAsNobody(const std::function<macos::SettingsRecovery()>& recover) {
@@ -240,6 +329,12 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
          return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
        },
        "is damaged and could not be kept aside as"},
+      {"damaged while running with settings held, in a folder this user cannot change", everyByte(3000), 0644, 0555,
+       [](const std::filesystem::path& f) {
+         const objc::Ref held = heldSettings();
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+       },
+       "is damaged, and the settings could not be written in its place"},
   };
   chmod(skelby::test::testRoot().c_str(), 0711);
   for (const auto& c : cases) {

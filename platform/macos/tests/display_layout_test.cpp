@@ -1,5 +1,7 @@
 #include "macos/DisplayLayout.h"
 
+#include "base/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -51,6 +53,14 @@ TEST(display_layout, reads_every_field_of_a_display) {
   EXPECT_EQ(d.auxiliaryTopRightArea, (base::DoubleRect{852, 0, 660, 32}));
   EXPECT_EQ(layout.rootWidth, 1512);
   EXPECT_EQ(layout.rootHeight, 982);
+}
+
+TEST(display_layout, takes_the_scales_displays_have) {
+  for (const double scale : {1.0, 1.5, 4.0}) {
+    const DisplayLayout layout =
+        parseDisplayLayout(oneDisplay(R"(, "backingScaleFactor": )" + base::numberText(scale)), "test");
+    EXPECT_EQ(layout.displays.at(0).backingScaleFactor, scale);
+  }
 }
 
 TEST(display_layout, fills_defaults_and_declares_no_optional_answers) {
@@ -150,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "displays[0].frame.left: must be at least 0"},
         BadLayout{"text for a number", oneDisplay(R"(, "backingScaleFactor": "2")"),
                   "displays[0].backingScaleFactor: must be a number"},
-        BadLayout{"zero scale", oneDisplay(R"(, "backingScaleFactor": 0)"), "must be greater than 0"},
+        BadLayout{"zero scale", oneDisplay(R"(, "backingScaleFactor": 0)"),
+                  "displays[0].backingScaleFactor: must be from 1 to 4"},
+        BadLayout{"fewer pixels than points", oneDisplay(R"(, "backingScaleFactor": 0.5)"), "must be from 1 to 4"},
+        BadLayout{"a scale no display has", oneDisplay(R"(, "backingScaleFactor": 1000)"),
+                  "displays[0].backingScaleFactor: must be from 1 to 4"},
+        BadLayout{"a scale just past the last", oneDisplay(R"(, "backingScaleFactor": 4.001)"), "must be from 1 to 4"},
         BadLayout{"negative millimetres", oneDisplay(R"(, "physicalSize": {"width": -1, "height": 2})"),
                   "displays[0].physicalSize.width: must be at least 0"},
         BadLayout{"menu bar as high as the display", oneDisplay(R"(, "menuBarHeight": 1200)"),

@@ -31,6 +31,12 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSWindowResizeTime", number(-1), false},
       {"NSWindowResizeTime", text("-1"), false},
       {"NSWindowResizeTime", number(0), false},
+      // GNUstep keeps the time as a float, where these come to 0.
+      {"NSWindowResizeTime", number(1e-50), false},
+      {"NSWindowResizeTime", text("1e-300"), false},
+      {"NSWindowResizeTime", number(1e-38), false},
+      {"NSWindowResizeTime", number(1e-37), true},
+      {"NSWindowResizeTime", number(1e-10), true},
       {"NSWindowResizeTime", number(1.01), false},
       {"NSWindowResizeTime", text("1e308"), false},
       {"NSWindowResizeTime", number(1e308), false},
@@ -44,6 +50,9 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSWindowResizeTime", table(true), false},
       {"GSScaleFactor", number(1), true},
       {"GSScaleFactor", text("1.0"), true},
+      // A text is a number as the program writes one, not as C reads one.
+      {"GSScaleFactor", text("0x1"), false},
+      {"NSWindowResizeTime", text("0x.1p0"), false},
       {"GSScaleFactor", number(2), false},
       {"GSScaleFactor", number(0), false},
       {"GSScaleFactor", text("-1"), false},
@@ -60,11 +69,12 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSFontSize", text("nan"), true},
   };
   for (const auto& c : cases) {
-    const std::optional<std::string> why = macos::implausibleGNUstepSetting(c.key, c.value);
-    EXPECT_EQ(!why.has_value(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
+    const base::Result<void> plausible = macos::implausibleGNUstepSetting(c.key, c.value);
+    EXPECT_EQ(plausible.ok(), c.plausible) << c.key << " " << c.value.number << " \"" << c.value.text << "\"";
   }
-  EXPECT_EQ(macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1)).value_or("plausible"),
-            "a number of seconds above 0 and at most 1");
+  const base::Result<void> refused = macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text(), "a number of seconds from 1e-37 to 1");
   EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
   EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));
 }

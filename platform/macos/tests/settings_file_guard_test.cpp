@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -196,6 +198,58 @@ TEST(settings_file_guard, a_file_that_can_no_longer_be_read_is_left_as_it_is_and
       << told.leftAlone.front();
   EXPECT_TRUE(failures.empty()) << "no second box saying the same: " << failures.front();
   macos::onUserDefaultsWrites(nullptr, nullptr);
+}
+
+// Something other than a file in the settings file's place is never read
+// nor written over while the program runs, as at launch: each write fails
+// and says why, nothing is kept aside, and once it is gone every setting is
+// written again.
+TEST(settings_file_guard, something_else_in_the_files_place_is_left_as_it_is_and_each_write_says_why) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+    std::string why;
+  } cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, fs::file_type::directory, "is a folder, not a file."},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo,
+       "is not a plain file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    skelby::test::forgetStoredSettings();
+    std::vector<std::string> failures;
+    macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, [] {});
+    Told told;
+    guardInto(told);
+    storeElevenSettings();
+    ASSERT_TRUE(macos::writeUserDefaultsNow());
+    fs::remove(settingsFile());
+    c.make(settingsFile());
+
+    {
+      objc::AutoreleasePool pool;
+      ns::UserDefaults::standard().setInteger(1, "fakeNotch.screenIndex");
+    }
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+    EXPECT_EQ(fs::symlink_status(settingsFile()).type(), c.type) << "left as it is";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures.front(), "The settings file \"" + settingsFile().string() + "\" " + c.why);
+    EXPECT_FALSE(macos::settingsFileLeftAlone()) << "written again once it is gone";
+
+    fs::remove(settingsFile());
+    EXPECT_TRUE(macos::writeUserDefaultsNow());
+    {
+      objc::AutoreleasePool pool;
+      const ns::Dictionary stored = ns::PropertyList::readDictionary(settingsFile().string());
+      EXPECT_EQ(stored.count(), 11u) << contentOf(settingsFile());
+      EXPECT_EQ(ns::Number(stored.objectForKey("fakeNotch.screenIndex")).integerValue(), 1);
+    }
+    skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(told.count(), 0u) << "nothing damaged, nothing kept aside";
+    EXPECT_TRUE(keptAside().empty());
+    macos::onUserDefaultsWrites(nullptr, nullptr);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ImmutableFolder.h"
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
+#include "StandardErrorCapture.h"
 #include "objc/Ref.h"
 #include "objc/Strings.h"
 
@@ -211,6 +212,36 @@ TEST(macos_user_defaults, a_write_that_failed_is_made_again_at_the_next_write) {
   macos::onUserDefaultsWrites(nullptr, nullptr);
 }
 
+// One failed write is one line: the listener's, which logs what it shows;
+// without a listener, a line on standard error.
+TEST(macos_user_defaults, a_failed_write_is_said_in_one_line) {
+  const std::string domain = ns::ProcessInfo::current().processName();
+  const std::filesystem::path file = ns::userDefaultsFolder() / std::filesystem::path(domain + ".plist");
+  const std::string why = "The settings file \"" + file.string() + "\" is a folder, not a file.";
+  for (const bool listening : {true, false}) {
+    SCOPED_TRACE(listening ? "with a listener" : "without one");
+    std::vector<std::string> failures;
+    if (listening) macos::onUserDefaultsWrites([&](const std::string& reason) { failures.push_back(reason); }, [] {});
+    macos::guardSettingsFile(ns::userDefaultsFolder(), domain, {});
+    setStored(kKey, 1);
+    ASSERT_TRUE(macos::writeUserDefaultsNow());
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    setStored(kKey, 2);
+    skelby::test::StandardErrorCapture terminal;
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+    const std::string written = terminal.text();
+    std::filesystem::remove(file);
+    macos::onUserDefaultsWrites(nullptr, nullptr);
+    if (listening) {
+      EXPECT_EQ(failures, std::vector<std::string>{why});
+      EXPECT_EQ(written, "") << "the listener's line is the one";
+    } else {
+      EXPECT_EQ(written, "The settings could not be written to disk. " + why + "\n");
+    }
+  }
+}
+
 TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
   const std::filesystem::path root = skelby::test::testRoot() / "unwritable";
   std::filesystem::create_directories(root);
@@ -222,8 +253,8 @@ TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
     int errorNumber;
   } cases[] = {
       {file, "is a file, not a folder.", ENOTDIR},
-      {root / "missing", "cannot be reached: No such file or directory.", ENOENT},
-      {file / "below-a-file", "cannot be reached: Not a directory.", ENOTDIR},
+      {root / "missing", "cannot be reached: No such file or directory", ENOENT},
+      {file / "below-a-file", "cannot be reached: Not a directory", ENOTDIR},
   };
   for (const auto& c : cases) {
     const base::Error why = macos::whySettingsFolderCannotBeWritten(c.folder);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace macos {
@@ -39,6 +40,22 @@ Class recordingWindowClass() {
   return cls;
 }
 
+// The time GNUstep answers for a slide, whatever its settings: from a
+// resize time stored by a user, any number can come.
+double& answeredResizeTime() {
+  static double seconds = 0;
+  return seconds;
+}
+
+double answerResizeTime(id, SEL, objc::NSRect) { return answeredResizeTime(); }
+
+Class timedWindowClass() {
+  static Class cls = objc::ClassBuilder("SkelbyTestTimedSlidingWindow", "SkelbyTestSlidingWindow")
+                         .method("animationResizeTime:", &answerResizeTime)
+                         .build();
+  return cls;
+}
+
 void fillRed(id self, SEL, objc::NSRect) {
   ++drawings();
   ns::Color::red().set();
@@ -57,7 +74,8 @@ class window_slide : public ::testing::Test {
   void show(const base::DoubleRect& frame) {
     ns::Application::shared();
     installBlockingWindowSlides();
-    owned_ = ns::Window::make(frame, ns::WindowStyleMaskBorderless, false, recordingWindowClass());
+    recordingWindowClass();
+    owned_ = ns::Window::make(frame, ns::WindowStyleMaskBorderless, false, timedWindowClass());
     view_ = ns::View::make(base::DoubleRect(0, 0, frame.width(), frame.height()), redViewClass());
     window().setContentView(ns::View(view_.get()));
     window().orderFront();
@@ -65,6 +83,7 @@ class window_slide : public ::testing::Test {
     drawings() = 0;
     framesSet().clear();
   }
+  void SetUp() override { answeredResizeTime() = 0.2 / 150; }
   void TearDown() override {
     if (owned_) window().close();
   }
@@ -101,6 +120,33 @@ TEST_F(window_slide, a_change_without_animation_or_to_the_same_frame_is_made_at_
   window().setFrame(base::DoubleRect(100, 300, 120, 20), true, true);
   window().setFrame(base::DoubleRect(500, 300, 120, 20), true, false);
   EXPECT_EQ(framesSet(), (std::vector<base::DoubleRect>{{100, 300, 120, 20}, {500, 300, 120, 20}}));
+}
+
+// GNUstep refuses a slide's time that is not above 0, with an exception in
+// the middle of the caller's work, and would go on for ever with an infinite
+// one: from such a time the window goes into place at once.
+TEST_F(window_slide, a_time_no_slide_can_take_puts_the_window_in_place_at_once) {
+  const struct {
+    const char* what;
+    double seconds;
+  } cases[] = {
+      {"none", 0},
+      {"below none", -0.0},
+      {"negative", -4},
+      {"not a number", std::numeric_limits<double>::quiet_NaN()},
+      {"endless", std::numeric_limits<double>::infinity()},
+  };
+  show({100, 300, 120, 20});
+  double x = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answeredResizeTime() = c.seconds;
+    framesSet().clear();
+    x += 50;
+    const base::DoubleRect target(x, 300, 120, 20);
+    EXPECT_NO_THROW(window().setFrame(target, true, true));
+    EXPECT_EQ(framesSet(), std::vector<base::DoubleRect>{target});
+  }
 }
 
 }  // namespace

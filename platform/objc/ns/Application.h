@@ -112,6 +112,9 @@ class DisplayServer : public Object {
   // its number (the X window's id or, in some versions, its address).
   void* serverDevice() const { return send<void*, "serverDevice">(); }
   void* windowDevice(int windowNumber) const { return send<void*, "windowDevice:">(windowNumber); }
+  // The X back end's group leader: an X window, never shown, that names the
+  // program to the window manager.
+  unsigned long groupLeaderWindow() const { return send<unsigned long, "xAppRootWindow">(); }
   // Moves what the X connection holds into the event queue, as the server
   // does when its connection is readable.
   void takeQueuedEvents() const {

@@ -60,6 +60,8 @@ class PopUpButtonCell : public Object {
   using Object::Object;
   // Closes the menu the cell opened (nothing happens when none is open).
   void dismissPopUp() const { send<void, "dismissPopUp">(); }
+  // A pull-down shows its first item as its face, never in its open menu.
+  bool pullsDown() const { return send<BOOL, "pullsDown">() != NO; }
 };
 
 // NSPopUpButton: a button that shows a menu of choices.

@@ -172,6 +172,9 @@ class Menu : public Object {
   MenuView menuRepresentation() const { return MenuView(send<id, "menuRepresentation">()); }
   // The submenu open beside this menu; nil when none is.
   Menu attachedMenu() const { return Menu(send<id, "attachedMenu">()); }
+  // The pop-up button's cell (NSPopUpButtonCell) that opens this menu; nil
+  // for a menu of another kind.
+  id owningPopUp() const { return send<BOOL, "_ownedByPopUp">() != NO ? send<id, "_owningPopUp">() : nil; }
   Window window() const { return Window(send<id, "window">()); }
   // Moves the menu's window to `origin` (native bottom-left coordinates),
   // the submenus open from it along with it.

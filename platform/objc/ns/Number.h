@@ -43,6 +43,13 @@ class Number : public Object {
   // The type letter of the boxed value ("i", "q", "d" ...), which says which
   // of the readers below answers it without loss.
   const char* objCType() const { return send<const char*, "objCType">(); }
+  // Booleans are numbers of a class of their own: __NSCFBoolean on one
+  // system, NSBoolNumber (type "C") on this one. Their objCType alone does
+  // not tell them from a char.
+  bool isBoolean() const {
+    const std::string name = objc::classNameOf(get());
+    return name == "__NSCFBoolean" || name == "NSBoolNumber";
+  }
   signed char charValue() const { return send<signed char, "charValue">(); }
   short shortValue() const { return send<short, "shortValue">(); }
   int intValue() const { return send<int, "intValue">(); }

@@ -48,6 +48,7 @@ namespace {
 
 using skelby::launch::Expected;
 using skelby::launch::notchDrawnAt;
+using shell::LengthKind;
 
 constexpr base::DoubleRect kMainFrame{0, 0, 1920, 1200};
 constexpr base::DoubleRect kSecondFrame{1920, 0, 2560, 1440};
@@ -327,12 +328,12 @@ TEST_F(sizing_sheets, a_notch_width_typed_in_the_editor_shows_at_once_and_cancel
   typeInto(*editor, *editor->notchWidth(), "50");
   const Expected wider = fitted(kMainFrame, {3.2, 3.2}, 50);
   EXPECT_TRUE(notchComesTo(wider)) << "previewed before OK";
-  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 0) << "nothing stored before OK";
+  EXPECT_EQ(shell::defaults::lengthFor(shell::keys::kWidthInMM, LengthKind::NotchWidth), 0) << "nothing stored before OK";
 
   skelby::test::pressKeys("Escape");
   EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "Cancel gives the notch its width back";
   EXPECT_TRUE(editor->IsClosed());
-  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 0);
+  EXPECT_EQ(shell::defaults::lengthFor(shell::keys::kWidthInMM, LengthKind::NotchWidth), 0);
 }
 
 TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock_refits_the_notch_at_once) {
@@ -365,9 +366,9 @@ TEST_F(sizing_sheets, ok_stores_the_editors_settings_and_a_changed_menu_bar_lock
            top.count(unlocked.left + 20, unlocked.height + 2, unlocked.width - 40, 4, &skelby::test::isBlack) ==
                (unlocked.width - 40) * 4;
   })) << "the stored lock takes effect on OK: height " << notch->Height() << blackAlongTheTop();
-  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kWidthInMM), 40);
-  EXPECT_EQ(shell::defaults::doubleFor(shell::keys::kHeightInMM), 5);
-  EXPECT_EQ(shell::defaults::doubleFor("customScreenWidthinMM"), 0);
+  EXPECT_EQ(shell::defaults::lengthFor(shell::keys::kWidthInMM, LengthKind::NotchWidth), 40);
+  EXPECT_EQ(shell::defaults::lengthFor(shell::keys::kHeightInMM, LengthKind::NotchHeight), 5);
+  EXPECT_EQ(shell::defaults::lengthFor("customScreenWidthinMM", LengthKind::SimulatedScreenWidth), 0);
   EXPECT_TRUE(shell::defaults::boolFor(shell::keys::kLockToMenuBarHeight));
   EXPECT_EQ(shell::notchColorFromSetting(shell::defaults::stringFor(shell::keys::kColor)), crv::kBlack);
 }
@@ -401,12 +402,13 @@ TEST_F(sizing_sheets, each_length_typed_in_the_editor_is_previewed_and_cancel_gi
     const char* typed;
     Expected preview;
     const char* key;
+    LengthKind kind;
   };
   const Case cases[] = {
       {"screen width", &customSizeEditor::displaySize, "400", fitted(kMainFrame, {3.2, 3.2}, 35, 5, 400),
-       "simulatedScreenWidthInMM"},
+       "simulatedScreenWidthInMM", LengthKind::SimulatedScreenWidth},
       {"notch height", &customSizeEditor::notchHeight, "9", fitted(kMainFrame, {3.2, 3.2}, 35, 9),
-       "fakeNotch.heightInMM"},
+       "fakeNotch.heightInMM", LengthKind::NotchHeight},
   };
   startWithNotchAt(skelby::launch::kOnMain);
   crv::Window& owner = parent();
@@ -417,12 +419,12 @@ TEST_F(sizing_sheets, each_length_typed_in_the_editor_is_previewed_and_cancel_gi
     ASSERT_TRUE(shown(*editor));
     typeInto(*editor, *((*editor).*c.field)(), c.typed);
     EXPECT_TRUE(notchComesTo(c.preview)) << "previewed before OK";
-    EXPECT_EQ(shell::defaults::doubleFor(c.key), 0) << "nothing stored before OK";
+    EXPECT_EQ(shell::defaults::lengthFor(c.key, c.kind), 0) << "nothing stored before OK";
 
     skelby::test::pressKeys("Escape");
     EXPECT_TRUE(notchComesTo(skelby::launch::kOnMain)) << "Cancel gives the notch its size back";
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
-    EXPECT_EQ(shell::defaults::doubleFor(c.key), 0);
+    EXPECT_EQ(shell::defaults::lengthFor(c.key, c.kind), 0);
   }
 }
 
@@ -443,15 +445,16 @@ TEST_F(sizing_sheets, ok_stores_each_typed_length_under_its_key) {
   ASSERT_TRUE(skelby::test::runLoopUntil([&] { return editor->IsClosed(); }));
   struct Stored {
     const char* key;
+    LengthKind kind;
     double value;
   };
   const Stored stored[] = {
-      {"simulatedScreenWidthInMM", 400},
-      {"customScreenWidthinMM", 400},
-      {"fakeNotch.widthInMM", 40},
-      {"fakeNotch.heightInMM", 6},
+      {"simulatedScreenWidthInMM", LengthKind::SimulatedScreenWidth, 400},
+      {"customScreenWidthinMM", LengthKind::SimulatedScreenWidth, 400},
+      {"fakeNotch.widthInMM", LengthKind::NotchWidth, 40},
+      {"fakeNotch.heightInMM", LengthKind::NotchHeight, 6},
   };
-  for (const Stored& s : stored) EXPECT_EQ(shell::defaults::doubleFor(s.key), s.value) << s.key;
+  for (const Stored& s : stored) EXPECT_EQ(shell::defaults::lengthFor(s.key, s.kind), s.value) << s.key;
   EXPECT_FALSE(shell::defaults::boolFor("fakeNotch.cameraHidden"));
   EXPECT_FALSE(shell::defaults::boolFor("fakeNotch.lockToMenuBarHeight"));
   skelby::test::runLoopFor(std::chrono::milliseconds(300));

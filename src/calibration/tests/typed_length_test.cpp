@@ -18,7 +18,8 @@ TEST(typed_length, a_whole_number_of_zero_or_more_is_taken_and_anything_else_ref
       {"1,5", 0, "Not a number"},                     {"inf", 0, "Not a number"},
       {"nan", 0, "Not a number"},                     {"1e999", 0, "Not a number"},
       {"-", 0, "Not a number"},                       {"-3", 0, "Below zero"},
-      {"-0.001", 0, "Below zero"},
+      {"-0.001", 0, "Below zero"},                    {"+-3", 0, "Not a number"},
+      {"0x10", 0, "Not a number"},
   };
   for (const auto& c : cases) {
     const base::Result<double> read = readTypedLength(c.text);

@@ -1,4 +1,8 @@
+#include "IsolatedSettings.h"
+#include "KeptEnvironment.h"
 #include "kit/AppInfo.h"
+#include "kit/CrashReport.h"
+#include "kit/CrashReportText.h"
 #include "kit/SystemDescription.h"
 #include "kit/VersionNumber.h"
 
@@ -8,6 +12,11 @@
 #include "objc/Strings.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -127,6 +136,49 @@ TEST(info_machine, names_the_build_architecture_and_no_metal) {
 #endif
   EXPECT_FALSE(Pelkit::metal_IsAvailable());
   EXPECT_FALSE(Pelkit::metal_IsAvailable());
+}
+
+// The crash report's system line goes without an uptime that cannot be read,
+// and the debug log says why: the program missing, failing or writing no
+// time it has been up.
+TEST(diagnostic_lines, an_uptime_that_cannot_be_read_is_left_out_with_its_reason) {
+  skelby::test::KeptEnvironmentVariable path("PATH");
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  const struct {
+    const char* title;
+    const char* script;  // the stand-in uptime's body; none: no uptime at all
+    const char* uptime;
+    const char* logged;  // the reason the log gives; none: no line
+  } cases[] = {
+      {"answering", "echo ' 10:07:01 up 5 days, 23:19,  2 users,  load average: 0.52'", "5 days", nullptr},
+      {"missing", nullptr, "", "the report has no uptime: uptime could not be started: No such file or directory"},
+      {"failing", "exit 3", "", "the report has no uptime: uptime ended with status 3"},
+      {"unreadable", "echo 'permission denied'", "",
+       "the report has no uptime: uptime wrote no time it has been up: \"permission denied\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::filesystem::path folder = skelby::test::testRoot() / "uptimes" / c.title;
+    std::filesystem::create_directories(folder);
+    if (c.script != nullptr) {
+      std::ofstream(folder / "uptime") << "#!/bin/sh\n" << c.script << "\n";
+      std::filesystem::permissions(folder / "uptime", std::filesystem::perms::owner_all);
+    }
+    setenv("PATH", folder.c_str(), 1);
+    testing::internal::CaptureStderr();
+    const std::string line = Pelkit::reportOSInformation();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(line, Pelkit::systemLine(Pelkit::infoOSVersion(), c.uptime,
+                                       Pelkit::infoArchitecture(Pelkit::ArchitectureName::Short),
+                                       Pelkit::infoUserLanguage("en")));
+    if (c.logged == nullptr) {
+      EXPECT_EQ(logged.find("uptime"), std::string::npos) << logged;
+    } else {
+      EXPECT_NE(logged.find(std::string("Pelkit.reportOSInformation ") + c.logged + "\n"), std::string::npos)
+          << logged;
+    }
+  }
 }
 
 }  // namespace

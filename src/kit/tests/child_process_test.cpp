@@ -36,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,13 +113,11 @@ TEST(child_process, each_failure_says_what_happened) {
     EXPECT_EQ(captured.error().text(), c.text);
     EXPECT_EQ(captured.error().errorNumber(), c.errorNumber);
   }
-  for (const std::string_view launcher : {"detached", "watched"}) {
-    SCOPED_TRACE(launcher);
-    const base::Result<void> started = launcher == "detached"
-                                           ? Pelkit::launchDetached("/", {})
-                                           : Pelkit::launchWatched("no-such-program-here", {}, nullptr);
+  for (const auto& [program, errorNumber] : {std::pair{"/", EACCES}, std::pair{"no-such-program-here", ENOENT}}) {
+    SCOPED_TRACE(program);
+    const base::Result<void> started = Pelkit::launchWatched(program, {}, nullptr);
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().errorNumber(), launcher == "detached" ? EACCES : ENOENT);
+    EXPECT_EQ(started.error().errorNumber(), errorNumber);
     EXPECT_NE(started.error().text().find(" could not be started: "), std::string::npos) << started.error().text();
   }
   const base::Result<Pelkit::StoppableProgram> connected = Pelkit::launchConnectedStoppable("no-such-program-here", {}, {});

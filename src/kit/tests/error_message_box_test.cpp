@@ -5,6 +5,7 @@
 #include "kit/ErrorMessageBox.h"
 
 #include "corvane/ApplicationObject.h"
+#include "corvane/MainThreadCall.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,33 @@ TEST(error_message_box, logs_location_message_and_reason_in_one_line) {
             std::string::npos)
       << logged;
   EXPECT_TRUE(driver.done());
+}
+
+// An operation that fails again while its box is up (a write made from the
+// box's own loop) adds its one line to the log and no second box.
+TEST(error_message_box, a_failure_while_the_operations_box_is_up_is_logged_and_shows_no_second_box) {
+  crv::Application application;
+  application.start();
+  Pelkit::OperationErrorBox box("Your settings could not be saved", "Settings");
+  kit_test::AlertDriver driver({"Darn It"});
+  // From the native loop, as the settings' writes come: the box's own loop runs it.
+  bool failedMeanwhile = false;
+  crv::callOnMainThread([&] {
+    failedMeanwhile = box.showing();
+    box.failed("The disk is full.");
+  });
+  testing::internal::CaptureStderr();
+  box.failed("The settings folder is read-only.");
+  const std::string logged = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(failedMeanwhile) << "the second failure came while the box was up";
+  EXPECT_EQ(driver.alertsSeen(), 1u);
+  const auto times = [&](const std::string& words) {
+    std::size_t count = 0;
+    for (std::size_t at = logged.find(words); at != std::string::npos; at = logged.find(words, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(times("Settings: Your settings could not be saved. The settings folder is read-only."), 1u) << logged;
+  EXPECT_EQ(times("Settings: Your settings could not be saved. The disk is full."), 1u) << logged;
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
     channel.send({"failed", 0, "the web view cannot reach the display"});
     return 1;
   }
+  // The view's window is the program's, of its class, as the desktop entry
+  // names it; its instance stays the helper's name. (GTK sets the class
+  // while it starts.)
+  gdk_set_program_class("Skelby");
   {
     mailinglist::Helper helper(*options, channel);
     gtk_main();

@@ -65,10 +65,12 @@ class SignUpLaunchTest : public LaunchTest {
   // Waits for the window and the page in it: the heading's text, the
   // address field's label (which the plain buttons lack: they have the same
   // heading and captions in the same places), the buttons' captions along
-  // the bottom. The first page waits on the web engine's own processes
-  // starting, which a sanitized build or a busy machine makes several times
-  // slower than the program's own windows.
-  test::WindowInfo awaitPage(const LaunchedSkelby& app) {
+  // the bottom, Don't Ask Me Again's unless the window was opened from the
+  // Help menu, which hides it. The first page waits on the web engine's own
+  // processes starting, which a sanitized build or a busy machine makes
+  // several times slower than the program's own windows.
+  enum class Road { Launch, HelpMenu };
+  test::WindowInfo awaitPage(const LaunchedSkelby& app, Road road = Road::Launch) {
     test::WindowInfo found;
     EXPECT_TRUE(waitUntil([&] {
       const auto window = signUpWindow();
@@ -81,7 +83,8 @@ class SignUpLaunchTest : public LaunchTest {
              image.count(left + 20, top + kAddressField.y - 8, 100, 16, &isText) > 40 &&
              image.count(left + kLaterButton.x - 25, top + kLaterButton.y - 8, 50, 16, &isText) > 20 &&
              image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
-             image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40;
+             (road == Road::HelpMenu ||
+              image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40);
     }, kFirstPageDeadline)) << "the sign-up page in its window\n"
         << app.errorOutput();
     return found;

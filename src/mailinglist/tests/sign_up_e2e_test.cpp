@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 
 namespace skelby::launch {
@@ -33,6 +35,10 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_ready_for_typing_and_a_sign_
 
   // No click: the keyboard goes to the page once it is there.
   ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  // The helper's window inside it, which a task bar may find first, is of
+  // the program's class.
+  EXPECT_EQ(test::windowClass(test::focusedWindow()), test::windowClass(window.id));
+  EXPECT_EQ(test::windowClass(window.id), "Skelby");
   test::typeText("jane@example.org");
   // Return in the field presses Sign-Up, the form's default button. A click
   // could reach the page before the last typed keys on a busy machine; keys
@@ -227,6 +233,57 @@ TEST_F(sign_up_e2e, tab_stops_once_on_each_control_with_its_ring) {
     test::pressKeys(key);
     EXPECT_TRUE(ringShowsOn(expected)) << "rings shown: " << shown;
   }
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Under fluxbox the window chosen from the Help menu got no keyboard now and
+// then: the focus stayed on the menu bar, which the click had given it,
+// while the page's field drew its ring, and what was typed was lost.
+TEST_F(sign_up_e2e, chosen_from_the_help_menu_the_page_takes_the_keyboard_from_the_menu_bar) {
+  server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
+                                 test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
+  auto app = start(settings(0));  // a launch that invites no one
+  ASSERT_TRUE(waitUntil([] { return menuBarWindow().has_value(); })) << app->errorOutput();
+  // "Join the Tarnwick Mailing List...", the Help menu's third row of 20
+  // points, once it is drawn; a busy machine may lose the click that opens
+  // the menu while the program still sets the bar up.
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 3 && !menu; ++attempt) menu = openMenuAt(245);
+  ASSERT_TRUE(menu) << "the Help menu";
+  const int rowX = menu->left + 40, rowY = menu->top + 50;
+  ASSERT_TRUE(waitUntil([&] {
+    return test::grabScreen(menu->left, rowY - 6, 120, 12).count(menu->left, rowY - 6, 120, 12, &isText) > 40;
+  })) << "the menu's rows drawn";
+  // As fluxbox does on a busy machine: the window manager gives the menu bar
+  // the keyboard after the click, and GNUstep's request for the new window,
+  // as of the click, comes too late. The button's release waits in the
+  // program held up until the keyboard has been given.
+  const std::optional<test::WindowInfo> bar = menuBarWindow();
+  ASSERT_TRUE(bar);
+  const int edgeX = menu->left + menu->width - 8;  // past the row's words
+  const auto rowColour = [&] { return test::grabScreen(edgeX, rowY, 1, 1).at(edgeX, rowY); };
+  const test::Pixel unlit = rowColour();
+  test::pointerTo(rowX, rowY);
+  test::buttonDown();
+  ASSERT_TRUE(waitUntil([&] {
+    const test::Pixel now = rowColour();
+    return now.red != unlit.red || now.green != unlit.green || now.blue != unlit.blue;
+  })) << "the row lights up under the pressed button";
+  app->signal(SIGSTOP);
+  test::buttonUp();
+  {
+    const test::DisplayPointer display = test::openTestDisplay();
+    XSetInputFocus(display.get(), bar->id, RevertToParent, CurrentTime);
+    XSync(display.get(), False);
+  }
+  app->signal(SIGCONT);
+  awaitPage(*app, Road::HelpMenu);
+  // No click in the window: what is typed goes to the page's field.
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  test::typeText("jane@example.org");
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  EXPECT_NE(server_.postedBody(kSubscribePath)->find("signup%5Bemail%5D=jane%40example.org"), std::string::npos);
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 

@@ -27,9 +27,9 @@
 #include <signal.h>
 
 #include <cerrno>
-
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using mailinglist::joinMailingListWindow;
 using mailinglist::WebView;
@@ -118,7 +118,7 @@ TEST_F(sign_up_window, the_third_launch_shows_the_window_with_the_edited_page) {
   EXPECT_EQ(window->Title(), "Join the Tarnwick Mailing List");
   EXPECT_EQ(window->Width(), 500);
   EXPECT_EQ(window->Height(), 226);
-  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 3);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(mailinglist::kLaunchCountKey), 3);
   EXPECT_EQ(record_->base, "https://127.0.0.1:9443/skelby/mailinglist.html");
   EXPECT_EQ(record_->page, window->currentPage());
   EXPECT_NE(record_->page.find("action=\"https://127.0.0.1:8443/signups/subscribe/"), std::string::npos);
@@ -128,12 +128,36 @@ TEST_F(sign_up_window, other_launches_show_nothing_and_an_answer_stops_the_count
   shell::defaults::setInteger(mailinglist::kLaunchCountKey, 3);
   startApp();
   EXPECT_FALSE(joinMailingListWindow::openInstance());
-  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 4);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(mailinglist::kLaunchCountKey), 4);
 
   shell::defaults::setInteger(mailinglist::kLaunchCountKey, 5);
   joinMailingListWindow::setHasInteracted(true);
   EXPECT_FALSE(joinMailingListWindow::shouldShow(3));
-  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 5);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(mailinglist::kLaunchCountKey), 5);
+}
+
+// The settings store reads true as 1 and 2.5 as 2 where a whole number is
+// asked for: here a count that is no whole number is no count, and the next
+// launch is the first; a text that is one (as the defaults tool stores a
+// number typed on its command line) is that count.
+TEST_F(sign_up_window, a_launch_count_that_is_no_whole_number_counts_as_none) {
+  const struct {
+    const char* what;
+    std::function<void()> store;
+    std::int64_t count;
+  } cases[] = {
+      {"true", [] { shell::defaults::setBool(mailinglist::kLaunchCountKey, true); }, 0},
+      {"2.5", [] { shell::defaults::setDouble(mailinglist::kLaunchCountKey, 2.5); }, 0},
+      {"a word", [] { shell::defaults::setString(mailinglist::kLaunchCountKey, "twice"); }, 0},
+      {"a text that is a count", [] { shell::defaults::setString(mailinglist::kLaunchCountKey, "2"); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.store();
+    EXPECT_EQ(joinMailingListWindow::launchCount(), c.count);
+    joinMailingListWindow::shouldShow(3);
+    EXPECT_EQ(joinMailingListWindow::launchCount(), c.count + 1);
+  }
 }
 
 TEST_F(sign_up_window, the_pages_addresses_close_store_or_load) {
@@ -185,7 +209,7 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
   view_->events.documentComplete("https://127.0.0.1:9443/skelby/mailinglist.html");
   EXPECT_EQ(record_->scripts, (std::vector<std::string>{hide, hide, field, hide}));
   // Nothing counted, nothing stored.
-  EXPECT_EQ(shell::defaults::integerFor(mailinglist::kLaunchCountKey), 1);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(mailinglist::kLaunchCountKey), 1);
   EXPECT_FALSE(joinMailingListWindow::hasInteracted());
 }
 

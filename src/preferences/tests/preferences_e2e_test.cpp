@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,20 @@ TEST_F(preferences_on_desktop, shown_at_launch_with_the_switch_on_five_tiles_and
   EXPECT_TRUE(switchOn(image, w));
   test::ScreenImage top = launch::grabTop();
   EXPECT_TRUE(notchAppears(*app, kOnMain, top)) << "the notch is shown";
+}
+
+// The preview's picture is made at the display's scale: at the highest scale
+// a display layout takes, the window is drawn with it and nothing is
+// reported.
+SKELBY_CASE_DESKTOPS(preferences_on_desktop, drawn_at_launch_on_a_display_at_the_highest_scale_a_layout_takes,
+                     test::kOnTheBareServer, "the preview's scale is the display's, whatever the desktop");
+TEST_F(preferences_on_desktop, drawn_at_launch_on_a_display_at_the_highest_scale_a_layout_takes) {
+  auto app = start({}, {}, R"({"displays": [
+    {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "backingScaleFactor": 4,
+     "physicalSize": {"width": 600, "height": 375}, "menuBarHeight": 24}]})");
+  awaitPreferencesWindow(*app);
+  EXPECT_FALSE(std::filesystem::exists(test::testRoot() / "app" / "home" / "Library" / "Logs" / "DiagnosticReports"))
+      << app->errorOutput();
 }
 
 TEST_F(preferences_on_desktop, a_click_on_the_14_inch_tile_stores_it_and_moves_the_notch) {

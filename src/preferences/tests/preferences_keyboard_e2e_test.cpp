@@ -1,21 +1,25 @@
 // The launched program's preferences window worked from the keyboard alone,
 // on the desktops users run: Tab visits every control a user can click, in
 // reading order, with the focus ring round the one that has the keys, and
-// Shift+Tab goes back; Return and the space bar then act on it as a click
-// does: a tile is chosen, the switch flips the notch, the options button
-// opens its menu.
+// Shift+Tab goes back; every ring reads against what lies round it in the
+// light look and in the dark one; Return and the space bar then act on it as
+// a click does: a tile is chosen, the switch flips the notch, the options
+// button opens its menu.
 #include "IsolatedSettings.h"
 #include "FocusRingOnScreen.h"
+#include "HeldKeys.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
 #include "PreferencesOnScreen.h"
 #include "ScreenGrab.h"
 #include "XInput.h"
 #include "XWindows.h"
+#include "corvane/ColorContrast.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 
 using namespace skelby;
@@ -47,7 +51,7 @@ const Stop kStops[] = {
     {"the 13-inch tile", tileRing(3)},
     {"the Custom tile", tileRing(4)},
     {"the launch box", {20, 330, 218, 20}},
-    {"the calibrate button", {441, 331, 138, 18}},
+    {"the calibrate button", {440, 330, 140, 20}},
 };
 constexpr int kGearStop = 0, kSwitchStop = 1, kFirstTileStop = 2;
 constexpr int kStopCount = static_cast<int>(std::size(kStops));
@@ -95,6 +99,26 @@ class preferences_by_keyboard : public launch::PreferencesWindowTest {
       test::pressKeys("Tab");
       expectRingOnlyAt(i, "Tab");
     }
+  }
+
+  // The window's background below the gallery, as the screen shows it.
+  test::Pixel background() const { return grab(w_).at(w_.left + 300, w_.top + 352); }
+
+  // The Option-click of the README on the options button: the button
+  // pressed, Alt held as it is released (window managers take Alt with a
+  // press), until the window has switched; then nothing has the keys.
+  void switchToTheDarkLook() {
+    std::optional<ContentPoint> gear;
+    ASSERT_TRUE(waitUntil([&] { return (gear = optionsButtonPicture(grab(w_), w_)).has_value(); }));
+    test::pointerTo(w_.left + gear->x, w_.top + gear->y);
+    test::buttonDown();
+    {
+      test::HeldKeys option("alt");
+      test::buttonUp();
+      ASSERT_TRUE(waitUntil([&] { return background().red < 80; })) << "dark\n" << app_->errorOutput();
+    }
+    clickIn(w_, 300, 350);
+    ASSERT_TRUE(waitUntil([&] { return ringsShown(grab(w_)).empty(); })) << "no control keeps the keys";
   }
 
   std::unique_ptr<launch::LaunchedSkelby> app_;
@@ -163,4 +187,36 @@ TEST_F(preferences_by_keyboard, space_or_return_flips_the_switch_and_opens_the_o
   }
   EXPECT_FALSE(stored("fakeNotch.lockToMenuBarHeight")) << "the menu chose nothing";
   EXPECT_TRUE(preferencesWindow()) << "the window stays open";
+}
+
+// In the dark look the switch's and the calibrate button's rings were black
+// on the dark grey (1.6:1): every ring's band reads at 3:1 or better against
+// the pixels just outside it, in both looks.
+TEST_F(preferences_by_keyboard, every_ring_reads_at_three_to_one_against_what_lies_round_it_in_both_looks) {
+  startWithTheKeys();
+  ASSERT_FALSE(HasFailure());
+  for (const bool dark : {false, true}) {
+    const char* look = dark ? "dark" : "light";
+    if (dark) switchToTheDarkLook();
+    ASSERT_FALSE(HasFailure()) << look;
+    for (int stop = 0; stop < kStopCount; ++stop) {
+      test::pressKeys("Tab");
+      const Stop& at = kStops[stop];
+      const test::ScreenRect ring{w_.left + at.ring.left, w_.top + at.ring.top, at.ring.width, at.ring.height};
+      double contrast = 0;
+      std::string shown;
+      const bool reads = waitUntil([&] {
+        const test::ScreenImage image = grab(w_);
+        keepForAPerson(image);
+        contrast = test::ringContrast(image, ring);
+        shown = ringsShown(image);
+        return shown == at.name && contrast >= crv::kMarkContrast;
+      });
+      std::ostringstream ratio;
+      ratio.precision(3);
+      ratio << contrast;
+      EXPECT_TRUE(reads) << look << ": the ring round " << at.name << " reads at " << ratio.str()
+                         << ":1 against what lies round it; rings shown round [" << shown << "]";
+    }
+  }
 }

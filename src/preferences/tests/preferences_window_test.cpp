@@ -3,7 +3,9 @@
 // notch they refit, the current display's tile, the switch, the launch box
 // and closing.
 #include "DisplayLayoutFixture.h"
+#include "KeptEnvironment.h"
 #include "RunLoopUntil.h"
+#include "StandardErrorCapture.h"
 #include "preferences/PreferencesSettings.h"
 #include "preferences/preferencesWindow.h"
 #include "preferences/screenTemplateButton.h"
@@ -12,6 +14,7 @@
 #include "corvane/CheckBox.h"
 #include "corvane/ImageWell.h"
 #include "corvane/Label.h"
+#include "corvane/Picture.h"
 #include "corvane/PushButton.h"
 #include "shell/App.h"
 #include "shell/MainMenuBar.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace preferences;
@@ -125,6 +129,33 @@ TEST_F(preferences_window, is_shown_at_launch_and_opening_it_reads_the_settings_
   EXPECT_EQ(notch->screenWidthInMM, 0);
 }
 
+// A preview whose picture is past what the graphics library can make (a
+// display at a scale no display has asked for one a thousand times its size)
+// is drawn without it, with one log line: the window raised, and the user saw
+// a crash report at launch.
+TEST_F(preferences_window, a_preview_whose_picture_cannot_be_made_is_drawn_without_it) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  startApp();
+  auto window = preferencesWindow::openInstance();
+  ASSERT_NE(window, nullptr);
+  crv::Picture fromItsPicture(200, 30);
+  window->notchGraphic().Paint(fromItsPicture.graphics());
+
+  window->notchGraphic().setWidth(40000);
+  skelby::test::StandardErrorCapture log;
+  EXPECT_NO_THROW(window->updateNotchImage());
+  EXPECT_EQ(window->notchImage(), nullptr);
+  const std::string lines = log.text();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  EXPECT_NE(lines.find("40000 x 30"), std::string::npos) << lines;
+
+  crv::Picture without(200, 30);
+  window->notchGraphic().Paint(without.graphics());
+  EXPECT_FALSE(without.transparent()) << "the notch is drawn";
+  EXPECT_EQ(without.rgba(), fromItsPicture.rgba());
+}
+
 TEST_F(preferences_window, not_shown_at_launch_when_the_user_said_so_but_from_the_menu) {
   shell::defaults::setInteger(shell::keys::kShowPrefsOnLaunch, 1);
   startApp();
@@ -143,9 +174,23 @@ TEST_F(preferences_window, the_launch_box_reads_anything_but_1_as_on_and_writes_
   EXPECT_TRUE(window->Visible()) << "shown at launch";
   EXPECT_TRUE(window->prefsOnLaunch().Value());
   window->prefsOnLaunch().setValue(false);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 1);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1);
   window->prefsOnLaunch().setValue(true);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 0);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 0);
+}
+
+// The settings store reads true as 1 where a number is asked for: a stored
+// true is no 1, and the window is shown at launch as for any value but 1.
+// The box, cleared, writes 1 in its place (the store kept a true, which it
+// finds equal to 1).
+TEST_F(preferences_window, a_stored_true_is_no_1_and_the_window_is_shown_at_launch) {
+  shell::defaults::setBool(shell::keys::kShowPrefsOnLaunch, true);
+  startApp();
+  auto window = preferencesWindow::openInstance();
+  ASSERT_NE(window, nullptr) << "shown at launch";
+  EXPECT_TRUE(window->prefsOnLaunch().Value());
+  window->prefsOnLaunch().setValue(false);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1);
 }
 
 TEST_F(preferences_window, choosing_a_tile_stores_it_refits_the_notch_and_deselects_the_last_one) {
@@ -157,14 +202,14 @@ TEST_F(preferences_window, choosing_a_tile_stores_it_refits_the_notch_and_desele
   EXPECT_FALSE(tile(*window, 0).selected());
   EXPECT_EQ(window->lastSelected(), &tile(*window, 2));
   EXPECT_EQ(shell::defaults::stringFor(preferences::keys::kSelectedTemplate), "14-Notched");
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 303.6);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 303.6);
   EXPECT_DOUBLE_EQ(notch->screenWidthInMM, 303.6);
 
   // The current display's tile: the display's own width.
   tile(*window, 0).setSelected(true);
   EXPECT_FALSE(tile(*window, 2).selected());
   EXPECT_EQ(shell::defaults::standard().objectForKey(shell::keys::kSimulatedScreenWidthInMM) != nil, true);
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 0);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 0);
   EXPECT_DOUBLE_EQ(notch->screenWidthInMM, 0);
 
   // Opened again, the window selects the stored choice.
@@ -191,7 +236,7 @@ TEST_F(preferences_window, the_custom_tile_uses_the_custom_width_stored_when_it_
   // The custom size editor saved another width after the gallery was built.
   shell::defaults::standard().setDouble(520, preferences::keys::kCustomScreenWidthInMM);
   tile(*window, 4).setSelected(true);
-  EXPECT_DOUBLE_EQ(shell::defaults::doubleFor(shell::keys::kSimulatedScreenWidthInMM), 520);
+  EXPECT_DOUBLE_EQ(shell::defaults::lengthFor(shell::keys::kSimulatedScreenWidthInMM, shell::LengthKind::SimulatedScreenWidth), 520);
   EXPECT_DOUBLE_EQ(app_->currentNotch()->screenWidthInMM, 520);
 }
 
@@ -273,7 +318,7 @@ TEST_F(preferences_window, a_failure_while_filling_the_gallery_leaves_the_handle
   EXPECT_THROW(window->open(), std::runtime_error);
   EXPECT_FALSE(window->updating);
   window->prefsOnLaunch().setValue(false);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kShowPrefsOnLaunch), 1) << "the box's handler still stores";
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch), 1) << "the box's handler still stores";
   window->Close();
 }
 

@@ -1,11 +1,13 @@
 // Closing a window that carries the close fade: the window stays, fades out
 // over 0.3 s and then closes for real.
 #include "WindowFixture.h"
+#include "macos/NativeBlocks.h"
 #include "macos/NativeTimingFunction.h"
 #include "macos/NativeXWindow.h"
 #include "macos/ViewAnimation.h"
 #include "macos/XQueries.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ns/AnimationContext.h"
 #include "objc/ns/UserDefaults.h"
 #include "objc/ns/Window.h"
 #include "objc/Strings.h"
@@ -141,6 +143,32 @@ TEST_F(close_fade, quitting_closes_the_window_at_once) {
   application.Quit();
   EXPECT_TRUE(window->IsClosed());
   EXPECT_EQ(closeRequests, 1);
+}
+
+// Ctrl+, typed as the preferences window faded out showed it again, and the
+// fade's end closed it all the same: a window shown again stays, opaque.
+TEST_F(close_fade, a_window_shown_again_while_it_fades_stays_opaque) {
+  EXPECT_FALSE(window->Close());
+  ASSERT_TRUE(runLoopUntil([&] { return alpha() > 0 && alpha() < 1; })) << "the window fades";
+  window->Show();
+  EXPECT_EQ(alpha(), 1.0);
+  // A grouping begun now completes after the fade's would have: its
+  // completion is the sign that the fade's has run.
+  bool later = false;
+  ns::AnimationContext::beginGrouping();
+  objc::Ref marker = macos::makeCompletionBlock([&] { later = true; });
+  ns::AnimationContext::current().setCompletionHandler(marker.get());
+  ns::AnimationContext::endGrouping();
+  ASSERT_TRUE(runLoopUntil([&] { return later; }));
+  EXPECT_FALSE(window->IsClosed());
+  EXPECT_EQ(closeRequests, 1);
+  EXPECT_EQ(alpha(), 1.0);
+  EXPECT_TRUE(ns::Window(window->native()).isVisible());
+
+  // Closed again, it fades and closes.
+  EXPECT_FALSE(window->Close());
+  ASSERT_TRUE(runLoopUntil([&] { return window->IsClosed(); }));
+  EXPECT_EQ(closeRequests, 3);
 }
 
 TEST_F(close_fade, second_close_during_the_fade_closes_the_window_once) {

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ranges>
@@ -550,6 +551,34 @@ TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_b
   EXPECT_TRUE(samePixels(*ownName, *throughLink)) << "the application menu's title and the menus beside it";
 }
 
+// A task bar finds a window's desktop entry, and so its name and icon, by
+// the window's X class: every window was of the class "GNUstep", which the
+// entry did not name.
+TEST_F(notch_on_desktop, every_window_is_of_the_class_its_desktop_entry_names) {
+  std::string entryClass;
+  std::ifstream entry(std::filesystem::path(build::sourceDir) / "bundle" / "Packaging" / "skelby.desktop.in");
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with("StartupWMClass=")) entryClass = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(entryClass.empty()) << "the desktop entry names its windows' class";
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] {
+    return launch::menuBarWindow() && (preferences = shownWindowNamed("Skelby Preferences")).has_value();
+  })) << app->errorOutput();
+  // The notch, the menu bar, the preferences window (and GNUstep's icon
+  // window where no window manager runs), and the group leader they name.
+  const std::vector<test::WindowInfo> windows = test::viewableWindowsOf("Skelby");
+  EXPECT_GE(windows.size(), 3u);
+  for (const test::WindowInfo& window : windows) {
+    EXPECT_EQ(test::windowClass(window.id), entryClass) << window.name << " at " << window.left << "," << window.top;
+  }
+  const unsigned long leader = test::groupLeaderOf(preferences->id);
+  ASSERT_NE(leader, 0u) << "GNUstep names a group leader";
+  EXPECT_EQ(test::windowClass(leader), entryClass) << "the group leader";
+}
+
 // Close acts on the key window: with About in front, Ctrl+W closed the
 // preferences window behind it.
 TEST_F(notch_on_desktop, close_acts_on_the_key_window_even_one_the_program_did_not_make) {
@@ -598,6 +627,113 @@ TEST_F(notch_on_desktop, the_keyboard_stays_with_the_program_when_escape_closes_
   test::pressKeys("ctrl+comma");
   EXPECT_TRUE(waitUntil([] { return shownWindowNamed("Skelby Preferences").has_value(); }, std::chrono::seconds(10)))
       << "Ctrl+, opens the preferences window again";
+}
+
+namespace {
+
+// Whether the window is drawn without a fade: no opacity below full on it,
+// nor on the frame a window manager put it in (which a compositor reads).
+bool drawnOpaque(unsigned long window) {
+  const test::DisplayPointer display = test::openTestDisplay();
+  Display* x = display.get();
+  const macos::IgnoringXErrors gone(x);
+  for (Window w = window; w != None && w != DefaultRootWindow(x);) {
+    const std::vector<long> opacity = macos::longProperty(x, w, "_NET_WM_WINDOW_OPACITY", XA_CARDINAL);
+    if (!opacity.empty() && (static_cast<unsigned long>(opacity[0]) & 0xFFFFFFFFUL) != 0xFFFFFFFFUL) return false;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, w, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    w = parent;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A shortcut typed right after Escape was lost on every desktop: while the
+// preferences window faded out it kept the keyboard, and Ctrl+, showed the
+// fading window, which the fade's end then closed; a window closed at once
+// left GNUstep without a key window, which drops every key, until the
+// keyboard was given back a moment later; and a window shown then found the
+// keyboard on the menu bar, where it stayed.
+TEST_F(notch_on_desktop, a_shortcut_typed_as_escape_closes_a_window_acts_with_the_keyboard_gone_on) {
+  // When the shortcut comes: with Escape, from one hand; once the window is
+  // seen fading; once it is seen gone.
+  enum class Moment { WithEscape, WhileItFades, AsItGoes };
+  const struct {
+    Moment moment;
+    bool fades;  // else animations are off, and Escape closes the window at once
+    const char* shortcut;
+    bool quits;  // else the preferences window shows again, for good
+    const char* name;
+  } cases[] = {
+      {Moment::WithEscape, true, "ctrl+comma", false, "Ctrl+, with Escape"},
+      {Moment::WithEscape, true, "ctrl+q", true, "Ctrl+Q with Escape"},
+      {Moment::WhileItFades, true, "ctrl+comma", false, "Ctrl+, while the window fades"},
+      {Moment::WhileItFades, true, "ctrl+q", true, "Ctrl+Q while the window fades"},
+      {Moment::AsItGoes, true, "ctrl+comma", false, "Ctrl+, as the window goes"},
+      {Moment::WithEscape, false, "ctrl+comma", false, "Ctrl+, with Escape, the window closing at once"},
+      {Moment::WithEscape, false, "ctrl+q", true, "Ctrl+Q with Escape, the window closing at once"},
+  };
+  // A case's failed assertion ends that case alone.
+  const auto runCase = [&](const auto& c) {
+    // Each launch from the same prepared settings: a third launch of one
+    // store would invite the user to the mailing list.
+    auto app = start({launch::integerSetting("showPrefsOnLaunch", 0),
+                      launch::boolSetting("animationDisabledForThisApplication", !c.fades)});
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+    std::optional<test::WindowInfo> preferences;
+    ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+        << app->errorOutput();
+    ASSERT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }))
+        << "the preferences window takes the keyboard; it went to " << test::focusedWindowInstance();
+    switch (c.moment) {
+      case Moment::WithEscape:
+        test::xdotool({"key", "Escape", c.shortcut});
+        break;
+      case Moment::WhileItFades: {
+        // A busy test may look only once the window is gone: then again.
+        bool seenFading = false;
+        for (int attempt = 0; attempt < 3 && !seenFading; ++attempt) {
+          ASSERT_TRUE(waitUntil([&] {
+            preferences = shownWindowNamed("Skelby Preferences");
+            return preferences && test::focusedWindow() == preferences->id;
+          })) << "the preferences window with the keyboard";
+          test::pressKeys("Escape");
+          seenFading = waitUntil([&] {
+            return !shownWindowNamed("Skelby Preferences") || !drawnOpaque(preferences->id);
+          }) && shownWindowNamed("Skelby Preferences") && !drawnOpaque(preferences->id);
+          if (!seenFading) test::pressKeys("ctrl+comma");
+        }
+        ASSERT_TRUE(seenFading) << "Escape fades the window out";
+        EXPECT_NE(test::focusedWindow(), preferences->id) << "the keyboard is off the window as it begins to fade";
+        EXPECT_EQ(test::focusedWindowInstance(), "Skelby") << "and with the program";
+        test::pressKeys(c.shortcut);
+        break;
+      }
+      case Moment::AsItGoes:
+        test::pressKeys("Escape");
+        ASSERT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences"); })) << "Escape closes it";
+        test::pressKeys(c.shortcut);
+        break;
+    }
+    if (c.quits) {
+      EXPECT_EQ(app->waitForExit(std::chrono::seconds(30)), 0) << "Ctrl+Q quits\n" << app->errorOutput();
+      return;
+    }
+    std::optional<test::WindowInfo> again;
+    EXPECT_TRUE(waitUntil([&] {
+      again = shownWindowNamed("Skelby Preferences");
+      return again && test::focusedWindow() == again->id && drawnOpaque(again->id);
+    })) << "Ctrl+, shows the preferences window, opaque and with the keyboard";
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runCase(c);
+  }
 }
 
 // Ctrl+M on a bare X server mapped GNUstep's mini-window below the main

@@ -8,6 +8,7 @@
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
 #include "NotchOnScreen.h"
+#include "PollUntil.h"
 #include "ScreenGrab.h"
 
 #include <cairo.h>
@@ -19,9 +20,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace skelby;
 using launch::LaunchedSkelby;
@@ -189,29 +193,64 @@ TEST_F(skelby_launch, the_largest_stored_notch_on_the_densest_calibration_stays_
 
 TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
   auto app = start({launch::boolSetting("fakeNotch.hide", true)});
-  // Long enough for a shown notch to have appeared (see the tests above).
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  // The launch shows the notch, drawn and in its place, before the menu bar
+  // and the preferences window: once they are there, a notch would be too.
+  const auto preferencesShown = [] {
+    const std::vector<test::WindowInfo> shown = test::viewableWindowsOf("Skelby");
+    return std::ranges::any_of(shown, [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
+  };
+  ASSERT_TRUE(waitUntil([&] { return launch::menuBarWindow().has_value() && preferencesShown(); }))
+      << app->errorOutput();
   ASSERT_TRUE(app->running()) << app->errorOutput();
   const test::ScreenImage image = launch::grabTop();
   keepForAPerson(image);
   EXPECT_EQ(image.count(kOnMain.left - 20, 0, kOnMain.width + 40, 30, &test::isBlack), 0);
   EXPECT_EQ(image.count(kOnSecond.left - 20, 0, kOnSecond.width + 40, 30, &test::isBlack), 0);
+  // Nor is there a window where it would be, drawn or not.
+  for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
+    for (const launch::Expected& n : {kOnMain, kOnSecond}) {
+      const bool inside = window.left >= n.left - 4 && window.top >= n.top - 4 &&
+                          window.left + window.width <= n.left + n.width + 4 &&
+                          window.top + window.height <= n.top + n.height + 4;
+      EXPECT_FALSE(inside) << "a window at " << window.left << "," << window.top << " " << window.width << " x "
+                           << window.height;
+    }
+  }
 }
 
 SKELBY_CASE_DESKTOPS(skelby_launch, bad_display_layout_is_reported_and_nothing_starts, test::kOnTheBareServer,
                      "the same on every desktop");
 TEST_F(skelby_launch, bad_display_layout_is_reported_and_nothing_starts) {
-  LaunchedSkelby app(build::appExecutable, test::testRoot() / "bad", R"({"displays": [{"frame": 3}]})", {});
-  // A wait on the program's end, so a passing run pays nothing: under the
-  // sanitizers on a loaded machine the exit alone has taken more than 10 s.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (app.running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const struct {
+    const char* what;
+    const char* layout;
+    const char* names;
+  } cases[] = {
+      {"a frame that is no rectangle", R"({"displays": [{"frame": 3}]})", "displays[0].frame"},
+      // The preferences window asked for a picture a thousand times its size
+      // and raised: a crash report at the first launch.
+      {"a scale no display has",
+       R"({"displays": [{"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "backingScaleFactor": 1000}]})",
+       "displays[0].backingScaleFactor"},
+  };
+  int launches = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto root = test::testRoot() / ("bad-" + std::to_string(launches++));
+    LaunchedSkelby app(build::appExecutable, root, c.layout, {});
+    // A wait on the program's end, so a passing run pays nothing: under the
+    // sanitizers on a loaded machine the exit alone has taken more than 10 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app.running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(app.running());
+    const std::string message = app.errorOutput();
+    EXPECT_NE(message.find("layout.json"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.names), std::string::npos) << message;
+    EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(root / "home" / "Library" / "Logs" / "DiagnosticReports")) << message;
   }
-  EXPECT_FALSE(app.running());
-  const std::string message = app.errorOutput();
-  EXPECT_NE(message.find("layout.json"), std::string::npos) << message;
-  EXPECT_EQ(message.find("backtrace"), std::string::npos) << message;
 }
 
 SKELBY_CASE_DESKTOPS(skelby_launch, without_an_x_display_says_so_in_one_line, test::kOnTheBareServer,
@@ -503,6 +542,52 @@ TEST_F(skelby_launch, a_launch_loads_no_library_that_only_some_runs_need) {
   }
 }
 
+namespace {
+
+// Black pixels of the notch's body in a picture of the virtual screen, as
+// with-display writes it; 0 while there is no picture (yet).
+int notchPixelsIn(const std::filesystem::path& picture) {
+  cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
+  int black = 0;
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    // The notch's body between its shoulders and above its rounded bottom.
+    for (int y = 2; y < kOnMain.height - 4; ++y) {
+      for (int x = kOnMain.left + 20; x < kOnMain.left + 40; ++x) {
+        const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride) + x;
+        black += (*pixel & 0xFFFFFF) == 0 ? 1 : 0;
+      }
+    }
+  }
+  cairo_surface_destroy(image);
+  return black;
+}
+
+// Starts the program through with-display, as a terminal runs it, with the
+// virtual screen kept as a picture every `interval` seconds.
+std::unique_ptr<LaunchedSkelby> startOnItsOwnDisplay(const std::filesystem::path& root,
+                                                     const std::filesystem::path& picture, const char* interval) {
+  setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
+  setenv("SKELBY_SCREEN_PICTURE_INTERVAL", interval, 1);
+  const std::vector<std::string> launcher{std::string(build::sourceDir) + "/scripts/with-display"};
+  auto app = std::make_unique<LaunchedSkelby>(build::appExecutable, root, test::kTwoDisplayLayout,
+                                              std::vector<launch::Setting>{}, false, launch::Environment{}, launcher);
+  unsetenv("SKELBY_SCREEN_PICTURE");
+  unsetenv("SKELBY_SCREEN_PICTURE_INTERVAL");
+  return app;
+}
+
+// Waits until the picture shows the notch, while the program runs.
+bool notchInPicture(const LaunchedSkelby& app, const std::filesystem::path& picture) {
+  return test::pollUntil([&] { return !app.running() || notchPixelsIn(picture) > 0; }, std::chrono::seconds(30),
+                         std::chrono::milliseconds(200)) &&
+         app.running();
+}
+
+}  // namespace
+
 // Ctrl-C in the terminal that runs the program on the virtual X server (as
 // scripts/run does without a desktop) quits it as from its menu: it ends with
 // status 0, and the virtual server, stopped only afterwards, breaks no
@@ -510,18 +595,12 @@ TEST_F(skelby_launch, a_launch_loads_no_library_that_only_some_runs_need) {
 SKELBY_CASE_DESKTOPS(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly, test::kOnTheBareServer,
                      "the same on every desktop");
 TEST_F(skelby_launch, ctrl_c_on_the_virtual_display_quits_cleanly) {
-  // The launch line, which the debug switch shows, tells that the program runs.
-  LaunchedSkelby app(build::appExecutable, test::testRoot() / "ctrl-c", test::kTwoDisplayLayout, {}, false,
-                     {{"SKELBY_DEBUG_LOG", "1"}}, {std::string(build::sourceDir) + "/scripts/with-display"});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (app.running() && app.errorOutput().find("launched version") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(app.running()) << app.errorOutput();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // the program's loop is up and running
-  EXPECT_EQ(app.interruptFromTerminal(std::chrono::seconds(20)), 0) << app.errorOutput();
-  EXPECT_EQ(app.errorOutput().find("connection"), std::string::npos) << app.errorOutput();
+  // Once the notch shows on the virtual screen, as the user would wait for it.
+  const auto picture = test::testRoot() / "ctrl-c.png";
+  const auto app = startOnItsOwnDisplay(test::testRoot() / "ctrl-c", picture, "0.25");
+  ASSERT_TRUE(notchInPicture(*app, picture)) << "no notch in " << picture << "\n" << app->errorOutput();
+  EXPECT_EQ(app->interruptFromTerminal(std::chrono::seconds(20)), 0) << app->errorOutput();
+  EXPECT_EQ(app->errorOutput().find("connection"), std::string::npos) << app->errorOutput();
 }
 
 // Without a desktop, a picture of the virtual screen shows what runs there:
@@ -531,33 +610,7 @@ SKELBY_CASE_DESKTOPS(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture,
                      "the same on every desktop");
 TEST_F(skelby_launch, the_virtual_screen_can_be_kept_as_a_picture) {
   const auto picture = test::testRoot() / "screen.png";
-  setenv("SKELBY_SCREEN_PICTURE", picture.c_str(), 1);
-  setenv("SKELBY_SCREEN_PICTURE_INTERVAL", "1", 1);
-  LaunchedSkelby app(build::appExecutable, test::testRoot() / "picture", test::kTwoDisplayLayout, {}, false, {},
-                     {std::string(build::sourceDir) + "/scripts/with-display"});
-  unsetenv("SKELBY_SCREEN_PICTURE");
-  unsetenv("SKELBY_SCREEN_PICTURE_INTERVAL");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  int black = 0;
-  while (app.running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
-    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-      cairo_surface_flush(image);
-      const unsigned char* data = cairo_image_surface_get_data(image);
-      const int stride = cairo_image_surface_get_stride(image);
-      black = 0;
-      // The notch's body between its shoulders and above its rounded bottom.
-      for (int y = 2; y < kOnMain.height - 4; ++y) {
-        for (int x = kOnMain.left + 20; x < kOnMain.left + 40; ++x) {
-          const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride) + x;
-          black += (*pixel & 0xFFFFFF) == 0 ? 1 : 0;
-        }
-      }
-    }
-    cairo_surface_destroy(image);
-    if (black > 0) break;
-  }
-  EXPECT_GT(black, 0) << "no notch in " << picture << "\n" << app.errorOutput();
-  EXPECT_EQ(app.interruptFromTerminal(std::chrono::seconds(20)), 0) << app.errorOutput();
+  const auto app = startOnItsOwnDisplay(test::testRoot() / "picture", picture, "1");
+  EXPECT_TRUE(notchInPicture(*app, picture)) << "no notch in " << picture << "\n" << app->errorOutput();
+  EXPECT_EQ(app->interruptFromTerminal(std::chrono::seconds(20)), 0) << app->errorOutput();
 }

@@ -71,10 +71,10 @@ TEST_F(notch_window, default_notch_on_the_main_display) {
   EXPECT_FALSE(notchWindow::isOpen());
 }
 
-// GNUstep refuses a negative "NSWindowResizeTime", which a user can set, with
-// an exception in the middle of the slide: the notch is shown fitted in its
-// place all the same, and the failure goes on to be reported.
-TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
+// GNUstep refuses to slide for a negative "NSWindowResizeTime", which a user
+// can set, with an exception in the middle of the slide: the notch goes into
+// its place at once instead.
+TEST_F(notch_window, a_resize_time_no_slide_can_take_shows_the_notch_in_its_place_at_once) {
   // GNUstep reads the resize time at the first animated resize of the process
   // and keeps it: the refused time would stand for every later case.
   if (testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
@@ -83,7 +83,7 @@ TEST_F(notch_window, a_slide_that_fails_leaves_the_notch_fitted_in_its_place) {
   const ns::UserDefaults defaults = ns::UserDefaults::standard();
   defaults.setDouble(-1, "NSWindowResizeTime");
   auto notch = notchWindow::create();
-  EXPECT_ANY_THROW(notch->showWithAnimation());
+  EXPECT_NO_THROW(notch->showWithAnimation());
   defaults.removeObject("NSWindowResizeTime");
   EXPECT_TRUE(notch->Visible());
   EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
@@ -218,7 +218,7 @@ TEST_F(notch_window, dragging_to_the_other_display_stores_its_index) {
   notch->Canvas1_MouseUp(65, 8);
   EXPECT_FALSE(notch->isDragging);
   EXPECT_EQ(notch->lastX, 0);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), 1);
   EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21}));
   notch->Close();
 }
@@ -239,7 +239,7 @@ TEST_F(notch_window, a_drag_read_late_keeps_the_pressed_point_under_the_pointer)
   notch->Canvas1_MouseDrag(230, 8);
   EXPECT_EQ(placeOf(*notch), (base::IntRect{2600 - 30, 100 - 8, 117, 16}));
   notch->Canvas1_MouseUp(230, 8);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 1);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), 1);
   EXPECT_EQ(placeOf(*notch), (base::IntRect{3121, 0, 158, 21}));
   notch->Close();
 }
@@ -249,7 +249,7 @@ TEST_F(notch_window, release_without_a_drag_keeps_the_stored_index) {
   auto notch = notchWindow::create();
   notch->Canvas1_MouseDown(30, 5);
   notch->Canvas1_MouseUp(30, 5);
-  EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+  EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), 0);
   EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));
   notch->Close();
 }
@@ -408,7 +408,7 @@ TEST_F(notch_window, drop_with_its_centre_on_no_display_stores_the_main_display_
     warpPointer(drop.pointerX, drop.pointerY);
     notch->Canvas1_MouseDrag(90, 8);
     notch->Canvas1_MouseUp(90, 8);
-    EXPECT_EQ(shell::defaults::integerFor(shell::keys::kScreenIndex), 0);
+    EXPECT_EQ(shell::defaults::wholeNumberFor(shell::keys::kScreenIndex), 0);
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return notch->Left() == 901 && notch->Top() == 0; }))
         << "left at " << notch->Left() << ", top " << notch->Top();
     EXPECT_EQ(placeOf(*notch), (base::IntRect{901, 0, 117, 16}));

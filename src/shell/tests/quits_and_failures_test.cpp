@@ -3,8 +3,9 @@
 // to the quit, a failing store shows its error box once and a quit request
 // still ends the program while the box is up, GNUstep's own settings with
 // values that would stop the launch are not used, and a settings file
-// damaged while the program runs, a folder in its place or a file the user
-// cannot read loses no setting and is told once.
+// damaged while the program runs (or its repair cut short by a kill), a
+// folder or a pipe in its place or a file the user cannot read loses no
+// setting and is told once, in one line.
 #include "BuildPaths.h"
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
@@ -18,19 +19,23 @@
 #include "XInput.h"
 #include "XWindows.h"
 #include "FileContents.h"
+#include "base/Descriptor.h"
 
 #include <gtest/gtest.h>
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -333,6 +338,12 @@ TEST_F(gnustep_settings, absurd_numbers_do_not_stop_the_launch) {
                            {"not a number", "<string>nan</string>"}});
 }
 
+// GNUstep keeps the resize time as a float, where these come to 0: it raised
+// on that in the middle of the notch's slide.
+TEST_F(gnustep_settings, resize_times_too_short_for_gnustep_do_not_stop_the_launch) {
+  expectAnUsualLaunchWith({{"1e-50", "<real>1e-50</real>"}, {"1e-300, as typed on the command line", "<string>1e-300</string>"}});
+}
+
 // GNUstep raised on a word where it reads the menus' keys, and on a list
 // where it reads a number.
 TEST_F(gnustep_settings, values_of_the_wrong_kind_do_not_stop_the_launch) {
@@ -394,21 +405,32 @@ void pressDarnIt(const test::WindowInfo& box) { test::clickAt(box.left + box.wid
 // program quit. GNUstep read the damaged file as empty, and its next write
 // kept only the display index: every other setting was gone, without a copy
 // or a word. Now the damaged file is kept aside, said once, and every write
-// holds every setting the program has.
+// holds every setting the program has. A sound file larger than any settings
+// file is told as what it is, in the words the launch uses for it.
 SKELBY_CASE_DESKTOPS(quits_and_failures, a_settings_file_damaged_while_running_loses_no_setting,
                      test::kOnTheBareServer, "the settings file is the same on every desktop");
 TEST_F(quits_and_failures, a_settings_file_damaged_while_running_loses_no_setting) {
+  const std::string damagedWhileRunning = "Settings: Your settings file was damaged. It was damaged while Skelby ran; the ";
   const struct {
     const char* what;
     std::function<std::string(const std::string& sound)> damage;
+    std::string said;  // what the box says of the file, as it says so at launch
   } cases[] = {
       {"replaced with 3,000 bytes of garbage",
        [](const std::string&) {
          std::string garbage(3000, '\0');
          for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 37 + 11) % 256);
          return garbage;
-       }},
-      {"cut to 900 bytes", [](const std::string& sound) { return sound.substr(0, 900); }},
+       },
+       damagedWhileRunning},
+      {"cut to 900 bytes", [](const std::string& sound) { return sound.substr(0, 900); }, damagedWhileRunning},
+      {"replaced with a sound settings file of 9 MiB",
+       [](const std::string& sound) {
+         return sound.substr(0, sound.rfind("</dict>")) + "<key>long</key>\n<string>" + std::string(9 << 20, 'x') +
+                "</string>\n</dict>\n</plist>\n";
+       },
+       "Settings: Your settings file was damaged. It is larger than 8 MiB, far more than settings take, and was not "
+       "read; the "},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -428,7 +450,7 @@ TEST_F(quits_and_failures, a_settings_file_damaged_while_running_loses_no_settin
     std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
     // The program notices at once (it watches its settings folder) and says so.
     ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
-    const std::string said = "Settings: Your settings file was damaged. It was damaged while Skelby ran; the ";
+    const std::string& said = c.said;
     EXPECT_NE(app.errorOutput().find(said), std::string::npos) << app.errorOutput();
     ASSERT_TRUE(pressCancel(errorBoxes().front())) << "the box takes the keyboard";
     ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
@@ -452,39 +474,173 @@ TEST_F(quits_and_failures, a_settings_file_damaged_while_running_loses_no_settin
   }
 }
 
+namespace {
+
+// The moment a name appears in a folder (made there, linked or moved there).
+class NameWatch {
+ public:
+  explicit NameWatch(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC)) {
+    if (fd_.get() >= 0) inotify_add_watch(fd_.get(), folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  // Whether a name holding `part` appeared within `limit`; answers as soon as it does.
+  bool waitFor(const std::string& part, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    alignas(inotify_event) char buffer[4096];
+    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+      pollfd ready{fd_.get(), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+      if (::poll(&ready, 1, static_cast<int>(left) + 1) <= 0) continue;
+      const ssize_t length = ::read(fd_.get(), buffer, sizeof buffer);
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name).find(part) != std::string::npos) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return false;
+  }
+
+ private:
+  base::Descriptor fd_;
+};
+
+}  // namespace
+
+// A kill, a crash or a power cut may end the program in the middle of the
+// repair of a settings file damaged while it runs. The repair moved the
+// damaged file aside before the repaired one was in place: a kill the
+// moment the kept copy appeared left no settings file at all, the next
+// launch started on its defaults and the launch after it deleted the
+// unfinished write that held every setting. Now the settings file's name
+// holds the damaged file or the repaired one whenever the kill comes, and the
+// next launch finds every setting, with the damaged file kept once.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_kill_during_the_repair_of_a_damaged_settings_file_loses_no_setting,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_kill_during_the_repair_of_a_damaged_settings_file_loses_no_setting) {
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  settings.push_back(launch::boolSetting("fakeNotch.showInOneSpace", false));
+  settings.push_back(launch::boolSetting("fakeNotch.hiddenInExpose", false));
+  ASSERT_EQ(settings.size(), 13u);
+  std::string damaged(3000, '\0');
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>((i * 37 + 11) % 256);
+  // The kill lands before or after the repaired file takes the damaged one's
+  // place, as it happens; each try checks what the next launch finds.
+  constexpr int kTries = 5;
+  int cutShort = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt + 1));
+    const fs::path home = test::testRoot() / ("killed-" + std::to_string(attempt));
+    const fs::path file = settingsFileIn(home);
+    {
+      launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+      test::ScreenImage image = launch::grabTop();
+      ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
+      NameWatch watch(file.parent_path());
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+      ASSERT_TRUE(watch.waitFor(".damaged-", std::chrono::seconds(20))) << app.errorOutput();
+      app.signal(SIGKILL);
+      ASSERT_EQ(app.waitForExit(kQuitTimeout), -1) << "killed";
+    }
+    ASSERT_TRUE(fs::exists(file)) << "the settings file's name holds a file whenever the kill comes";
+    const bool killedMidRepair = contentOf(file) == damaged;
+    cutShort += killedMidRepair ? 1 : 0;
+
+    launch::LaunchedSkelby again(build::appExecutable, home, test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+    if (killedMidRepair) {
+      // The repair the kill cut short is finished, and told.
+      ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << again.errorOutput();
+      // Every setting the program held: the prepared ones and those it writes itself.
+      EXPECT_NE(again.errorOutput().find("Settings: Your settings file was damaged. It does not read as settings; the 1"),
+                std::string::npos)
+          << again.errorOutput();
+      EXPECT_NE(again.errorOutput().find(" settings of a write that was cut short are in its place. A copy of it is kept as"),
+                std::string::npos)
+          << again.errorOutput();
+      EXPECT_EQ(timesSaid(again.errorOutput(), "of a write that was cut short are in its place."), 1u)
+          << "one line for its one box\n" << again.errorOutput();
+      ASSERT_TRUE(pressCancel(errorBoxes().front())) << "the box takes the keyboard";
+    }
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(again, kOnMain, image)) << again.errorOutput();
+    EXPECT_EQ(again.terminate(kQuitTimeout), 0) << again.errorOutput();
+    EXPECT_EQ(again.errorOutput().find("kept under the process name"), std::string::npos)
+        << "the settings are read in their own domain, the finished write's among them\n" << again.errorOutput();
+
+    const std::string stored = launch::runDefaultsTool(home, {"read", launch::kSettingsDomain}).value_or("");
+    for (const launch::Setting& setting : settings) {
+      EXPECT_NE(stored.find(std::string(launch::kSettingsDomain) + " " + setting.key + " "), std::string::npos)
+          << setting.key << " kept\n" << stored;
+    }
+    const std::vector<fs::path> kept = keptAsideIn(home);
+    ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept once";
+    EXPECT_EQ(contentOf(kept.front()), damaged);
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(!name.starts_with(launch::kSettingsDomain) || name.ends_with(".plist"))
+          << "no unfinished write is left: " << name;
+    }
+  }
+  std::cout << "kills that came before the repaired file was in place: " << cutShort << " of " << kTries << "\n";
+}
+
 // A folder stands where the settings file goes: GNUstep logged that it could
 // not write, while the program took every write for done. The write is
 // checked by what reached the disk: the box says why, once, and each failed
-// write is logged; once the folder is gone, the settings are written whole.
-SKELBY_CASE_DESKTOPS(quits_and_failures, a_folder_in_place_of_the_settings_file_is_told_and_nothing_is_lost,
+// write is logged, in one line; once the folder is gone, the settings are
+// written whole. A pipe there is refused the same way at launch as while the
+// program runs: never read, never replaced.
+SKELBY_CASE_DESKTOPS(quits_and_failures, something_else_in_place_of_the_settings_file_is_told_and_nothing_is_lost,
                      test::kOnTheBareServer, "the settings file is the same on every desktop");
-TEST_F(quits_and_failures, a_folder_in_place_of_the_settings_file_is_told_and_nothing_is_lost) {
-  const fs::path file = settingsFileIn(root());
-  fs::create_directory(file);
-  // No settings of its own: the folder stays as it is.
-  launch::LaunchedSkelby app(build::appExecutable, root(), test::kTwoDisplayLayout, {}, true, {{"SKELBY_DEBUG_LOG", "1"}});
-  ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << "the launch's first write fails\n"
-                                                                         << app.errorOutput();
-  const std::string why = "Settings: Your settings could not be saved. The settings file \"" + file.string() +
-                          "\" is a folder, not a file. Changes are kept only until Skelby quits.";
-  EXPECT_NE(app.errorOutput().find(why), std::string::npos) << app.errorOutput();
-  pressDarnIt(errorBoxes().front());
-  ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
-  test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
+TEST_F(quits_and_failures, something_else_in_place_of_the_settings_file_is_told_and_nothing_is_lost) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+    std::string why;
+  } cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, fs::file_type::directory, "is a folder, not a file."},
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo,
+       "is not a plain file."},
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path home = test::testRoot() / ("in-place-" + std::to_string(index++));
+    const fs::path file = settingsFileIn(home);
+    c.make(file);
+    // No settings of its own: what stands there stays as it is.
+    launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, {}, true, {{"SKELBY_DEBUG_LOG", "1"}});
+    ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << "the launch's first write fails\n"
+                                                                           << app.errorOutput();
+    const std::string box = "Settings: Your settings could not be saved. The settings file \"" + file.string() + "\" ";
+    EXPECT_NE(app.errorOutput().find(box + c.why + " Changes are kept only until Skelby quits."), std::string::npos)
+        << app.errorOutput();
+    // Each failed write in one line: the box's, or its log line when it is up already.
+    const auto oneLineEach = [&] {
+      EXPECT_EQ(timesSaid(app.errorOutput(), "\" " + c.why), timesSaid(app.errorOutput(), box)) << app.errorOutput();
+    };
+    oneLineEach();
+    pressDarnIt(errorBoxes().front());
+    ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
 
-  // The same failure again: logged, not shown again.
-  const std::size_t failedWrites = timesSaid(app.errorOutput(), "The settings could not be written to disk.");
-  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
-  EXPECT_TRUE(waitUntil([&] {
-    return timesSaid(app.errorOutput(), "The settings could not be written to disk.") > failedWrites;
-  })) << app.errorOutput();
-  EXPECT_TRUE(errorBoxes().empty()) << "one box for the one failure";
+    // The same failure again: logged, not shown again.
+    const std::size_t failedWrites = timesSaid(app.errorOutput(), box);
+    ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
+    EXPECT_TRUE(waitUntil([&] { return timesSaid(app.errorOutput(), box) > failedWrites; })) << app.errorOutput();
+    EXPECT_TRUE(errorBoxes().empty()) << "one box for the one failure";
+    oneLineEach();
+    EXPECT_EQ(fs::symlink_status(file).type(), c.type) << "never replaced";
 
-  fs::remove(file);
-  EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
-  EXPECT_NE(storedScreenIndex(root()).find("fakeNotch.screenIndex 1"), std::string::npos)
-      << "written at the quit, with the changes made meanwhile: " << storedScreenIndex(root());
+    fs::remove(file);
+    EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+    EXPECT_NE(storedScreenIndex(home).find("fakeNotch.screenIndex 1"), std::string::npos)
+        << "written at the quit, with the changes made meanwhile: " << storedScreenIndex(home);
+  }
 }
 
 // An intact settings file this user cannot read (permission denied) was taken
@@ -503,6 +659,8 @@ TEST_F(quits_and_failures, an_intact_settings_file_this_user_cannot_read_is_left
   launch::LaunchedSkelby app(build::appExecutable, root(), test::kTwoDisplayLayout, {}, true, nobody.environment,
                              nobody.launcher);
   ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
+  EXPECT_EQ(timesSaid(app.errorOutput(), "Skelby leaves it as it is and starts with its defaults"), 1u)
+      << "one line for its one box\n" << app.errorOutput();
   EXPECT_NE(app.errorOutput().find("Settings: Your settings file could not be used. The settings file \"" +
                                    file.string() +
                                    "\" cannot be read: Permission denied. Skelby leaves it as it is and starts with "

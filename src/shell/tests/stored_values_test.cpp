@@ -43,6 +43,7 @@ TEST(stored_values, a_value_of_another_kind_is_absent_with_a_line_naming_the_key
       {"thirty", "a text"},
       {"1e999", "a text"},
       {"0x10", "a text"},
+      {"+-1", "a text"},
       {"nan", "a text"},
       {bridge::DateValue{1.7e9}, "a date"},
       {bridge::Dictionary{{"width", 600.0}}, "a dictionary"},

@@ -59,7 +59,7 @@ void DRAVFileSync::syncWithFile(const std::filesystem::path& file) {
 void DRAVFileSync::downloadToTempFile() {
   const base::Result<std::filesystem::path> folder = files_->replacementFolder(*localFile);
   if (!folder) {
-    fail(kNoDownloadFolder, folder.error().text());
+    fail(TransferFailure{kNoDownloadFolder, folder.error().text()});
     return;
   }
   if (updatingLocalContent) updatingLocalContent();
@@ -71,8 +71,8 @@ void DRAVFileSync::raiseComplete() {
   if (complete) complete();
 }
 
-void DRAVFileSync::fail(std::int64_t number, const std::string& message) {
-  if (Error) Error(number, message);
+void DRAVFileSync::fail(const TransferFailure& failure) {
+  if (Error) Error(failure);
   raiseComplete();
 }
 
@@ -81,11 +81,10 @@ void DRAVFileSync::discard(const std::filesystem::path& downloaded) {
   files_->remove(downloaded.parent_path());
 }
 
-void DRAVFileSync::raiseError(HttpSocket&, const RequestAttributes& attributes, std::int64_t number,
-                              const std::string& message) {
+void DRAVFileSync::raiseError(HttpSocket&, const RequestAttributes& attributes, const TransferFailure& failure) {
   // A GET answered with an error leaves no half-made copy behind.
   if (attributes.folderItem) discard(*attributes.folderItem);
-  fail(number, message);
+  fail(failure);
 }
 
 void DRAVFileSync::raiseReceivedContent(HttpSocket&, const RequestAttributes&, const std::string&, std::int64_t,
@@ -115,7 +114,7 @@ void DRAVFileSync::raiseReceivedFile(HttpSocket&, const RequestAttributes&, cons
   }
   if (const base::Result<void> replaced = files_->replace(*localFile, file); !replaced) {
     discard(file);
-    fail(kReplacementFailed, replaced.error().text());
+    fail(TransferFailure{kReplacementFailed, replaced.error().text()});
     return;
   }
   // The GET's own "Last-Modified"; a date that cannot be written only means

@@ -45,10 +45,10 @@ class DRAVFileSync : public DRAVLight {
   // Error, receivedContent, receivedHeaders and receivedFile, which never
   // reach the owner; connectionChanged and receiveProgress do.
   //
-  // The synchronisation failed: an HTTP status (message: the URL), the
-  // socket's error number and reason, -1 (no folder for the download) or -2
-  // (the replacement failed). `complete` always follows.
-  std::function<void(std::int64_t number, const std::string& message)> Error;
+  // The synchronisation failed: an HTTP status (reason: the URL), the
+  // socket's failure, -1 (no folder for the download) or -2 (the replacement
+  // failed). `complete` always follows.
+  std::function<void(const TransferFailure& failure)> Error;
   // The synchronisation has ended; the local copy, if any, is the one to use.
   std::function<void()> complete;
   // A download of the remote file is about to start.
@@ -64,8 +64,7 @@ class DRAVFileSync : public DRAVLight {
   void flushCache() override;
 
  protected:
-  void raiseError(HttpSocket& socket, const RequestAttributes& attributes, std::int64_t number,
-                  const std::string& message) override;
+  void raiseError(HttpSocket& socket, const RequestAttributes& attributes, const TransferFailure& failure) override;
   void raiseReceivedContent(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
                             std::int64_t status, const Bytes& content) override;
   void raiseReceivedHeaders(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
@@ -76,7 +75,7 @@ class DRAVFileSync : public DRAVLight {
  private:
   void downloadToTempFile();
   void raiseComplete();
-  void fail(std::int64_t number, const std::string& message);
+  void fail(const TransferFailure& failure);
   // Removes a downloaded copy and the folder made for it.
   void discard(const std::filesystem::path& downloaded);
 

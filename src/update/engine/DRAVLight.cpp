@@ -47,9 +47,7 @@ void DRAVLight::abandonRequests() {
 void DRAVLight::createNewSocket(const std::string& command, const std::optional<std::filesystem::path>& file) {
   std::shared_ptr<HttpSocket> socket = sockets_();
   HttpSocket* key = socket.get();
-  socket->events.error = [this, key](std::int64_t number, const std::string& reason) {
-    handleError(key, number, reason);
-  };
+  socket->events.error = [this, key](const TransferFailure& failure) { handleError(key, failure); };
   socket->events.headersReceived = [this, key](const std::string& url, std::int64_t status,
                                                const HttpHeaders& headers) { handleHeaders(key, url, status, headers); };
   socket->events.contentReceived = [this, key](const std::string& url, std::int64_t status, const Bytes& content) {
@@ -87,10 +85,10 @@ std::optional<DRAVLight::Request> DRAVLight::liveRequest(HttpSocket* socket) con
   return found->second;
 }
 
-void DRAVLight::handleError(HttpSocket* socket, std::int64_t number, const std::string& reason) {
+void DRAVLight::handleError(HttpSocket* socket, const TransferFailure& failure) {
   const std::optional<Request> request = liveRequest(socket);
   if (!request) return;
-  raiseError(*request->socket, request->attributes, number, reason);
+  raiseError(*request->socket, request->attributes, failure);
   destroySocket(socket);
 }
 
@@ -109,7 +107,7 @@ void DRAVLight::handleContent(HttpSocket* socket, const std::string& url, std::i
   const std::optional<Request> request = liveRequest(socket);
   if (!request) return;
   if (status != kStatusOK) {
-    raiseError(*request->socket, request->attributes, status, url);
+    raiseError(*request->socket, request->attributes, TransferFailure{status, url});
   } else {
     raiseReceivedContent(*request->socket, request->attributes, url, status, Bytes(content));
   }
@@ -122,7 +120,7 @@ void DRAVLight::handleFile(HttpSocket* socket, const std::string& url, std::int6
   if (!request) return;
   // A body answered with another status stays in the file the socket wrote.
   if (status != kStatusOK) {
-    raiseError(*request->socket, request->attributes, status, url);
+    raiseError(*request->socket, request->attributes, TransferFailure{status, url});
   } else {
     raiseReceivedFile(*request->socket, request->attributes, url, status, file);
   }
@@ -135,9 +133,8 @@ void DRAVLight::handleProgress(HttpSocket* socket, std::int64_t received, std::i
   if (receiveProgress) receiveProgress(*request->socket, request->attributes, received, total);
 }
 
-void DRAVLight::raiseError(HttpSocket& socket, const RequestAttributes& attributes, std::int64_t number,
-                           const std::string& message) {
-  if (Error) Error(socket, attributes, number, message);
+void DRAVLight::raiseError(HttpSocket& socket, const RequestAttributes& attributes, const TransferFailure& failure) {
+  if (Error) Error(socket, attributes, failure);
 }
 
 void DRAVLight::raiseReceivedContent(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,

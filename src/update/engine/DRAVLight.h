@@ -4,7 +4,8 @@
 // table until it ends, exactly once: a HEAD after its headers or its error, a
 // GET after its body or its error. The headers "Last-Modified" and
 // "Content-Length" of the latest response are kept; a GET answered with a
-// status other than 200 is an error whose message is the URL. Outcomes are
+// status other than 200 is an error whose number is the status and whose
+// reason is the URL. Outcomes are
 // events; a subclass may take one over (it then no longer reaches the owner).
 //
 // Requests that the table no longer holds (a flush, or a new synchronisation
@@ -51,8 +52,7 @@ class DRAVLight {
   bool isConnected() const { return !socketAttributes.empty(); }
 
   // Events for the owner.
-  std::function<void(HttpSocket& socket, const RequestAttributes&, std::int64_t number, const std::string& message)>
-      Error;
+  std::function<void(HttpSocket& socket, const RequestAttributes&, const TransferFailure& failure)> Error;
   std::function<void(HttpSocket& socket, const RequestAttributes&, const std::string& url, std::int64_t status,
                      const Bytes& content)>
       receivedContent;
@@ -83,8 +83,7 @@ class DRAVLight {
  protected:
   // Raisers of the four events a subclass may take over; each raises the
   // owner's event by default.
-  virtual void raiseError(HttpSocket& socket, const RequestAttributes& attributes, std::int64_t number,
-                          const std::string& message);
+  virtual void raiseError(HttpSocket& socket, const RequestAttributes& attributes, const TransferFailure& failure);
   virtual void raiseReceivedContent(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
                                     std::int64_t status, const Bytes& content);
   virtual void raiseReceivedHeaders(HttpSocket& socket, const RequestAttributes& attributes, const std::string& url,
@@ -107,7 +106,7 @@ class DRAVLight {
   // or abandon it while it runs); none for one abandoned.
   std::optional<Request> liveRequest(HttpSocket* socket) const;
 
-  void handleError(HttpSocket* socket, std::int64_t number, const std::string& reason);
+  void handleError(HttpSocket* socket, const TransferFailure& failure);
   void handleHeaders(HttpSocket* socket, const std::string& url, std::int64_t status, const HttpHeaders& headers);
   void handleContent(HttpSocket* socket, const std::string& url, std::int64_t status, const Bytes& content);
   void handleFile(HttpSocket* socket, const std::string& url, std::int64_t status, const std::filesystem::path& file);

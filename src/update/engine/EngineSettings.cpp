@@ -47,7 +47,9 @@ void EngineSettings::setShowPrereleases(bool show) {
 
 checkForUpdateFrequency EngineSettings::frequency() const {
   const std::optional<StoredNumber> number = numberOf(store_.value(settingsKeys::kFrequency));
-  if (!number || !std::isfinite(number->value) || std::fabs(number->value) >= 9.2e18) {
+  // A Boolean is a number to the user defaults, true 1: it is no frequency.
+  if (!number || number->kind == StoredNumber::Kind::Boolean || !std::isfinite(number->value) ||
+      std::fabs(number->value) >= 9.2e18) {
     return checkForUpdateFrequency::weekly;
   }
   return static_cast<checkForUpdateFrequency>(static_cast<std::int64_t>(number->value));

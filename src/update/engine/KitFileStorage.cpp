@@ -10,8 +10,10 @@
 namespace update {
 namespace {
 
-// The text callers have always shown, and the number itself.
-base::Error systemFailure(int number) { return base::Error(std::to_string(number) + " " + std::strerror(number), number); }
+// The text callers have always shown, the number before the system's words.
+base::Error systemFailure(int number) {
+  return base::Error::ofSystem(number, std::to_string(number) + " " + std::strerror(number));
+}
 
 }  // namespace
 
@@ -54,6 +56,11 @@ base::Result<void> KitFileStorage::replace(const std::filesystem::path& destinat
 }
 
 void KitFileStorage::remove(const std::filesystem::path& item) { replacing_.remove(item); }
+
+void KitFileStorage::removeReplacement(const std::filesystem::path& folder,
+                                       const std::filesystem::path& destination) {
+  replacing_.removeReplacement(folder, destination);
+}
 
 void KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
                                              std::chrono::milliseconds olderThan) {

@@ -135,7 +135,7 @@ void UpdateActions::downloaderFileReceived(const std::string& url, const std::fi
   setDownloadedFile(file);
   hooks_.log("Appending Quarantine");
   if (const base::Result<void> marked = hooks_.platform.quarantine(file, url); !marked) {
-    hooks_.platform.msgBoxError("Failed to Add Quarantine to " + quoted(file.filename().string()),
+    hooks_.platform.msgBoxError(quarantineFailedTitle(file.filename().string()),
                                 marked.error().text(), "YsUpdateEngineV9.downloader.FileReceived");
   }
   const std::optional<ReleasePackage> current = release();
@@ -167,7 +167,7 @@ void UpdateActions::updateNow(const ReleasePackage& current) {
     case UpdateNowRoad::openWebPage:
       // The address comes from the feed: only a secure web page is opened.
       if (!isSecureWebAddress(current.url)) {
-        hooks_.platform.msgBoxError("Unable to open the release's web page",
+        hooks_.platform.msgBoxError(kUnableToOpenPageTitle,
                                     quoted(current.url) + " is not a secure web address.", kLocation);
         return;
       }
@@ -178,10 +178,10 @@ void UpdateActions::updateNow(const ReleasePackage& current) {
     case UpdateNowRoad::downloadToCache: break;
   }
   const base::Result<std::string> name = packageFileName(current.url);
-  if (!name) return window_.displayError("Unable to download new version", name.error().text());
-  if (!*folder) return window_.displayError("Unable to download new version", folder->error().text());
+  if (!name) return window_.displayError(kUnableToDownloadTitle, name.error().text());
+  if (!*folder) return window_.displayError(kUnableToDownloadTitle, folder->error().text());
   base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
-  if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
+  if (!lock) return window_.displayError(kUnableToDownloadTitle, lock.error().text());
   const std::filesystem::path destination = **folder / *name;
   // Another copy of the program may have downloaded and verified it meanwhile.
   if (validate(destination, current, false)) {
@@ -204,13 +204,13 @@ base::Result<std::optional<DownloadLock>> UpdateActions::takeDownloadLock() {
 
 void UpdateActions::startDownload(const ReleasePackage& current, const std::filesystem::path& destination,
                                   std::optional<DownloadLock> lock) {
-  if (current.url.empty()) return window_.displayError("Unable to download new version", "The release names no file.");
+  if (current.url.empty()) return window_.displayError(kUnableToDownloadTitle, "The release names no file.");
   download_.start(current, destination, std::move(lock));
 }
 
 void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   const base::Result<std::string> name = packageFileName(current.url);
-  if (!name) return window_.displayError("Unable to download new version", name.error().text());
+  if (!name) return window_.displayError(kUnableToDownloadTitle, name.error().text());
   const std::optional<std::filesystem::path> chosen =
       hooks_.platform.chooseSaveFile(*name, Pelkit::nameExtension(*name));
   if (!chosen) return;
@@ -218,13 +218,13 @@ void UpdateActions::downloadOrSave(const ReleasePackage& current) {
   // through) stays as it is until a whole, verified package takes its place.
   if (!haveAlreadyDownloadThisFile()) {
     base::Result<std::optional<DownloadLock>> lock = takeDownloadLock();
-    if (!lock) return window_.displayError("Unable to download new version", lock.error().text());
+    if (!lock) return window_.displayError(kUnableToDownloadTitle, lock.error().text());
     return startDownload(current, *chosen, std::move(*lock));
   }
 
   hooks_.log("YsUpdateEngineV9.optionsButton.Change moving file to " + chosen->string());
   if (const base::Result<void> moved = moveOver(*mdownloadedFile, *chosen); !moved) {
-    hooks_.platform.msgBoxError("Unable to save the update to " + quoted(chosen->filename().string()),
+    hooks_.platform.msgBoxError(unableToSaveTitle(chosen->filename().string()),
                                 moved.error().text(), kLocation);
     return;
   }
@@ -239,14 +239,14 @@ base::Result<void> UpdateActions::moveOver(const std::filesystem::path& from, co
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (!error) return {};
-  if (error != std::errc::cross_device_link) return base::Error(error.message(), error.value());
+  if (error != std::errc::cross_device_link) return base::Error::ofSystem(error.value());
   // Across volumes: a whole copy beside `to` takes its place, then the original goes.
   ReplacingFiles& files = *hooks_.download.files;
   const base::Result<std::filesystem::path> folder = files.replacementFolder(to);
   if (!folder) return folder.error();
   const std::filesystem::path copy = *folder / to.filename();
   std::filesystem::copy_file(from, copy, error);
-  base::Result<void> placed = error ? base::Error(error.message(), error.value()) : files.replace(to, copy);
+  base::Result<void> placed = error ? base::Error::ofSystem(error.value()) : files.replace(to, copy);
   if (!placed) {
     files.remove(*folder);
     return placed;
@@ -263,7 +263,7 @@ void UpdateActions::ignore(const ReleasePackage& current) {
     return;
   }
   const bool confirmed =
-      hooks_.platform.confirm("Are you sure you want to ignore this version?",
+      hooks_.platform.confirm(kIgnoreQuestionTitle,
                               ignoreExplanation(hooks_.menuCaptionCheckForUpdates, hooks_.platform.appName()), "Ignore");
   if (!confirmed) return;
   hooks_.settings->setIgnoreUpdateID(current.fingerprint);
@@ -277,14 +277,14 @@ void UpdateActions::buttonUpdateAction_Action(std::string_view caption) {
   // Gone since it was verified (removed by hand, or by another copy of the
   // program): said so, rather than asked of the desktop as a file of no type.
   if (!isThere(*mdownloadedFile)) {
-    return window_.displayError("Unable to validate the downloaded file",
+    return window_.displayError(kUnableToValidateTitle,
                                 quoted(mdownloadedFile->string()) + " doesn't exist.");
   }
   if (hooks_.platform.optionKeyDown()) return hooks_.platform.reveal(*mdownloadedFile);
   const std::string type = hooks_.platform.typeOf(*mdownloadedFile);
   if (isInstallerPackageType(type)) return performUpdate(*mdownloadedFile);
   const std::string appName = hooks_.platform.appName();
-  hooks_.platform.inform("Please manually install this update.",
+  hooks_.platform.inform(kManualInstallTitle,
                          manualInstallExplanation(appName, hooks_.platform.typeDescription(type),
                                                   mdownloadedFile->filename().string()));
   hooks_.platform.reveal(*mdownloadedFile);
@@ -310,13 +310,13 @@ void UpdateActions::performUpdate(const std::filesystem::path& package) {
   const std::optional<ReleasePackage> current = release();
   if (!current) return;
   const base::Result<std::filesystem::path> handed = inDownloadFolder(package);
-  if (!handed) return window_.displayError("Unable to validate the downloaded file", handed.error().text());
+  if (!handed) return window_.displayError(kUnableToValidateTitle, handed.error().text());
   // Checked again right before the hand-off, never from memory.
   if (const base::Result<void> genuine = validate(*handed, *current, false); !genuine) {
-    return window_.displayError("Unable to validate the downloaded file", genuine.error().text());
+    return window_.displayError(kUnableToValidateTitle, genuine.error().text());
   }
   if (const base::Result<void> opened = hooks_.platform.openWithDefaultHandler(*handed); !opened) {
-    hooks_.platform.msgBoxError("Unable to launch the update file " + quoted(handed->filename().string()) + ".",
+    hooks_.platform.msgBoxError(unableToLaunchTitle(handed->filename().string()),
                                 opened.error().text() +
                                     "\nThe desktop has prevented us from automatically launching this update file, "
                                     "please manually double click it to open it.",

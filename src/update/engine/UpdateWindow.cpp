@@ -16,10 +16,11 @@ UpdateWindow::UpdateWindow(YsUpdateEngineV9& engine)
     engine_.addToLog(std::string("YsUpdateEngineV9.fileSync.connectionChanged isConnected: ") +
                      (fileSync_.isConnected() ? "YES" : "NO"));
   };
-  fileSync_.Error = [this](std::int64_t number, const std::string& message) {
+  fileSync_.Error = [this](const TransferFailure& failure) {
     syncFailed_ = true;
-    engine_.addToLog("YsUpdateEngineV9.fileSync.Error " + std::to_string(number) + " " + message);
-    displayError("Unable to check for new version", transferFailureText(number, message));
+    engine_.addToLog("YsUpdateEngineV9.fileSync.Error " + std::to_string(failure.number) + " " + failure.reason);
+    const std::filesystem::path folder = fileSync_.localFile ? fileSync_.localFile->parent_path() : std::filesystem::path();
+    displayError("Unable to check for new version", socketFailureText(failure, fileSync_.limits, folder));
   };
   fileSync_.updatingLocalContent = [this] { engine_.addToLog("YsUpdateEngineV9.fileSync.updatingLocalContent"); };
   fileSync_.validateFile = [this](const std::filesystem::path& downloaded) { return acceptDownloadedFeed(downloaded); };

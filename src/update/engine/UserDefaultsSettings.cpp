@@ -34,7 +34,9 @@ std::optional<StoredValue> UserDefaultsSettings::value(std::string_view key) con
   if (!stored) return std::nullopt;
   if (stored.isKindOf("NSString")) return ns::String(stored.get()).text();
   if (stored.isKindOf("NSNumber")) {
-    const double number = ns::Number(stored.get()).doubleValue();
+    const ns::Number boxed(stored.get());
+    if (boxed.isBoolean()) return StoredNumber{boxed.boolValue() ? 1.0 : 0.0, StoredNumber::Kind::Boolean};
+    const double number = boxed.doubleValue();
     const auto kind = std::trunc(number) == number ? StoredNumber::Kind::Integer : StoredNumber::Kind::Real;
     return StoredNumber{number, kind};
   }

@@ -7,7 +7,9 @@
 #include "base/Text.h"
 #include "corvane/Exceptions.h"
 #include "corvane/MenuItem.h"
+#include "kit/AppInfo.h"
 #include "kit/LocalizedText.h"
+#include "update/install/DownloadRecord.h"
 
 #include <unistd.h>
 
@@ -124,6 +126,7 @@ void YsUpdateEngineV9::setUpdateAvailable(const std::string& value) {
 }
 
 void YsUpdateEngineV9::checkAtLaunch() {
+  clearUnfinishedDownload();
   std::string pending = settings_.updateAvailable();
   std::optional<Pelkit::Moment> pendingDate;
   if (!pending.empty()) {
@@ -177,6 +180,25 @@ void YsUpdateEngineV9::checkAtLaunch() {
     window->hide();
     window->mode = updateOperationModeValue::silent;
     window->run();
+  }
+}
+
+// A download under way holds the lock and keeps its record beside it: a
+// record found while the lock is free is what a killed program's download
+// left, and goes with the folder it names. While another running copy holds
+// the lock, its download may be the one recorded: nothing is touched.
+void YsUpdateEngineV9::clearUnfinishedDownload() {
+  if (!services_.files) return;
+  const base::Result<std::filesystem::path> folder = privateCacheFolder(FolderCreation::ExistingOnly);
+  if (!folder) return;  // never made: no download has run
+  const base::Result<DownloadLock> lock = DownloadLock::take(*folder, Pelkit::infoLocalizedAppName());
+  if (!lock) {
+    addToLog("YsUpdateEngineV9.checkAtLaunch leaves the downloads as they are: " + lock.error().text());
+    return;
+  }
+  if (const std::optional<DownloadUnderWay> left = update::clearUnfinishedDownload(*lock, *services_.files)) {
+    addToLog(std::string("YsUpdateEngineV9.checkAtLaunch removed what a download that did not end left: ") + q +
+             left->partialFolder.string() + q + ".");
   }
 }
 

@@ -80,9 +80,10 @@ class YsUpdateEngineV9 {
   static std::string kCaptionCheckingForUpdates(std::string_view language = {});
   static std::string kMenuCaptionCheckForUpdates(std::string_view language = {});
 
-  // At launch: a pending release first (re-checked while it is newer than
-  // the running build, forgotten with its package once the build caught up),
-  // then the scheduled silent check.
+  // At launch: what a download of a killed program left is cleared (unless
+  // another running copy downloads), then a pending release (re-checked
+  // while it is newer than the running build, forgotten with its package
+  // once the build caught up), then the scheduled silent check.
   void checkAtLaunch();
   // The menu item's handlers.
   bool menuItemAction();
@@ -96,6 +97,7 @@ class YsUpdateEngineV9 {
 
  private:
   void forgetDownloadedPackage();
+  void clearUnfinishedDownload();
 
   EngineServices services_;
   EngineSettings settings_;

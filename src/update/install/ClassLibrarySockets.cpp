@@ -5,6 +5,20 @@
 namespace update {
 namespace {
 
+TransferFailure::Limit limitOf(crv::HTTPSocket::Failure::Limit limit) {
+  switch (limit) {
+    case crv::HTTPSocket::Failure::Limit::Idle: return TransferFailure::Limit::stall;
+    case crv::HTTPSocket::Failure::Limit::Total: return TransferFailure::Limit::total;
+    case crv::HTTPSocket::Failure::Limit::Size: return TransferFailure::Limit::size;
+    case crv::HTTPSocket::Failure::Limit::None: break;
+  }
+  return TransferFailure::Limit::none;
+}
+
+TransferFailure transferFailureOf(const crv::HTTPSocket::Failure& failure) {
+  return TransferFailure{failure.code, failure.reason, limitOf(failure.limit), failure.writeError};
+}
+
 class ClassLibrarySocket : public HttpSocket, public std::enable_shared_from_this<ClassLibrarySocket> {
  public:
   ClassLibrarySocket() : socket_(crv::HTTPSocket::create()) {}
@@ -14,10 +28,10 @@ class ClassLibrarySocket : public HttpSocket, public std::enable_shared_from_thi
     // The handlers hold this socket weakly: whoever owns it may let it go
     // inside one of them.
     const std::weak_ptr<ClassLibrarySocket> weak = weak_from_this();
-    socket_->Error = [weak](std::int64_t code, const std::string& reason) {
+    socket_->Error = [weak](const crv::HTTPSocket::Failure& failure) {
       if (const auto self = weak.lock(); self && self->events.error) {
         const auto handler = self->events.error;
-        handler(code, reason);
+        handler(transferFailureOf(failure));
       }
     };
     socket_->HeadersReceived = [weak](const std::string& address, std::int64_t status,

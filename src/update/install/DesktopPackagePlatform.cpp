@@ -12,11 +12,8 @@
 #include "kit/FileUtilities.h"
 #include "kit/Formatting.h"
 
-#include <sys/wait.h>
-
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -38,7 +35,7 @@ base::Result<void> markDownloadedFile(const std::filesystem::path& file, const s
     if (value.empty()) continue;
     if (!Pelkit::xattrSet(file.string(), name, bytesOf(value))) {
       const int error = errno;
-      return base::Error(std::string("The attribute ") + name + " cannot be set: " + std::strerror(error), error);
+      return base::Error(std::string("The attribute ") + name + " cannot be set", base::Error::ofSystem(error));
     }
   }
   return {};
@@ -63,8 +60,8 @@ base::Result<void> openWithDefaultHandler(const std::filesystem::path& file, std
                        ".");
   }
   if (!status) return base::Error("The desktop's opener could not open it with " + handlerName, status.error());
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    return base::Error("The desktop's opener could not open it with " + handlerName + ".");
+  if (const base::Result<void> ended = Pelkit::endedWell("gio", *status); !ended) {
+    return base::Error("The desktop's opener could not open it with " + handlerName, ended.error());
   }
   return {};
 }

@@ -6,21 +6,24 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace update {
 
 struct DownloadLock::Held {
   base::Descriptor file;  // closing it lets go of the lock
+  std::filesystem::path folder;
 };
+
+const std::filesystem::path& DownloadLock::folder() const { return held_->folder; }
 
 base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folder, const std::string& programName) {
   const std::filesystem::path path = folder / kDownloadLockName;
   auto held = std::make_shared<Held>();
+  held->folder = folder;
   held->file.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (held->file.get() < 0) {
     const int error = errno;
-    return base::Error("The download lock " + path.string() + " cannot be opened: " + std::strerror(error), error);
+    return base::Error("The download lock " + path.string() + " cannot be opened", base::Error::ofSystem(error));
   }
   if (::flock(held->file.get(), LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -28,7 +31,7 @@ base::Result<DownloadLock> DownloadLock::take(const std::filesystem::path& folde
       return base::Error("Another copy of " + programName +
                          " is downloading an update. Try again once it has finished.");
     }
-    return base::Error("The download lock " + path.string() + " cannot be taken: " + std::strerror(error), error);
+    return base::Error("The download lock " + path.string() + " cannot be taken", base::Error::ofSystem(error));
   }
   return DownloadLock(std::move(held));
 }

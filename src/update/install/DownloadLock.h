@@ -26,6 +26,9 @@ class DownloadLock {
   DownloadLock& operator=(DownloadLock&&) noexcept = default;
   ~DownloadLock() = default;
 
+  // The folder the lock was taken in.
+  const std::filesystem::path& folder() const;
+
  private:
   struct Held;
   explicit DownloadLock(std::shared_ptr<Held> held) : held_(std::move(held)) {}

@@ -2,6 +2,9 @@
 
 #include "kit/Formatting.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace update {
 
 std::optional<std::string> downloadSubtitle(const DownloadCounters& counters, std::chrono::milliseconds period) {
@@ -36,6 +39,20 @@ std::string downloadedTitle(const std::string& version) { return "Downloaded ver
 
 std::string downloadedSubtitle() { return "Click \"Update\" when ready to install."; }
 
+std::string errorAccessingURLTitle(std::int64_t status) { return "Error accessing URL: " + std::to_string(status); }
+
+std::string sizeMismatchMessage(const std::string& url) {
+  return "Please contact Tarnwick as there may be a configuration error: " + url;
+}
+
+std::string quarantineFailedTitle(const std::string& fileName) { return "Failed to Add Quarantine to \"" + fileName + "\""; }
+
+std::string unableToSaveTitle(const std::string& fileName) { return "Unable to save the update to \"" + fileName + "\""; }
+
+std::string unableToLaunchTitle(const std::string& fileName) {
+  return "Unable to launch the update file \"" + fileName + "\".";
+}
+
 std::string transferFailureText(std::int64_t number, const std::string& reason) {
   // The socket's "unsupported protocol", which names the library: every
   // address, redirections included, must be https.
@@ -46,12 +63,47 @@ std::string transferFailureText(std::int64_t number, const std::string& reason) 
   return std::to_string(number) + " " + reason;
 }
 
+namespace {
+
+constexpr const char* kNetworkAdvice = " Try again later, or on another network.";
+
+std::string spanText(std::chrono::milliseconds span) {
+  return Pelkit::formatTimeDuration(static_cast<double>(span.count()) / 1000.0, Pelkit::kDurationWords);
+}
+
+}  // namespace
+
 std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds window) {
-  const std::string span = Pelkit::formatTimeDuration(static_cast<double>(window.count()) / 1000.0, Pelkit::kDurationWords);
-  const std::string advice = " Try again later, or on another network.";
-  if (received <= 0) return "Nothing arrived from the server for " + span + "." + advice;
+  const std::string span = spanText(window);
+  if (received <= 0) return "Nothing arrived from the server for " + span + "." + kNetworkAdvice;
   return "The connection is too slow to finish the download: only " +
-         Pelkit::formatBytes(static_cast<std::uint64_t>(received)) + " arrived in " + span + "." + advice;
+         Pelkit::formatBytes(static_cast<std::uint64_t>(received)) + " arrived in " + span + "." + kNetworkAdvice;
+}
+
+std::string socketFailureText(const TransferFailure& failure, const TransferLimits& limits,
+                              const std::filesystem::path& folder) {
+  if (failure.writeError != 0) return writeFailureText(failure.writeError, folder);
+  using Limit = TransferFailure::Limit;
+  if (failure.limit == Limit::stall && limits.stall.count() > 0) return stalledTransferText(0, limits.stall);
+  if (failure.limit == Limit::total && limits.total.count() > 0) {
+    return "The server took longer than " + spanText(limits.total) + " to send it all." + kNetworkAdvice;
+  }
+  return transferFailureText(failure.number, failure.reason);
+}
+
+std::string writeFailureText(int errorNumber, const std::filesystem::path& folder) {
+  const std::string where = "\"" + folder.string() + "\"";
+  switch (errorNumber) {
+    case ENOSPC:
+      return "The disk is full: there is no room for the download in " + where + ". Make room there and try again.";
+    case EDQUOT:
+      return "Your share of the disk is used up: there is no room for the download in " + where +
+             ". Make room there and try again.";
+    case EFBIG:
+      return "The download is larger than a file in " + where + " may be.";
+    default:
+      return "The download cannot be written to " + where + ": " + std::strerror(errorNumber) + ".";
+  }
 }
 
 }  // namespace update

@@ -3,8 +3,11 @@
 // subtitle with size, rate and time remaining, and the titles of the
 // download's states. Pure: no platform here.
 
+#include "HttpSocket.h"
+
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,6 +37,24 @@ std::string availableSubtitle(std::int64_t packageSize, const std::string& curre
 std::string downloadedTitle(const std::string& version);
 std::string downloadedSubtitle();
 
+// The titles the update window gives what goes wrong with a release: on its
+// status panel, and in the boxes of the actions on it.
+inline constexpr const char* kUnableToDownloadTitle = "Unable to download new version";
+inline constexpr const char* kUnableToValidateTitle = "Unable to validate the downloaded file";
+inline constexpr const char* kUnableToPlaceDownloadTitle = "Unable to save the downloaded update";
+inline constexpr const char* kSizeMismatchTitle = "The file size doesn't match";
+inline constexpr const char* kUnableToOpenPageTitle = "Unable to open the release's web page";
+inline constexpr const char* kManualInstallTitle = "Please manually install this update.";
+inline constexpr const char* kIgnoreQuestionTitle = "Are you sure you want to ignore this version?";
+// "Error accessing URL: 404"
+std::string errorAccessingURLTitle(std::int64_t status);
+// The size mismatch's message, with the address that sent the wrong size.
+std::string sizeMismatchMessage(const std::string& url);
+// The boxes' titles that name the package's file.
+std::string quarantineFailedTitle(const std::string& fileName);
+std::string unableToSaveTitle(const std::string& fileName);
+std::string unableToLaunchTitle(const std::string& fileName);
+
 // What the status panel says of a failed transfer: an HTTP status with its
 // address ("500 https://..."), or for the connection's own failures (the
 // socket's numbers, 1 to 99) its reason alone, in the user's words; the
@@ -43,5 +64,16 @@ std::string transferFailureText(std::int64_t number, const std::string& reason);
 // What the status panel says of a transfer ended because it received only
 // `received` bytes over `window`, too little to go on.
 std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds window);
+
+// What the status panel says of a request that failed in the socket: a bound
+// of the request that ended it, in the user's words (`limits` says how long
+// it was given); a body that could not be written into its file in `folder`;
+// else the socket's reason, as transferFailureText gives it.
+std::string socketFailureText(const TransferFailure& failure, const TransferLimits& limits,
+                              const std::filesystem::path& folder);
+
+// What the status panel says of a body that could not be written into a file
+// in `folder`, by the system's error number: a full disk says so, and where.
+std::string writeFailureText(int errorNumber, const std::filesystem::path& folder);
 
 }  // namespace update

@@ -33,11 +33,24 @@ struct TransferLimits {
   std::int64_t maxBodyBytes = 0;
 };
 
+// Why a request failed in the socket: its own error number and reason, and
+// what it knows beyond them.
+struct TransferFailure {
+  std::int64_t number = 0;
+  std::string reason;
+  // The request's bound (TransferLimits) that ended it, if one did.
+  enum class Limit { none, stall, total, size };
+  Limit limit = Limit::none;
+  // The system's error number (errno) when the body could not be written
+  // into its file (a full disk, say); 0 otherwise.
+  int writeError = 0;
+};
+
 class HttpSocket {
  public:
   struct Events {
-    // The request failed in the socket: its error number and reason.
-    std::function<void(std::int64_t number, const std::string& reason)> error;
+    // The request failed in the socket.
+    std::function<void(const TransferFailure& failure)> error;
     // The final response's headers arrived (for HEAD, the end of the request).
     std::function<void(const std::string& url, std::int64_t status, const HttpHeaders& headers)> headersReceived;
     // A body into memory arrived whole.

@@ -6,8 +6,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 
 namespace update {
+namespace {
+
+// A real folder of this user's, never a link to one; and when it is, the
+// time it last changed.
+std::optional<std::chrono::system_clock::time_point> ownFolderChanged(const std::filesystem::path& item) {
+  struct stat status {};
+  if (::lstat(item.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
+    return std::nullopt;
+  }
+  return std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec) +
+                                               std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+}
+
+}  // namespace
 
 base::Result<std::filesystem::path> KitReplacingFiles::replacementFolder(const std::filesystem::path& destination) {
   return Pelkit::atomicSaveLocation(destination);
@@ -23,6 +38,14 @@ void KitReplacingFiles::remove(const std::filesystem::path& item) {
   std::filesystem::remove_all(item, ignored);
 }
 
+void KitReplacingFiles::removeReplacement(const std::filesystem::path& folder,
+                                          const std::filesystem::path& destination) {
+  // Beside the destination, by the kit's name for it, and ours.
+  const bool beside = folder.parent_path().lexically_normal() == destination.parent_path().lexically_normal();
+  if (!beside || !Pelkit::isAtomicSaveLocationOf(folder, destination) || !ownFolderChanged(folder)) return;
+  remove(folder);
+}
+
 void KitReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
                                                 std::chrono::milliseconds olderThan) {
   const auto now = std::chrono::system_clock::now();
@@ -30,12 +53,8 @@ void KitReplacingFiles::removeStaleReplacements(const std::filesystem::path& des
   const std::filesystem::path parent = std::filesystem::absolute(destination, error).parent_path();
   for (std::filesystem::directory_iterator item(parent, error), end; !error && item != end; item.increment(error)) {
     if (!Pelkit::isAtomicSaveLocationOf(item->path(), destination)) continue;
-    // A real folder of this user's, never a link to one.
-    struct stat status {};
-    if (::lstat(item->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) continue;
-    const auto changed = std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec) +
-                                                                std::chrono::nanoseconds(status.st_mtim.tv_nsec));
-    if (now - changed < olderThan) continue;
+    const std::optional<std::chrono::system_clock::time_point> changed = ownFolderChanged(item->path());
+    if (!changed || now - *changed < olderThan) continue;
     remove(item->path());
   }
 }

@@ -58,19 +58,36 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
   release_ = release;
   destination_ = destination;
   if (release.size > kMaximumPackageSize) {
-    panel_.displayError("Unable to download new version",
+    panel_.displayError(kUnableToDownloadTitle,
                         "The release announces " + std::to_string(release.size) +
                             " bytes, more than the largest package taken (" + std::to_string(kMaximumPackageSize) +
                             " bytes).");
     return;
   }
-  // Under the lock no other download runs: a partial package beside the
-  // destination is what a download of a program that was killed left.
-  if (lock) hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+  // Under the lock no other download runs: what its record names, and a
+  // partial package beside the destination, a download of a program that
+  // was killed left.
+  if (lock) {
+    if (const std::optional<DownloadUnderWay> left = clearUnfinishedDownload(*lock, *hooks_.files)) {
+      hooks_.log(std::string("YsUpdateEngineV9.downloadRemoteArchive removed what an earlier download left: ") + q +
+                 left->partialFolder.string() + q + ".");
+    }
+    hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+  }
   // The package arrives beside the destination, on its volume, so that it
   // can take the destination's place in one step once it is verified.
   const base::Result<std::filesystem::path> folder = hooks_.files->replacementFolder(destination);
-  if (!folder) return panel_.displayError("Unable to download new version", folder.error().text());
+  if (!folder) return panel_.displayError(kUnableToDownloadTitle, folder.error().text());
+  if (lock) {
+    std::error_code ignored;
+    const DownloadUnderWay underWay{std::filesystem::absolute(destination, ignored),
+                                    std::filesystem::absolute(*folder, ignored)};
+    // Without its record, a download killed halfway would leave its folder for good.
+    if (const base::Result<void> noted = rememberDownload(*lock, underWay); !noted) {
+      hooks_.files->remove(*folder);
+      return panel_.displayError(kUnableToDownloadTitle, noted.error().text());
+    }
+  }
   partialFolder_ = *folder;
   partial_ = *folder / destination.filename();
   lock_ = std::move(lock);
@@ -96,7 +113,7 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
     headersReceived(url, status, headers);
   };
   socket_->events.progress = [this](std::int64_t received, std::int64_t total) { progressed(received, total); };
-  socket_->events.error = [this](std::int64_t number, const std::string& reason) { failed(number, reason); };
+  socket_->events.error = [this](const TransferFailure& failure) { failed(failure); };
   socket_->events.fileReceived = [this](const std::string& url, std::int64_t, const std::filesystem::path&) {
     finished(url);
   };
@@ -110,7 +127,7 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
   }
   for (const auto& [name, value] : headers) hooks_.log(name + "\t" + value);
   // The body of an error page is no package: the transfer stops here.
-  if (status != 200) return refuse("Error accessing URL: " + std::to_string(status), url);
+  if (status != 200) return refuse(errorAccessingURLTitle(status), url);
   for (const auto& [name, value] : headers) {
     if (!base::equals(name, "Content-Length", base::CaseSensitivity::Insensitive)) continue;
     if (byteCount(value) != release_.size) return refuseSize(url);
@@ -119,7 +136,7 @@ void PackageDownload::headersReceived(const std::string& url, std::int64_t statu
 }
 
 void PackageDownload::refuseSize(const std::string& url) {
-  refuse("The file size doesn't match", "Please contact Tarnwick as there may be a configuration error: " + url);
+  refuse(kSizeMismatchTitle, sizeMismatchMessage(url));
 }
 
 void PackageDownload::refuse(const std::string& title, const std::string& message) {
@@ -150,25 +167,26 @@ void PackageDownload::checkProgress() {
   if (!moved) return;
   hooks_.log("YsUpdateEngineV9.downloader.Error stalled: " + std::to_string(*moved) + " bytes in " +
              std::to_string(floor_.window().count()) + " ms, less than " + std::to_string(floor_.minimumBytes()) + ".");
-  refuse("Unable to download new version", stalledTransferText(*moved, floor_.window()));
+  refuse(kUnableToDownloadTitle, stalledTransferText(*moved, floor_.window()));
 }
 
-void PackageDownload::failed(std::int64_t number, const std::string& reason) {
+void PackageDownload::failed(const TransferFailure& failure) {
   stop();
-  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(number) + " " + reason);
-  panel_.displayError("Unable to download new version", transferFailureText(number, reason));
+  hooks_.log("YsUpdateEngineV9.downloader.Error " + std::to_string(failure.number) + " " + failure.reason);
+  // The socket has no bounds of its own here: the stall check bounds the transfer.
+  panel_.displayError(kUnableToDownloadTitle, socketFailureText(failure, TransferLimits{}, destination_.parent_path()));
 }
 
 void PackageDownload::finished(const std::string& url) {
   endTransfer();
   hooks_.log("File download finished, checking...");
   const base::Result<void> genuine = verify ? verify(partial_) : base::Error("Downloaded file is invalid");
-  if (!genuine) return refuse("Unable to validate the downloaded file", genuine.error().text());
+  if (!genuine) return refuse(kUnableToValidateTitle, genuine.error().text());
   if (const base::Result<void> placed = hooks_.files->replace(destination_, partial_); !placed) {
-    return refuse("Unable to save the downloaded update", placed.error().text());
+    return refuse(kUnableToPlaceDownloadTitle, placed.error().text());
   }
   partialFolder_.reset();  // it went with the swap
-  lock_.reset();
+  releaseLock();
   if (fileReceived) fileReceived(url, destination_);
 }
 
@@ -195,6 +213,13 @@ void PackageDownload::stop() {
   endTransfer();
   if (partialFolder_) hooks_.files->remove(*partialFolder_);
   partialFolder_.reset();
+  releaseLock();
+}
+
+void PackageDownload::releaseLock() {
+  // The record goes once the transfer's folder has: a program killed between
+  // the two leaves a record of a folder that is gone, which is harmless.
+  if (lock_) forgetDownload(*lock_);
   lock_.reset();
 }
 

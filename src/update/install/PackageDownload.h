@@ -11,6 +11,7 @@
 // socket, the files, the timers and the panel come in from outside.
 
 #include "DownloadLock.h"
+#include "DownloadRecord.h"
 #include "DownloadTexts.h"
 #include "HttpSocket.h"
 #include "PackageValidation.h"
@@ -85,8 +86,10 @@ class PackageDownload {
 
   // downloadRemoteArchive: starts the download of the release's "u" for
   // `destination` and shows the download layout. The lock, when given, is
-  // held until the transfer ends; under it, partial packages that earlier
-  // downloads left beside the destination are removed first.
+  // held until the transfer ends; under it, what earlier downloads left (the
+  // one its record names, partial packages beside the destination) is
+  // removed first, and the transfer is recorded beside the lock before it
+  // starts (DownloadRecord.h), so that a killed program's is cleared later.
   void start(const ReleasePackage& release, const std::filesystem::path& destination,
              std::optional<DownloadLock> lock = std::nullopt);
   // The Cancel button: stops the transfer, removes its partial file and
@@ -113,7 +116,7 @@ class PackageDownload {
  private:
   void headersReceived(const std::string& url, std::int64_t status, const HttpHeaders& headers);
   void progressed(std::int64_t received, std::int64_t total);
-  void failed(std::int64_t number, const std::string& reason);
+  void failed(const TransferFailure& failure);
   void finished(const std::string& url);
   // The stall check's tick: ends a transfer that moves too little.
   void checkProgress();
@@ -122,6 +125,8 @@ class PackageDownload {
   void endTransfer();
   // Ends the transfer and lets go of all it held: its partial file and folder, the lock.
   void stop();
+  // Forgets the transfer's record and lets go of the lock.
+  void releaseLock();
   void refuseSize(const std::string& url);
   void refuse(const std::string& title, const std::string& message);
 

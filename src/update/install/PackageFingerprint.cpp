@@ -18,8 +18,10 @@ using Pelkit::CryptoLibrary;
 
 constexpr std::size_t kBase64LineLength = 76;
 
+// The number before the system's words, as the user has always read it.
 base::Error readFailure(int number) {
-  return base::Error("Unable to read the file: " + std::to_string(number) + " " + std::strerror(number), number);
+  return base::Error("Unable to read the file",
+                     base::Error::ofSystem(number, std::to_string(number) + " " + std::strerror(number)));
 }
 
 // Used only on what the loaded library made.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace update {
@@ -15,7 +14,7 @@ base::Error failure(const std::filesystem::path& folder, const std::string& why)
 
 // A failure the system reported with `number`, which the error keeps.
 base::Error failure(const std::filesystem::path& folder, const char* what, int number) {
-  return base::Error("The folder \"" + folder.string() + "\" " + what + ": " + std::strerror(number), number);
+  return base::Error("The folder \"" + folder.string() + "\" " + what, base::Error::ofSystem(number));
 }
 
 }  // namespace

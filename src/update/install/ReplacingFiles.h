@@ -28,6 +28,10 @@ class ReplacingFiles {
                                      const std::filesystem::path& withItem) = 0;
   // Removes the item at once (a folder with its contents); failures ignored.
   virtual void remove(const std::filesystem::path& item) = 0;
+  // Removes `folder` when it is one that replacementFolder made for
+  // `destination` and a real folder of this user's (never a link, nor any
+  // other folder a record could name); failures ignored.
+  virtual void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) = 0;
   // Removes the folders of this user's that replacementFolder made for
   // `destination` and that have not changed for `olderThan` (any of them at
   // 0): what a transfer left that ended without removing its own (the

@@ -1,5 +1,6 @@
 // The update window's frame and controls, as constructed: every control at
-// its place on its panel, with its locks, font, tab order and handlers.
+// its place on its panel, with its locks and font, the tab order and the
+// handlers.
 
 #include "NextCheck.h"
 #include "YsUpdateEngineV9Window.h"
@@ -25,9 +26,8 @@ crv::Window::Options windowOptions() {
 }
 
 template <typename C>
-void place(C& control, crv::PagePanel& pages, Panel panel, const char* name, int index, int tabIndex) {
+void place(C& control, crv::PagePanel& pages, Panel panel, const char* name, int index) {
   control.setName(name, index);
-  control.setTabIndex(tabIndex);
   control.setParent(&pages, pageValue(panel));
 }
 
@@ -80,111 +80,118 @@ void YsUpdateEngineV9Window::_CreateControls0() {
   crv::PagePanel& pages = *PagePanel1_;
 
   logViewer_ = add<crv::TextArea>(base::IntRect{0, 46, 600, 354});
-  place(*logViewer_, pages, logPanel, "logViewer", -1, 0);
+  place(*logViewer_, pages, logPanel, "logViewer", -1);
   logViewer_->setLockedEdges(crv::Edges::All);
   styleTextArea(*logViewer_, logFont());
 
   // The status panel.
   progressTitle_ = add<crv::Label>(base::IntRect{64, 20, 516, 32}, "Untitled");
-  place(*progressTitle_, pages, statusPanel, "progressTitle", -1, 0);
+  place(*progressTitle_, pages, statusPanel, "progressTitle", -1);
   progressTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   progressTitle_->setFontSize(18);
   ProgressWheel1_ = add<crv::ProgressWheel>(base::IntRect{20, 20, 32, 32});
-  place(*ProgressWheel1_, pages, statusPanel, "ProgressWheel1", -1, 1);
+  place(*ProgressWheel1_, pages, statusPanel, "ProgressWheel1", -1);
   alertIcon_ = add<crv::ImageWell>(base::IntRect{20, 64, 32, 32});
-  place(*alertIcon_, pages, statusPanel, "alertIcon", -1, 2);
+  place(*alertIcon_, pages, statusPanel, "alertIcon", -1);
   alertIcon_->setVisible(false);
   progressMessage_ = add<crv::Label>(base::IntRect{64, 50, 516, 71}, "Untitled");
-  place(*progressMessage_, pages, statusPanel, "progressMessage", -1, 3);
+  place(*progressMessage_, pages, statusPanel, "progressMessage", -1);
   progressMessage_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   progressMessage_->setMultiline(true);
   progressMessage_->setVisible(false);
   checkAgainButton_[1] = add<crv::PushButton>(base::IntRect{470, 360, 110, 20}, "Check Again");
-  place(*checkAgainButton_[1], pages, statusPanel, "checkAgainButton", 1, 4);
+  place(*checkAgainButton_[1], pages, statusPanel, "checkAgainButton", 1);
   checkAgainButton_[1]->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   checkAgainButton_[1]->setDefault(true);
   checkAgainButton_[1]->setVisible(false);
   productPageButton_ = add<crv::PushButton>(base::IntRect{348, 360, 110, 20}, "Product Page");
-  place(*productPageButton_, pages, statusPanel, "productPageButton", -1, 5);
+  place(*productPageButton_, pages, statusPanel, "productPageButton", -1);
   productPageButton_->setLockedEdges(crv::Edges::Right | crv::Edges::Bottom);
   productPageButton_->setVisible(false);
 
   // The update panel.
   appIcon_ = add<crv::ImageWell>(base::IntRect{20, 20, 48, 48});
-  place(*appIcon_, pages, updatePanel, "appIcon", -1, 0);
+  place(*appIcon_, pages, updatePanel, "appIcon", -1);
   updateTitle_ = add<crv::Label>(base::IntRect{80, 23, 398, 20}, "Untitled");
-  place(*updateTitle_, pages, updatePanel, "updateTitle", -1, 1);
+  place(*updateTitle_, pages, updatePanel, "updateTitle", -1);
   updateTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   updateTitle_->setFontSize(15);
   optionsButton_ = add<crv::PopupMenu>(
       base::IntRect{530, 23, 50, 26},
       std::vector<std::string>{"", "-", "Update Now", "Download Update...", "-", "Update Later", "-",
                                "Ignore this version"});
-  place(*optionsButton_, pages, updatePanel, "optionsButton", -1, 2);
+  place(*optionsButton_, pages, updatePanel, "optionsButton", -1);
   optionsButton_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   optionsButton_->setSelectedRowIndex(0);
   updateSubTitle_ = add<crv::Label>(base::IntRect{80, 45, 398, 20}, "Untitled");
-  place(*updateSubTitle_, pages, updatePanel, "updateSubTitle", -1, 3);
+  place(*updateSubTitle_, pages, updatePanel, "updateSubTitle", -1);
   updateSubTitle_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   updateSubTitle_->setMultiline(true);
   // One point past both sides and the bottom: the notes' border stays out of sight.
   changeInformation_ = add<crv::TextArea>(base::IntRect{-1, 84, 602, 317});
-  place(*changeInformation_, pages, updatePanel, "changeInformation", -1, 4);
+  place(*changeInformation_, pages, updatePanel, "changeInformation", -1);
   changeInformation_->setLockedEdges(crv::Edges::All);
   styleTextArea(*changeInformation_, nil);
 
   // Back on the log and the preferences panels.
   for (int index = 0; index < 2; ++index) {
     backButton_[index] = add<crv::PushButton>(base::IntRect{20, 13, 70, 20}, "Back");
-    place(*backButton_[index], pages, index == 0 ? logPanel : preferencesPanel, "backButton", index, index == 0 ? 1 : 0);
+    place(*backButton_[index], pages, index == 0 ? logPanel : preferencesPanel, "backButton", index);
   }
 
   preferencesButton_ = add<crv::PushButton>(base::IntRect{20, 360, 100, 20}, "Preferences");
-  place(*preferencesButton_, pages, statusPanel, "preferencesButton", -1, 6);
+  place(*preferencesButton_, pages, statusPanel, "preferencesButton", -1);
   preferencesButton_->setLockedEdges(crv::Edges::Left | crv::Edges::Bottom);
   preferencesButton_->setVisible(false);
 
   // The preferences panel.
-  const auto caption = [&](int index, int top, const char* text, int tabIndex) {
+  const auto caption = [&](int index, int top, const char* text) {
     prefsLabel_[index] = add<crv::Label>(base::IntRect{136, top, 130, 20}, text);
-    place(*prefsLabel_[index], pages, preferencesPanel, "prefsLabel", index, tabIndex);
+    place(*prefsLabel_[index], pages, preferencesPanel, "prefsLabel", index);
     prefsLabel_[index]->setAlignment(crv::TextAlignment::Right);
   };
-  caption(0, 52, "Check frequency", 1);
+  caption(0, 52, "Check frequency");
   std::vector<std::string> frequencies;
   for (const FrequencyRow& row : kFrequencyRows) frequencies.emplace_back(row.caption);
   prefsFrequencyMenu_ = add<crv::PopupMenu>(base::IntRect{278, 54, 170, 20}, frequencies);
-  place(*prefsFrequencyMenu_, pages, preferencesPanel, "prefsFrequencyMenu", -1, 2);
+  place(*prefsFrequencyMenu_, pages, preferencesPanel, "prefsFrequencyMenu", -1);
   prefsFrequencyMenu_->setSelectedRowIndex(0);
-  caption(1, 84, "Prereleases", 3);
+  caption(1, 84, "Prereleases");
   prefsIncludePrereleases_ = add<crv::CheckBox>(base::IntRect{278, 84, 170, 20}, "Include when checking");
-  place(*prefsIncludePrereleases_, pages, preferencesPanel, "prefsIncludePrereleases", -1, 4);
+  place(*prefsIncludePrereleases_, pages, preferencesPanel, "prefsIncludePrereleases", -1);
   checkAgainButton_[0] = add<crv::PushButton>(base::IntRect{245, 227, 110, 20}, "Check Again");
-  place(*checkAgainButton_[0], pages, preferencesPanel, "checkAgainButton", 0, 5);
+  place(*checkAgainButton_[0], pages, preferencesPanel, "checkAgainButton", 0);
   checkAgainButton_[0]->setDefault(true);
 
   // The download's progress and its button, on the update panel.
   downloadProgress_ = add<crv::ProgressBar>(base::IntRect{80, 61, 398, 20});
-  place(*downloadProgress_, pages, updatePanel, "downloadProgress", -1, 5);
+  place(*downloadProgress_, pages, updatePanel, "downloadProgress", -1);
   downloadProgress_->setLockedEdges(crv::Edges::Left | crv::Edges::Top | crv::Edges::Right);
   downloadProgress_->setMaximum(100);
   downloadProgress_->setValue(0);
   downloadProgress_->setIndeterminate(true);
   downloadProgress_->setVisible(false);
   buttonUpdateAction_ = add<crv::PushButton>(base::IntRect{490, 57, 90, 20}, "Cancel");
-  place(*buttonUpdateAction_, pages, updatePanel, "buttonUpdateAction", -1, 6);
+  place(*buttonUpdateAction_, pages, updatePanel, "buttonUpdateAction", -1);
   buttonUpdateAction_->setLockedEdges(crv::Edges::Top | crv::Edges::Right);
   buttonUpdateAction_->setCancel(true);
   buttonUpdateAction_->setVisible(false);
 
   prefsResetCache_ = add<crv::PushButton>(base::IntRect{244, 259, 110, 20}, "Reset Cache");
-  place(*prefsResetCache_, pages, preferencesPanel, "prefsResetCache", -1, 6);
-  caption(2, 116, "Data last updated", 7);
+  place(*prefsResetCache_, pages, preferencesPanel, "prefsResetCache", -1);
+  caption(2, 116, "Data last updated");
   PrefsLastDataUpdate_ = add<crv::Label>(base::IntRect{278, 116, 270, 20});
-  place(*PrefsLastDataUpdate_, pages, preferencesPanel, "PrefsLastDataUpdate", -1, 8);
-  caption(3, 148, "Next update check", 9);
+  place(*PrefsLastDataUpdate_, pages, preferencesPanel, "PrefsLastDataUpdate", -1);
+  caption(3, 148, "Next update check");
   prefsNextCheckDate_ = add<crv::Label>(base::IntRect{278, 148, 270, 20});
-  place(*prefsNextCheckDate_, pages, preferencesPanel, "prefsNextCheckDate", -1, 10);
+  place(*prefsNextCheckDate_, pages, preferencesPanel, "prefsNextCheckDate", -1);
+
+  // Tab visits each panel's controls as the panel reads (only the shown
+  // panel's take the keys): the status, the log, the release found, the
+  // preferences.
+  setTabOrder({preferencesButton_, productPageButton_, checkAgainButton_[1], backButton_[0], logViewer_,
+               optionsButton_, buttonUpdateAction_, changeInformation_, backButton_[1], prefsFrequencyMenu_,
+               prefsIncludePrereleases_, checkAgainButton_[0], prefsResetCache_});
 }
 
 void YsUpdateEngineV9Window::_CreateControls1() {

@@ -58,6 +58,11 @@ void MemoryFiles::removeStaleReplacements(const std::filesystem::path& destinati
   staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
 }
 
+void MemoryFiles::removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) {
+  removedReplacements.push_back(folder.string() + " " + destination.string());
+  remove(folder);
+}
+
 void MemoryFiles::remove(const std::filesystem::path& item) {
   entries.erase(item);
   folders.erase(std::remove(folders.begin(), folders.end(), item), folders.end());

@@ -29,6 +29,8 @@ class MemoryFiles : public FileSyncStorage {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
+  // Written down in `removedReplacements` as "<folder> <destination>".
+  void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) override;
   // Written down in `staleSweeps` as "<destination> <milliseconds>".
   void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
 
@@ -39,6 +41,7 @@ class MemoryFiles : public FileSyncStorage {
   // Folders made for downloads and not removed yet.
   std::vector<std::filesystem::path> folders;
   std::vector<std::string> staleSweeps;
+  std::vector<std::string> removedReplacements;
   bool failFolder = false;
   bool failReplace = false;
 

@@ -171,15 +171,17 @@ TEST_F(check, a_refused_download_keeps_the_good_copy_and_its_date) {
 }
 
 // A server that stops sending, or sends too much, ends the check with an
-// error; nothing of it is kept, and the error is the check's outcome.
+// error in the user's words (how long the server was waited for, in
+// seconds); nothing of it is kept, and the error is the check's outcome.
 TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
-  world.feedLimits = TransferLimits{std::chrono::milliseconds(300), std::chrono::seconds(20), kFeedMaxBytes};
+  world.feedLimits = TransferLimits{std::chrono::seconds(1), std::chrono::seconds(20), kFeedMaxBytes};
   server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
                            skelby::test::HttpsTestServer::Delivery::HoldUntilReleased});
   {
     const auto stalled = checkNow();
     EXPECT_TRUE(std::any_of(stalled->calls.begin(), stalled->calls.end(), [](const std::string& call) {
-      return call == "displayError Unable to check for new version; Nothing arrived from the server for 300 ms.";
+      return call == "displayError Unable to check for new version; Nothing arrived from the server for 1 second. "
+                     "Try again later, or on another network.";
     }));
     EXPECT_FALSE(shows(*stalled, kMissingFileError));
     server.releaseHeld();

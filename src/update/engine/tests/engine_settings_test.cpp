@@ -42,6 +42,9 @@ TEST_F(engine_settings, a_value_of_another_type_reads_as_the_default) {
                   {"ignoreUpdateID", integer(7)},
                   {"updateAvailable", integer(20240101)}};
   EXPECT_EQ(settings.frequency(), checkForUpdateFrequency::weekly);
+  store.values["frequency"] = StoredNumber{1, StoredNumber::Kind::Boolean};
+  EXPECT_EQ(settings.frequency(), checkForUpdateFrequency::weekly) << "a stored true is no frequency of 1";
+  store.values["frequency"] = std::string("daily");
   EXPECT_FALSE(settings.showPrereleases());
   EXPECT_EQ(settings.lastUpdateCheck(), std::nullopt);
   EXPECT_EQ(settings.ignoreUpdateID(), "");

@@ -2,12 +2,15 @@
 #include "FakeNetwork.h"
 #include "IsolatedSettings.h"
 #include "base/FileURL.h"
+#include "update/engine/KitFileStorage.h"
+#include "update/install/DownloadRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -353,4 +356,49 @@ TEST_F(engine, the_log_drops_the_class_name_at_the_start_only) {
   ys.addToLog("Item 1 YsUpdateEngineV9.x");
   EXPECT_EQ(ys.updateLog(), (Lines{"10:00:00  run something", "10:00:00  run something",
                                    "10:00:00  Item 1 YsUpdateEngineV9.x"}));
+}
+
+// A download whose program was killed left its folder beside the file the
+// user chose, and its record beside the download lock: the next launch
+// clears both, unless another running copy of the program downloads (it
+// holds the lock, and the recorded folder may be its own).
+TEST(engine_launch, clears_what_a_killed_download_left_unless_another_copy_downloads) {
+  const std::filesystem::path root = skelby::test::testRoot() / "killed-download";
+  auto files = std::make_shared<KitFileStorage>();
+  FakeNetwork network;
+  EngineWorld world{root, network.factory(), files};
+  YsUpdateEngineV9 ys{world.services()};
+  ys.setFrequency(checkForUpdateFrequency::never);
+  std::filesystem::create_directories(world.downloads);
+  ::chmod(world.downloads.c_str(), 0700);
+  const std::filesystem::path saved = root / "Saved";
+  std::filesystem::create_directories(saved);
+  const std::filesystem::path chosen = saved / "skelby_9.0_amd64.deb";
+  const base::Result<std::filesystem::path> partial = files->replacementFolder(chosen);
+  ASSERT_TRUE(partial.ok()) << partial.error().text();
+  std::ofstream(*partial / chosen.filename()) << std::string(240 * 1024, 'p');
+  {
+    base::Result<DownloadLock> killed = DownloadLock::take(world.downloads, "Skelby");
+    ASSERT_TRUE(killed.ok()) << killed.error().text();
+    ASSERT_TRUE(rememberDownload(*killed, {chosen, *partial}).ok());
+  }
+  const auto said = [&](const std::string& start) {
+    const Lines messages = messagesOf(ys);
+    return std::any_of(messages.begin(), messages.end(), [&](const std::string& m) { return m.starts_with(start); });
+  };
+  {
+    base::Result<DownloadLock> otherCopy = DownloadLock::take(world.downloads, "Skelby");
+    ASSERT_TRUE(otherCopy.ok()) << otherCopy.error().text();
+    ys.checkAtLaunch();
+    EXPECT_TRUE(std::filesystem::exists(*partial / chosen.filename()));
+    EXPECT_TRUE(std::filesystem::exists(world.downloads / kDownloadRecordName));
+    EXPECT_TRUE(said("checkAtLaunch leaves the downloads as they are: Another copy of ")) << testing::PrintToString(messagesOf(ys));
+  }
+  ys.checkAtLaunch();
+  EXPECT_FALSE(std::filesystem::exists(*partial));
+  EXPECT_TRUE(std::filesystem::is_empty(saved));
+  EXPECT_FALSE(std::filesystem::exists(world.downloads / kDownloadRecordName));
+  EXPECT_TRUE(said("checkAtLaunch removed what a download that did not end left: \"" + partial->string() + "\"."))
+      << testing::PrintToString(messagesOf(ys));
+  EXPECT_TRUE(world.windows.empty()) << "no check: the schedule says never";
 }

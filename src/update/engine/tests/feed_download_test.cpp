@@ -36,9 +36,9 @@ class feed_download : public ::testing::Test {
     crv::HTTPSocket::setTrustedCertificates(authority.writeCertificate(skelby::test::testRoot() / "test-ca.pem"));
     std::filesystem::create_directories(cacheFolder);
     sync.URL = server.url(kFeedPath);
-    sync.Error = [this](std::int64_t number, const std::string& message) {
-      events.push_back("Error " + std::to_string(number));
-      lastError = message;
+    sync.Error = [this](const TransferFailure& failure) {
+      events.push_back("Error " + std::to_string(failure.number));
+      lastError = failure.reason;
     };
     sync.complete = [this] {
       events.push_back("complete");

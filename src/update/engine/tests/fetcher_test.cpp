@@ -15,8 +15,8 @@ class fetcher : public ::testing::Test {
  protected:
   void SetUp() override {
     light.URL = kFeedURL;
-    light.Error = [this](HttpSocket&, const RequestAttributes& a, std::int64_t number, const std::string& message) {
-      events.push_back("Error " + a.command + " " + std::to_string(number) + " " + message);
+    light.Error = [this](HttpSocket&, const RequestAttributes& a, const TransferFailure& failure) {
+      events.push_back("Error " + a.command + " " + std::to_string(failure.number) + " " + failure.reason);
     };
     light.receivedHeaders = [this](HttpSocket&, const RequestAttributes& a, const std::string&, std::int64_t status) {
       events.push_back("receivedHeaders " + a.command + " " + std::to_string(status));

@@ -18,8 +18,8 @@ class file_sync : public ::testing::Test {
  protected:
   void SetUp() override {
     sync.URL = kFeedURL;
-    sync.Error = [this](std::int64_t number, const std::string& message) {
-      events.push_back("Error " + std::to_string(number) + " " + message);
+    sync.Error = [this](const TransferFailure& failure) {
+      events.push_back("Error " + std::to_string(failure.number) + " " + failure.reason);
     };
     sync.complete = [this] { events.push_back("complete"); };
     sync.updatingLocalContent = [this] { events.push_back("updatingLocalContent"); };

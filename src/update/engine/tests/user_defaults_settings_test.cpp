@@ -51,3 +51,17 @@ TEST(user_defaults_settings, something_else_than_a_dictionary_reads_as_no_settin
   EXPECT_EQ(stored().count(), 1u);
   EXPECT_EQ(store.value("updateAvailable"), std::optional<StoredValue>(std::string("2024-06-01 00:00:00")));
 }
+
+TEST(user_defaults_settings, a_stored_boolean_reads_as_a_boolean_not_as_a_number) {
+  objc::AutoreleasePool pool;
+  const ns::MutableDictionary before = ns::MutableDictionary::make();
+  before.setObject(ns::Number::withBool(true).get(), "frequency");
+  before.setObject(ns::Number::withInteger(1).get(), "showPreleases");
+  ns::UserDefaults::standard().setObject(before.get(), "YsUpdateEngineV9");
+
+  UserDefaultsSettings store;
+  EXPECT_EQ(store.value("frequency"), std::optional<StoredValue>(StoredNumber{1, StoredNumber::Kind::Boolean}));
+  EXPECT_EQ(store.value("showPreleases"), std::optional<StoredValue>(StoredNumber{1, StoredNumber::Kind::Integer}));
+  EngineSettings settings(store, [](const std::string&) {});
+  EXPECT_EQ(settings.frequency(), checkForUpdateFrequency::weekly) << "<true/> is no monthly check";
+}

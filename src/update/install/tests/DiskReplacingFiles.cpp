@@ -2,24 +2,23 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace update::test {
 
 base::Result<std::filesystem::path> DiskReplacingFiles::replacementFolder(const std::filesystem::path& destination) {
-  if (failFolder) return base::Error("Temp: The folder cannot be made.", EACCES);
+  if (failFolder) return base::Error::ofSystem(EACCES, "Temp: The folder cannot be made.");
   std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".saving-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) return base::Error(std::strerror(errno), errno);
+  if (::mkdtemp(pattern.data()) == nullptr) return base::Error::ofSystem(errno);
   return std::filesystem::path(pattern);
 }
 
 base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& destination,
                                                const std::filesystem::path& withItem) {
-  if (failReplace) return base::Error("The volume is read only.", EROFS);
+  if (failReplace) return base::Error::ofSystem(EROFS, "The volume is read only.");
   std::error_code error;
   std::filesystem::rename(withItem, destination, error);
-  if (error) return base::Error(error.message(), error.value());
+  if (error) return base::Error::ofSystem(error.value());
   remove(withItem.parent_path());
   return {};
 }
@@ -27,6 +26,16 @@ base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& dest
 void DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
                                                  std::chrono::milliseconds olderThan) {
   staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+}
+
+void DiskReplacingFiles::removeReplacement(const std::filesystem::path& folder,
+                                           const std::filesystem::path& destination) {
+  const std::string prefix = "." + destination.filename().string() + ".saving-";
+  const std::string name = folder.filename().string();
+  if (folder.parent_path() != destination.parent_path() || name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+    return;
+  }
+  remove(folder);
 }
 
 void DiskReplacingFiles::remove(const std::filesystem::path& item) {

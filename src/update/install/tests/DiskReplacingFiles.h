@@ -15,6 +15,9 @@ class DiskReplacingFiles : public ReplacingFiles {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
+  // Removes the folder when its name is the one replacementFolder gives for
+  // the destination, beside it.
+  void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) override;
   // Written down in `staleSweeps` as "<destination> <milliseconds>".
   void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
 

@@ -38,9 +38,11 @@ void FakeSocket::file(std::int64_t status, const std::string& body) {
   if (auto handler = events.fileReceived) handler(url, status, *target);
 }
 
-void FakeSocket::error(std::int64_t number, const std::string& reason) {
+void FakeSocket::error(std::int64_t number, const std::string& reason) { error(TransferFailure{number, reason}); }
+
+void FakeSocket::error(const TransferFailure& failure) {
   const auto keep = shared_from_this();
-  if (auto handler = events.error) handler(number, reason);
+  if (auto handler = events.error) handler(failure);
 }
 
 HttpSocketFactory FakeNetwork::factory() {

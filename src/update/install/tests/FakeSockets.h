@@ -33,6 +33,7 @@ class FakeSocket : public HttpSocket, public std::enable_shared_from_this<FakeSo
   // Writes the body through the network's writer (when it has one), then reports it.
   void file(std::int64_t status, const std::string& body);
   void error(std::int64_t number, const std::string& reason);
+  void error(const TransferFailure& failure);
 
   std::string method;
   std::string url;

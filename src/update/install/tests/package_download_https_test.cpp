@@ -3,6 +3,7 @@
 #include "IsolatedSettings.h"
 #include "RecordingDownloadPanel.h"
 #include "RunLoopUntil.h"
+#include "SmallVolume.h"
 #include "corvane/HTTPSocket.h"
 #include "services/MainLoopTimer.h"
 #include "update/install/ClassLibrarySockets.h"
@@ -60,13 +61,14 @@ class package_download_https : public ::testing::Test {
     return made;
   }
 
-  void startFrom(const std::string& url, std::int64_t size) {
+  void startFrom(const std::string& url, std::int64_t size, const fs::path& into) {
     ReleasePackage release;
     release.url = url;
     release.size = size;
     release.version = "2.0";
-    download.start(release, destination);
+    download.start(release, into);
   }
+  void startFrom(const std::string& url, std::int64_t size) { startFrom(url, size, destination); }
 
   // Downloads the package served at `url` until it arrives or fails.
   void downloadFrom(const std::string& url, std::int64_t size) {
@@ -166,4 +168,26 @@ TEST_F(package_download_https, refused_transfers_leave_the_users_file_as_it_was)
     EXPECT_TRUE(onlyTheDestinationIsLeft());
     EXPECT_TRUE(received.empty());
   }
+}
+
+// A disk that fills up before the package is whole: the download says that
+// the disk is full, and where, and the user's file there stays as it was,
+// with nothing of the transfer beside it.
+TEST_F(package_download_https, a_disk_that_fills_up_says_so_and_where) {
+  const skelby::test::SmallVolume volume(256 * 1024);
+  if (!volume.made()) GTEST_SKIP() << "no small volume: " << volume.whyNot();
+  const fs::path usersFile = volume.folder() / "Skelby-2.0.deb";
+  std::ofstream(usersFile) << kUsersFile;
+  const std::string package(1024 * 1024, 'p');
+  expected = package;
+  server.serve(kPackagePath, {200, package});
+  startFrom(server.url(kPackagePath), static_cast<std::int64_t>(package.size()), usersFile);
+  ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return !download.isDownloading(); }, 20s));
+  EXPECT_EQ(lastError(), "error: Unable to download new version | The disk is full: there is no room for the "
+                         "download in \"" + volume.folder().string() + "\". Make room there and try again.");
+  EXPECT_EQ(contentOf(usersFile), kUsersFile);
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(volume.folder())) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{usersFile});
+  EXPECT_TRUE(received.empty());
 }

@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <string>
 
 using namespace update;
 using namespace std::chrono_literals;
@@ -132,7 +134,7 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
   struct Case {
     const char* name;
     std::function<void(FakeSocket&)> ending;
-    const char* shown;  // the start of the last line on the panel
+    std::string shown;  // the start of the last line on the panel
   };
   const Case cases[] = {
       {"not found", [](FakeSocket& s) { s.headers(404, {{"Content-Length", "9"}}); }, "error: Error accessing URL: 404 | "},
@@ -149,6 +151,14 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
        "error: The file size doesn't match | "},
       {"connection failure", [](FakeSocket& s) { s.error(7, "Failed to connect to downloads.example.com port 443"); },
        "error: Unable to download new version | Failed to connect to downloads.example.com port 443"},
+      {"the disk full",
+       [](FakeSocket& s) {
+         s.progress(600, 1000);
+         s.error(TransferFailure{23, "Cannot write the file " + s.target->string() + ": No space left on device",
+                                 TransferFailure::Limit::none, ENOSPC});
+       },
+       "error: Unable to download new version | The disk is full: there is no room for the download in \"" +
+           folder.string() + "\". Make room there and try again."},
       {"cancel", [this](FakeSocket& s) {
          s.progress(10, 1000);
          download.cancel();
@@ -174,7 +184,7 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
     panel.calls.clear();
     c.ending(start());
     ASSERT_FALSE(panel.calls.empty());
-    EXPECT_EQ(panel.calls.back().rfind(c.shown, 0), 0u) << panel.calls.back();
+    EXPECT_TRUE(panel.calls.back().starts_with(c.shown)) << panel.calls.back();
     expectEnded();
     EXPECT_FALSE(partialFileRemains());
     EXPECT_TRUE(usersFileIsAsItWas());
@@ -215,6 +225,86 @@ TEST_F(package_download, a_download_under_the_lock_first_clears_partial_packages
   ASSERT_TRUE(lock.ok()) << lock.error().text();
   download.start(release, destination, std::move(*lock));
   EXPECT_EQ(files->staleSweeps, std::vector<std::string>{destination.string() + " 0"});
+}
+
+// A download under the lock is recorded beside the lock before its transfer
+// starts, naming the destination and the folder it writes, until it ends,
+// however it ends; a program killed meanwhile leaves the record behind.
+TEST_F(package_download, a_download_under_the_lock_is_recorded_until_it_ends) {
+  const fs::path updates = folder / "Updates";
+  fs::create_directories(updates);
+  const struct {
+    const char* title;
+    std::function<void(FakeSocket&)> ending;
+  } cases[] = {
+      {"cancelled", [this](FakeSocket&) { download.cancel(); }},
+      {"failed", [](FakeSocket& s) { s.error(7, "Failed to connect to downloads.example.com port 443"); }},
+      {"refused", [](FakeSocket& s) { s.headers(404, {}); }},
+      {"stalled", [this](FakeSocket&) { loop.advance(kPackageStallLimit + kPackageStallLimit / 6); }},
+      {"arrived", [](FakeSocket& s) { s.diskFile(200, std::string(1000, 'x')); }},
+      {"the window closing", [this](FakeSocket&) { download.abandon(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+    ASSERT_TRUE(lock.ok()) << lock.error().text();
+    download.start(release, destination, std::move(*lock));
+    FakeSocket& socket = network.last();
+    const std::string recorded =
+        destination.string() + '\0' + socket.target->parent_path().string() + '\0';
+    EXPECT_TRUE(contentOf(updates / kDownloadRecordName) == recorded) << "the record, before any byte arrived";
+    c.ending(socket);
+    EXPECT_FALSE(download.isDownloading());
+    EXPECT_FALSE(fs::exists(updates / kDownloadRecordName));
+    EXPECT_TRUE(DownloadLock::take(updates, "Skelby").ok()) << "the lock is free again";
+  }
+}
+
+// A download onto another file, whose program was killed halfway, left its
+// folder and its record: the next download under the lock clears them first.
+TEST_F(package_download, a_download_under_the_lock_first_clears_what_a_killed_one_left_elsewhere) {
+  const fs::path updates = folder / "Updates";
+  const fs::path saved = folder / "Saved";
+  fs::create_directories(updates);
+  fs::create_directories(saved);
+  const fs::path chosen = saved / "Skelby-2.0.deb";
+  const base::Result<fs::path> left = files->replacementFolder(chosen);
+  ASSERT_TRUE(left.ok());
+  std::ofstream(*left / chosen.filename()) << std::string(240 * 1024, 'p');
+  {
+    base::Result<DownloadLock> killed = DownloadLock::take(updates, "Skelby");
+    ASSERT_TRUE(killed.ok()) << killed.error().text();
+    ASSERT_TRUE(rememberDownload(*killed, {chosen, *left}).ok());
+  }  // the lock goes with the killed program; the record stays
+
+  base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+  ASSERT_TRUE(lock.ok()) << lock.error().text();
+  download.start(release, destination, std::move(*lock));
+  EXPECT_FALSE(fs::exists(*left));
+  EXPECT_TRUE(fs::is_empty(saved));
+  EXPECT_THAT(log, ::testing::Contains("YsUpdateEngineV9.downloadRemoteArchive removed what an earlier download left: \"" +
+                                       left->string() + "\"."));
+  EXPECT_TRUE(contentOf(updates / kDownloadRecordName) ==
+              destination.string() + '\0' + network.last().target->parent_path().string() + '\0')
+      << "the record names the new transfer";
+  EXPECT_TRUE(download.isDownloading());
+}
+
+// Without its record a download killed halfway would leave its folder for
+// good: a record that cannot be written stops the download before it starts.
+TEST_F(package_download, a_download_that_cannot_be_recorded_does_not_start) {
+  const fs::path updates = folder / "Updates";
+  fs::create_directories(updates / (std::string(kDownloadRecordName) + ".new"));
+  base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
+  ASSERT_TRUE(lock.ok()) << lock.error().text();
+  download.start(release, destination, std::move(*lock));
+  EXPECT_TRUE(network.sockets.empty());
+  EXPECT_FALSE(download.isDownloading());
+  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to download new version | The download cannot be noted in " +
+                                       (updates / kDownloadRecordName).string() + ".new: Is a directory"));
+  EXPECT_TRUE(usersFileIsAsItWas());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the user's file, Updates";
+  EXPECT_TRUE(DownloadLock::take(updates, "Skelby").ok()) << "the lock is free again";
 }
 
 TEST_F(package_download, no_folder_beside_the_destination_downloads_nothing) {
@@ -364,6 +454,45 @@ TEST(transfer_failure_text, reasons_without_the_sockets_numbers) {
       {-1, "No folder", "-1 No folder"},
   };
   for (const auto& c : cases) EXPECT_EQ(transferFailureText(c.number, c.reason), c.shown) << c.number;
+}
+
+// A request the socket ended is told in the user's words: the bound it
+// passed with the time it was given, a disk that took no more of it with
+// where it lies; anything else by the socket's reason.
+TEST(socket_failure_text, bounds_in_words_and_a_full_disk_with_its_place) {
+  using Limit = TransferFailure::Limit;
+  const TransferLimits feed{30s, 60s, 4096};
+  const fs::path folder = "/home/ada/Downloads";
+  const struct {
+    const char* title;
+    TransferFailure failure;
+    TransferLimits limits;
+    const char* shown;
+  } cases[] = {
+      {"silent server", {28, "Nothing arrived from the server for 30000 ms.", Limit::stall}, feed,
+       "Nothing arrived from the server for 30 seconds. Try again later, or on another network."},
+      {"silent server, a minute", {28, "Operation timed out", Limit::stall}, {60s, 0ms, 0},
+       "Nothing arrived from the server for 1 minute. Try again later, or on another network."},
+      {"too long in all", {28, "Operation timed out after 60000 milliseconds with 10 bytes received", Limit::total},
+       feed, "The server took longer than 1 minute to send it all. Try again later, or on another network."},
+      {"a bound the request was not given", {28, "Operation timed out", Limit::total}, {},
+       "Operation timed out"},
+      {"too large", {63, "The response is larger than 4096 bytes", Limit::size}, feed,
+       "The response is larger than 4096 bytes"},
+      {"disk full", {23, "Cannot write the file x: No space left on device", Limit::none, ENOSPC}, feed,
+       "The disk is full: there is no room for the download in \"/home/ada/Downloads\". Make room there and try "
+       "again."},
+      {"quota used up", {23, "Cannot write the file x: Disk quota exceeded", Limit::none, EDQUOT}, feed,
+       "Your share of the disk is used up: there is no room for the download in \"/home/ada/Downloads\". Make room "
+       "there and try again."},
+      {"file too large there", {23, "Cannot write the file x: File too large", Limit::none, EFBIG}, feed,
+       "The download is larger than a file in \"/home/ada/Downloads\" may be."},
+      {"not allowed", {23, "Cannot write the file x: Permission denied", Limit::none, EACCES}, feed,
+       "The download cannot be written to \"/home/ada/Downloads\": Permission denied."},
+      {"connection refused", {7, "Failed to connect to 127.0.0.1 port 443"}, feed,
+       "Failed to connect to 127.0.0.1 port 443"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(socketFailureText(c.failure, c.limits, folder), c.shown) << c.title;
 }
 
 TEST(package_stall_limit, only_a_shorter_whole_number_of_milliseconds_is_taken) {

@@ -93,27 +93,43 @@ TEST(package_platform, hands_a_package_to_the_desktops_handler_of_its_type_and_d
 }
 
 // An opener that cannot start at all is not taken for one that is slow to
-// start the handler: the sentence says which happened.
-TEST(package_platform, an_opener_that_cannot_start_is_told_from_one_still_starting_the_handler) {
+// start the handler, nor for one that ended in failure: the sentence says
+// which happened, and how the opener ended.
+TEST(package_platform, the_opener_that_fails_is_told_by_how_it_failed) {
   const fs::path record = skelby::test::testRoot() / "handed-over";
   registerStandInInstaller(record);
   const fs::path package = writeFile(skelby::test::testRoot() / "Skelby-2.0.deb", debianPackageBytes());
   skelby::test::KeptEnvironmentVariable path("PATH");
   const fs::path bin = skelby::test::testRoot() / "openers";
-
-  setenv("PATH", (bin / "none").c_str(), 1);
-  const base::Result<void> missing = openWithDefaultHandler(package);
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().text(),
-            "The desktop's opener could not open it with Stand-in Installer: gio could not be started: No such file "
-            "or directory");
-  EXPECT_EQ(missing.error().errorNumber(), ENOENT);
-
-  const fs::path slow = writeFile(bin / "slow" / "gio", "#!/bin/sh\nexec /bin/sleep 60\n");
-  fs::permissions(slow, fs::perms::owner_all);
-  setenv("PATH", slow.parent_path().c_str(), 1);
-  const base::Result<void> stillStarting = openWithDefaultHandler(package, std::chrono::seconds(1));
-  ASSERT_FALSE(stillStarting.ok());
-  EXPECT_EQ(stillStarting.error().text(), "The desktop's opener did not start Stand-in Installer within 1 second.");
+  const struct {
+    const char* title;
+    const char* script;  // the stand-in opener's body; none: no opener at all
+    const char* text;
+    int errorNumber;
+  } cases[] = {
+      {"missing", nullptr,
+       "The desktop's opener could not open it with Stand-in Installer: gio could not be started: No such file or "
+       "directory",
+       ENOENT},
+      {"still starting the handler", "exec /bin/sleep 60",
+       "The desktop's opener did not start Stand-in Installer within 1 second.", 0},
+      {"failed", "echo 'gio: no such handler' >&2; exit 2",
+       "The desktop's opener could not open it with Stand-in Installer: gio ended with status 2", 0},
+      {"killed", "kill -9 $$", "The desktop's opener could not open it with Stand-in Installer: gio was stopped by signal 9",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const fs::path folder = bin / c.title;
+    fs::create_directories(folder);
+    if (c.script != nullptr) {
+      fs::permissions(writeFile(folder / "gio", std::string("#!/bin/sh\n") + c.script + "\n"), fs::perms::owner_all);
+    }
+    setenv("PATH", folder.c_str(), 1);
+    const base::Result<void> opened = openWithDefaultHandler(package, std::chrono::seconds(1));
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().text(), c.text);
+    EXPECT_EQ(opened.error().errorNumber(), c.errorNumber);
+  }
   EXPECT_FALSE(fs::exists(record));
 }

@@ -30,7 +30,7 @@ PackageProbe probeOf(const FakeFile& file, int* hashes = nullptr) {
   probe.readable = [file](const std::filesystem::path&) { return file.readable; };
   probe.fingerprint = [file, hashes](const std::filesystem::path&) -> base::Result<std::string> {
     if (hashes != nullptr) ++*hashes;
-    if (!file.fingerprint) return base::Error("Unable to read the file: 5 Input/output error", EIO);
+    if (!file.fingerprint) return base::Error("Unable to read the file", base::Error::ofSystem(EIO, "5 Input/output error"));
     return *file.fingerprint;
   };
   return probe;

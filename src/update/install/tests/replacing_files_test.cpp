@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -57,4 +59,40 @@ TEST(kit_replacing_files, clears_only_the_stale_folders_made_for_the_destination
   files.removeStaleReplacements(destination, 0ms);
   EXPECT_FALSE(fs::exists(folder / ".skelby1x.ysuf.saving-young0"));
   EXPECT_TRUE(fs::exists(folder / ".other.ysuf.saving-OTHER0"));
+}
+
+// A folder named by a record goes only when it is a real folder of this
+// user's that the kit's atomic save made for that destination: a record
+// naming anything else removes nothing.
+TEST(kit_replacing_files, removes_a_named_folder_only_when_it_was_made_for_the_destination) {
+  const fs::path folder = skelby::test::testRoot() / "Downloads";
+  const fs::path destination = folder / "skelby_9.0_amd64.deb";
+  fs::create_directories(folder);
+  KitReplacingFiles files;
+  const base::Result<fs::path> made = files.replacementFolder(destination);
+  ASSERT_TRUE(made.ok()) << made.error().text();
+  const fs::path elsewhere = makeFolder(skelby::test::testRoot() / "elsewhere", 0min);
+  fs::create_directory_symlink(elsewhere, folder / ".skelby_9.0_amd64.deb.saving-LINK00");
+  std::ofstream(folder / ".skelby_9.0_amd64.deb.saving-FILE00") << "a file of that name";
+  const fs::path othersFolder = makeFolder(folder / ".skelby_9.0_amd64.deb.saving-NOBODY", 0min);
+  const bool othersMade = ::chown(othersFolder.c_str(), 65534, 65534) == 0;
+  const struct {
+    fs::path named;
+    bool kept;
+  } cases[] = {
+      {makeFolder(*made, 0min), false},
+      {makeFolder(folder / ".skelby_9.0_amd64.deb.saving-young0", 0min), false},
+      {makeFolder(folder / ".other.deb.saving-OTHER0", 0min), true},
+      {makeFolder(folder / "Documents", 0min), true},
+      {makeFolder(skelby::test::testRoot() / ".skelby_9.0_amd64.deb.saving-ABOVE0", 0min), true},
+      {folder / ".skelby_9.0_amd64.deb.saving-LINK00", true},
+      {folder / ".skelby_9.0_amd64.deb.saving-FILE00", true},
+      {othersFolder, othersMade},
+      {folder, true},
+  };
+  for (const auto& c : cases) {
+    files.removeReplacement(c.named, destination);
+    EXPECT_EQ(fs::exists(fs::symlink_status(c.named)), c.kept) << c.named;
+  }
+  EXPECT_TRUE(fs::exists(elsewhere / "skelby1x.ysuf")) << "a link's folder is not followed";
 }

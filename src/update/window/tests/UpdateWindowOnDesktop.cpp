@@ -6,6 +6,7 @@
 #include "TestKeys.h"
 #include "XInput.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,16 +81,21 @@ void UpdateWindowOnDesktop::makeBundle() {
 std::unique_ptr<launch::LaunchedSkelby> UpdateWindowOnDesktop::startWithFeed(const std::string& body,
                                                                            const launch::Environment& environment,
                                                                            HttpsTestServer::Delivery delivery,
-                                                                           const std::vector<launch::Setting>& settings) {
+                                                                           const std::vector<launch::Setting>& settings,
+                                                                           const std::string& copy) {
   server_.serve(kFeedPath, {200, body, "Mon, 06 May 2024 10:00:00 GMT", delivery});
   launch::Environment all{{"SKELBY_TEST_TRUSTED_CERTIFICATES", authorityFile_.string()},
                           {"XDG_CACHE_HOME", (root_ / "caches").string()},
                           {"SKELBY_DEBUG_LOG", "1"}};
+  // A variable the case gives takes the place of the prepared one.
+  std::erase_if(all, [&](const auto& prepared) {
+    return std::any_of(environment.begin(), environment.end(), [&](const auto& given) { return given.first == prepared.first; });
+  });
   all.insert(all.end(), environment.begin(), environment.end());
   std::vector<launch::Setting> allSettings{{"updateFeedURL", "<string>" + server_.url(kFeedPath) + "</string>"},
                                            launch::integerSetting("showPrefsOnLaunch", 1)};
   allSettings.insert(allSettings.end(), settings.begin(), settings.end());
-  return std::make_unique<launch::LaunchedSkelby>(bundle_ / "Skelby", root_ / "app", kTwoDisplayLayout, allSettings,
+  return std::make_unique<launch::LaunchedSkelby>(bundle_ / "Skelby", root_ / copy, kTwoDisplayLayout, allSettings,
                                                   true, all);
 }
 
@@ -125,6 +131,11 @@ WindowInfo UpdateWindowOnDesktop::awaitWindow(const launch::LaunchedSkelby& app,
 
 bool UpdateWindowOnDesktop::says(const launch::LaunchedSkelby& app, const std::string& line) {
   return waitUntil([&] { return app.errorOutput().find("YsUpdateEngineV9 shows: " + line) != std::string::npos; });
+}
+
+bool UpdateWindowOnDesktop::checkShows(const launch::LaunchedSkelby& app, const std::string& line) {
+  return waitUntil([&] { return app.errorOutput().find("YsUpdateEngineV9 shows: " + line) != std::string::npos; },
+                   kWindowDeadline);
 }
 
 std::optional<WindowInfo> UpdateWindowOnDesktop::awaitMenuBelow(int x, int y) {

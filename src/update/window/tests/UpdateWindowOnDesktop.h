@@ -42,11 +42,13 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
 
   // Serves the feed and starts the program with it, the test's authority
   // trusted and its caches in the test's folder; `environment` and
-  // `settings` add to that.
+  // `settings` add to that (a variable given there replaces the prepared one).
+  // Another running copy of the program takes a folder of its own for its
+  // settings and output (`copy`), and shares the caches.
   std::unique_ptr<launch::LaunchedSkelby> startWithFeed(
       const std::string& body, const launch::Environment& environment = {},
       HttpsTestServer::Delivery delivery = HttpsTestServer::Delivery::Whole,
-      const std::vector<launch::Setting>& settings = {});
+      const std::vector<launch::Setting>& settings = {}, const std::string& copy = "app");
 
   // The launch-time check has brought the feed into the program's cache.
   bool launchCheckDone() const;
@@ -58,6 +60,9 @@ class UpdateWindowOnDesktop : public launch::LaunchTest {
   WindowInfo awaitWindow(const launch::LaunchedSkelby& app, int width, int height);
   // Waits until the program's diagnostics say what the window shows.
   bool says(const launch::LaunchedSkelby& app, const std::string& line);
+  // The same for what a launch-time check shows, which takes up to a minute
+  // on a busy machine.
+  bool checkShows(const launch::LaunchedSkelby& app, const std::string& line);
   // Waits for a menu of the program that opens below the point (x, y) and
   // answers it.
   std::optional<WindowInfo> awaitMenuBelow(int x, int y);

@@ -1,6 +1,6 @@
 // The launched program's update window offered the build's own package, with
-// real input, on the desktops users run: the options pull-down's menu is gone
-// before the dialog a row opens comes up; "Download this update..." offers
+// real input, on the desktops users run: the options pull-down's menu shows
+// its rows and nothing else, and is gone before the dialog a row opens comes up; "Download this update..." offers
 // the package's name in its Save panel, which Return accepts; Check for
 // Updates... during a download brings the window forward and starts nothing
 // over the download; and Update says so when the desktop's opener cannot
@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace skelby;
 using namespace skelby::test;
@@ -71,6 +74,40 @@ class update_actions_on_desktop : public UpdateDownloadOnDesktop {
 };
 
 }  // namespace
+
+// The gear's pull-down opens below it with its four rows and nothing else:
+// no black band above them over the gear's lower edge, no blank row for the
+// face that the open menu never shows.
+TEST_F(update_actions_on_desktop, the_pull_downs_menu_shows_its_rows_only) {
+  const std::string package = contentOf(kBuiltPackage);
+  auto app = startOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage));
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  clickAt(w.left + kGearX, w.top + kGearY);
+  const std::optional<WindowInfo> menu = awaitMenuBelow(w.left + kGearX, w.top + kGearY);
+  ASSERT_TRUE(menu) << "the options pull-down's menu";
+  // The same picture twice in a row: the menu is drawn whole.
+  std::optional<ScreenImage> picture, before;
+  std::vector<std::pair<int, int>> rows, rowsBefore;
+  ASSERT_TRUE(waitUntil([&] {
+    picture = grab(*menu);
+    rowsBefore = std::exchange(rows, textLines(*picture, *menu));
+    return rows.size() >= 4 && rows == rowsBefore;
+  })) << rows.size() << " lines of text";
+  // Black text lines of a band count as a line of text too.
+  EXPECT_EQ(rows.size(), 4u) << "Update Now, Download this update..., Ignore 9.0, Preferences";
+  EXPECT_LT(rows.front().first, 22) << "the first row's caption lies at the menu's top";
+  int run = 0, longest = 0;
+  for (int y = 0; y < menu->height; ++y) {
+    const int inner = menu->width - 4;
+    run = picture->count(menu->left + 2, menu->top + y, inner, 1, &isBlack) * 10 >= inner * 9 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LE(longest, 1) << "rows of black across the menu (its edge is one)";
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] { return !viewable(menu->id); })) << "Escape closes the menu";
+  EXPECT_TRUE(app->running());
+}
 
 // The question a row asks comes up with the menu gone, not under it.
 TEST_F(update_actions_on_desktop, the_pull_downs_menu_is_gone_before_the_question_its_row_asks) {

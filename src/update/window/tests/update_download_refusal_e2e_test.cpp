@@ -1,6 +1,7 @@
 // A package that is not the release's, or a transfer that cannot be trusted
 // or stalls, is refused by the launched program with its message in the
 // update window, and nothing is handed to the installer.
+#include "SmallVolume.h"
 #include "UpdateDownloadOnDesktop.h"
 
 #include <gtest/gtest.h>
@@ -124,4 +125,35 @@ TEST_F(update_download_closed, closing_the_window_during_a_download_leaves_no_pa
   EXPECT_TRUE(waitUntil([&] { return noPackageIn(downloadFolder()); })) << app->errorOutput();
   EXPECT_TRUE(app->running());
   server_.releaseHeld();
+}
+
+namespace {
+class update_download_on_a_full_disk : public UpdateDownloadOnDesktop {};
+}  // namespace
+
+// Update Now onto a disk without room for the package: the window says that
+// the disk is full, and which folder it holds, and nothing of the transfer
+// is left there.
+TEST_F(update_download_on_a_full_disk, says_that_the_disk_is_full_and_where) {
+  const SmallVolume volume(512 * 1024);
+  if (!volume.made()) GTEST_SKIP() << "no small volume: " << volume.whyNot();
+  const std::string package = contentOf(kBuiltPackage);
+  ASSERT_GT(package.size(), 512u * 1024) << "the package must not fit";
+  server_.serve(kPackagePath, {200, package});
+  const fs::path caches = volume.folder() / "caches";
+  auto app = startWithFeed(feedOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage)),
+                           {{"XDG_DATA_HOME", (root_ / "data").string()},
+                            {"XDG_CONFIG_HOME", (root_ / "config").string()},
+                            {"XDG_CACHE_HOME", caches.string()}});
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  chooseUpdateNow(w);
+  ASSERT_FALSE(HasFailure());
+  const fs::path updates = caches / "com.tarnwick.skelby" / "Updates";
+  EXPECT_TRUE(says(*app, "Unable to download new version; The disk is full: there is no room for the download in \"" +
+                             updates.string() + "\". Make room there and try again."))
+      << app->errorOutput();
+  EXPECT_FALSE(fs::exists(handedOver()));
+  EXPECT_TRUE(waitUntil([&] { return noPackageIn(updates); })) << app->errorOutput();
+  EXPECT_TRUE(app->running());
 }

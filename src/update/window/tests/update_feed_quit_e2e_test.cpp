@@ -81,5 +81,8 @@ TEST_F(update_feed_copies, a_copy_left_by_a_killed_program_is_cleared_by_the_nex
   ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
   EXPECT_FALSE(fs::exists(killed));
   EXPECT_TRUE(fs::exists(running));
-  EXPECT_EQ(partialCopies(), std::vector<fs::path>{running});
+  // The check's own copy takes the feed's place, then its folder goes.
+  std::vector<fs::path> left;
+  EXPECT_TRUE(waitUntil([&] { return (left = partialCopies()) == std::vector<fs::path>{running}; }))
+      << left.size() << " partial copies\n" << app->errorOutput();
 }

@@ -3,9 +3,11 @@
 // signed feed that offers a release shows the window with its notes and
 // pull-down at launch; Check for Updates... shows the window at once and
 // says when nothing fits, or keeps a bad signature's failure standing; "l"
-// opens the log; Escape closes the window; the window keeps its heading
-// whole at its smallest and stays within the largest display at its largest.
+// opens the log; Escape closes the window; Tab goes along the buttons as
+// they read; the window keeps its heading whole at its smallest and stays
+// within the largest display at its largest.
 #include "CaseDesktops.h"
+#include "FocusRingOnScreen.h"
 #include "TestKeys.h"
 #include "UpdateWindowOnDesktop.h"
 #include "XInput.h"
@@ -247,4 +249,55 @@ TEST_F(update_window_on_desktop, the_heading_shows_whole_at_the_smallest_size_an
   })) << "the window at its largest";
   EXPECT_LE(largest.width, 2560);
   EXPECT_LE(largest.height, 1440);
+}
+
+// Tab went along the status panel's buttons from right to left: it goes as
+// they read, with the focus ring round the one that has the keys, and
+// Shift+Tab goes back.
+TEST_F(update_window_on_desktop, tab_visits_the_status_buttons_as_they_read_and_shift_tab_goes_back) {
+  auto app = startWithFeed(text(update::test::signedFeed(feedWith("2001-01-01 00:00:00"))));
+  ASSERT_TRUE(waitUntil([&] { return launchCheckDone(); })) << app->errorOutput();
+  chooseCheckForUpdates();
+  const WindowInfo w = awaitWindow(*app, 500, 200);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "No updates available at this time")) << app->errorOutput();
+  clickAt(w.left + 250, w.top + 140);  // between the message and the buttons
+  ASSERT_TRUE(waitUntil([&] { return focusedWindow() == w.id; })) << focusedWindowInstance();
+
+  // Along the bottom of the 500-point window; each ring round the button.
+  const struct {
+    const char* name;
+    ScreenRect ring;
+  } buttons[] = {
+      {"Preferences", {20, 160, 100, 20}},
+      {"Product Page", {248, 160, 110, 20}},
+      {"Check Again", {370, 160, 110, 20}},
+  };
+  const auto ringsShown = [&] {
+    const ScreenImage image = grab(w);
+    keepForAPerson(image);
+    std::string shown;
+    for (const auto& button : buttons) {
+      const ScreenRect ring{w.left + button.ring.left, w.top + button.ring.top, button.ring.width, button.ring.height};
+      if (focusRingAround(image, ring)) shown += std::string(shown.empty() ? "" : ", ") + button.name;
+    }
+    return shown;
+  };
+  const auto expectRingOnlyRound = [&](int button, const char* after) {
+    std::string shown;
+    EXPECT_TRUE(waitUntil([&] { return (shown = ringsShown()) == buttons[button].name; }))
+        << after << ": the ring round " << buttons[button].name << " alone; it shows round [" << shown << "]";
+  };
+  EXPECT_EQ(ringsShown(), "") << "no ring before the keys reach a button";
+
+  for (int button = 0; button < 3; ++button) {
+    pressKeys("Tab");
+    expectRingOnlyRound(button, "Tab");
+  }
+  pressKeys("Tab");
+  expectRingOnlyRound(0, "Tab from the last button");
+  pressKeys("shift+Tab");
+  expectRingOnlyRound(2, "Shift+Tab from the first button");
+  pressKeys("shift+Tab");
+  expectRingOnlyRound(1, "Shift+Tab");
 }

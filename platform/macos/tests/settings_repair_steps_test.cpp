@@ -1,0 +1,384 @@
+// A repair of a damaged settings file that the process's end cuts short, at
+// any of its steps, loses nothing: the settings file's name holds the damaged
+// file or the repaired one, and the next launch finds every setting the
+// repair was writing, with the damaged file kept once. A write cut short
+// takes the place of a missing or damaged settings file, and of nothing else.
+// The damaged file is kept by a second name, by a copy where the disk has
+// none, and never over another kept file.
+#include "macos/DamagedSettings.h"
+#include "macos/SettingsRepairSteps.h"
+#include "macos/UserDefaultsPersistence.h"
+
+#include "FileContents.h"
+#include "IsolatedSettings.h"
+#include "objc/Ref.h"
+#include "objc/ns/PropertyList.h"
+#include "objc/ns/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using macos::RepairStep;
+using skelby::test::contentOf;
+
+constexpr const char* kDomain = "com.tarnwick.skelby";
+constexpr std::time_t kNoon = 1797163200;  // 2026-12-13 12:00:00 UTC
+constexpr std::time_t kNextLaunch = kNoon + 60;
+
+const std::string kHead = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+)";
+const std::string kTail = "</dict>\n</plist>\n";
+
+// A settings file of `count` settings, whole unless `cut`, in which case
+// it ends inside its last one.
+std::string settingsText(std::size_t count, bool cut = false) {
+  std::string text = kHead;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
+  }
+  return cut ? text + "<key>setting" + std::to_string(count) + "</key>\n<inte" : text + kTail;
+}
+
+std::string garbage(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 37 + 11) % 256);
+  return bytes;
+}
+
+fs::path freshFolder(const std::string& name) {
+  const fs::path folder = skelby::test::testRoot() / "repair-steps" / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+fs::path settingsFileIn(const fs::path& folder) { return folder / (std::string(kDomain) + ".plist"); }
+
+// How many settings `file` holds; none when it is missing or does not read.
+std::optional<std::size_t> settingsCountIn(const fs::path& file) {
+  if (!fs::exists(file)) return std::nullopt;
+  objc::AutoreleasePool pool;
+  const ns::Dictionary settings = ns::PropertyList::dictionaryFrom(contentOf(file));
+  if (!settings) return std::nullopt;
+  return settings.count();
+}
+
+std::vector<fs::path> keptIn(const fs::path& folder) {
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(std::string(kDomain) + ".damaged-")) kept.push_back(entry.path());
+  }
+  return kept;
+}
+
+std::vector<std::string> unfinishedWritesIn(const fs::path& folder) {
+  std::vector<std::string> writes;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(std::string(kDomain) + ".plist") && name != std::string(kDomain) + ".plist") {
+      writes.push_back(name);
+    }
+  }
+  return writes;
+}
+
+// Runs `repair` in a child process that is killed, as by a crash or a
+// power cut, as soon as the repair reaches `step`. Whether it was killed
+// there (and not ended otherwise).
+bool killedAt(RepairStep step, const std::function<macos::SettingsRecovery(const macos::RepairHooks&)>& repair) {
+  const pid_t child = fork();
+  if (child == 0) {
+    (void)repair({.reached = [step](RepairStep reached) {
+      if (reached == step) ::kill(::getpid(), SIGKILL);
+    }});
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// What the launch does with the settings file before the first write, in
+// its order, as though every unfinished write were long stale.
+macos::SettingsRecovery nextLaunch(const fs::path& folder, std::vector<std::string>& lines) {
+  const auto log = [&lines](const std::string& line) { lines.push_back(line); };
+  macos::SettingsRecovery recovery = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNextLaunch);
+  if (recovery) recovery = macos::finishCutShortSettingsWrite(folder, kDomain, kNextLaunch, *recovery, log);
+  macos::clearStaleSettingsWrites(folder, std::chrono::seconds(0));
+  if (recovery && !*recovery) recovery = macos::repairDamagedSettingsFile(folder, kDomain, kNextLaunch);
+  return recovery;
+}
+
+TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_the_next_launch_finds_every_setting) {
+  const objc::Ref held = [] {
+    objc::AutoreleasePool pool;
+    return objc::Ref::retain(ns::PropertyList::dictionaryFrom(settingsText(13)).get());
+  }();
+  const objc::Ref noneHeld = objc::Ref::retain(ns::MutableDictionary::make().get());
+  const std::string tooLarge = settingsText(2, true) + std::string((8 << 20) + 1, ' ');
+  const struct {
+    const char* what;
+    std::string damaged;
+    std::function<macos::SettingsRecovery(const fs::path& folder, const macos::RepairHooks&)> repair;
+    std::vector<RepairStep> steps;  // those this repair takes
+    std::size_t settingsAfter;      // in the repaired file; 0: there is none
+  } cases[] = {
+      {"damaged while running, 13 settings held", garbage(3000),
+       [&](const fs::path& folder, const macos::RepairHooks& hooks) {
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks);
+       },
+       {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
+      {"larger than any settings file while running, 13 settings held", tooLarge,
+       [&](const fs::path& folder, const macos::RepairHooks& hooks) {
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks);
+       },
+       {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
+      {"damaged while running, no setting held", garbage(3000),
+       [&](const fs::path& folder, const macos::RepairHooks& hooks) {
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(noneHeld.get()), hooks);
+       },
+       {RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 0},
+      {"cut short, found at launch with 5 settings readable", settingsText(5, true),
+       [](const fs::path& folder, const macos::RepairHooks& hooks) {
+         return macos::repairDamagedSettingsFile(folder, kDomain, kNoon, hooks);
+       },
+       {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 5},
+      {"larger than any settings file, found at launch", tooLarge,
+       [](const fs::path& folder, const macos::RepairHooks& hooks) {
+         return macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon, hooks);
+       },
+       {RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 0},
+  };
+  for (const auto& c : cases) {
+    for (const RepairStep step : c.steps) {
+      SCOPED_TRACE(std::string(c.what) + ", killed at step " + std::to_string(static_cast<int>(step)));
+      const fs::path folder = freshFolder("killed");
+      const fs::path file = settingsFileIn(folder);
+      std::ofstream(file, std::ios::binary) << c.damaged;
+
+      ASSERT_TRUE(killedAt(step, [&](const macos::RepairHooks& hooks) { return c.repair(folder, hooks); }))
+          << "the repair never reached that step";
+      // Under its name: the damaged file until the repaired one replaces it.
+      if (step != RepairStep::RepairedInPlace) {
+        EXPECT_EQ(contentOf(file), c.damaged);
+      } else if (c.settingsAfter > 0) {
+        EXPECT_EQ(settingsCountIn(file), c.settingsAfter);
+      } else {
+        EXPECT_FALSE(fs::exists(file));
+      }
+
+      std::vector<std::string> lines;
+      const macos::SettingsRecovery recovery = nextLaunch(folder, lines);
+      ASSERT_TRUE(recovery) << recovery.error().text();
+      if (c.settingsAfter > 0) {
+        EXPECT_EQ(settingsCountIn(file), c.settingsAfter) << "every setting the repair was writing";
+      } else {
+        EXPECT_FALSE(fs::exists(file));
+      }
+      const std::vector<fs::path> kept = keptIn(folder);
+      ASSERT_EQ(kept.size(), 1u) << "kept once";
+      EXPECT_EQ(contentOf(kept.front()), c.damaged);
+      EXPECT_EQ(unfinishedWritesIn(folder), std::vector<std::string>());
+      // A repair that did not end is told at the next launch; the user never
+      // saw the box of the one that was killed.
+      EXPECT_EQ(recovery->has_value(), step != RepairStep::RepairedInPlace);
+      if (*recovery) {
+        EXPECT_EQ((*recovery)->kept, kept.front());
+      }
+      EXPECT_TRUE(lines.empty()) << lines.front();
+    }
+  }
+}
+
+TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_damaged_settings_file_only) {
+  // What stands in the settings file's place; one larger than any settings
+  // file the launch has kept aside already, before GNUstep read the settings.
+  enum class InPlace { Nothing, Sound, Damaged, TooLarge, Folder };
+  struct Write {
+    std::string name;
+    std::string text;
+    int minutesOld;
+  };
+  const std::string whole = settingsText(13);
+  const std::string cutShort = "the 13 settings of a write that was cut short are in its place. ";
+  const struct {
+    const char* what;
+    InPlace inPlace;
+    std::vector<Write> writes;
+    std::optional<std::string> used;  // the write that takes the file's place
+    std::optional<std::string> told;  // the start of the box's text
+  } cases[] = {
+      {"no file, a whole write", InPlace::Nothing, {{"plistAb3dE9", whole, 5}}, "plistAb3dE9", std::nullopt},
+      {"no file, a write of a moment ago", InPlace::Nothing, {{"plistAb3dE9", whole, 0}}, "plistAb3dE9", std::nullopt},
+      {"a damaged file, a whole write", InPlace::Damaged, {{"plistAb3dE9", whole, 5}}, "plistAb3dE9",
+       "It does not read as settings; " + cutShort},
+      {"a file larger than any settings file, a whole write", InPlace::TooLarge, {{"plistAb3dE9", whole, 5}},
+       "plistAb3dE9", "It is larger than 8 MiB, far more than settings take, and was not read; " + cutShort},
+      {"no file, two whole writes", InPlace::Nothing,
+       {{"plistOld111", settingsText(3), 9}, {"plistNew222", whole, 5}}, "plistNew222", std::nullopt},
+      {"no file, the newest write cut, an older one whole", InPlace::Nothing,
+       {{"plistOld111", whole, 9}, {"plistNew222", settingsText(20, true), 5}}, "plistOld111", std::nullopt},
+      {"no file, only a cut write", InPlace::Nothing, {{"plistAb3dE9", settingsText(13, true), 5}}, std::nullopt,
+       std::nullopt},
+      {"a sound file, a whole write", InPlace::Sound, {{"plistAb3dE9", whole, 5}}, std::nullopt, std::nullopt},
+      {"a folder in its place, a whole write", InPlace::Folder, {{"plistAb3dE9", whole, 5}}, std::nullopt,
+       std::nullopt},
+      {"no file, a whole write of another domain", InPlace::Nothing, {{"other.domain.plistAb3dE9", whole, 5}},
+       std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    skelby::test::forgetStoredSettings();
+    const fs::path folder = freshFolder("cut-short");
+    const fs::path file = settingsFileIn(folder);
+    std::string damaged = garbage(3000);
+    if (c.inPlace == InPlace::TooLarge) damaged = settingsText(2) + std::string((8 << 20) + 1, ' ');
+    if (c.inPlace == InPlace::Sound) std::ofstream(file) << settingsText(2);
+    if (c.inPlace == InPlace::Damaged || c.inPlace == InPlace::TooLarge) std::ofstream(file, std::ios::binary) << damaged;
+    if (c.inPlace == InPlace::Folder) fs::create_directory(file);
+    for (const Write& write : c.writes) {
+      const fs::path path = folder / (write.name.starts_with("plist") ? std::string(kDomain) + "." + write.name : write.name);
+      std::ofstream(path) << write.text;
+      fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(write.minutesOld));
+    }
+    const std::string before = contentOf(file);
+    const auto entriesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+
+    const macos::SettingsRecovery setAside = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon);
+    ASSERT_TRUE(setAside) << setAside.error().text();
+    EXPECT_EQ(setAside->has_value(), c.inPlace == InPlace::TooLarge);
+    std::vector<std::string> lines;
+    const macos::SettingsRecovery recovery = macos::finishCutShortSettingsWrite(
+        folder, kDomain, kNoon, *setAside, [&](const std::string& line) { lines.push_back(line); });
+    ASSERT_TRUE(recovery) << recovery.error().text();
+    EXPECT_EQ(recovery->has_value(), c.told.has_value());
+    objc::AutoreleasePool pool;
+    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kDomain);
+    if (!c.used) {
+      EXPECT_EQ(contentOf(file), before) << "left as it was";
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), entriesBefore)
+          << "every write stays where it is";
+      EXPECT_TRUE(lines.empty());
+      EXPECT_FALSE(held && held.count() > 0);
+      continue;
+    }
+    const auto used = std::find_if(c.writes.begin(), c.writes.end(), [&](const Write& w) { return w.name == *c.used; });
+    EXPECT_EQ(contentOf(file), used->text);
+    EXPECT_EQ(unfinishedWritesIn(folder).size(), c.writes.size() - 1) << "the write used is the file now";
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held.count(), ns::PropertyList::dictionaryFrom(used->text).count()) << "the program holds them";
+    if (c.told) {
+      const macos::SettingsRepair& repair = **recovery;
+      EXPECT_EQ(contentOf(repair.kept), damaged) << "the damaged file is kept aside";
+      EXPECT_EQ(repair.carriedOver, 13u);
+      EXPECT_EQ(macos::settingsRepairText(repair), *c.told + "A copy of it is kept as \"" + repair.kept.string() + "\".");
+      EXPECT_TRUE(lines.empty());
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines.front(), "The settings file \"" + file.string() + "\" was missing; the " +
+                                   std::to_string(held.count()) + " settings of a write that was cut short are put in its place");
+    }
+  }
+  skelby::test::forgetStoredSettings();
+}
+
+// A kill left the only whole copy of the settings in a write while no sound
+// settings file stands in its place: however old, it is not removed as a
+// stale write. Beside a sound file it is.
+TEST(settings_repair_steps, a_stale_write_that_holds_the_only_whole_settings_is_never_removed) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& file)> inPlace;
+    bool removed;
+  } cases[] = {
+      {"a sound settings file", [](const fs::path& f) { std::ofstream(f) << settingsText(2); }, true},
+      {"no settings file", [](const fs::path&) {}, false},
+      {"a damaged settings file", [](const fs::path& f) { std::ofstream(f, std::ios::binary) << garbage(300); }, false},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = freshFolder("stale");
+    c.inPlace(settingsFileIn(folder));
+    const fs::path whole = folder / (std::string(kDomain) + ".plistAb3dE9");
+    const fs::path cut = folder / (std::string(kDomain) + ".plistCu7Cu7");
+    std::ofstream(whole) << settingsText(13);
+    std::ofstream(cut) << settingsText(13, true);
+    for (const fs::path& write : {whole, cut}) {
+      fs::last_write_time(write, fs::last_write_time(write) - std::chrono::minutes(5));
+    }
+
+    macos::clearStaleSettingsWrites(folder);
+    EXPECT_EQ(fs::exists(whole), !c.removed);
+    EXPECT_FALSE(fs::exists(cut)) << "a cut write holds nothing to keep";
+  }
+}
+
+TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_and_never_over_another_kept_file) {
+  const struct {
+    const char* what;
+    int linkRefused;        // the error a link meets; 0: none
+    bool keptTakenBefore;   // another damaged file was kept in the same second
+    bool secondName;        // kept as a second name of the same file, not a copy
+    std::string keptAs;     // the kept name's end
+  } cases[] = {
+      {"a disk with second names", 0, false, true, "120000.plist"},
+      {"a disk without them", EPERM, false, false, "120000.plist"},
+      {"a disk that does not support them", EOPNOTSUPP, false, false, "120000.plist"},
+      {"a name of the same second taken", 0, true, true, "120000-2.plist"},
+      {"a name of the same second taken, a disk without second names", EPERM, true, false, "120000-2.plist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = freshFolder("kept");
+    const fs::path file = settingsFileIn(folder);
+    const std::string damaged = garbage(3000);
+    std::ofstream(file, std::ios::binary) << damaged;
+    const fs::path taken = folder / (std::string(kDomain) + ".damaged-20261213-120000.plist");
+    if (c.keptTakenBefore) std::ofstream(taken) << "an earlier damaged file";
+    struct stat original {};
+    ASSERT_EQ(::stat(file.c_str(), &original), 0);
+    macos::RepairHooks hooks;
+    if (c.linkRefused != 0) {
+      hooks.link = [&c](const fs::path&, const fs::path&) { return c.linkRefused; };
+    }
+
+    const base::Result<fs::path> kept = macos::giveWayToRepair(file, kDomain, kNoon, settingsText(13), hooks);
+    ASSERT_TRUE(kept) << kept.error().text();
+    EXPECT_TRUE(kept->filename().string().ends_with(c.keptAs)) << *kept;
+    EXPECT_EQ(contentOf(*kept), damaged);
+    struct stat facts {};
+    ASSERT_EQ(::stat(kept->c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_ino == original.st_ino, c.secondName);
+    EXPECT_EQ(settingsCountIn(file), 13u);
+    if (c.keptTakenBefore) {
+      EXPECT_EQ(contentOf(taken), "an earlier damaged file");
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_TRUE(entry.path().extension() == ".plist") << "nothing half made is left: " << entry.path();
+    }
+  }
+}
+
+}  // namespace
