@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <deque>
 #include <string_view>
 #include <thread>
 
@@ -28,6 +29,9 @@ namespace {
 // a chatty program (a browser the opener started) never fills the pipe.
 constexpr int kLoggedLines = 40;
 constexpr std::size_t kLoggedLineLength = 400;
+// Of a connected program's messages past those, the last this many: a
+// sanitizer's report or an abort's message that ends it fits.
+constexpr std::size_t kLastLoggedLines = 60;
 
 // The most a program's output that is captured may hold: what the program
 // asks of the programs it runs is a line or a few.
@@ -43,20 +47,32 @@ std::string nameOf(const std::string& program) {
 // A pipe whose write end a started program gets for its messages: each line
 // goes to the system log under the program's name, never to the terminal,
 // which the program keeps quiet. The read end is drained on a thread of its
-// own until every holder of the write end has closed it.
-base::Descriptor messagesToSystemLog(const std::string& program) {
+// own until every holder of the write end has closed it. Past the first
+// kLoggedLines, the last `lastLines` lines still reach the log once the pipe
+// closes, after a line that counts those left out: what a program writes as
+// it dies comes last.
+base::Descriptor messagesToSystemLog(const std::string& program, std::size_t lastLines = 0) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return base::Descriptor(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   base::Descriptor readEnd(ends[0]), writeEnd(ends[1]);
   ns::Thread::becomeMultiThreaded();
-  std::thread([fd = readEnd.release(), name = nameOf(program)] {
+  std::thread([fd = readEnd.release(), name = nameOf(program), lastLines] {
     const base::Descriptor messages(fd);
     std::string line;
     int logged = 0;
+    std::deque<std::string> last;
+    std::size_t leftOut = 0;
     const auto logLine = [&] {
-      if (!line.empty() && logged < kLoggedLines) {
+      if (line.empty()) return;
+      if (logged < kLoggedLines) {
         crv::systemDebugLog(name + ": " + line.substr(0, kLoggedLineLength));
         ++logged;
+      } else if (lastLines > 0) {
+        last.push_back(line.substr(0, kLoggedLineLength));
+        if (last.size() > lastLines) {
+          last.pop_front();
+          ++leftOut;
+        }
       }
       line.clear();
     };
@@ -74,6 +90,8 @@ base::Descriptor messagesToSystemLog(const std::string& program) {
       }
     }
     logLine();
+    if (leftOut > 0) crv::systemDebugLog(name + ": (" + std::to_string(leftOut) + " lines left out)");
+    for (const std::string& kept : last) crv::systemDebugLog(name + ": " + kept);
   }).detach();
   return base::Descriptor(writeEnd.release());
 }
@@ -197,8 +215,11 @@ base::Result<StoppableProgram> launchConnectedStoppable(const std::string& progr
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return couldNotStart(program, errno);
   base::Descriptor ours(ends[0]), theirs(ends[1]);
-  const ReportingChild child =
-      spawnReporting(program, arguments, -1, theirs.get(), -1, SpawnOptions{&environment, /*endsWithStarter=*/true});
+  // Read here, not by the program: what it writes as it dies (a sanitizer's
+  // report, an abort's message) would die with a pipe of its own.
+  const base::Descriptor messages = messagesToSystemLog(program, kLastLoggedLines);
+  const ReportingChild child = spawnReporting(program, arguments, messages.get(), theirs.get(), messages.get(),
+                                              SpawnOptions{&environment, /*endsWithStarter=*/true});
   if (child.error != 0) return couldNotStart(program, child.error);
   // The watcher lives as long as the program and is not collected before it
   // ends: its process descriptor cannot name another process.

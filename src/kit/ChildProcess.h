@@ -59,7 +59,10 @@ inline constexpr int kChildChannelFd = 3;
 // socket to its starter (its end at descriptor kChildChannelFd, ours in
 // `channel`; closing ours is how it learns that its starter has gone, also
 // when the starter is killed), it gets only `environment` ("NAME=value"
-// each), it is killed when this process ends however it ends (call from the
+// each), its standard output and error go to the system log under its name
+// line by line, the last lines it writes as it dies included however much
+// it wrote before (so do those of the programs it starts, which inherit
+// them), it is killed when this process ends however it ends (call from the
 // main thread: the death of the starting thread counts), and `stop` ends it
 // at any time. An error when it could not start, or when it could not be
 // watched (it is then ended at once rather than left unstoppable).

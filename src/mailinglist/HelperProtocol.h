@@ -13,11 +13,17 @@
 //                   pong (the ping's id), navigate (id; the address),
 //                   finished (the address), error (code, a blank, the
 //                   message: a page that did not load), unanswered (the
-//                   address of a page whose server did not answer within
-//                   kLoadDeadline; it was stopped, and the page before it
-//                   stays), log (one line that the helper or its engine
-//                   wrote), failed (why the web view cannot show the page:
-//                   it could not start, or its page's process ended).
+//                   address of a page whose server's answer, its body
+//                   included, made no progress for kLoadDeadline; it was
+//                   stopped, and a page that was to open as a new page is
+//                   dropped, the page shown staying as it was), log (a line
+//                   of the helper's own), failed (why the web view cannot
+//                   show the page: it could not start, or its page's
+//                   process ended).
+//
+// What the helper and its engine write on their standard output and error
+// reaches the program's log through the helper's starter, not the socket:
+// the last lines of a helper that dies too.
 
 #include <chrono>
 #include <cstddef>
@@ -46,12 +52,14 @@ inline constexpr std::chrono::milliseconds kQuitDeadline{3000};
 // machine; meanwhile the window's own keys still work.)
 inline constexpr std::chrono::milliseconds kPingInterval{2000};
 inline constexpr std::chrono::milliseconds kAnswerDeadline{20000};
-// A page's server that has not answered within this (the sign-up form sent
-// to the mailing-list service, say) is given up: the view stops waiting. (A
-// helper held up past it first takes an answer that came meanwhile.)
+// A page's server whose answer has made no progress for this long (the
+// sign-up form sent to the mailing-list service, say: no headers yet, or no
+// more of the body) is given up: the view stops waiting. Each step of
+// progress gives it the whole time again. (A helper held up past it first
+// takes an answer that came meanwhile.)
 inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
-// What the helper and its engine write goes to the program's log, each line
-// cut at kMaximumLogLine, at most kMaximumLoggedLines per helper.
+// The helper's log lines go to the program's log, each cut at
+// kMaximumLogLine, at most kMaximumLoggedLines per helper.
 inline constexpr std::size_t kMaximumLogLine = 400;
 inline constexpr int kMaximumLoggedLines = 100;
 

@@ -1,6 +1,8 @@
 // The sign-up page as the program carries it. Its script checks the address
-// before the form goes to the mailing-list service, and sends the form in
-// this view: the service answers with its confirmation page.
+// before the form goes to the mailing-list service, and sends the form as a
+// new page (its target), which the view shows in place of this one once it
+// has all arrived: the service answers with its confirmation page. Tab goes
+// round the page's controls, one stop each.
 #include "SignUpPage.h"
 
 namespace mailinglist {
@@ -102,9 +104,25 @@ input[type=submit]:enabled { color: inherit; }
     if (!valid) return;
     button.value = button.getAttribute("data-submitting-text");
     button.disabled = true;
-    // The service's answer takes this view to its confirmation page.
-    form.target = "_self";
     HTMLFormElement.prototype.submit.call(form);
+  });
+
+  // Tab goes from control to control in the page's order, round and round:
+  // one stop each (the links in the buttons are none of their own), never
+  // one past the page that shows nowhere. Shift+Tab may come as the
+  // keyboard's back tab, whose key has no name: its code is Tab's.
+  document.addEventListener("keydown", function (event) {
+    if (event.keyCode !== 9 || event.altKey || event.ctrlKey || event.metaKey) return;
+    var stops = Array.prototype.filter.call(document.querySelectorAll("#signup_email, button, #webform_submit_button"),
+                                            function (each) {
+      return !each.disabled && getComputedStyle(each).visibility !== "hidden";
+    });
+    if (stops.length === 0) return;
+    event.preventDefault();
+    var at = stops.indexOf(document.activeElement);
+    var next = at === -1 ? (event.shiftKey ? stops.length - 1 : 0)
+                         : (at + (event.shiftKey ? stops.length - 1 : 1)) % stops.length;
+    stops[next].focus();
   });
 
   form.addEventListener("input", function () {

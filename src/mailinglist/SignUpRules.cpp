@@ -157,12 +157,14 @@ std::string firstFieldScript() {
 }
 
 std::string serviceSilentScript() {
-  // The page's own script disabled the button and gave it its sending text.
+  // The page's own script disabled the button and gave it its sending text,
+  // which is the button's value attribute too: its caption is written here.
   return std::string(R"((function () {
   var button = document.getElementById("webform_submit_button");
   var message = document.getElementById("signup_message");
-  if (button) { button.value = button.defaultValue; button.disabled = false; }
-  if (message) message.textContent = ")") +
+  if (button) { button.value = ")") +
+         kSignUpCaption + R"("; button.disabled = false; }
+  if (message) message.textContent = ")" +
          kServiceSilentText + R"(";
 })();)";
 }

@@ -119,8 +119,10 @@ std::string dontAskAgainScript(bool visible);
 std::string firstFieldScript();
 
 // What the page says when the mailing-list service did not answer the form
-// in time: under the field, with the Sign-Up button ready again.
+// in time: under the field, with the Sign-Up button ready again, its caption
+// as the page first shows it.
 inline constexpr const char* kServiceSilentText = "The mailing-list service did not answer. Please try again later.";
+inline constexpr const char* kSignUpCaption = "Sign-Up";
 std::string serviceSilentScript();
 
 }  // namespace mailinglist

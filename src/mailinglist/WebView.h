@@ -19,7 +19,7 @@ class WebView {
     std::function<bool(const std::string& address)> cancelLoad;
     std::function<void(const std::string& address)> documentComplete;
     std::function<void(std::int64_t code, const std::string& message)> error;
-    // The server of `address` did not answer in time: the view stopped
+    // The server of `address` made no progress in time: the view stopped
     // waiting and still shows the page it showed before.
     std::function<void(const std::string& address)> unanswered;
   };

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace skelby::test {
@@ -50,8 +51,15 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     }
     const std::string body = resource.body;
     const Delivery delivery = resource.delivery;
-    response.set_content_provider(body.size(), "application/octet-stream",
-                                  [this, body, delivery](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+    const std::chrono::milliseconds pause = resource.pause;
+    response.set_content_provider(body.size(), resource.contentType,
+                                  [this, body, delivery, pause](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    if (delivery == Delivery::Trickle) {
+                                      std::this_thread::sleep_for(pause);
+                                      const std::size_t piece = std::max<std::size_t>(body.size() / 10, 1);
+                                      sink.write(body.data() + offset, std::min(piece, body.size() - offset));
+                                      return true;
+                                    }
                                     if (delivery == Delivery::DropHalfway) {
                                       sink.write(body.data(), body.size() / 2);
                                       return false;  // the connection closes with the body cut short

@@ -3,11 +3,13 @@
 // what the test puts under a path: a status, a body, a "Last-Modified" header
 // or none, and a way to deliver it (whole, cut off halfway through the body,
 // held back until the test lets it go, or held back after the first half of
-// the body until then, or not answered at all until then). HEAD is answered from the same resource, without its
-// body; a POST gets the same answer and its body is kept for the test.
+// the body until then, or not answered at all until then, or in ten pieces
+// with a pause before each). HEAD is answered from the same resource, without
+// its body; a POST gets the same answer and its body is kept for the test.
 
 #include "TestCertificates.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -26,7 +28,7 @@ namespace skelby::test {
 
 class HttpsTestServer {
  public:
-  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway, SilentUntilReleased };
+  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway, SilentUntilReleased, Trickle };
 
   struct Resource {
     int status = 200;
@@ -35,6 +37,7 @@ class HttpsTestServer {
     Delivery delivery = Delivery::Whole;
     std::optional<std::string> redirectTo;  // answers with 302 and this Location
     std::string contentType = "application/octet-stream";
+    std::chrono::milliseconds pause{0};  // before each piece of a trickle
   };
 
   explicit HttpsTestServer(const ServerIdentity& identity);

@@ -27,6 +27,11 @@ std::string StandardErrorCapture::text() {
   return contentOf(path_);
 }
 
+std::string StandardErrorCapture::sofar() const {
+  std::fflush(stderr);
+  return contentOf(path_);
+}
+
 void StandardErrorCapture::restore() {
   if (saved_ < 0) return;
   std::fflush(stderr);

@@ -14,6 +14,8 @@ class StandardErrorCapture {
   StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
   // Ends the capture and answers what was written.
   std::string text();
+  // What was written so far; the capture goes on.
+  std::string sofar() const;
 
  private:
   void restore();

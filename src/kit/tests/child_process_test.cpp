@@ -6,6 +6,7 @@
 #include "KeptEnvironment.h"
 #include "PollUntil.h"
 #include "RunLoopUntil.h"
+#include "StandardErrorCapture.h"
 #include "base/Descriptor.h"
 #include "kit/ChildProcess.h"
 #include "objc/Ref.h"
@@ -274,6 +275,40 @@ TEST(child_process, a_connected_program_talks_over_its_channel_and_starts_with_n
   EXPECT_FALSE(endsWithin(*deaf, std::chrono::milliseconds(0)));
   Pelkit::stop(*deaf);
   EXPECT_TRUE(endsWithin(*deaf, std::chrono::seconds(10)));
+}
+
+// A connected program's messages went where the program itself sent them:
+// the web view helper relayed them through a pipe of its own, which died
+// with it, and the report of a sanitizer or an abort that ended it reached
+// no log. They go to the system log, its last lines too, however much it
+// wrote before them.
+TEST(child_process, a_connected_programs_messages_reach_the_system_log_its_last_words_included) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  const struct {
+    const char* name;
+    int linesBefore;
+  } cases[] = {{"a few lines before", 3}, {"more lines before than the log takes", 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    skelby::test::StandardErrorCapture log;
+    base::Result<Pelkit::StoppableProgram> started = Pelkit::launchConnectedStoppable(
+        "/bin/sh",
+        {"-c", "for i in $(seq 1 " + std::to_string(c.linesBefore) + "); do echo \"said $i\"; done; " +
+                   "echo 'report: one'; echo 'report: two' >&2; kill -ABRT $$"},
+        {"PATH=/usr/bin:/bin"});
+    ASSERT_TRUE(started) << started.error().text();
+    EXPECT_TRUE(endsWithin(*started, std::chrono::seconds(10)));
+    EXPECT_TRUE(skelby::test::pollUntil(
+        [&] { return log.sofar().find("sh: report: one\nsh: report: two\n") != std::string::npos; },
+        std::chrono::seconds(10)))
+        << log.sofar();
+    const std::string text = log.text();
+    EXPECT_NE(text.find("sh: said 1\n"), std::string::npos) << text;
+    if (c.linesBefore > 100) {
+      EXPECT_NE(text.find(" lines left out)\n"), std::string::npos) << text;
+    }
+  }
 }
 
 // Makes pidfd_open fail on the calling thread, and in what it starts, as a

@@ -24,8 +24,8 @@ struct HelperOptions {
   unsigned long parent = 0;
   int x = 0, y = 0, width = 0, height = 0;
   double background[3] = {1, 1, 1};
-  // How long a page's server may take to answer: at most, and by default,
-  // protocol::kLoadDeadline (shorter for tests).
+  // How long a page's server may let pass without progress: at most, and by
+  // default, protocol::kLoadDeadline (shorter for tests).
   std::chrono::milliseconds loadDeadline = protocol::kLoadDeadline;
   std::string testAuthority;
   std::vector<TrustedHost> trustedHosts;

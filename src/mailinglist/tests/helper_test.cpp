@@ -152,10 +152,18 @@ class web_view_helper : public ::testing::Test {
   }
 
   // Sends the page to `address` and then to a page of ours, which loads:
-  // by then the helper has settled what it does with `address`.
-  void goAndSettle(const std::string& address, const std::string& settled) {
+  // by then the helper has settled what it does with `address`. Where the
+  // window is asked about `asked` on the way (a redirect's target), the page
+  // goes on once it has been: a moment's pause may run out before the
+  // redirect comes, on a busy machine. Elsewhere it goes on after a moment.
+  void goAndSettle(const std::string& address, const std::string& settled, const std::string& asked = "") {
     send({"script", 0, "location.href = " + jsString(address) + ";"});
-    send({"script", 0, "setTimeout(function() { location.href = " + jsString(server_.url(settled)) + "; }, 300);"});
+    if (!asked.empty()) {
+      ASSERT_TRUE(await("navigate", 20s, asked)) << address;
+      send({"script", 0, "location.href = " + jsString(server_.url(settled)) + ";"});
+    } else {
+      send({"script", 0, "setTimeout(function() { location.href = " + jsString(server_.url(settled)) + "; }, 300);"});
+    }
     ASSERT_TRUE(await("finished", 20s, server_.url(settled))) << address;
   }
 
@@ -224,7 +232,7 @@ TEST_F(web_view_helper, refuses_every_address_the_window_refuses_redirects_inclu
   for (const Case& c : cases) {
     const std::string settledPath = "/settled-" + std::to_string(++settled);
     server_.serve(settledPath, html("<p>settled</p>"));
-    goAndSettle(c.address, settledPath);
+    goAndSettle(c.address, settledPath, c.refused != c.address ? c.refused : "");
     if (c.refused != c.address) {
       EXPECT_NE(std::find(asked_.begin(), asked_.end(), c.refused), asked_.end()) << c.address;
     }
@@ -296,7 +304,9 @@ TEST_F(web_view_helper, answers_each_ping_while_it_runs) {
 TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keeps_its_page) {
   server_.serve("/silent", {200, "<p>late</p>", std::nullopt, HttpsTestServer::Delivery::SilentUntilReleased,
                             std::nullopt, "text/html"});
-  start({"--load-deadline", "1000"});
+  // Long enough for the request to reach the server first, on a busy
+  // machine too.
+  start({"--load-deadline", "3000"});
   loadPage("<html><body><p id=\"here\">the page</p></body></html>");
   const std::string silent = server_.url("/silent");
   send({"script", 0, "location.href = " + jsString(silent) + ";"});
@@ -311,6 +321,54 @@ TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keep
   send({"script", 0, "if (document.getElementById('here')) location.href = " + jsString(settled) + ";"});
   EXPECT_TRUE(await("finished", 20s, settled));
   server_.releaseHeld();
+}
+
+// A page that opens as a new page (the sign-up form's answer) comes in out
+// of sight. An answer that stalled after its headers and part of its body
+// took the page's place at once, a document that showed nothing yet while
+// the page stayed on the screen, taking the clicks meant for the page's
+// buttons; and the view stopped watching the time once the headers came. The
+// answer now takes the page's place once it has all arrived, however slowly;
+// one that makes no progress for the time limit is given up, and the page
+// stays, still working.
+TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_page_while_it_stalls) {
+  // Well above the seconds that the engine, busy with other pages on a busy
+  // machine, may take to connect and send the form.
+  constexpr auto kLoadDeadline = 6000ms;
+  const std::string answer = "<html><head><title>the answer</title></head><body>" + std::string(20000, ' ') + "</body></html>";
+  const struct {
+    const char* name;
+    HttpsTestServer::Resource answer;
+    const char* titleShown;
+  } cases[] = {
+      {"whole", html(answer), "the%20answer"},
+      // Ten pieces a fifth of the time limit apart: twice the limit in all.
+      {"slowly but steadily",
+       {200, answer, std::nullopt, HttpsTestServer::Delivery::Trickle, std::nullopt, "text/html", kLoadDeadline / 5},
+       "the%20answer"},
+      // Last: the server holds it until the test ends.
+      {"stalled halfway", {200, answer, std::nullopt, HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"},
+       "the%20page"},
+  };
+  start({"--load-deadline", std::to_string(kLoadDeadline.count())});
+  int served = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string address = server_.url("/answer-" + std::to_string(++served));
+    server_.serve(address.substr(server_.url("").size()), c.answer);
+    loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+             address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+    heard_.clear();
+    send({"script", 0, "document.getElementById('f').submit();"});
+    const bool arrives = std::string(c.titleShown) == "the%20answer";
+    EXPECT_TRUE(await(arrives ? "finished" : "unanswered", 30s, address)) << "the answer, or its end";
+    EXPECT_EQ(heard("unanswered"), !arrives);
+    EXPECT_EQ(server_.requests("POST", address.substr(server_.url("").size())), 1);
+    // The page shown takes a script: it runs in the document shown.
+    const std::string probe = "https://probe.signup-test.invalid/?";
+    send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+    EXPECT_TRUE(await("navigate", 20s, probe + c.titleShown));
+  }
 }
 
 // The wait for a server is a timer of the helper's main loop, which may run

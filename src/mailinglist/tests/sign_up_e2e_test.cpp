@@ -189,6 +189,53 @@ TEST_F(sign_up_e2e, escape_closes_an_open_menu_before_the_window) {
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
+// A control of the page and the part of the window where its ring shows.
+struct TabStop {
+  const char* name;
+  int left, top, width, height;  // in the window's content
+};
+
+// The engine draws a focused control's ring in blue, and nothing else on
+// the page is.
+bool isFocusBlue(test::Pixel p) { return p.blue > p.red + 60 && p.blue > p.green + 20; }
+
+// Tab stopped twice on Later (its button, then the link in it, with a
+// smaller ring inside) and then on a stop that showed nowhere (past the
+// page's last control): one stop a control, each with its ring, round and
+// round, and Shift+Tab the other way.
+TEST_F(sign_up_e2e, tab_stops_once_on_each_control_with_its_ring) {
+  const TabStop field{"the e-mail field", 120, 88, 280, 32}, dontAskAgain{"Don't Ask Me Again", 12, 179, 150, 32},
+      later{"Later", 306, 179, 89, 32}, signUp{"Sign-Up", 396, 179, 92, 32};
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  std::string shown;
+  const auto ringShowsOn = [&](const TabStop& expected) {
+    return waitUntil([&] {
+      const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+      keepForAPerson(image);
+      shown.clear();
+      for (const TabStop& stop : {field, dontAskAgain, later, signUp}) {
+        if (image.count(window.left + stop.left, window.top + stop.top, stop.width, stop.height, &isFocusBlue) > 100) {
+          shown += std::string(shown.empty() ? "" : ", ") + stop.name;
+        }
+      }
+      return shown == expected.name;
+    });
+  };
+  // The page shows with the field ready for typing.
+  ASSERT_TRUE(ringShowsOn(field)) << "rings shown: " << shown;
+  int step = 0;
+  for (const auto& [key, expected] : std::initializer_list<std::pair<const char*, TabStop>>{
+           {"Tab", dontAskAgain}, {"Tab", later}, {"Tab", signUp}, {"Tab", field}, {"shift+Tab", signUp},
+           {"shift+Tab", later}}) {
+    SCOPED_TRACE(std::to_string(++step) + ": " + key + " to " + expected.name);
+    test::pressKeys(key);
+    EXPECT_TRUE(ringShowsOn(expected)) << "rings shown: " << shown;
+  }
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
 // Under fluxbox the window chosen from the Help menu got no keyboard now and
 // then: the focus stayed on the menu bar, which the click had given it,
 // while the page's field drew its ring, and what was typed was lost.

@@ -3,7 +3,8 @@
 // the choices on plain buttons, which work and have the keyboard; a program
 // held up past the helper's deadline keeps the page; the helper ends with
 // the program, however the program ends; an address that is no e-mail
-// address, and a service that does not answer, are told under the field.
+// address, and a service that does not answer or whose answer stalls, are
+// told under the field, and the page's buttons work while it waits.
 // The desktop changes none of this: these run on the bare X server only.
 #include "FileContents.h"
 #include "ProcessTree.h"
@@ -26,7 +27,61 @@
 namespace skelby::launch {
 namespace {
 
-using sign_up_failures = SignUpLaunchTest;
+// The service's answer as it stalls: its headers and the start of a page
+// that shows nothing yet, then nothing more.
+test::HttpsTestServer::Resource answerStalledHalfway() {
+  std::string page = "<!DOCTYPE html><html><head><title>Subscribed</title><script>/*";
+  page.resize(16000, ' ');
+  return {200, page, std::nullopt, test::HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"};
+}
+
+// No answer yet, not even its status line; then one that leads on.
+test::HttpsTestServer::Resource noAnswerYet(const std::string& confirmation) {
+  return {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased, confirmation};
+}
+
+// The settings with the mailing-list service at `origin`.
+std::vector<Setting> withService(std::vector<Setting> chosen, const std::string& origin) {
+  for (Setting& setting : chosen) {
+    if (setting.key == mailinglist::kServiceOriginKey) setting.plistValue = "<string>" + origin + "</string>";
+  }
+  return chosen;
+}
+
+// The part of the window where Sign-Up's caption shows.
+test::ScreenImage signUpButtonOf(const test::WindowInfo& window) {
+  return test::grabScreen(window.left + kSignUpButton.x - 40, window.top + kSignUpButton.y - 11, 80, 22);
+}
+
+bool samePixels(const test::ScreenImage& a, const test::ScreenImage& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (!(a.at(a.left() + x, a.top() + y) == b.at(b.left() + x, b.top() + y))) return false;
+    }
+  }
+  return true;
+}
+
+class sign_up_failures : public SignUpLaunchTest {
+ protected:
+  // A launch whose page has sent the form to `service`, which holds it.
+  struct SentForm {
+    std::unique_ptr<LaunchedSkelby> app;
+    test::WindowInfo window;
+    test::ScreenImage signUpAsShown;  // before the form went
+  };
+  SentForm sendTheFormTo(const test::HttpsTestServer& service) {
+    auto app = start(withService(settings(2), service.url("")), {{"SKELBY_DEBUG_LOG", "1"}});
+    const test::WindowInfo window = awaitPage(*app);
+    clickIn(window, kAddressField);  // and the pointer off the buttons
+    test::ScreenImage signUpAsShown = signUpButtonOf(window);
+    test::typeText("jane@example.org");
+    test::pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return service.isHolding(); })) << "the form reached the service";
+    return {std::move(app), window, std::move(signUpAsShown)};
+  }
+};
+
 using mailinglist::test::descendantsNamed;
 using mailinglist::test::isRunning;
 
@@ -201,45 +256,82 @@ TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_
 }
 
 // The form sent to a service that never answered showed "Sending..." for
-// ever (90 s seen): the page gives up and says so under the field, its
-// choices, Sign-Up among them, still there.
+// ever (90 s seen), and so did one whose answer stalled after its headers
+// and part of its body (84 s seen): the page gives up and says so under the
+// field, its choices, Sign-Up among them, there again. The button still read
+// "Sending..." after that.
 TEST_F(sign_up_failures, a_form_the_service_does_not_answer_is_told_under_the_field_with_the_choices_still_there) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Built with the sanitizers, the web view helper ends while the service
-  // holds the form, before the page gives up, and no report of it reaches
-  // the program's log; the cause is not found yet.
-  GTEST_SKIP() << "the sanitized web view helper ends while the service holds the form";
-#endif
-  server_.serve(kSubscribePath, {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased,
-                                 server_.url(mailinglist::kConfirmationPath)});
-  auto app = start(settings(2), {{"SKELBY_DEBUG_LOG", "1"}});
-  const test::WindowInfo window = awaitPage(*app);
-  clickIn(window, kAddressField);
-  test::typeText("jane@example.org");
-  test::pressKeys("Return");
-  ASSERT_TRUE(waitUntil([&] { return server_.isHolding(); })) << "the form reached the service";
-  const int messageTop = window.top + kAddressField.y + 20;
-  const auto toldAndReady = [&](const test::ScreenImage& image) {
-    return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40 &&
-           image.count(window.left + kSignUpButton.x - 30, window.top + kSignUpButton.y - 8, 60, 16, &isCaptionBlack) >
-               10;
+  const struct {
+    const char* name;
+    test::HttpsTestServer::Resource answer;
+  } cases[] = {
+      {"no answer", noAnswerYet(server_.url(mailinglist::kConfirmationPath))},
+      {"an answer stalled halfway", answerStalledHalfway()},
   };
-  EXPECT_FALSE(toldAndReady(test::grabScreen(window.left, window.top, window.width, window.height)))
-      << "told before the service had its time";
-  EXPECT_TRUE(waitUntil([&] {
-    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
-    keepForAPerson(image);
-    return toldAndReady(image);
-  }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
-      << app->errorOutput();
-  EXPECT_NE(app->errorOutput().find(server_.url(kSubscribePath) + " did not answer within 20 s"), std::string::npos)
-      << app->errorOutput();
-  EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
-  EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
-  // Sign-Up sends again.
-  test::pressKeys("Return");
-  EXPECT_TRUE(waitUntil([&] { return server_.requests("POST", kSubscribePath) == 2; })) << app->errorOutput();
-  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each holds its answer until it goes.
+    test::HttpsTestServer service(authority_.issueForLoopback());
+    service.serve(kSubscribePath, c.answer);
+    const SentForm sent = sendTheFormTo(service);
+    const auto& [app, window, signUpAsShown] = sent;
+    const int messageTop = window.top + kAddressField.y + 20;
+    const auto told = [&](const test::ScreenImage& image) {
+      return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40;
+    };
+    EXPECT_FALSE(told(test::grabScreen(window.left, window.top, window.width, window.height)))
+        << "told before the service had its time";
+    EXPECT_TRUE(waitUntil([&] {
+      const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+      keepForAPerson(image);
+      return told(image) && samePixels(signUpButtonOf(window), signUpAsShown);
+    }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
+        << "the message, and Sign-Up as the page first showed it\n"
+        << app->errorOutput();
+    EXPECT_NE(app->errorOutput().find(service.url(kSubscribePath) + " did not answer within 20 s"), std::string::npos)
+        << app->errorOutput();
+    EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
+    EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+    // Sign-Up sends again.
+    test::pressKeys("Return");
+    EXPECT_TRUE(waitUntil([&] { return service.requests("POST", kSubscribePath) == 2; })) << app->errorOutput();
+    EXPECT_EQ(app->terminate(kExitDeadline), 0);
+    setLaunchCount(2);  // the next launch, the third, asks again
+  }
+}
+
+// While the service held the form's answer (its headers come, its body
+// stalls) the page's own Later and Don't Ask Me Again did nothing: only
+// Escape or Ctrl+W closed the window.
+TEST_F(sign_up_failures, later_and_dont_ask_me_again_act_while_the_service_holds_the_form) {
+  const struct {
+    const char* name;
+    test::HttpsTestServer::Resource answer;
+    Place button;
+    bool answers;  // the invitation
+  } cases[] = {
+      {"no answer yet, Later", noAnswerYet(server_.url(mailinglist::kConfirmationPath)), kLaterButton, false},
+      {"an answer stalled halfway, Later", answerStalledHalfway(), kLaterButton, false},
+      {"an answer stalled halfway, Don't Ask Me Again", answerStalledHalfway(), kDontAskAgainButton, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each holds its answer until it goes.
+    test::HttpsTestServer service(authority_.issueForLoopback());
+    service.serve(kSubscribePath, c.answer);
+    const SentForm sent = sendTheFormTo(service);
+    const auto& app = sent.app;
+    clickIn(sent.window, c.button);
+    EXPECT_TRUE(windowGone()) << app->errorOutput();
+    EXPECT_EQ(app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
+    EXPECT_EQ(app->terminate(kExitDeadline), 0);
+    if (c.answers) {
+      EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
+    } else {
+      EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+    }
+    setLaunchCount(2);  // the next launch, the third, asks again
+  }
 }
 
 TEST_F(sign_up_failures, the_helper_and_its_engine_end_with_a_killed_program_even_when_the_helper_is_stuck) {

@@ -23,6 +23,8 @@ TEST(sign_up_page, holds_the_form_the_buttons_and_the_markers_the_window_knows) 
                            "value=\"Sign-Up\"", "Don't Ask Me Again", ">Later<"}) {
     EXPECT_EQ(occurrences(page, part), 1) << part;
   }
+  // The caption the window gives the button back.
+  EXPECT_EQ(occurrences(page, std::string("value=\"") + kSignUpCaption + "\""), 1);
   for (const char* marker : {kDontAskAgainMarker, kLaterMarker}) {
     EXPECT_EQ(occurrences(page, std::string("href=\"") + marker + "\""), 1) << marker;
   }

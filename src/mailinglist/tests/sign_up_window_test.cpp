@@ -408,6 +408,25 @@ TEST_F(sign_up_window, a_helper_that_does_not_answer_in_time_is_ended_and_gives_
   }
 }
 
+// The helper relayed what it wrote through a pipe of its own, which died
+// with it: the report of a sanitizer, or an abort's message, that ended it
+// never reached the program's log. What it writes as it dies is there.
+TEST_F(sign_up_window, what_a_helper_writes_as_it_dies_reaches_the_programs_log) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  const std::string lastWords = "==4242==ERROR: a report written as the helper ends";
+  startApp();
+  skelby::test::StandardErrorCapture log;
+  const auto window = joinMailingListWindow::instance(joinMailingListWindow::Hooks{joinMailingListWindow::helperWebViewMaker(
+      fakeHelper("dying-helper", std::string(kSaysReady) + "\nprintf '%s\\n' '" + lastWords + "' >&2\nexit 1",
+                 skelby::test::testRoot() / "dying.pid"))});
+  window->Show();
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->showsPlainButtons(); }));
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return log.sofar().find("dying-helper: " + lastWords) != std::string::npos; }))
+      << log.sofar();
+  window->Close();
+}
+
 // The readiness deadline is a timer of the main loop, which runs before the
 // channel is read: a program held up past it (stopped, or on a busy machine)
 // ended a helper that had said it was ready in time, and showed plain

@@ -1,0 +1,92 @@
+#pragma once
+// The pages the view shows and the answers of their servers: the window's
+// own page, the window asked before each navigation, and the time a server
+// may let pass without progress. A page that opens as a new page (the
+// sign-up form's answer) arrives in a view of its own, out of sight, and
+// takes the place of the page shown once it has all arrived: until then the
+// page shown stays as it is, its buttons working, however the answer
+// stalls.
+
+#include "Channel.h"
+#include "HelperOptions.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace mailinglist {
+
+class Embedding;
+
+class Pages {
+ public:
+  // Shows the first, empty view in `embedding`; asks the window over
+  // `channel` before each navigation.
+  Pages(const HelperOptions& options, const Channel& channel, Embedding& embedding);
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+  // Refuses the navigations the window has not answered yet.
+  ~Pages();
+
+  // The engine's settings as it has them, for the window's log and for tests.
+  std::string settingsReport() const;
+
+  // The window's own page, shown as the document at the base address.
+  void load(const protocol::LoadRequest& request);
+  // The window's answer to navigation `id`.
+  void answer(std::uint64_t id, bool load);
+  void runScript(const std::string& script);
+  // copy, cut, paste, selectAll or clear.
+  void edit(const std::string& command);
+
+ private:
+  struct Asked {
+    WebKitPolicyDecision* decision;  // one reference
+    WebKitWebView* view;
+    bool newPage;  // opens as a new page: it arrives out of sight
+  };
+
+  WebKitWebView* makeView(WebKitWebView* related);
+  void receiveIncoming(WebKitURIRequest* request);
+  void showIncoming();
+  void dropIncoming();
+  void forgetAsked(WebKitWebView* view);
+  bool ours(WebKitWebView* view) const { return view == shown_ || view == incoming_; }
+
+  void awaitAnswer(WebKitWebView* view, std::string address);
+  void awaitFor(gint64 microseconds);
+  void progressed(WebKitWebView* view);
+  void stopAwaiting();
+  void answerTimedOut();
+
+  static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                               gpointer self);
+  static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void progressChanged(WebKitWebView* view, GParamSpec* property, gpointer self);
+  static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+  static void processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean timedOut(gpointer self);
+
+  const HelperOptions& options_;
+  const Channel& channel_;
+  Embedding& embedding_;
+  WebKitWebView* shown_ = nullptr;     // the plug holds it
+  WebKitWebView* incoming_ = nullptr;  // one reference
+  // The address the incoming view was given, which the window has let go.
+  std::string incomingAddress_;
+  std::map<std::uint64_t, Asked> asked_;
+  std::uint64_t nextId_ = 1;
+  // The address of a load the window let start, per view: the view names it
+  // only once its server answered.
+  std::map<WebKitWebView*, std::string> startingAddress_;
+  // The load waiting for its server, its address, and the time its wait ends.
+  WebKitWebView* awaited_ = nullptr;
+  std::string awaitedAddress_;
+  guint answerTimeout_ = 0;
+  gint64 answerDue_ = 0;  // monotonic
+  bool failed_ = false;   // the window was told that the page's process ended
+};
+
+}  // namespace mailinglist
