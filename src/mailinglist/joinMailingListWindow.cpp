@@ -4,6 +4,7 @@
 
 #include "bridge/macOSThemeColors.h"
 #include "corvane/Label.h"
+#include "corvane/MenuTracking.h"
 #include "corvane/PushButton.h"
 #include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
@@ -122,8 +123,19 @@ joinMailingListWindow::joinMailingListWindow(Hooks hooks)
   Activated = [this] {
     if (!webView_) return;
     webView_->setActive(true);
-    // The page was there before the keyboard reached the window.
-    if (keyboardForThePage_) givePageTheKeyboard();
+    // The page is all the window has for typing: whenever the keyboard comes
+    // back to the window (from another program, or a window manager's answer
+    // to a click in the page arriving after the page's own request), it goes
+    // on to the page. Not while a menu is open, nor from the click that
+    // opens one (the activation comes before its tracking starts): the
+    // keyboard leaving the program's windows would end GNUstep's tracking.
+    if (!pageShown_) return;
+    crv::CallLater(0, [self = weak_from_this()] {
+      crv::runWhenMenusClosed([self] {
+        const auto window = std::static_pointer_cast<joinMailingListWindow>(self.lock());
+        if (window && window->webView_ && ns::Window(window->native()).isKeyWindow()) window->givePageTheKeyboard();
+      });
+    });
   };
   Deactivated = [this] {
     if (webView_) webView_->setActive(false);
@@ -257,7 +269,6 @@ void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& addr
   // Typing goes to the e-mail field from the start, when the keyboard is in
   // the window.
   webView_->runScript(firstFieldScript());
-  keyboardForThePage_ = true;
   givePageTheKeyboard();
 }
 
@@ -266,7 +277,6 @@ void joinMailingListWindow::givePageTheKeyboard() {
   // question also has the X server take the window's own focus first.)
   const macos::NativeXWindow x = macos::nativeXWindowOf(native());
   if (!macos::keyboardIsWithin(x.display, x.window)) return;
-  keyboardForThePage_ = false;
   webView_->takeKeyboard();
 }
 

@@ -113,8 +113,6 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   std::string currentPage_;
   bool mdontAskAgainVisible = true;
   bool pageShown_ = false;
-  // The page is there and waits for the keyboard to reach the window.
-  bool keyboardForThePage_ = false;
 };
 
 }  // namespace mailinglist

@@ -5,6 +5,7 @@
 // buttons close the window or stop the invitations for good, the window's
 // keys work whatever the page does, the keyboard stays with the program
 // when the window goes, and the web engine says nothing on the terminal.
+#include "CaseDesktops.h"
 #include "ProcessTree.h"
 #include "SignUpLaunch.h"
 
@@ -167,6 +168,31 @@ TEST_F(sign_up_e2e, escape_and_ctrl_w_close_the_window_whatever_its_page_does) {
     EXPECT_EQ(app->terminate(kExitDeadline), 0);
     setLaunchCount(2);  // the next launch, the third, asks again
   }
+}
+
+// The page is all the window holds for typing: whenever the window gets the
+// keyboard back, the page has it. After the page had taken it once, the
+// window kept it when the user came back from another program, and on a busy
+// machine when a window manager's answer to the click in the page (the
+// window's focus) came after the page's own request.
+SKELBY_CASE_DESKTOPS(sign_up_e2e, the_keyboard_given_back_to_the_window_goes_to_the_page, test::kUnderAWindowManager,
+                     "a window manager hands the keyboard to the window; on a bare server a click goes to the page");
+TEST_F(sign_up_e2e, the_keyboard_given_back_to_the_window_goes_to_the_page) {
+  auto app = start(settings(2));
+  const test::WindowInfo window = awaitPage(*app);
+  clickIn(window, kAddressField);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  test::OtherProgramWindow other(window.left, window.top + window.height + 60, 200, 100, 0x808080);
+  ASSERT_TRUE(other.awaitViewable());
+  other.activate();
+  ASSERT_TRUE(waitUntil([&] { return other.focused(); })) << "another program has the keyboard";
+  test::xdotool({"windowactivate", std::to_string(window.id)});  // as a task list does
+  EXPECT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
+  test::typeText("jane@example.org");
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  EXPECT_NE(server_.postedBody(kSubscribePath)->find("signup%5Bemail%5D=jane%40example.org"), std::string::npos);
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
 // While a menu is open its keys are the menu's: Escape closes the menu,

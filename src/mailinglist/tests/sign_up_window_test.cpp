@@ -215,7 +215,8 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
 
 // What was typed right after the window opened landed nowhere: the page's
 // e-mail field takes the keyboard as soon as both the page and the keyboard
-// are there, in whichever order they come, and only once.
+// are there, in whichever order they come, and again whenever the keyboard
+// comes back to the window.
 TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_both_there) {
   startApp();
   const std::string page = "https://127.0.0.1:9443/skelby/mailinglist.html";
@@ -233,12 +234,12 @@ TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_
       view_->events.documentComplete(page);
     }
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 1; }));
-    // The window loses the keyboard and gets it back: it stays where the
-    // user left it.
+    // The window loses the keyboard and gets it back: the page, all the
+    // window has for typing, takes it again.
     ASSERT_TRUE(window->Deactivated && window->Activated);
     window->Deactivated();
     window->Activated();
-    EXPECT_EQ(record_->keyboardTaken, 1);
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 2; }));
     window->Close();
   }
 }
