@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 using namespace skelby;
 using namespace skelby::test;
@@ -212,15 +213,17 @@ TEST_F(update_window_on_desktop, the_heading_shows_whole_at_the_smallest_size_an
   ASSERT_TRUE(says(*app, "Unable to check for new version")) << app->errorOutput();
   const WindowInfo w = awaitWindow(*app, 500, 200);
   ASSERT_FALSE(HasFailure());
-  // The heading's ink, right of the caution image, as the window first shows it.
+  // The heading's ink, right of the caution image, as the window first shows
+  // it once drawn: the same in two pictures in a row (a busy machine showed
+  // a picture taken while it was still being drawn).
   const auto headingInk = [](const ScreenImage& image, const WindowInfo& at) {
     return image.count(at.left + 56, at.top + 20, at.width - 56, 32, &isText);
   };
   int whole = 0;
   ASSERT_TRUE(screenShows(
       [&](const ScreenImage& image) {
-        whole = headingInk(image, w);
-        return whole > 100;
+        const int before = std::exchange(whole, headingInk(image, w));
+        return whole > 100 && whole == before;
       },
       [&] { return grab(w); }))
       << "the heading";
