@@ -7,6 +7,7 @@
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
+#include "NotAPlainFile.h"
 #include "RunLoopUntil.h"
 #include "objc/Ref.h"
 #include "objc/ns/Number.h"
@@ -16,11 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -213,17 +212,7 @@ TEST(settings_file_guard, a_file_that_can_no_longer_be_read_is_left_as_it_is_and
 // and says why, nothing is kept aside, and once it is gone every setting is
 // written again.
 TEST(settings_file_guard, something_else_in_the_files_place_is_left_as_it_is_and_each_write_says_why) {
-  const struct {
-    const char* what;
-    std::function<void(const fs::path&)> make;
-    fs::file_type type;
-    std::string why;
-  } cases[] = {
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, fs::file_type::directory, "is a folder, not a file."},
-      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo,
-       "is not a plain file."},
-  };
-  for (const auto& c : cases) {
+  for (const skelby::test::NotAPlainFile& c : skelby::test::notPlainFiles()) {
     SCOPED_TRACE(c.what);
     skelby::test::forgetStoredSettings();
     std::vector<std::string> failures;

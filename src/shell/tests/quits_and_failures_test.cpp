@@ -12,6 +12,7 @@
 #include "DisplayLayoutFixture.h"
 #include "IsolatedSettings.h"
 #include "LaunchedSkelby.h"
+#include "NotAPlainFile.h"
 #include "NotchOnScreen.h"
 #include "PollUntil.h"
 #include "PrivateXServer.h"
@@ -595,18 +596,8 @@ TEST_F(quits_and_failures, a_kill_during_the_repair_of_a_damaged_settings_file_l
 SKELBY_CASE_DESKTOPS(quits_and_failures, something_else_in_place_of_the_settings_file_is_told_and_nothing_is_lost,
                      test::kOnTheBareServer, "the settings file is the same on every desktop");
 TEST_F(quits_and_failures, something_else_in_place_of_the_settings_file_is_told_and_nothing_is_lost) {
-  const struct {
-    const char* what;
-    std::function<void(const fs::path&)> make;
-    fs::file_type type;
-    std::string why;
-  } cases[] = {
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, fs::file_type::directory, "is a folder, not a file."},
-      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, fs::file_type::fifo,
-       "is not a plain file."},
-  };
   int index = 0;
-  for (const auto& c : cases) {
+  for (const test::NotAPlainFile& c : test::notPlainFiles()) {
     SCOPED_TRACE(c.what);
     const fs::path home = test::testRoot() / ("in-place-" + std::to_string(index++));
     const fs::path file = settingsFileIn(home);
