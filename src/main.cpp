@@ -25,6 +25,7 @@
 #include "macos/MissingFoundation.h"
 #include "macos/ServiceSockets.h"
 #include "macos/SettingsFileGuard.h"
+#include "macos/SettingsFolderLock.h"
 #include "macos/UserDefaultsPersistence.h"
 #include "macos/ViewAnimation.h"
 #include "objc/Ref.h"
@@ -97,6 +98,12 @@ int main(int argc, char** argv) {
   if (const auto cleared = macos::clearStaleDefaultsLock(settingsFolder)) {
     crv::systemDebugLog(*cleared);
   }
+  // Another copy launched at the same moment looks at the settings file
+  // first, or after this one: it finds the repair done, never half made. One
+  // that hangs holding the lock holds up no launch for long.
+  macos::SettingsFolderLock settingsLock = macos::SettingsFolderLock::take(settingsFolder);
+  if (!settingsLock.why().empty()) crv::systemDebugLog(settingsLock.why());
+  const bool lookForDamage = settingsLock.state() != macos::SettingsFolderLock::State::Busy;
   // A settings file that GNUstep's parser could not survive is kept aside
   // before anything reads it.
   macos::SettingsRecovery settingsRecovery =
@@ -111,14 +118,14 @@ int main(int argc, char** argv) {
   macos::nameProcessAfterBundle();
   // A write of the settings that a kill cut short may hold the only whole
   // copy of them: it takes the place of a missing or damaged settings file.
-  if (settingsRecovery) {
+  if (settingsRecovery && lookForDamage) {
     settingsRecovery = macos::finishCutShortSettingsWrite(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr),
                                                           *settingsRecovery,
                                                           [](const std::string& line) { crv::systemDebugLog(line); });
   }
   // The temporary files of its other unfinished writes would stay beside the
   // settings for good.
-  if (const auto cleared = macos::clearStaleSettingsWrites(settingsFolder)) {
+  if (const auto cleared = lookForDamage ? macos::clearStaleSettingsWrites(settingsFolder) : std::nullopt) {
     crv::systemDebugLog(*cleared);
   }
   // GNUstep's own settings that a user stored in the program's domain with a
@@ -127,9 +134,10 @@ int main(int argc, char** argv) {
   // A settings file that no longer reads as settings is kept aside, with
   // what could be read of it carried over, before the first write replaces it;
   // one that cannot be read is left as it is, and nothing is written over it.
-  if (settingsRecovery && !*settingsRecovery) {
+  if (settingsRecovery && !*settingsRecovery && lookForDamage) {
     settingsRecovery = macos::repairDamagedSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   }
+  settingsLock.release();
   if (!settingsRecovery) macos::leaveSettingsFileAlone();
   // The same, while the program runs: before any later write or read of it.
   macos::guardSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, Pelkit::settingsFileEventsShown(settingsFile));

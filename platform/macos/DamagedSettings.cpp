@@ -1,5 +1,6 @@
 #include "macos/DamagedSettings.h"
 
+#include "base/DurableFile.h"
 #include "base/WholeFile.h"
 #include "macos/SettingsFileOnDisk.h"
 #include "macos/SettingsSalvage.h"
@@ -57,10 +58,29 @@ base::Result<Inspection> inspect(const std::filesystem::path& file, Parse parse)
 }
 
 SettingsRecovery nothingToRepair() { return std::optional<SettingsRepair>(); }
-SettingsRecovery repaired(SettingsRepair repair) { return std::optional<SettingsRepair>(std::move(repair)); }
+
+// A repair done: the oldest kept copies beyond the newest few go.
+SettingsRecovery repaired(const std::filesystem::path& folder, const std::string& domain, SettingsRepair repair) {
+  for (std::filesystem::path& removed : removeOldKeptCopies(folder, domain)) {
+    repair.removedCopies.push_back(std::move(removed));
+  }
+  return std::optional<SettingsRepair>(std::move(repair));
+}
 
 std::filesystem::path settingsFile(const std::filesystem::path& folder, const std::string& domain) {
   return folder / (domain + ".plist");
+}
+
+bool newerThan(const timespec& a, const timespec& b) {
+  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Whether some settings can be read from the start of the damaged `text`.
+bool anySettingsReadFrom(const std::string& text) {
+  objc::AutoreleasePool pool;
+  const objc::Ref salvagedRef = readableStart(text);
+  const ns::Dictionary salvaged(salvagedRef.get());
+  return salvaged && salvaged.count() > 0;
 }
 
 // A write of the settings file `file` that was cut short and holds a whole
@@ -68,6 +88,7 @@ std::filesystem::path settingsFile(const std::filesystem::path& folder, const st
 struct CutShortWrite {
   std::filesystem::path file;
   objc::Ref settings;
+  timespec modified{};
 };
 std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file) {
   std::optional<CutShortWrite> newest;
@@ -77,14 +98,12 @@ std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file)
     if (!isUnfinishedWriteOf(entry.path().filename().string(), file.filename().string())) continue;
     struct stat facts {};
     if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
-    const bool newer = !newest || facts.st_mtim.tv_sec > newestTime.tv_sec ||
-                       (facts.st_mtim.tv_sec == newestTime.tv_sec && facts.st_mtim.tv_nsec > newestTime.tv_nsec);
-    if (!newer) continue;
+    if (newest && !newerThan(facts.st_mtim, newestTime)) continue;
     const base::Result<std::string> text = base::readWholeFile(entry.path(), kMaxSettingsFileBytes);
     if (!text) continue;
     objc::Ref settings = settingsIn(*text);
     if (!settings) continue;
-    newest = CutShortWrite{entry.path(), std::move(settings)};
+    newest = CutShortWrite{entry.path(), std::move(settings), facts.st_mtim};
     newestTime = facts.st_mtim;
   }
   return newest;
@@ -105,10 +124,26 @@ SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder
   // and the write stays (unfinishedWriteStillNeeded).
   const base::Result<Inspection> found = inspect(file, Parse::Yes);
   if (!found || found->verdict == Verdict::Sound || found->verdict == Verdict::NotAFile) return setAside;
+  if (found->verdict == Verdict::Damaged) {
+    // A write older than the damaged file was cut short before the settings
+    // the file held since (a kill within the clearing's wait left it): its
+    // settings are not put over theirs while some of them can be read.
+    struct stat facts {};
+    const bool writeIsNewer = ::stat(file.c_str(), &facts) == 0 && newerThan(write->modified, facts.st_mtim);
+    if (!writeIsNewer && anySettingsReadFrom(found->text)) {
+      base::Result<std::filesystem::path> kept = keepOlderWriteAside(file, domain, now, write->file);
+      if (log) {
+        log(kept ? "A write of the settings that was cut short before the settings file \"" + file.string() +
+                       "\" last changed is kept as \"" + kept->string() + "\"; the settings file's own are read"
+                 : kept.error().text());
+      }
+      return setAside;
+    }
+  }
   std::optional<SettingsRepair> repair = setAside;
   if (found->verdict == Verdict::NoFile) {
     if (::rename(write->file.c_str(), file.c_str()) != 0) return setAside;
-    flushFolderOf(file);
+    (void)base::flushFolderOf(file);
     const std::size_t count = settings.count();
     if (!repair && log) {
       log(fileText(file) + " was missing; the " + std::to_string(count) + (count == 1 ? " setting" : " settings") +
@@ -124,7 +159,7 @@ SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder
   if (!repair) return nothingToRepair();
   repair->carriedOver = settings.count();
   repair->fromCutShortWrite = true;
-  return repaired(*std::move(repair));
+  return repaired(folder, domain, *std::move(repair));
 }
 
 bool unfinishedWriteStillNeeded(const std::filesystem::path& unfinished, const std::filesystem::path& settingsFile) {
@@ -143,7 +178,7 @@ SettingsRecovery setAsideSettingsFileBeyondParsing(const std::filesystem::path& 
   if (!found || (found->verdict != Verdict::TooLarge && found->verdict != Verdict::TooDeep)) return nothingToRepair();
   base::Result<std::filesystem::path> kept = giveWayToRepair(file, domain, now, std::nullopt, hooks);
   if (!kept) return std::move(kept).error();
-  return repaired({.kept = *kept, .tooLarge = found->verdict == Verdict::TooLarge});
+  return repaired(folder, domain, {.kept = *kept, .tooLarge = found->verdict == Verdict::TooLarge});
 }
 
 SettingsRecovery repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
@@ -164,27 +199,29 @@ SettingsRecovery repairDamagedSettingsFile(const std::filesystem::path& folder, 
   // GNUstep could not read the file either: what it holds is what it read
   // elsewhere, and it is to be written anew.
   ns::UserDefaults::standard().setPersistentDomain(any ? salvaged.get() : ns::MutableDictionary::make().get(), domain);
-  return repaired({.kept = *kept, .carriedOver = any ? salvaged.count() : 0});
+  return repaired(folder, domain, {.kept = *kept, .carriedOver = any ? salvaged.count() : 0});
 }
 
-SettingsRecovery keepDamagedSettingsFileAside(const std::filesystem::path& folder, const std::string& domain,
-                                              std::time_t now, const ns::Dictionary& held, const RepairHooks& hooks) {
+RepairWhileRunning keepDamagedSettingsFileAside(const std::filesystem::path& folder, const std::string& domain,
+                                                std::time_t now, const ns::Dictionary& held, const RepairHooks& hooks) {
   const std::filesystem::path file = settingsFile(folder, domain);
   objc::AutoreleasePool pool;
   base::Result<Inspection> found = inspect(file, Parse::Yes);
-  if (!found) return std::move(found).error();
+  if (!found) return {std::move(found).error(), RepairRefused::ForTheRun};
   if (found->verdict == Verdict::NoFile || found->verdict == Verdict::NotAFile || found->verdict == Verdict::Sound) {
-    return nothingToRepair();
+    return {nothingToRepair()};
   }
   // GNUstep removes the file of a domain that holds nothing.
   const bool any = held && held.count() > 0;
   base::Result<std::filesystem::path> kept =
       giveWayToRepair(file, domain, now, any ? std::optional(settingsFileBytes(held)) : std::nullopt, hooks);
-  if (!kept) return std::move(kept).error();
-  return repaired({.kept = *kept,
-                   .carriedOver = any ? held.count() : 0,
-                   .tooLarge = found->verdict == Verdict::TooLarge,
-                   .found = WhenFound::WhileRunning});
+  // Each step that can fail leaves the damaged file whole in its place.
+  if (!kept) return {std::move(kept).error(), RepairRefused::ForNow};
+  return {repaired(folder, domain,
+                   {.kept = *kept,
+                    .carriedOver = any ? held.count() : 0,
+                    .tooLarge = found->verdict == Verdict::TooLarge,
+                    .found = WhenFound::WhileRunning})};
 }
 
 std::string settingsRepairText(const SettingsRepair& repair) {

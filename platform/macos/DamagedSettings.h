@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace macos {
 
@@ -28,6 +29,8 @@ struct SettingsRepair {
   bool tooLarge = false;        // larger than any settings file: not read
   WhenFound found = WhenFound::AtLaunch;
   bool fromCutShortWrite = false;  // the settings came from a write that was cut short
+  // Older kept copies removed to keep the newest few (kKeptSettingsCopies).
+  std::vector<std::filesystem::path> removedCopies;
 };
 
 // What a look at the settings file came to: nothing to do (it is sound or
@@ -50,7 +53,10 @@ using SettingsRecovery = base::Result<std::optional<SettingsRepair>>;
 // file is kept aside as a repair keeps it, and the repair is told. One that
 // `setAside` (setAsideSettingsFileBeyondParsing's repair) kept aside already
 // is told with the settings put in its place; a file that was missing is
-// said in a line to `log`.
+// said in a line to `log`. An older write never replaces newer settings: a
+// damaged file changed after the write, from which some settings can be
+// read, is left to repairDamagedSettingsFile, and the write is kept aside
+// (keepOlderWriteAside), said in a line to `log`.
 SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder, const std::string& domain,
                                              std::time_t now, const std::optional<SettingsRepair>& setAside,
                                              const std::function<void(const std::string&)>& log,
@@ -80,13 +86,27 @@ SettingsRecovery setAsideSettingsFileBeyondParsing(const std::filesystem::path& 
 SettingsRecovery repairDamagedSettingsFile(const std::filesystem::path& folder, const std::string& domain,
                                            std::time_t now, const RepairHooks& hooks = {});
 
+// Why a file damaged while the program runs is still where it is.
+enum class RepairRefused {
+  // It cannot be read or reached: it stays as it is for the rest of the run.
+  ForTheRun,
+  // Its repair could not be written now (a full or read-only disk, a folder
+  // not writable): the damaged file stands whole, and the repair can be
+  // tried again at the next write.
+  ForNow,
+};
+struct RepairWhileRunning {
+  SettingsRecovery recovery;
+  RepairRefused refused = RepairRefused::ForTheRun;  // when `recovery` failed
+};
+
 // While the program runs, before GNUstep reads the settings file again: when
 // it no longer reads as settings, or is larger than any settings file, keeps
 // it aside as above and puts `held`, every setting the program holds, in its
 // place.
-SettingsRecovery keepDamagedSettingsFileAside(const std::filesystem::path& folder, const std::string& domain,
-                                              std::time_t now, const ns::Dictionary& held,
-                                              const RepairHooks& hooks = {});
+RepairWhileRunning keepDamagedSettingsFileAside(const std::filesystem::path& folder, const std::string& domain,
+                                                std::time_t now, const ns::Dictionary& held,
+                                                const RepairHooks& hooks = {});
 
 // The message the user is shown once about a repair.
 std::string settingsRepairText(const SettingsRepair& repair);

@@ -41,7 +41,12 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
   return FileIdentity{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
 }
 
-using Event = std::variant<SettingsRepair, base::Error>;
+// A file left alone for the run, and why; a repair held back for now.
+struct LeftAlone {
+  base::Error why;
+};
+struct HeldBack {};
+using Event = std::variant<SettingsRepair, LeftAlone, HeldBack>;
 
 struct Guard {
   std::filesystem::path folder;
@@ -50,6 +55,10 @@ struct Guard {
   std::optional<FileIdentity> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
   bool unwritten = false;     // the last write checked did not reach the disk
+  // Why the last look could not repair a damaged file, for now only (a full
+  // disk): the write it held back failed for that reason.
+  std::optional<base::Error> repairHeldBack;
+  bool heldBackUntold = false;  // no write of the program's said it yet
   bool looking = false;       // a look under way: the synchronizations it causes pass
   std::vector<Event> untold;  // told from the run loop, outside the synchronization
   objc::Ref teller;           // the object the run loop tells them through
@@ -81,8 +90,11 @@ void tellMethod(id, SEL, id) {
     objc::runGuarded("settings file: telling what happened to it", [&] {
       if (const auto* repair = std::get_if<SettingsRepair>(&event)) {
         if (listeners.repaired) listeners.repaired(*repair);
-      } else if (listeners.leftAlone) {
-        listeners.leftAlone(std::get<base::Error>(event));
+      } else if (const auto* left = std::get_if<LeftAlone>(&event)) {
+        if (listeners.leftAlone) listeners.leftAlone(left->why);
+      } else if (state().heldBackUntold && state().repairHeldBack) {
+        state().heldBackUntold = false;
+        if (listeners.repairHeldBack) listeners.repairHeldBack(*state().repairHeldBack);
       }
     });
   }
@@ -118,11 +130,20 @@ Look lookAtFile(id defaults) {
     return Look::Synchronize;
   }
   // A file that cannot be read, or reached (a link that leads nowhere, a
-  // folder this user may not enter), is left as it is from now on.
-  SettingsRecovery recovery = keepDamagedSettingsFileAside(guard.folder, guard.domain, std::time(nullptr), held);
+  // folder this user may not enter), is left as it is from now on. One whose
+  // repair the disk refused for now (full, read-only) stays whole in its
+  // place, and is repaired at the next write, as a failed write is made again.
+  RepairWhileRunning repair = keepDamagedSettingsFileAside(guard.folder, guard.domain, std::time(nullptr), held);
+  SettingsRecovery& recovery = repair.recovery;
+  if (!recovery && repair.refused == RepairRefused::ForNow) {
+    guard.repairHeldBack = std::move(recovery).error();
+    guard.heldBackUntold = true;
+    tellLater(HeldBack{});
+    return Look::Skip;
+  }
   if (!recovery) {
     guard.leftAlone = true;
-    tellLater(std::move(recovery).error());
+    tellLater(LeftAlone{std::move(recovery).error()});
     return Look::Skip;
   }
   if (*recovery) tellLater(**recovery);
@@ -144,6 +165,8 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone) return NO;
   if (guard.domain.empty() || guard.looking) return gnustepSynchronize(self, selector);
   guard.looking = true;
+  guard.repairHeldBack.reset();
+  guard.heldBackUntold = false;
   const Look look =
       objc::runGuardedOr("settings file: looking at it before a write", Look::Synchronize, [&] { return lookAtFile(self); });
   if (look == Look::Synchronize && guard.unwritten) {
@@ -192,6 +215,11 @@ base::Result<void> guardedSettingsOnDisk() {
   objc::AutoreleasePool pool;
   base::Result<void> written = settingsFileHolds(guardedFile(), ns::UserDefaults::standard().persistentDomain(guard.domain));
   guard.unwritten = !written;
+  // The write was held back with the damaged file, for the reason its repair met.
+  if (!written && guard.repairHeldBack) {
+    guard.heldBackUntold = false;
+    return *guard.repairHeldBack;
+  }
   return written;
 }
 

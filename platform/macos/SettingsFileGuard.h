@@ -21,9 +21,14 @@ struct SettingsFileEvents {
   // A file that no longer read as settings was kept aside, and every setting
   // the program holds was written in its place.
   std::function<void(const SettingsRepair&)> repaired;
-  // The file can no longer be read, or could not be kept aside (why): it is
-  // left as it is, and nothing is written from now on.
+  // The file can no longer be read (why): it is left as it is, and nothing
+  // is written from now on.
   std::function<void(const base::Error& why)> leftAlone;
+  // A damaged file's repair could not be written now (why: a full or
+  // read-only disk): the file stays whole as it is until the next write
+  // repairs it. Told only when no write of the program's says it already
+  // (guardedSettingsOnDisk), as when GNUstep looked after a change on disk.
+  std::function<void(const base::Error& why)> repairHeldBack;
 };
 
 // From now on, before GNUstep reads the settings file of `domain` in `folder`
@@ -31,9 +36,11 @@ struct SettingsFileEvents {
 // the file holds every setting the program holds, or at least reads as
 // settings: one that no longer does is kept aside with every setting the
 // program holds written in its place (keepDamagedSettingsFileAside), one
-// that is gone is written anew with them, and one that cannot be read or
-// kept aside is left as it is, and no write is made for the rest of the
-// session. While something else stands in its place (a folder, a pipe),
+// that is gone is written anew with them, and one that cannot be read is
+// left as it is, and no write is made for the rest of the session. A repair
+// the disk refuses for now (full, read-only, a folder not writable) leaves
+// the damaged file whole in its place: that write fails, saying why
+// (guardedSettingsOnDisk), and the repair is made at the next one. While something else stands in its place (a folder, a pipe),
 // GNUstep does not synchronize, as at launch: the write check says why. A write that did not reach the
 // disk is made again, whole, at the next synchronization. The file is read
 // again only when it changed since it was last found sound. A second call

@@ -1,6 +1,7 @@
 #include "macos/SettingsFileOnDisk.h"
 
 #include "base/Descriptor.h"
+#include "base/DurableFile.h"
 #include "base/WholeFile.h"
 #include "objc/Ref.h"
 #include "objc/ns/Data.h"
@@ -23,15 +24,21 @@ constexpr objc::NSUInteger kXmlFormat = 100;  // NSPropertyListXMLFormat_v1_0, a
 std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
 std::string fileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
 
-// Writes all of `bytes`; the system's error number when it could not.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+// The system's reason of a failed write, without the durable writer's words
+// (which name the temporary file): the caller names the settings file.
+base::Error systemCauseOf(const base::Error& error) {
+  const int number = error.errorNumber();
+  return number != 0 ? base::Error::ofSystem(number) : error;
+}
+
+// Why the folder takes no new file, in words a user can act on, with the
+// system's reason kept as the cause.
+base::Error refusedBy(const std::filesystem::path& folder, int error) {
+  const char* why = "cannot be written";
+  if (error == EROFS) why = "is on a read-only disk";
+  if (error == EACCES || error == EPERM) why = "does not let this user write in it";
+  if (error == ENOSPC || error == EDQUOT) why = "is on a disk that is full";
+  return base::Error(folderText(folder) + " " + why, base::Error::ofSystem(error));
 }
 
 }  // namespace
@@ -42,26 +49,17 @@ base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
     const int error = errno;
     return base::Error(folderText(folder) + " cannot be reached", base::Error::ofSystem(error));
   }
-  if (!S_ISDIR(facts.st_mode)) return base::Error::ofSystem(ENOTDIR, folderText(folder) + " is a file, not a folder.");
+  if (!S_ISDIR(facts.st_mode)) return base::Error(folderText(folder) + " is a file, not a folder.");
   // A trial file says what the system answers for a new file there.
   std::string trial = (folder / (std::string(kSettingsWriteTrialPrefix) + "XXXXXX")).string();
   // Readable by this user alone, whatever the umask, and never inherited.
   const base::Descriptor fd(::mkostemp(trial.data(), O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int error = errno;
-    if (error == EROFS) return base::Error::ofSystem(error, folderText(folder) + " is on a read-only disk.");
-    if (error == EACCES || error == EPERM) {
-      return base::Error::ofSystem(error, folderText(folder) + " does not let this user write in it.");
-    }
-    if (error == ENOSPC || error == EDQUOT) return base::Error::ofSystem(error, folderText(folder) + " is on a disk that is full.");
-    return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(error));
-  }
+  if (fd.get() < 0) return refusedBy(folder, errno);
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   const char probe[4096] = {};
-  const int written = writeAll(fd.get(), std::string_view(probe, sizeof probe));
+  const int written = base::writeAllTo(fd.get(), std::string_view(probe, sizeof probe));
   ::unlink(trial.c_str());
-  if (written == ENOSPC || written == EDQUOT) return base::Error::ofSystem(written, folderText(folder) + " is on a disk that is full.");
-  if (written != 0) return base::Error(folderText(folder) + " cannot be written", base::Error::ofSystem(written));
+  if (written != 0) return refusedBy(folder, written);
   return {};
 }
 
@@ -78,17 +76,9 @@ std::string settingsFileBytes(const ns::Dictionary& settings) {
 }
 
 base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes) {
-  std::string temporary = file.string() + "XXXXXX";
-  const base::Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(errno));
-  ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
-  int failed = writeAll(fd.get(), bytes);
-  if (failed == 0 && ::fsync(fd.get()) != 0) failed = errno;
-  if (failed != 0) {
-    ::unlink(temporary.c_str());
-    return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
-  }
-  return std::filesystem::path(temporary);
+  base::Result<std::filesystem::path> written = base::writeBeside(file, bytes);
+  if (!written) return base::Error(fileText(file) + " could not be written", systemCauseOf(written.error()));
+  return written;
 }
 
 bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
@@ -96,20 +86,9 @@ bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
   return std::all_of(name.end() - 6, name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void flushFolderOf(const std::filesystem::path& file) {
-  const base::Descriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
-}
-
 base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
-  const base::Result<std::filesystem::path> written = writeSettingsBeside(file, bytes);
-  if (!written) return written.error();
-  if (::rename(written->c_str(), file.c_str()) != 0) {
-    const int failed = errno;
-    ::unlink(written->c_str());
-    return base::Error(fileText(file) + " could not be written", base::Error::ofSystem(failed));
-  }
-  flushFolderOf(file);
+  const base::Result<void> replaced = base::replaceFileDurably(file, bytes);
+  if (!replaced) return base::Error(fileText(file) + " could not be written", systemCauseOf(replaced.error()));
   return {};
 }
 
@@ -123,10 +102,10 @@ base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns
     if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached", base::Error::ofSystem(error));
     base::Result<void> folder = settingsFolderWritable(file.parent_path());
     if (!folder) return folder;
-    return base::Error::ofSystem(ENOENT, fileText(file) + " was not written.");
+    return base::Error(fileText(file) + " was not written.");
   }
-  if (S_ISDIR(facts.st_mode)) return base::Error::ofSystem(EISDIR, fileText(file) + " is a folder, not a file.");
-  if (!S_ISREG(facts.st_mode)) return base::Error::ofSystem(EINVAL, fileText(file) + " is not a plain file.");
+  if (S_ISDIR(facts.st_mode)) return base::Error(fileText(file) + " is a folder, not a file.");
+  if (!S_ISREG(facts.st_mode)) return base::Error(fileText(file) + " is not a plain file.");
   const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
   if (text) {
     // Byte for byte what GNUstep writes; or, for a file that has not been

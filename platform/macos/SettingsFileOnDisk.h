@@ -5,13 +5,9 @@
 // the system refused, and says so only in the system log: only the disk can
 // tell what was stored.
 //
-// replaceSettingsFile is a second writer of whole files beside the kit's
-// atomic save (bridge/FileReplacement, offered as kit/AtomicSave), and one
-// cannot serve both. This layer lies below the bridge and the kit and cannot
-// see them, while the bridge's save would have to learn the settings' rules:
-// its unfinished file lies in a hidden folder of its own and keeps the old
-// file's permissions, where a settings write lies beside the settings file
-// under the name GNUstep gives its own unfinished writes ("<file>" and six
+// Settings are written with the program's one durable writer
+// (base/DurableFile): its unfinished file lies beside the settings file under
+// the name GNUstep gives its own unfinished writes ("<file>" and six
 // characters), so that a launch after a kill finds it and puts it in place
 // when no sound settings file stands there (finishCutShortSettingsWrite), or
 // clears it; and it is readable by this user alone, whatever the old file
@@ -39,12 +35,12 @@ inline constexpr const char* kSettingsWriteTrialPrefix = ".settings-write-test-"
 
 // Whether a new file can be written into `folder` (tried with a file of its
 // own, removed again); when none can, why, as whySettingsFolderCannotBeWritten
-// says it, with the system's error number.
+// says it, with the system's reason as the cause.
 base::Result<void> settingsFolderWritable(const std::filesystem::path& folder);
 
 // Why nothing can be written into `folder`: "The settings folder "..." is on
-// a read-only disk.", or a text that names the folder when the cause is not
-// found.
+// a read-only disk", with the system's reason as the cause, or a text that
+// names the folder when the cause is not found.
 base::Error whySettingsFolderCannotBeWritten(const std::filesystem::path& folder);
 
 // The bytes GNUstep writes for a domain that holds `settings`: an XML
@@ -60,11 +56,6 @@ base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::p
 // Whether `name` is that of an unfinished write of the settings file named
 // `settingsFile`: that name and six letters or digits.
 bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile);
-
-// Flushes the entries of the folder that holds `file` to disk, so that a
-// rename or a link made in it outlasts a power loss. Where the system keeps
-// no such record there is nothing to do.
-void flushFolderOf(const std::filesystem::path& file);
 
 // Puts `bytes` in the place of `file` in one step: writeSettingsBeside, then
 // renamed over it, and the folder flushed. A failure leaves `file` as it was

@@ -1,15 +1,19 @@
 #include "macos/SettingsRepairSteps.h"
 
 #include "base/Descriptor.h"
+#include "base/DurableFile.h"
 #include "macos/SettingsFileOnDisk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace macos {
 namespace {
@@ -31,10 +35,18 @@ std::string timeText(std::time_t now) {
 }
 
 std::string keptPrefix(const std::string& domain) { return domain + ".damaged-"; }
+std::string olderWritePrefix(const std::string& domain) { return domain + ".older-write-"; }
 
-fs::path keptName(const fs::path& file, const std::string& domain, std::time_t now, int number) {
+fs::path keptName(const fs::path& file, const std::string& prefix, std::time_t now, int number) {
   const std::string count = number == 1 ? "" : "-" + std::to_string(number);
-  return file.parent_path() / (keptPrefix(domain) + timeText(now) + count + ".plist");
+  return file.parent_path() / (prefix + timeText(now) + count + ".plist");
+}
+
+// The system's reason of a failure, where it gave one, without the words of
+// the step that failed: the caller says what it was doing.
+base::Error systemCauseOf(const base::Error& error) {
+  const int number = error.errorNumber();
+  return number != 0 ? base::Error::ofSystem(number) : error;
 }
 
 // Copies `file` to `kept` whole: written under an unfinished write's name
@@ -58,11 +70,7 @@ int copyWhole(const fs::path& file, const fs::path& kept) {
       failed = got < 0 ? errno : 0;
       break;
     }
-    for (ssize_t at = 0; failed == 0 && at < got;) {
-      const ssize_t put = ::write(to.get(), buffer + at, static_cast<std::size_t>(got - at));
-      if (put < 0 && errno != EINTR) failed = errno;
-      if (put > 0) at += put;
-    }
+    failed = base::writeAllTo(to.get(), std::string_view(buffer, static_cast<std::size_t>(got)));
     if (failed != 0) break;
   }
   if (failed == 0 && ::fsync(to.get()) != 0) failed = errno;
@@ -109,7 +117,7 @@ base::Result<fs::path> keepBeside(const fs::path& file, const std::string& domai
                                   const RepairHooks& hooks) {
   if (std::optional<fs::path> kept = keptNameOf(file, domain)) return *kept;
   for (int number = 1;; ++number) {
-    const fs::path kept = keptName(file, domain, now, number);
+    const fs::path kept = keptName(file, keptPrefix(domain), now, number);
     const int failed = linkOrCopy(file, kept, hooks);
     if (failed == 0) return kept;
     if (failed != EEXIST || number == kKeptNamesPerSecond) {
@@ -132,7 +140,7 @@ base::Result<fs::path> giveWayToRepair(const fs::path& file, const std::string& 
     base::Result<fs::path> beside = writeSettingsBeside(file, *repaired);
     if (!beside) {
       return base::Error(fileText(file) + " is damaged, and the settings could not be written in its place",
-                         base::Error::ofSystem(beside.error().errorNumber()));
+                         systemCauseOf(beside.error()));
     }
     written = *beside;
     reach(hooks, RepairStep::RepairedWritten);
@@ -147,7 +155,11 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
                                               const std::optional<fs::path>& written, const RepairHooks& hooks) {
   base::Result<fs::path> kept = keepBeside(file, domain, now, hooks);
   if (!kept) return kept;
-  flushFolderOf(file);
+  // The kept name lasts before the damaged file's only other name goes.
+  if (base::Result<void> flushed = base::flushFolderOf(file); !flushed) {
+    return base::Error(fileText(file) + " is damaged and could not be kept aside as \"" + kept->string() + "\"",
+                       systemCauseOf(flushed.error()));
+  }
   reach(hooks, RepairStep::DamagedKept);
   const bool replaced = written ? ::rename(written->c_str(), file.c_str()) == 0 : ::unlink(file.c_str()) == 0;
   if (!replaced) {
@@ -155,9 +167,67 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
                            "\", but the settings could not be written in its place",
                        base::Error::ofSystem(errno));
   }
-  flushFolderOf(file);
+  // The repair stands whole under the file's name either way; a flush that
+  // failed only leaves a power cut the damaged file, kept by both names.
+  (void)base::flushFolderOf(file);
   reach(hooks, RepairStep::RepairedInPlace);
   return kept;
+}
+
+base::Result<fs::path> keepOlderWriteAside(const fs::path& file, const std::string& domain, std::time_t now,
+                                           const fs::path& write) {
+  for (int number = 1;; ++number) {
+    const fs::path kept = keptName(file, olderWritePrefix(domain), now, number);
+    // A second name, never over another file, then the unfinished one goes.
+    if (::link(write.c_str(), kept.c_str()) == 0) {
+      ::unlink(write.c_str());
+      (void)base::flushFolderOf(file);
+      return kept;
+    }
+    const int failed = errno;
+    if (failed != EEXIST || number == kKeptNamesPerSecond) {
+      return base::Error("The write of the settings \"" + write.string() + "\" that was cut short could not be kept as \"" +
+                             kept.string() + "\"",
+                         base::Error::ofSystem(failed));
+    }
+  }
+}
+
+std::vector<fs::path> removeOldKeptCopies(const fs::path& folder, const std::string& domain, std::size_t kept) {
+  std::vector<fs::path> removed;
+  for (const std::string& prefix : {keptPrefix(domain), olderWritePrefix(domain)}) {
+    // Named by the time they were kept, then "-2" and on within a second.
+    struct Copy {
+      std::string time;
+      int number = 1;
+      fs::path path;
+    };
+    std::vector<Copy> copies;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix) || !name.ends_with(".plist")) continue;
+      const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 6);
+      constexpr std::size_t kTimeLength = 15;  // YYYYmmdd-HHMMSS
+      if (rest.size() < kTimeLength) continue;
+      Copy copy{rest.substr(0, kTimeLength), 1, entry.path()};
+      if (rest.size() > kTimeLength) {
+        if (rest[kTimeLength] != '-') continue;
+        copy.number = std::atoi(rest.c_str() + kTimeLength + 1);
+      }
+      struct stat facts {};
+      if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
+      copies.push_back(std::move(copy));
+    }
+    if (copies.size() <= kept) continue;
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+      return a.time != b.time ? a.time > b.time : a.number > b.number;
+    });
+    for (auto old = copies.begin() + static_cast<std::ptrdiff_t>(kept); old != copies.end(); ++old) {
+      if (::unlink(old->path.c_str()) == 0) removed.push_back(old->path);
+    }
+  }
+  return removed;
 }
 
 }  // namespace macos

@@ -16,8 +16,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace macos {
+
+// How many kept copies of each kind (damaged files, older writes) stay beside
+// the settings: one whole file each, for every damage found.
+inline constexpr std::size_t kKeptSettingsCopies = 5;
 
 enum class RepairStep {
   RepairedWritten,  // the repaired file lies beside the damaged one, whole and flushed
@@ -51,5 +56,18 @@ base::Result<std::filesystem::path> giveWayToWrittenRepair(const std::filesystem
                                                            std::time_t now,
                                                            const std::optional<std::filesystem::path>& written,
                                                            const RepairHooks& hooks = {});
+
+// Keeps the whole unfinished write `write` of the settings file `file`,
+// older than the settings it stands beside, as
+// "<domain>.older-write-<time>.plist": never used in the file's place, and
+// never cleared as an unfinished write. Answers its new name.
+base::Result<std::filesystem::path> keepOlderWriteAside(const std::filesystem::path& file, const std::string& domain,
+                                                        std::time_t now, const std::filesystem::path& write);
+
+// Removes all but the newest `kept` copies of each kind kept beside the
+// settings of `domain` in `folder` (by the time in their names); answers
+// those removed.
+std::vector<std::filesystem::path> removeOldKeptCopies(const std::filesystem::path& folder, const std::string& domain,
+                                                       std::size_t kept = kKeptSettingsCopies);
 
 }  // namespace macos

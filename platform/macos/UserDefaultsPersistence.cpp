@@ -1,5 +1,6 @@
 #include "macos/UserDefaultsPersistence.h"
 
+#include "base/Result.h"
 #include "macos/DamagedSettings.h"
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFileOnDisk.h"
@@ -18,7 +19,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -118,8 +118,11 @@ std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& d
   }
   if (!lockAge) return std::nullopt;
   if (::rmdir(lock.c_str()) != 0) {
-    return "The settings lock \"" + lock.string() + "\" was left by a program that ended while writing, and cannot be removed: " +
-           std::strerror(errno);
+    const int error = errno;
+    return base::Error("The settings lock \"" + lock.string() +
+                           "\" was left by a program that ended while writing, and cannot be removed",
+                       base::Error::ofSystem(error))
+        .text();
   }
   return "Removed the settings lock \"" + lock.string() + "\", left by a program that ended while writing the settings";
 }

@@ -178,7 +178,7 @@ TEST(damaged_settings, a_file_damaged_while_the_program_runs_is_kept_aside_and_e
     const std::filesystem::path file = freshSettingsFile("running", c.text);
     const std::filesystem::path folder = file.parent_path();
 
-    const auto recovery = macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()));
+    const auto recovery = macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get())).recovery;
     ASSERT_TRUE(recovery) << recovery.error().text();
     ASSERT_EQ(recovery->has_value(), c.keptAside);
     if (!c.keptAside) {
@@ -202,7 +202,7 @@ TEST(damaged_settings, a_file_damaged_while_the_program_runs_is_kept_aside_and_e
 TEST(damaged_settings, a_file_damaged_while_the_program_holds_no_setting_is_kept_aside_and_none_written) {
   const std::filesystem::path file = freshSettingsFile("running-empty", everyByte(100));
   objc::AutoreleasePool pool;
-  const auto recovery = macos::keepDamagedSettingsFileAside(file.parent_path(), kDomain, kNoon, ns::Dictionary::empty());
+  const auto recovery = macos::keepDamagedSettingsFileAside(file.parent_path(), kDomain, kNoon, ns::Dictionary::empty()).recovery;
   ASSERT_TRUE(recovery && recovery->has_value());
   EXPECT_EQ((*recovery)->carriedOver, 0u);
   EXPECT_FALSE(std::filesystem::exists(file)) << "GNUstep keeps no file for a domain without settings";
@@ -224,12 +224,12 @@ TEST(damaged_settings, a_file_larger_than_any_settings_file_is_told_so_in_the_sa
        "Skelby starts with its defaults."},
       {"while running",
        [&](const std::filesystem::path& f) {
-         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get())).recovery;
        },
        "the 3 settings Skelby holds are written in its place."},
       {"while running, holding no setting",
        [](const std::filesystem::path& f) {
-         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty()).recovery;
        },
        "Skelby holds no setting to write in its place."},
   };
@@ -268,7 +268,7 @@ TEST(damaged_settings, something_else_in_the_settings_files_place_is_left_as_it_
       {"damaged at launch", [](const std::filesystem::path& f) { return macos::repairDamagedSettingsFile(f, kDomain, kNoon); }},
       {"damaged while running",
        [&](const std::filesystem::path& f) {
-         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get())).recovery;
        }},
   };
   for (const auto& thing : things) {
@@ -326,13 +326,13 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
        "is damaged and could not be kept aside as"},
       {"damaged while running, in a folder this user cannot change", everyByte(3000), 0644, 0555,
        [](const std::filesystem::path& f) {
-         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty());
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary::empty()).recovery;
        },
        "is damaged and could not be kept aside as"},
       {"damaged while running with settings held, in a folder this user cannot change", everyByte(3000), 0644, 0555,
        [](const std::filesystem::path& f) {
          const objc::Ref held = heldSettings();
-         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get()));
+         return macos::keepDamagedSettingsFileAside(f, kDomain, kNoon, ns::Dictionary(held.get())).recovery;
        },
        "is damaged, and the settings could not be written in its place"},
   };
@@ -353,6 +353,41 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
     EXPECT_EQ(contentOf(file), c.text) << "left as it is";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "and where it is";
+  }
+}
+
+// While the program runs, a repair that could not be written (here in a
+// folder this user cannot change, as a full or read-only disk refuses it) is
+// refused for now and tried again at the next write; a file that cannot be
+// read is refused for the rest of the run.
+TEST(damaged_settings, a_repair_that_cannot_be_written_now_is_refused_for_now_and_an_unreadable_file_for_the_run) {
+  const struct {
+    const char* what;
+    std::string text;
+    mode_t fileMode, folderMode;
+    macos::RepairRefused refused;
+  } cases[] = {
+      {"damaged, in a folder this user cannot change", everyByte(3000), 0644, 0555, macos::RepairRefused::ForNow},
+      {"not this user's to read", everyByte(3000), 0000, 0777, macos::RepairRefused::ForTheRun},
+  };
+  chmod(skelby::test::testRoot().c_str(), 0711);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = freshSettingsFile("refused", c.text);
+    const std::filesystem::path folder = file.parent_path();
+    chmod(file.c_str(), c.fileMode);
+    chmod(folder.c_str(), c.folderMode);
+    const std::string said = skelby::test::runAsNobody([&] {
+                               const objc::Ref held = heldSettings();
+                               const macos::RepairWhileRunning repair = macos::keepDamagedSettingsFileAside(
+                                   folder, kDomain, kNoon, ns::Dictionary(held.get()));
+                               if (repair.recovery) return std::string("repaired");
+                               return std::string(repair.refused == macos::RepairRefused::ForNow ? "for now" : "for the run");
+                             }).value_or("the child failed");
+    chmod(folder.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(said, c.refused == macos::RepairRefused::ForNow ? "for now" : "for the run");
+    EXPECT_EQ(contentOf(file), c.text) << "left as it is";
   }
 }
 

@@ -6,12 +6,15 @@
 // The damaged file is kept by a second name, by a copy where the disk has
 // none, and never over another kept file.
 #include "macos/DamagedSettings.h"
+#include "macos/SettingsFileOnDisk.h"
+#include "macos/SettingsFolderLock.h"
 #include "macos/SettingsRepairSteps.h"
 #include "macos/UserDefaultsPersistence.h"
 
 #include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
+#include "objc/ns/Number.h"
 #include "objc/ns/PropertyList.h"
 #include "objc/ns/UserDefaults.h"
 
@@ -32,6 +35,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,17 +150,17 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
   } cases[] = {
       {"damaged while running, 13 settings held", garbage(3000),
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks);
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks).recovery;
        },
        {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
       {"larger than any settings file while running, 13 settings held", tooLarge,
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks);
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks).recovery;
        },
        {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
       {"damaged while running, no setting held", garbage(3000),
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(noneHeld.get()), hooks);
+         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(noneHeld.get()), hooks).recovery;
        },
        {RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 0},
       {"cut short, found at launch with 5 settings readable", settingsText(5, true),
@@ -382,3 +386,137 @@ TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_
 }
 
 }  // namespace
+
+namespace {
+
+// The text of `count` settings all holding `value`, as a whole file or cut
+// short by its last `cut` bytes.
+std::string settingsOfValue(std::size_t count, int value, std::size_t cut = 0) {
+  std::string text = kHead;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(value) + "</integer>\n";
+  }
+  text += kTail;
+  return text.substr(0, text.size() - cut);
+}
+
+}  // namespace
+
+// A kill leaves a whole write of old settings; a launch within the clearing's
+// wait keeps it beside the sound file, which is written with newer settings
+// since; then the file is cut short. The old write took the file's place, and
+// every newer setting still readable in the cut file was lost. An older write
+// is kept aside instead, and the file's own settings read; a write newer
+// than the damage, or beside a file from which nothing can be read, is used.
+TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_newer_settings) {
+  constexpr int kOld = 1, kNew = 2;
+  const struct {
+    const char* what;
+    std::string damaged;
+    int writeSecondsAfterDamage;  // negative: the write is older
+    int valueFound;               // of setting0 once the launch is done
+    bool writeKeptAside;
+  } cases[] = {
+      {"a write 3 s older than a file cut by 40 bytes", settingsOfValue(12, kNew, 40), -3, kNew, true},
+      {"a write newer than the cut file", settingsOfValue(12, kNew, 40), 3, kOld, false},
+      {"an older write beside a file from which nothing reads", garbage(3000), -3, kOld, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    skelby::test::forgetStoredSettings();
+    const fs::path folder = freshFolder("older-write");
+    const fs::path file = settingsFileIn(folder);
+    const fs::path write = folder / (std::string(kDomain) + ".plistOld123");
+    std::ofstream(file, std::ios::binary) << c.damaged;
+    std::ofstream(write) << settingsOfValue(12, kOld);
+    fs::last_write_time(write, fs::last_write_time(file) + std::chrono::seconds(c.writeSecondsAfterDamage));
+
+    std::vector<std::string> lines;
+    const macos::SettingsRecovery recovery = nextLaunch(folder, lines);
+    ASSERT_TRUE(recovery && recovery->has_value()) << (recovery ? "nothing repaired" : recovery.error().text());
+    objc::AutoreleasePool pool;
+    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kDomain);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(ns::Number(held.objectForKey("setting0")).integerValue(), c.valueFound);
+    const ns::Dictionary stored = ns::PropertyList::dictionaryFrom(contentOf(file));
+    ASSERT_TRUE(stored) << "a sound file in its place";
+    EXPECT_EQ(ns::Number(stored.objectForKey("setting0")).integerValue(), c.valueFound);
+    EXPECT_TRUE(unfinishedWritesIn(folder).empty());
+    ASSERT_EQ(keptIn(folder).size(), 1u);
+    EXPECT_EQ(contentOf(keptIn(folder).front()), c.damaged) << "the damaged file is kept aside";
+    std::vector<fs::path> olderWrites;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().starts_with(std::string(kDomain) + ".older-write-")) {
+        olderWrites.push_back(entry.path());
+      }
+    }
+    ASSERT_EQ(olderWrites.size(), c.writeKeptAside ? 1u : 0u);
+    if (c.writeKeptAside) {
+      EXPECT_EQ(contentOf(olderWrites.front()), settingsOfValue(12, kOld)) << "the older write is kept, whole";
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines.front().find("is kept as \"" + olderWrites.front().string() + "\""), std::string::npos)
+          << lines.front();
+    }
+  }
+  skelby::test::forgetStoredSettings();
+}
+
+// Each damage keeps one whole file beside the settings: only the newest few
+// stay, and those removed are told with the repair.
+TEST(settings_repair_steps, only_the_newest_kept_copies_stay_beside_the_settings) {
+  const fs::path folder = freshFolder("kept-copies");
+  const fs::path file = settingsFileIn(folder);
+  std::vector<fs::path> keptInOrder;
+  std::vector<fs::path> removed;
+  objc::AutoreleasePool pool;
+  const objc::Ref held = objc::Ref::retain(ns::PropertyList::dictionaryFrom(settingsText(3)).get());
+  // Eight damages, two of them in one second (named "-2"), the last of them
+  // in the same second as the others (sorted by number, not by name).
+  const std::time_t times[] = {kNoon, kNoon + 1, kNoon + 2, kNoon + 2, kNoon + 3, kNoon + 4, kNoon + 5, kNoon + 5};
+  for (std::size_t i = 0; i < std::size(times); ++i) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage(100 + i);
+    const macos::SettingsRecovery recovery =
+        macos::keepDamagedSettingsFileAside(folder, kDomain, times[i], ns::Dictionary(held.get())).recovery;
+    ASSERT_TRUE(recovery && recovery->has_value());
+    keptInOrder.push_back((*recovery)->kept);
+    removed.insert(removed.end(), (*recovery)->removedCopies.begin(), (*recovery)->removedCopies.end());
+  }
+  std::vector<fs::path> kept = keptIn(folder);
+  std::sort(kept.begin(), kept.end());
+  std::vector<fs::path> newest(keptInOrder.end() - macos::kKeptSettingsCopies, keptInOrder.end());
+  std::sort(newest.begin(), newest.end());
+  EXPECT_EQ(kept, newest);
+  EXPECT_EQ(removed, std::vector<fs::path>(keptInOrder.begin(), keptInOrder.begin() + 3)) << "oldest first, each once";
+  EXPECT_EQ(contentOf(keptInOrder.back()), garbage(107));
+}
+
+// The launch looks at the settings file under the settings folder's lock: a
+// second copy waits for the first to let go, but never longer than the bound,
+// as the first may hang holding it. The lock's file is no settings file.
+TEST(settings_repair_steps, the_settings_folder_lock_is_waited_for_within_a_bound) {
+  const fs::path folder = freshFolder("lock");
+  macos::SettingsFolderLock first = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(0));
+  ASSERT_EQ(first.state(), macos::SettingsFolderLock::State::Held) << first.why();
+
+  const auto before = std::chrono::steady_clock::now();
+  const macos::SettingsFolderLock hung = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(300));
+  EXPECT_EQ(hung.state(), macos::SettingsFolderLock::State::Busy);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300)) << "waited for the bound";
+  EXPECT_NE(hung.why().find(macos::kSettingsFolderLockName), std::string::npos) << hung.why();
+
+  // Let go from another thread while the second waits: it takes the lock then.
+  std::thread lettingGo([&first] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    first.release();
+  });
+  const macos::SettingsFolderLock second = macos::SettingsFolderLock::take(folder, std::chrono::seconds(60));
+  lettingGo.join();
+  EXPECT_EQ(second.state(), macos::SettingsFolderLock::State::Held) << second.why();
+
+  EXPECT_EQ(macos::SettingsFolderLock::take(folder / "missing", std::chrono::seconds(60)).state(),
+            macos::SettingsFolderLock::State::Unavailable)
+      << "no folder, no settings to look at";
+  EXPECT_FALSE(macos::isUnfinishedWriteOf(macos::kSettingsFolderLockName, std::string(kDomain) + ".plist"));
+  EXPECT_FALSE(macos::clearStaleSettingsWrites(folder, std::chrono::seconds(0))) << "not cleared as a write";
+  EXPECT_TRUE(fs::exists(folder / macos::kSettingsFolderLockName));
+}

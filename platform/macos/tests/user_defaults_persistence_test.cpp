@@ -205,7 +205,8 @@ TEST(macos_user_defaults, a_write_that_failed_is_made_again_at_the_next_write) {
   setStored(kKey, 2);
   EXPECT_FALSE(macos::writeUserDefaultsNow());
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures.front(), "The settings folder \"" + file.parent_path().string() + "\" does not let this user write in it.");
+  EXPECT_EQ(failures.front(), "The settings folder \"" + file.parent_path().string() +
+                                 "\" does not let this user write in it: Operation not permitted.");
   locked.release();
   EXPECT_TRUE(macos::writeUserDefaultsNow()) << "nothing changed since, and still written";
   EXPECT_EQ(storedOnDisk(kKey), 2);
@@ -252,7 +253,7 @@ TEST(macos_user_defaults, a_failed_write_says_which_folder_and_why) {
     const char* why;
     int errorNumber;
   } cases[] = {
-      {file, "is a file, not a folder.", ENOTDIR},
+      {file, "is a file, not a folder.", 0},
       {root / "missing", "cannot be reached: No such file or directory", ENOENT},
       {file / "below-a-file", "cannot be reached: Not a directory", ENOTDIR},
   };

@@ -17,6 +17,7 @@
 #include "PollUntil.h"
 #include "PrivateXServer.h"
 #include "ScreenGrab.h"
+#include "SmallVolume.h"
 #include "XInput.h"
 #include "XWindows.h"
 #include "FileContents.h"
@@ -27,10 +28,12 @@
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -472,6 +475,119 @@ TEST_F(quits_and_failures, a_settings_file_damaged_while_running_loses_no_settin
     ASSERT_EQ(kept.size(), 1u) << "a copy of the damaged file is kept";
     EXPECT_EQ(contentOf(kept.front()), damaged);
     EXPECT_EQ(timesSaid(app.errorOutput(), said), 1u) << "said once\n" << app.errorOutput();
+  }
+}
+
+// The settings folder lies on a small disk that fills up while the program
+// runs, and then the settings file is overwritten with garbage: its repair
+// cannot be written. The program left the file alone for the rest of the run
+// as though it could not be read, so the room made before the quit came too
+// late, the damaged file stayed, and the next launch started on defaults. The
+// refused repair is said as a failed write is, and made at the next write.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_repair_refused_by_a_full_disk_is_made_once_there_is_room,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_repair_refused_by_a_full_disk_is_made_once_there_is_room) {
+  const test::SmallVolume volume(256 * 1024);
+  if (!volume.made()) GTEST_SKIP() << "no small volume: " << volume.whyNot();
+  const fs::path home = test::testRoot() / "full-disk-repair";
+  const fs::path file = settingsFileIn(home);
+  // The settings folder is on the small disk.
+  const fs::path onVolume = volume.folder() / "Defaults";
+  fs::create_directories(onVolume);
+  fs::remove_all(file.parent_path());
+  fs::create_directory_symlink(onVolume, file.parent_path());
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
+                             {{"SKELBY_DEBUG_LOG", "1"}});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(app, kOnMain, image)) << app.errorOutput();
+
+  // Filled to the last byte.
+  const fs::path filler = volume.folder() / "filler";
+  {
+    const base::Descriptor fd(::open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_GE(fd.get(), 0);
+    const std::string block(4096, 'f');
+    while (::write(fd.get(), block.data(), block.size()) > 0) {
+    }
+  }
+  std::string garbage(500, '\0');
+  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 37 + 11) % 256);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage;
+  ASSERT_EQ(contentOf(file), garbage);
+  // The program notices at once (it watches its settings folder), and says why its write failed.
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << app.errorOutput();
+  const std::string refused = "Settings: Your settings could not be saved. The settings file \"" + file.string() +
+                              "\" is damaged, and the settings could not be written in its place: No space left on device.";
+  EXPECT_NE(app.errorOutput().find(refused), std::string::npos) << app.errorOutput();
+  pressDarnIt(errorBoxes().front());
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().empty(); })) << app.errorOutput();
+
+  fs::remove(filler);
+  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(app)) << app.errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return storedScreenIndex(home).find("fakeNotch.screenIndex 1") != std::string::npos; }))
+      << storedScreenIndex(home) << app.errorOutput();
+  EXPECT_EQ(app.terminate(kQuitTimeout), 0) << app.errorOutput();
+
+  const std::string stored = launch::runDefaultsTool(home, {"read", launch::kSettingsDomain}).value_or("");
+  for (const launch::Setting& setting : settings) {
+    EXPECT_NE(stored.find(std::string(launch::kSettingsDomain) + " " + setting.key + " "), std::string::npos)
+        << setting.key << " kept\n" << stored;
+  }
+  EXPECT_NE(stored.find("fakeNotch.screenIndex 1"), std::string::npos) << stored;
+  const std::vector<fs::path> kept = keptAsideIn(home);
+  ASSERT_EQ(kept.size(), 1u) << "a copy of the damaged file is kept";
+  EXPECT_EQ(contentOf(kept.front()), garbage);
+  EXPECT_EQ(app.errorOutput().find("Your settings file could not be used"), std::string::npos)
+      << "never left alone for the run\n" << app.errorOutput();
+}
+
+// Two copies launched at once over one damaged settings file: each repaired
+// it, so that one took the other's fresh repair for a write cut short, or
+// found the file gone from under its own repair and left the settings file
+// alone for its whole run, and one damage was kept aside twice. The launch's
+// repair runs under the settings folder's lock: one copy repairs, the other
+// finds the repair done.
+SKELBY_CASE_DESKTOPS(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings_file_once,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings_file_once) {
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  std::string whole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  for (const launch::Setting& setting : settings) whole += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
+  whole += "<key>zz.cut</key>\n<string>cut short in here";
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    const fs::path home = test::testRoot() / ("two-copies-" + std::to_string(round));
+    const fs::path file = settingsFileIn(home);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+    launch::LaunchedSkelby first(build::appExecutable, home, test::kTwoDisplayLayout, {}, true, {{"SKELBY_DEBUG_LOG", "1"}});
+    launch::LaunchedSkelby second(build::appExecutable, home, test::kTwoDisplayLayout, {}, true,
+                                  {{"SKELBY_DEBUG_LOG", "1"}});
+    const auto launched = [](const launch::LaunchedSkelby& app) {
+      return app.errorOutput().find("- launched version: ") != std::string::npos;
+    };
+    ASSERT_TRUE(waitUntil([&] { return launched(first) && launched(second); }, std::chrono::seconds(60)))
+        << first.errorOutput() << second.errorOutput();
+    ASSERT_TRUE(waitUntil([] { return !errorBoxes().empty(); })) << first.errorOutput() << second.errorOutput();
+    const std::string repaired = "Settings: Your settings file was damaged. 11 settings could be read and are kept";
+    EXPECT_EQ(timesSaid(first.errorOutput() + second.errorOutput(), repaired), 1u)
+        << "one copy repairs\n" << first.errorOutput() << second.errorOutput();
+    EXPECT_EQ(timesSaid(first.errorOutput() + second.errorOutput(), "Settings: "), 1u)
+        << "the other has nothing to say\n" << first.errorOutput() << second.errorOutput();
+    EXPECT_EQ(first.terminate(kQuitTimeout), 0) << first.errorOutput();
+    EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+
+    const std::string stored = launch::runDefaultsTool(home, {"read", launch::kSettingsDomain}).value_or("");
+    for (const launch::Setting& setting : settings) {
+      EXPECT_NE(stored.find(std::string(launch::kSettingsDomain) + " " + setting.key + " "), std::string::npos)
+          << setting.key << " kept\n" << stored;
+    }
+    const std::vector<fs::path> kept = keptAsideIn(home);
+    ASSERT_EQ(kept.size(), 1u) << "the damage is kept aside once";
+    EXPECT_EQ(contentOf(kept.front()), whole);
   }
 }
 
