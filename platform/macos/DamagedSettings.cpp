@@ -43,10 +43,7 @@ base::Result<Inspection> inspect(const std::filesystem::path& file, Parse parse)
   if (!S_ISREG(facts.st_mode)) return Inspection{Verdict::NotAFile, {}};
   if (static_cast<std::uintmax_t>(facts.st_size) > kMaxSettingsFileBytes) return Inspection{Verdict::TooLarge, {}};
   base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
-  if (!text) {
-    const int number = text.error().errorNumber();
-    return base::Error(fileText(file) + " cannot be read", number != 0 ? base::Error::ofSystem(number) : text.error());
-  }
+  if (!text) return base::Error(fileText(file) + " cannot be read", systemReasonOf(text.error()));
   Inspection found{Verdict::Sound, std::move(text).value()};
   if (nestsTooDeep(found.text)) {
     found.verdict = Verdict::TooDeep;

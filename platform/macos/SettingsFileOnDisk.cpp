@@ -24,13 +24,6 @@ constexpr objc::NSUInteger kXmlFormat = 100;  // NSPropertyListXMLFormat_v1_0, a
 std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
 std::string fileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
 
-// The system's reason of a failed write, without the durable writer's words
-// (which name the temporary file): the caller names the settings file.
-base::Error systemCauseOf(const base::Error& error) {
-  const int number = error.errorNumber();
-  return number != 0 ? base::Error::ofSystem(number) : error;
-}
-
 // Why the folder takes no new file, in words a user can act on, with the
 // system's reason kept as the cause.
 base::Error refusedBy(const std::filesystem::path& folder, int error) {
@@ -42,6 +35,11 @@ base::Error refusedBy(const std::filesystem::path& folder, int error) {
 }
 
 }  // namespace
+
+base::Error systemReasonOf(const base::Error& failure) {
+  const int number = failure.errorNumber();
+  return number != 0 ? base::Error::ofSystem(number) : failure;
+}
 
 base::Result<void> settingsFolderWritable(const std::filesystem::path& folder) {
   struct stat facts {};
@@ -77,7 +75,7 @@ std::string settingsFileBytes(const ns::Dictionary& settings) {
 
 base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes) {
   base::Result<std::filesystem::path> written = base::writeBeside(file, bytes);
-  if (!written) return base::Error(fileText(file) + " could not be written", systemCauseOf(written.error()));
+  if (!written) return base::Error(fileText(file) + " could not be written", systemReasonOf(written.error()));
   return written;
 }
 
@@ -88,7 +86,7 @@ bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
 
 base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
   const base::Result<void> replaced = base::replaceFileDurably(file, bytes);
-  if (!replaced) return base::Error(fileText(file) + " could not be written", systemCauseOf(replaced.error()));
+  if (!replaced) return base::Error(fileText(file) + " could not be written", systemReasonOf(replaced.error()));
   return {};
 }
 

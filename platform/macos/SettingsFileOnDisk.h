@@ -33,6 +33,11 @@ inline constexpr std::uintmax_t kMaxSettingsFileBytes = std::uintmax_t{8} << 20;
 // clears those that a kill left behind (clearStaleSettingsWrites).
 inline constexpr const char* kSettingsWriteTrialPrefix = ".settings-write-test-";
 
+// The system's reason of a failure, where the system gave one, without the
+// words of the step that failed (which may name a temporary file): the
+// caller says what it was doing. The failure itself where none did.
+base::Error systemReasonOf(const base::Error& failure);
+
 // Whether a new file can be written into `folder` (tried with a file of its
 // own, removed again); when none can, why, as whySettingsFolderCannotBeWritten
 // says it, with the system's reason as the cause.

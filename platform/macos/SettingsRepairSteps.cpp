@@ -42,13 +42,6 @@ fs::path keptName(const fs::path& file, const std::string& prefix, std::time_t n
   return file.parent_path() / (prefix + timeText(now) + count + ".plist");
 }
 
-// The system's reason of a failure, where it gave one, without the words of
-// the step that failed: the caller says what it was doing.
-base::Error systemCauseOf(const base::Error& error) {
-  const int number = error.errorNumber();
-  return number != 0 ? base::Error::ofSystem(number) : error;
-}
-
 // Copies `file` to `kept` whole: written under an unfinished write's name
 // (which a launch clears when a kill leaves it), flushed, then renamed. 0,
 // or the system's error number; EEXIST when `kept` is there already.
@@ -140,7 +133,7 @@ base::Result<fs::path> giveWayToRepair(const fs::path& file, const std::string& 
     base::Result<fs::path> beside = writeSettingsBeside(file, *repaired);
     if (!beside) {
       return base::Error(fileText(file) + " is damaged, and the settings could not be written in its place",
-                         systemCauseOf(beside.error()));
+                         systemReasonOf(beside.error()));
     }
     written = *beside;
     reach(hooks, RepairStep::RepairedWritten);
@@ -158,7 +151,7 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
   // The kept name lasts before the damaged file's only other name goes.
   if (base::Result<void> flushed = base::flushFolderOf(file); !flushed) {
     return base::Error(fileText(file) + " is damaged and could not be kept aside as \"" + kept->string() + "\"",
-                       systemCauseOf(flushed.error()));
+                       systemReasonOf(flushed.error()));
   }
   reach(hooks, RepairStep::DamagedKept);
   const bool replaced = written ? ::rename(written->c_str(), file.c_str()) == 0 : ::unlink(file.c_str()) == 0;

@@ -560,11 +560,16 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
+    // Each copy with its own home and terminal, both with the one settings folder.
     const fs::path home = test::testRoot() / ("two-copies-" + std::to_string(round));
-    const fs::path file = settingsFileIn(home);
+    const fs::path file = settingsFileIn(home / "first");
+    const fs::path secondFolder = settingsFileIn(home / "second").parent_path();
+    fs::remove_all(secondFolder);
+    fs::create_directory_symlink(file.parent_path(), secondFolder);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
-    launch::LaunchedSkelby first(build::appExecutable, home, test::kTwoDisplayLayout, {}, true, {{"SKELBY_DEBUG_LOG", "1"}});
-    launch::LaunchedSkelby second(build::appExecutable, home, test::kTwoDisplayLayout, {}, true,
+    launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+    launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
                                   {{"SKELBY_DEBUG_LOG", "1"}});
     const auto launched = [](const launch::LaunchedSkelby& app) {
       return app.errorOutput().find("- launched version: ") != std::string::npos;
@@ -580,12 +585,12 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
     EXPECT_EQ(first.terminate(kQuitTimeout), 0) << first.errorOutput();
     EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
 
-    const std::string stored = launch::runDefaultsTool(home, {"read", launch::kSettingsDomain}).value_or("");
+    const std::string stored = launch::runDefaultsTool(home / "first", {"read", launch::kSettingsDomain}).value_or("");
     for (const launch::Setting& setting : settings) {
       EXPECT_NE(stored.find(std::string(launch::kSettingsDomain) + " " + setting.key + " "), std::string::npos)
           << setting.key << " kept\n" << stored;
     }
-    const std::vector<fs::path> kept = keptAsideIn(home);
+    const std::vector<fs::path> kept = keptAsideIn(home / "first");
     ASSERT_EQ(kept.size(), 1u) << "the damage is kept aside once";
     EXPECT_EQ(contentOf(kept.front()), whole);
   }
