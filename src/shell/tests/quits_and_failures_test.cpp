@@ -556,8 +556,11 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
   settings.push_back(noPreferencesAtLaunch());
   std::string whole = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
   for (const launch::Setting& setting : settings) whole += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
+  // Large enough that reading what can be read of it takes a while: the
+  // copies' looks at it overlap.
+  for (int i = 0; i < 60000; ++i) whole += "<key>zz.kept." + std::to_string(i) + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
   whole += "<key>zz.cut</key>\n<string>cut short in here";
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 3;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     // Each copy with its own home and terminal, both with the one settings folder.
@@ -577,7 +580,7 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
     ASSERT_TRUE(waitUntil([&] { return launched(first) && launched(second); }, std::chrono::seconds(60)))
         << first.errorOutput() << second.errorOutput();
     ASSERT_TRUE(waitUntil([] { return !errorBoxes().empty(); })) << first.errorOutput() << second.errorOutput();
-    const std::string repaired = "Settings: Your settings file was damaged. 11 settings could be read and are kept";
+    const std::string repaired = "Settings: Your settings file was damaged. 60011 settings could be read and are kept";
     EXPECT_EQ(timesSaid(first.errorOutput() + second.errorOutput(), repaired), 1u)
         << "one copy repairs\n" << first.errorOutput() << second.errorOutput();
     EXPECT_EQ(timesSaid(first.errorOutput() + second.errorOutput(), "Settings: "), 1u)
