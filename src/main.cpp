@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
   }
   // Another copy launched at the same moment looks at the settings file
   // first, or after this one: it finds the repair done, never half made. One
-  // that hangs holding the lock holds up no launch for long.
+  // that hangs holding the lock holds up no launch for long: past the wait
+  // only a file GNUstep could not survive reading is set aside, and the
+  // guard looks at the file before the first write.
   macos::SettingsFolderLock settingsLock = macos::SettingsFolderLock::take(settingsFolder);
   if (!settingsLock.why().empty()) crv::systemDebugLog(settingsLock.why());
   const bool lookForDamage = settingsLock.state() != macos::SettingsFolderLock::State::Busy;
