@@ -12,6 +12,7 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MenuItem.h"
+#include "corvane/SystemLog.h"
 #include "corvane/WindowObject.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
@@ -29,6 +30,7 @@
 #include "ShellResources.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "base/Text.h"
+#include "objc/ExceptionGuard.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Resources.h"
 
@@ -109,7 +111,13 @@ void App::installMenuBar() {
   // application menu, so the Window menu, empty until Open fills it, gets
   // its native menu before the bar is installed, like every other menu.
   for (int index = 0; index < bar->Count(); ++index) bar->Item(index)->nativeSubmenu();
-  setMenuBar(bar);
+  // GNUstep lays out the whole bar as it installs it, and may raise there (a
+  // font it cannot draw with): the program keeps running with its notch.
+  try {
+    objc::guarded([&] { setMenuBar(bar); });
+  } catch (const objc::ObjcException& failure) {
+    crv::systemDebugLog("The menu bar could not be installed (" + failure.reason() + "); Skelby runs without it");
+  }
 }
 
 void App::OpenEvent() {
