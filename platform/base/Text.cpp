@@ -17,6 +17,36 @@ bool sameLetter(char a, char b, CaseSensitivity sensitivity) {
   return sensitivity == CaseSensitivity::Sensitive ? a == b : lowerAscii(a) == lowerAscii(b);
 }
 
+// The length of the well-formed UTF-8 sequence that starts at `at`, 0 when
+// none does there (a stray continuation byte, a sequence cut short, an
+// overlong form, a surrogate, past U+10FFFF).
+std::size_t wellFormedLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char least = 0x80, most = 0xBF;  // of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) least = 0xA0;
+    if (lead == 0xED) most = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) least = 0x90;
+    if (lead == 0xF4) most = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(at + i);
+    if (next < (i == 1 ? least : 0x80) || next > (i == 1 ? most : 0xBF)) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 bool equals(std::string_view a, std::string_view b, CaseSensitivity sensitivity) {
@@ -137,6 +167,29 @@ std::string numberText(double value) {
   char buffer[64];
   const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, written.ptr);
+}
+
+std::string withControlsEscaped(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  const auto escape = [&](std::string_view bytes) {
+    for (const char c : bytes) shown += "\\x" + hexText(static_cast<unsigned char>(c), LetterCase::Lower, 2);
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(wellFormedLength(text, at), 1);
+    const std::string_view character = text.substr(at, length);
+    const auto lead = static_cast<unsigned char>(character[0]);
+    // A byte of no character counts as a control: it is shown by its value.
+    const bool control = (lead < 0x20 && lead != '\t') || lead == 0x7F || (lead >= 0x80 && length == 1) ||
+                         (lead == 0xC2 && length == 2 && static_cast<unsigned char>(character[1]) < 0xA0);
+    if (control) {
+      escape(character);
+    } else {
+      shown += character;
+    }
+    at += length;
+  }
+  return shown;
 }
 
 std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits) {

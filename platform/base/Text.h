@@ -55,6 +55,13 @@ enum class LetterCase { Lower, Upper };
 // front), without prefix: hexText(255, LetterCase::Upper, 4) is "00FF".
 std::string hexText(std::uint64_t value, LetterCase letters, int minimumDigits = 1);
 
+// The text as it may reach a log or a terminal without driving it: each
+// control byte (C0 but tab, DEL, and the C1 controls U+0080 to U+009F) and
+// each byte that is not part of well-formed UTF-8 becomes "\x" and two
+// lower-case hexadecimal digits ("\x1b", "\x00"); any other UTF-8 text, a
+// backslash included, stays as it is.
+std::string withControlsEscaped(std::string_view text);
+
 // The lines of `text` wrapped to `width` as a label wraps it: at line ends,
 // and between words where the next word would pass the width. A word wider
 // than the width keeps a line of its own. `measure` gives a text's width.

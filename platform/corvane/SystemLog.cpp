@@ -1,5 +1,7 @@
 #include "SystemLog.h"
 
+#include "base/Text.h"
+
 #include <syslog.h>
 
 #include <cstdio>
@@ -14,10 +16,13 @@ bool debugLogOnStandardError() {
 }
 
 void systemDebugLog(std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
+  std::string joined(text);
+  for (char& c : joined) {
     if (c == '\n' || c == '\r') c = ' ';  // one line per message
   }
+  // What other programs write comes here too: a NUL would end the line early
+  // and an escape sequence would drive the terminal.
+  const std::string line = base::withControlsEscaped(joined);
   if (debugLogOnStandardError()) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);

@@ -32,6 +32,18 @@ struct Check {
 // which it refuses as a slide's duration.
 constexpr double kLeastResizeTime = 1e-37;
 
+// A font size a user can want, in points: from the smallest text a screen can
+// still draw to headline letters several centimetres high on any display.
+// GNUstep takes any size and cannot lay out glyphs at tens of thousands of
+// points: the menu bar's installation raises, and no window can draw text.
+// 0, GNUstep's "the standard size", is what an absent size already gives.
+constexpr double kLeastFontSize = 1;
+constexpr double kLargestFontSize = 200;
+bool plausibleFontSize(const NativeSettingValue& value) {
+  return numberWithin(value, kLeastFontSize, kLargestFontSize, true);
+}
+constexpr std::string_view kFontSizeTakes = "a number of points from 1 to 200";
+
 constexpr Check kChecks[] = {
     // The seconds an animated resize of a window takes per 150 points it
     // moves; GNUstep raises on one that is not above 0 (the notch's slide
@@ -49,6 +61,23 @@ constexpr Check kChecks[] = {
     {"NSUserKeyEquivalents",
      [](const NativeSettingValue& v) { return v.kind == NativeSettingValue::Kind::Dictionary && v.onlyTextEntries; },
      "a dictionary of texts: a key for each menu item's title"},
+    // The sizes of GNUstep's standard fonts, read as the menus, the windows
+    // and their controls are made: each font's name with "Size" after it,
+    // and the small and mini sizes of controls.
+    {"NSFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSBoldFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSUserFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSUserFixedPitchFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSTitleBarFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSMenuFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSMenuBarFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSMessageFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSPaletteFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSToolTipsFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSControlContentFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSLabelFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSSmallFontSize", plausibleFontSize, kFontSizeTakes},
+    {"NSMiniFontSize", plausibleFontSize, kFontSizeTakes},
 };
 
 const Check* checkOf(std::string_view key) {

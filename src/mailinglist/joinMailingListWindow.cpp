@@ -82,7 +82,9 @@ struct joinMailingListWindow::PlainButtons {
   std::shared_ptr<crv::PushButton> signUp;
 };
 
-std::int64_t joinMailingListWindow::launchCount() { return shell::defaults::wholeNumberFor(kLaunchCountKey); }
+std::int64_t joinMailingListWindow::launchCount() {
+  return shell::defaults::wholeNumberFor(kLaunchCountKey, {0, kMaximumLaunchCount});
+}
 
 bool joinMailingListWindow::hasInteracted() { return shell::defaults::boolFor(kHasInteractedKey); }
 

@@ -12,6 +12,7 @@
 #include "corvane/Exceptions.h"
 #include "corvane/Keyboard.h"
 #include "corvane/MenuItem.h"
+#include "corvane/SystemLog.h"
 #include "corvane/WindowObject.h"
 #include "kit/AppInfo.h"
 #include "kit/CrashReport.h"
@@ -29,6 +30,7 @@
 #include "ShellResources.h"
 #include "update/engine/YsUpdateEngineV9.h"
 #include "base/Text.h"
+#include "objc/ExceptionGuard.h"
 #include "objc/ns/Application.h"
 #include "objc/ns/Resources.h"
 
@@ -103,40 +105,26 @@ void App::registerMenuHandlers() {
   AddMenuHandler("helpjointheTarnwickMailingList", [this] { return helpjointheTarnwickMailingList(); });
 }
 
-void App::installMenuBar() {
+bool App::installMenuBar() {
   const auto bar = shell::MainMenuBar();
   // GNUstep moves a top-level item without a native menu into its
   // application menu, so the Window menu, empty until Open fills it, gets
   // its native menu before the bar is installed, like every other menu.
   for (int index = 0; index < bar->Count(); ++index) bar->Item(index)->nativeSubmenu();
-  setMenuBar(bar);
+  // GNUstep lays out the whole bar as it installs it, and may raise there (a
+  // font it cannot draw with): the program keeps running with its notch, and
+  // nothing more is asked of a bar that every change would make it lay out
+  // again.
+  try {
+    objc::guarded([&] { setMenuBar(bar); });
+    return true;
+  } catch (const objc::ObjcException& failure) {
+    crv::systemDebugLog("The menu bar could not be installed (" + failure.reason() + "); Skelby runs without it");
+    return false;
+  }
 }
 
-void App::OpenEvent() {
-  // The menu bar comes once the notch is on the screen, unless the reset of
-  // the settings is offered first: that dialog is shown under the bar.
-  const crv::ModifierState keys = crv::keyboardModifiers();
-  const bool resetOffered = Pelkit::hardResetRequested(keys);
-  if (resetOffered) installMenuBar();
-  Pelkit::checkForHardReset(keys);
-  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
-
-  CorvaneCanvasDelegates::init();
-  NSWindowDelegates::init();
-
-  // The notch first: GNUstep builds and lays out the menu bar for a good
-  // part of the launch.
-  if (!shell::defaults::boolFor(shell::keys::kHide)) {
-    setCurrentNotch(notchWindow::create());
-    if (auto notch = currentNotch()) notch->showWithAnimation();
-  }
-  // The extensions of the controls' classes, which the notch has none of,
-  // once it is drawn: they build those classes.
-  TKQLPreviewController::hack();
-  CorvaneListBoxHacker::hack();
-  if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
-
-  if (!resetOffered) installMenuBar();
+void App::completeMenuBar() {
   Pelkit::makeCloseAll(menuItem(*this, "FileCloseAll"));
   Pelkit::makeFullScreenMenuItem(menuItem(*this, "ViewEnterFullScreen"));
   Pelkit::makeAboutApplication(menuItem(*this, "HelpAboutAppName"));
@@ -157,6 +145,34 @@ void App::OpenEvent() {
       MenuBar()->RemoveByName(name);
     }
   }
+}
+
+void App::OpenEvent() {
+  // The menu bar comes once the notch is on the screen, unless the reset of
+  // the settings is offered first: that dialog is shown under the bar.
+  const crv::ModifierState keys = crv::keyboardModifiers();
+  const bool resetOffered = Pelkit::hardResetRequested(keys);
+  bool menuBarInstalled = resetOffered && installMenuBar();
+  Pelkit::checkForHardReset(keys);
+  Pelkit::initWithArguments({{"NSApplicationCrashOnExceptions", bridge::Value(true)}});
+
+  CorvaneCanvasDelegates::init();
+  NSWindowDelegates::init();
+
+  // The notch first: GNUstep builds and lays out the menu bar for a good
+  // part of the launch.
+  if (!shell::defaults::boolFor(shell::keys::kHide)) {
+    setCurrentNotch(notchWindow::create());
+    if (auto notch = currentNotch()) notch->showWithAnimation();
+  }
+  // The extensions of the controls' classes, which the notch has none of,
+  // once it is drawn: they build those classes.
+  TKQLPreviewController::hack();
+  CorvaneListBoxHacker::hack();
+  if (Pelkit::operatingSystemisAtLeastBigSur()) CorvaneToolbarDelegate::hack();
+
+  if (!resetOffered) menuBarInstalled = installMenuBar();
+  if (menuBarInstalled) completeMenuBar();
 
   if (shell::defaults::wholeNumberFor(shell::keys::kShowPrefsOnLaunch) != 1) showPreferences();
 
@@ -166,7 +182,7 @@ void App::OpenEvent() {
   updates.signingPublicKey = shell::resources::updateSigningKey();
   updates.showIfUpdatesFoundWhileOnSilent = true;
   updates.updateFileURLDefault = updateFeedURL();
-  updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
+  if (menuBarInstalled) updates.setMenuitem(menuItem(*this, "HelpCheckforUpdates"));
   updates.checkAtLaunch();
 
   // Nothing wakes the program while nothing changes; what the launch built

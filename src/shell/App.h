@@ -56,10 +56,13 @@ class App : public crv::Application {
   void registerMenuHandlers();
   // Gives the application the one menu bar, each menu with its native menu.
   // Native menus need the running native application: Open calls it, once
-  // the notch is shown and before the steps that use the menus.
-  void installMenuBar();
+  // the notch is shown and before the steps that use the menus. Answers
+  // whether GNUstep took it: when it raised, the program runs without it.
+  bool installMenuBar();
 
  private:
+  // The menus' items that depend on the running program, once the bar is in.
+  void completeMenuBar();
   void OpenEvent();
   void EnableMenuItemsEvent();
   bool UnhandledExceptionEvent(const std::exception_ptr& error);

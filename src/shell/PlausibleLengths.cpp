@@ -53,6 +53,21 @@ std::string rangeText(LengthRange range) {
   return base::numberText(range.least) + " to " + base::numberText(range.most) + " mm";
 }
 std::string rangeText(LengthKind kind) { return rangeText(plausibleRange(kind)); }
+
+std::string sizeText(base::DoubleSize millimetres) {
+  return base::numberText(millimetres.width) + " x " + base::numberText(millimetres.height) + " mm";
+}
+
+// Why `millimetres` is no panel of a display of `points`.
+std::string whyNoPanel(base::DoubleSize millimetres, base::DoubleSize points) {
+  if (!isPlausible(LengthKind::DisplayWidth, millimetres.width) ||
+      !isPlausible(LengthKind::DisplayHeight, millimetres.height)) {
+    return "outside " + rangeText(LengthKind::DisplayWidth) + " on a side";
+  }
+  return "outside " + rangeText(plausiblePanelSide(LengthKind::DisplayWidth, points.width)) + " wide or " +
+         rangeText(plausiblePanelSide(LengthKind::DisplayHeight, points.height)) + " high for a display of " +
+         base::numberText(points.width) + " x " + base::numberText(points.height) + " points";
+}
 }  // namespace
 
 StoredLength storedLength(std::string_view key, LengthKind kind, double stored) {
@@ -64,20 +79,15 @@ StoredLength storedLength(std::string_view key, LengthKind kind, double stored) 
 StoredCalibration storedCalibration(std::string_view key, base::DoubleSize stored, base::DoubleSize points) {
   if (isPlausiblePanel(stored, points)) return {stored, std::nullopt};
   if (stored.width == 0 && stored.height == 0) return {};
-  const std::string holds = "The setting \"" + std::string(key) + "\" holds " + base::numberText(stored.width) + " x " +
-                            base::numberText(stored.height) + " mm, ";
-  const std::string fallback = "; the display's own size is used";
-  if (!isPlausible(LengthKind::DisplayWidth, stored.width) || !isPlausible(LengthKind::DisplayHeight, stored.height)) {
-    return {std::nullopt, holds + "outside " + rangeText(LengthKind::DisplayWidth) + " on a side" + fallback};
-  }
-  return {std::nullopt, holds + "outside " + rangeText(plausiblePanelSide(LengthKind::DisplayWidth, points.width)) +
-                            " wide or " + rangeText(plausiblePanelSide(LengthKind::DisplayHeight, points.height)) +
-                            " high for a display of " + base::numberText(points.width) + " x " +
-                            base::numberText(points.height) + " points" + fallback};
+  return {std::nullopt, "The setting \"" + std::string(key) + "\" holds " + sizeText(stored) + ", " +
+                            whyNoPanel(stored, points) + "; the display's own size is used"};
 }
 
-base::DoubleSize reportedPanelSize(base::DoubleSize reported, base::DoubleSize points) {
-  return isPlausiblePanel(reported, points) ? reported : base::DoubleSize{};
+ReportedPanel reportedPanelSize(base::DoubleSize reported, base::DoubleSize points, std::string_view display) {
+  if (isPlausiblePanel(reported, points)) return {reported, std::nullopt};
+  if (reported.width == 0 && reported.height == 0) return {};
+  return {{}, "The display \"" + std::string(display) + "\" reports a panel of " + sizeText(reported) + ", " +
+                  whyNoPanel(reported, points) + "; the notch is fitted on it as on a display that reports no size"};
 }
 
 }  // namespace shell

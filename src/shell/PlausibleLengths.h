@@ -73,7 +73,12 @@ StoredCalibration storedCalibration(std::string_view key, base::DoubleSize store
 
 // The panel size a display of `points` reports, or (0, 0), no size, when it is
 // no plausible panel for it: the notch is then fitted as on a display that
-// reports none.
-base::DoubleSize reportedPanelSize(base::DoubleSize reported, base::DoubleSize points);
+// reports none, and the log line (unless it reported none already) says the
+// size as reported and why it is not used. `display` names the display.
+struct ReportedPanel {
+  base::DoubleSize millimetres;
+  std::optional<std::string> log;
+};
+ReportedPanel reportedPanelSize(base::DoubleSize reported, base::DoubleSize points, std::string_view display);
 
 }  // namespace shell

@@ -88,8 +88,8 @@ double lengthFor(const char* key, LengthKind kind) {
   return length.millimetres;
 }
 
-long wholeNumberFor(const char* key) {
-  const StoredWholeNumber number = storedWholeNumber(key, valueFor(key));
+long wholeNumberFor(const char* key, WholeNumberRange range) {
+  const StoredWholeNumber number = storedWholeNumber(key, valueFor(key), range);
   logOnce(number.log);
   return number.value.value_or(0);
 }

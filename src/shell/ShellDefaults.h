@@ -5,6 +5,7 @@
 // calibrationFor): the store's own would read true as 1.
 
 #include "PlausibleLengths.h"
+#include "StoredValues.h"
 #include "base/Geometry.h"
 #include "objc/ns/UserDefaults.h"
 
@@ -32,9 +33,10 @@ void remove(const std::string& key);
 // anything else, a value that is no number included, reads as 0, with one
 // system-log line naming the key.
 double lengthFor(const char* key, LengthKind kind);
-// A stored whole number; 0 when there is none or the value there is no whole
-// number (a Boolean, a text, 1.5 ...), with one system-log line naming the key.
-long wholeNumberFor(const char* key);
+// A stored whole number within `range`; 0 when there is none or the value
+// there is no whole number (a Boolean, a text, 1.5 ...) or lies outside, with
+// one system-log line naming the key, the value as stored and why.
+long wholeNumberFor(const char* key, WholeNumberRange range = {});
 // A stored calibration that is a plausible panel for a display of `points`;
 // nothing when none is stored or the one stored is not plausible (one
 // system-log line names the key).

@@ -9,6 +9,7 @@
 
 #include "bridge/Value.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +26,20 @@ struct StoredNumber {
 };
 StoredNumber storedNumber(std::string_view key, const bridge::Value& stored);
 
+// The whole numbers a setting can plausibly hold, both ends included.
+struct WholeNumberRange {
+  long least = std::numeric_limits<long>::min();
+  long most = std::numeric_limits<long>::max();
+};
+
 // A stored value where a whole number belongs (a display's index): a number
-// that is whole and within range, or nothing, as above.
+// that is whole and within `range`, or nothing, as above. Its log line says
+// the value as it is stored (an integer to its last digit, a text as it
+// stands) and why it is refused.
 struct StoredWholeNumber {
   std::optional<long> value;
   std::optional<std::string> log;
 };
-StoredWholeNumber storedWholeNumber(std::string_view key, const bridge::Value& stored);
+StoredWholeNumber storedWholeNumber(std::string_view key, const bridge::Value& stored, WholeNumberRange range = {});
 
 }  // namespace shell

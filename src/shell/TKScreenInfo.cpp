@@ -15,6 +15,8 @@
 #include "objc/ns/Window.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 
@@ -80,8 +82,12 @@ void TKScreenInfo::setNSScreenInstance(objc::Handle screen) {
   mNSScreenInstance = objc::Ref::retain(objc::objectOf(screen));
   directDisplayID = ns::Number(ns::Screen(mNSScreenInstance.get()).deviceDescription().objectForKey("NSScreenNumber"))
                         .unsignedIntegerValue();
-  systemPhysicalSizeInmm =
-      shell::reportedPanelSize(macos::CGDisplayScreenSize(displayIdOf(directDisplayID)), pointSize());
+  const shell::ReportedPanel panel =
+      shell::reportedPanelSize(macos::CGDisplayScreenSize(displayIdOf(directDisplayID)), pointSize(), name());
+  systemPhysicalSizeInmm = panel.millimetres;
+  // Said once a run, not for each of the display's instances.
+  static auto* said = new std::set<std::string>;
+  if (panel.log && said->insert(*panel.log).second) crv::systemDebugLog(*panel.log);
 }
 
 double TKScreenInfo::backingScaleFactor() const { return ns::Screen(mNSScreenInstance.get()).backingScaleFactor(); }

@@ -97,6 +97,33 @@ TEST(base_text, hexadecimal_digits) {
   EXPECT_EQ(hexText(~0ULL, LetterCase::Lower), "ffffffffffffffff");
 }
 
+// What another program writes reaches the log and the terminal: a terminal's
+// escape sequences, a NUL that cut the line short, bytes that are no text.
+TEST(base_text, control_bytes_and_bytes_of_no_character_are_escaped_and_text_kept) {
+  using namespace std::string_view_literals;
+  const struct {
+    const char* what;
+    std::string_view text;
+    const char* shown;
+  } cases[] = {
+      {"plain text", "GLib-GIO-WARNING: no proxy", "GLib-GIO-WARNING: no proxy"},
+      {"a tab and a backslash", "a\tb\\c", "a\tb\\c"},
+      {"a colour sequence", "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m"},
+      {"a title sequence ended by BEL", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},
+      {"a NUL in the middle", "before\0after"sv, "before\\x00after"},
+      {"line ends and DEL", "a\r\nb\x7f", "a\\x0d\\x0ab\\x7f"},
+      {"other scripts and symbols", "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5 \xF0\x9F\x93\xB7 \xC2\xA0",
+       "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5 \xF0\x9F\x93\xB7 \xC2\xA0"},
+      {"a C1 control sequence introducer", "\xC2\x9B" "31m", "\\xc2\\x9b" "31m"},
+      {"a stray continuation byte and a Latin-1 byte", "\x80x\xE9", "\\x80x\\xe9"},
+      {"a character cut short at the end", "ab\xE6\x97", "ab\\xe6\\x97"},
+      {"an overlong slash and a surrogate", "\xC0\xAF\xED\xA0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+      {"nothing", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(withControlsEscaped(c.text), c.shown) << c.what;
+}
+
 TEST(base_text, percent_encoding_keeps_only_unreserved_characters) {
   EXPECT_EQ(percentEncoded("AZaz09-_.~"), "AZaz09-_.~");
   EXPECT_EQ(percentEncoded("%#/ "), "%25%23%2F%20");

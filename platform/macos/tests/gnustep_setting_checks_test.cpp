@@ -66,7 +66,24 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
       {"NSUserKeyEquivalents", kList, false},
       // Not looked at: the program's own settings and GNUstep's others.
       {"fakeNotch.widthInMM", number(-1), true},
-      {"NSFontSize", text("nan"), true},
+      {"NSMenuFont", text("nan"), true},
+      // A font size a user can want; GNUstep could not lay out glyphs at
+      // 70000 points, and raised as the menu bar was installed.
+      {"NSFontSize", number(12), true},
+      {"NSFontSize", text("13.5"), true},
+      {"NSMenuFontSize", number(1), true},
+      {"NSMenuFontSize", number(200), true},
+      {"NSMenuFontSize", number(200.5), false},
+      {"NSMenuFontSize", number(100000), false},
+      {"NSFontSize", text("70000"), false},
+      {"NSFontSize", number(50000), false},
+      {"NSUserFontSize", number(0.5), false},
+      {"NSLabelFontSize", number(0), false},
+      {"NSSmallFontSize", text("-12"), false},
+      {"NSMiniFontSize", number(kNaN), false},
+      {"NSToolTipsFontSize", number(kInfinity), false},
+      {"NSTitleBarFontSize", text("12pt"), false},
+      {"NSMenuBarFontSize", kList, false},
   };
   for (const auto& c : cases) {
     const base::Result<void> plausible = macos::implausibleGNUstepSetting(c.key, c.value);
@@ -75,7 +92,15 @@ TEST(gnustep_setting_checks, values_that_would_stop_the_launch_are_refused_and_p
   const base::Result<void> refused = macos::implausibleGNUstepSetting("NSWindowResizeTime", number(-1));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text(), "a number of seconds from 1e-37 to 1");
+  EXPECT_EQ(macos::implausibleGNUstepSetting("NSMenuFontSize", number(1e5)).error().text(),
+            "a number of points from 1 to 200");
   EXPECT_TRUE(macos::isCheckedGNUstepSetting("GSScaleFactor"));
+  // Every size of GNUstep's standard fonts, each font's name with "Size".
+  for (const char* font : {"NSFont", "NSBoldFont", "NSUserFont", "NSUserFixedPitchFont", "NSTitleBarFont",
+                           "NSMenuFont", "NSMenuBarFont", "NSMessageFont", "NSPaletteFont", "NSToolTipsFont",
+                           "NSControlContentFont", "NSLabelFont", "NSSmallFont", "NSMiniFont"}) {
+    EXPECT_TRUE(macos::isCheckedGNUstepSetting(std::string(font) + "Size")) << font;
+  }
   EXPECT_FALSE(macos::isCheckedGNUstepSetting("fakeNotch.widthInMM"));
 }
 

@@ -311,6 +311,24 @@ TEST(child_process, a_connected_programs_messages_reach_the_system_log_its_last_
   }
 }
 
+// A connected program's terminal escape sequences reached the terminal the
+// debug log is copied to, where they drove it, and a NUL cut its line short
+// there and in the system log: each line comes whole, its control bytes
+// shown escaped.
+TEST(child_process, a_connected_programs_control_bytes_reach_the_log_escaped_on_one_line) {
+  skelby::test::KeptEnvironmentVariable debugLog("SKELBY_DEBUG_LOG");
+  setenv("SKELBY_DEBUG_LOG", "1", 1);
+  skelby::test::StandardErrorCapture log;
+  base::Result<Pelkit::StoppableProgram> started = Pelkit::launchConnectedStoppable(
+      "/bin/sh", {"-c", "printf 'in \\033[31mred\\033[0m, a NUL \\000 and on\\n'"}, {"PATH=/usr/bin:/bin"});
+  ASSERT_TRUE(started) << started.error().text();
+  EXPECT_TRUE(endsWithin(*started, std::chrono::seconds(10)));
+  EXPECT_TRUE(skelby::test::pollUntil(
+      [&] { return log.sofar().find("sh: in \\x1b[31mred\\x1b[0m, a NUL \\x00 and on\n") != std::string::npos; },
+      std::chrono::seconds(10)))
+      << log.sofar();
+}
+
 // Makes pidfd_open fail on the calling thread, and in what it starts, as a
 // kernel before Linux 5.3 or a sandbox that forbids the call does.
 bool refusePidfdOpen() {

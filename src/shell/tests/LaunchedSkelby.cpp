@@ -64,6 +64,10 @@ std::filesystem::path prepareSettingsStore(const std::filesystem::path& root) {
   return defaults;
 }
 
+void writeGlobalSettings(const std::filesystem::path& root, const std::vector<Setting>& settings) {
+  writeFile(prepareSettingsStore(root) / "NSGlobalDomain.plist", settingsPlist(settings));
+}
+
 std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, const std::vector<std::string>& arguments) {
   prepareSettingsStore(root);
   std::vector<std::string> environment;

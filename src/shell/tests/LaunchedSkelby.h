@@ -37,6 +37,10 @@ inline constexpr const char* kSettingsDomain = "com.tarnwick.skelby";
 // (made once; later calls keep it). Answers the settings folder.
 std::filesystem::path prepareSettingsStore(const std::filesystem::path& root);
 
+// Prepares the settings store of `root` and stores `settings` in the global
+// domain (NSGlobalDomain), which every program of the user reads.
+void writeGlobalSettings(const std::filesystem::path& root, const std::vector<Setting>& settings);
+
 // Runs the GNUstep `defaults` tool on the settings store of `root`, as a user
 // would type it; answers its standard output, or none when it failed.
 std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, const std::vector<std::string>& arguments);

@@ -90,10 +90,36 @@ TEST(plausible_lengths, a_stored_calibration_with_an_implausible_side_is_no_cali
 
 TEST(plausible_lengths, a_reported_panel_size_that_is_not_plausible_is_no_size_and_fits_at_the_fallback_density) {
   const base::DoubleSize points{1920, 1200};
-  EXPECT_EQ(reportedPanelSize({600, 375}, points), (base::DoubleSize{600, 375}));
-  for (const base::DoubleSize bad : {base::DoubleSize{1, 1}, base::DoubleSize{-1, 2}, base::DoubleSize{1e9, 300},
-                                     base::DoubleSize{600, kNaN}, base::DoubleSize{10, 10}}) {
-    EXPECT_EQ(reportedPanelSize(bad, points), base::DoubleSize{}) << bad.width << " x " << bad.height;
+  const ReportedPanel plausible = reportedPanelSize({600, 375}, points, "DP-1");
+  EXPECT_EQ(plausible.millimetres, (base::DoubleSize{600, 375}));
+  EXPECT_FALSE(plausible.log);
+  // Virtual displays and some projectors report none: nothing to say.
+  const ReportedPanel none = reportedPanelSize({}, points, "DP-1");
+  EXPECT_EQ(none.millimetres, base::DoubleSize{});
+  EXPECT_FALSE(none.log);
+  // Any other size that is not used is said as reported, with why: 1e9 mm
+  // was logged as a display that reports no physical size.
+  const char* const onASide = "outside 10 to 10000 mm on a side";
+  const char* const forItsPoints =
+      "outside 48 to 10000 mm wide or 30 to 10000 mm high for a display of 1920 x 1200 points";
+  const struct {
+    base::DoubleSize reported;
+    std::string said;
+  } cases[] = {
+      {{1e9, 300}, std::string("1000000000 x 300 mm, ") + onASide},
+      {{1e300, 1e300}, std::string("1e+300 x 1e+300 mm, ") + onASide},
+      {{1, 1}, std::string("1 x 1 mm, ") + onASide},
+      {{-1, 2}, std::string("-1 x 2 mm, ") + onASide},
+      {{600, kNaN}, std::string("600 x nan mm, ") + onASide},
+      {{600, 0}, std::string("600 x 0 mm, ") + onASide},
+      {{10, 10}, std::string("10 x 10 mm, ") + forItsPoints},
+  };
+  for (const auto& c : cases) {
+    const ReportedPanel refused = reportedPanelSize(c.reported, points, "DP-1");
+    EXPECT_EQ(refused.millimetres, base::DoubleSize{}) << c.said;
+    ASSERT_TRUE(refused.log) << c.said;
+    EXPECT_EQ(*refused.log, "The display \"DP-1\" reports a panel of " + c.said +
+                                "; the notch is fitted on it as on a display that reports no size");
   }
 }
 
@@ -145,7 +171,7 @@ TEST(plausible_lengths, combinations_of_plausible_lengths_give_a_plausible_densi
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const base::DoubleSize reported = reportedPanelSize(c.reported, c.points);
+    const base::DoubleSize reported = reportedPanelSize(c.reported, c.points, "HDMI-1").millimetres;
     const StoredCalibration calibration = storedCalibration("displayCalibration-10ac-a0c2", c.calibration, c.points);
     EXPECT_EQ(calibration.millimetres.has_value(), c.calibrationKept);
     NotchGeometryInputs in;

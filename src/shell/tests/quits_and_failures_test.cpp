@@ -296,23 +296,37 @@ TEST_F(unusable_data_folder, a_dismissed_box_is_not_shown_again_for_the_same_fai
 
 class gnustep_settings : public quits_and_failures {
  protected:
+  // In the program's own domain or in the global one, which every program
+  // of the user reads.
+  enum class Domain { Program, Global };
   // Launches with each of the settings holding each value in turn: the notch
   // where it belongs, the menu bar, no crash report, and a line for each
-  // setting that is not used.
+  // setting that is not used, of those read at launch (`said`).
   void expectAnUsualLaunchWith(const std::vector<std::pair<const char*, const char*>>& values) {
-    const char* const keys[] = {"NSWindowResizeTime", "GSScaleFactor", "NSUserKeyEquivalents"};
+    const std::vector<const char*> keys = {"NSWindowResizeTime", "GSScaleFactor", "NSUserKeyEquivalents"};
+    expectAnUsualLaunchWith(keys, values, Domain::Program, keys);
+  }
+  void expectAnUsualLaunchWith(const std::vector<const char*>& keys,
+                               const std::vector<std::pair<const char*, const char*>>& values, Domain domain,
+                               const std::vector<const char*>& said) {
     for (const auto& [what, plistValue] : values) {
       SCOPED_TRACE(what);
       const fs::path home = test::testRoot() / ("gnustep-settings-" + std::to_string(launches_++));
       std::vector<launch::Setting> settings{noPreferencesAtLaunch()};
-      for (const char* key : keys) settings.push_back({key, plistValue});
+      std::vector<launch::Setting> absurd;
+      for (const char* key : keys) absurd.push_back({key, plistValue});
+      if (domain == Domain::Global) {
+        launch::writeGlobalSettings(home, absurd);
+      } else {
+        settings.insert(settings.end(), absurd.begin(), absurd.end());
+      }
       launch::LaunchedSkelby app(build::appExecutable, home, test::kTwoDisplayLayout, settings, true,
                                  {{"SKELBY_DEBUG_LOG", "1"}});
       test::ScreenImage image = launch::grabTop();
       ASSERT_TRUE(notchAppearsExactly(app, kOnMain, image)) << app.errorOutput();
       expectNotchExactlyAt(image, kOnMain);
       EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << app.errorOutput();
-      for (const char* key : keys) {
+      for (const char* key : said) {
         EXPECT_NE(app.errorOutput().find("The setting \"" + std::string(key) + "\" is not used: it holds "),
                   std::string::npos)
             << app.errorOutput();
@@ -354,6 +368,25 @@ TEST_F(gnustep_settings, values_of_the_wrong_kind_do_not_stop_the_launch) {
   expectAnUsualLaunchWith({{"a word", "<string>abc</string>"},
                            {"a list", "<array><string>x</string></array>"},
                            {"a dictionary of numbers", "<dict><key>Quit Skelby</key><integer>1</integer></dict>"}});
+}
+
+// GNUstep raised "Glyph generation with no font" as the menu bar was
+// installed with a font of 70000 points or more, from the program's settings
+// or the global ones: a crash report that nothing showed, and no menu bar.
+// Every size of its standard fonts is refused outside what a user can want,
+// with one line for each that the launch reads.
+TEST_F(gnustep_settings, absurd_font_sizes_do_not_stop_the_launch_in_either_domain) {
+  const std::vector<const char*> fontSizes = {
+      "NSFontSize",         "NSBoldFontSize",     "NSUserFontSize",       "NSUserFixedPitchFontSize",
+      "NSTitleBarFontSize", "NSMenuFontSize",     "NSMenuBarFontSize",    "NSMessageFontSize",
+      "NSPaletteFontSize",  "NSToolTipsFontSize", "NSControlContentFontSize", "NSLabelFontSize",
+      "NSSmallFontSize",    "NSMiniFontSize"};
+  const std::vector<const char*> readAtLaunch = {"NSFontSize", "NSMenuFontSize", "NSUserFontSize"};
+  expectAnUsualLaunchWith(fontSizes, {{"70000 in the program's settings", "<real>70000</real>"}}, Domain::Program,
+                          readAtLaunch);
+  expectAnUsualLaunchWith(fontSizes, {{"100000 in the global settings, as typed on the command line",
+                                       "<string>100000</string>"}},
+                          Domain::Global, readAtLaunch);
 }
 
 // Settings as a user's file holds them (the preferences window kept shut,
