@@ -14,12 +14,20 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <functional>
 #include <future>
 #include <string>
 
 using namespace update;
 namespace fs = std::filesystem;
+
+namespace update {
+// A failure shows the two paths.
+void PrintTo(const DownloadUnderWay& download, std::ostream* out) {
+  *out << download.destination << " in " << download.partialFolder;
+}
+}  // namespace update
 
 namespace {
 
