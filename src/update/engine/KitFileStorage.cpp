@@ -57,14 +57,14 @@ base::Result<void> KitFileStorage::replace(const std::filesystem::path& destinat
 
 void KitFileStorage::remove(const std::filesystem::path& item) { replacing_.remove(item); }
 
-void KitFileStorage::removeReplacement(const std::filesystem::path& folder,
-                                       const std::filesystem::path& destination) {
-  replacing_.removeReplacement(folder, destination);
+base::Result<void> KitFileStorage::removeReplacement(const std::filesystem::path& folder,
+                                                     const std::filesystem::path& destination) {
+  return replacing_.removeReplacement(folder, destination);
 }
 
-void KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
-                                             std::chrono::milliseconds olderThan) {
-  replacing_.removeStaleReplacements(destination, olderThan);
+std::vector<base::Error> KitFileStorage::removeStaleReplacements(const std::filesystem::path& destination,
+                                                                 std::chrono::milliseconds olderThan) {
+  return replacing_.removeStaleReplacements(destination, olderThan);
 }
 
 }  // namespace update

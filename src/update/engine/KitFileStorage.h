@@ -16,8 +16,10 @@ class KitFileStorage : public FileSyncStorage {
   base::Result<std::filesystem::path> replacementFolder(const std::filesystem::path& destination) override;
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
-  void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) override;
-  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+  base::Result<void> removeReplacement(const std::filesystem::path& folder,
+                                       const std::filesystem::path& destination) override;
+  std::vector<base::Error> removeStaleReplacements(const std::filesystem::path& destination,
+                                                   std::chrono::milliseconds olderThan) override;
 
  private:
   KitReplacingFiles replacing_;

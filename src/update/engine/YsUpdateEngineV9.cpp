@@ -196,9 +196,16 @@ void YsUpdateEngineV9::clearUnfinishedDownload() {
     addToLog("YsUpdateEngineV9.checkAtLaunch leaves the downloads as they are: " + lock.error().text());
     return;
   }
-  if (const std::optional<DownloadUnderWay> left = update::clearUnfinishedDownload(*lock, *services_.files)) {
+  const ClearedDownload cleared = update::clearUnfinishedDownload(*lock, *services_.files);
+  if (cleared.removed) {
     addToLog(std::string("YsUpdateEngineV9.checkAtLaunch removed what a download that did not end left: ") + q +
-             left->partialFolder.string() + q + ".");
+             cleared.removed->partialFolder.string() + q + ".");
+  }
+  // Told where the user looks and in the system's log, as an unreadable setting is.
+  if (cleared.left) {
+    const std::string line = "YsUpdateEngineV9.checkAtLaunch " + cleared.left->text();
+    addToLog(line);
+    services_.debugLog(line);
   }
 }
 

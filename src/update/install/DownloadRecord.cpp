@@ -1,11 +1,13 @@
 #include "DownloadRecord.h"
 
-#include "base/Descriptor.h"
+#include "base/DurableFile.h"
+#include "base/WholeFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -15,81 +17,104 @@ namespace {
 
 std::filesystem::path recordOf(const DownloadLock& lock) { return lock.folder() / kDownloadRecordName; }
 
-base::Error systemFailure(const std::string& what, int errorNumber) {
-  return base::Error(what, base::Error::ofSystem(errorNumber));
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+// What a writer of the record that was killed before its rename left beside
+// it: the file it wrote aside (base::writeBeside's six letters or digits, or
+// ".new" of earlier versions).
+bool isRecordLeftAside(std::string_view name) {
+  const std::string_view record = kDownloadRecordName;
+  if (!name.starts_with(record)) return false;
+  const std::string_view rest = name.substr(record.size());
+  return rest == ".new" || (rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](unsigned char c) {
+                              return std::isalnum(c) != 0;
+                            }));
 }
 
-// Writes all of `text`; false with errno set when the system takes less.
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
+void removeRecordsLeftAside(const DownloadLock& lock) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator item(lock.folder(), error), end; !error && item != end;
+       item.increment(error)) {
+    std::error_code ignored;
+    if (isRecordLeftAside(item->path().filename().string()) && item->is_regular_file(ignored) &&
+        !item->is_symlink(ignored)) {
+      std::filesystem::remove(item->path(), ignored);
+    }
   }
-  return true;
+}
+
+bool isPlainFile(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
 
 base::Result<void> rememberDownload(const DownloadLock& lock, const DownloadUnderWay& download) {
   const std::filesystem::path record = recordOf(lock);
-  const std::filesystem::path aside = record.string() + ".new";
+  struct stat status {};
+  if (::lstat(record.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return base::Error("The folder " + quoted(record) +
+                       " stands where the download keeps its record. Remove it and try again.");
+  }
   // Paths hold no NUL: each ends with one.
   std::string text = download.destination.string();
   text += '\0';
   text += download.partialFolder.string();
   text += '\0';
-  {
-    const base::Descriptor file(::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (file.get() < 0) return systemFailure("The download cannot be noted in " + aside.string(), errno);
-    if (!writeAll(file.get(), text) || ::fsync(file.get()) != 0) {
-      const int error = errno;
-      ::unlink(aside.c_str());
-      return systemFailure("The download cannot be noted in " + aside.string(), error);
-    }
-  }
-  if (::rename(aside.c_str(), record.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(aside.c_str());
-    return systemFailure("The download cannot be noted in " + record.string(), error);
-  }
-  const base::Descriptor folder(::open(lock.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
-    return systemFailure("The download cannot be noted in " + record.string(), errno);
+  if (base::Result<void> written = base::replaceFileDurably(record, text); !written) {
+    return base::Error("The download cannot be noted in " + quoted(record), written.error());
   }
   return {};
 }
 
-std::optional<DownloadUnderWay> recordedDownload(const DownloadLock& lock) {
-  const base::Descriptor file(::open(recordOf(lock).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+base::Result<std::optional<DownloadUnderWay>> recordedDownload(const DownloadLock& lock) {
+  const std::filesystem::path record = recordOf(lock);
   struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  if (status.st_size <= 0 || static_cast<std::size_t>(status.st_size) > kMaximumDownloadRecordSize) return std::nullopt;
-  std::string text(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t count = ::read(file.get(), text.data() + got, text.size() - got);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return std::nullopt;
-    got += static_cast<std::size_t>(count);
+  if (::lstat(record.c_str(), &status) != 0) {
+    const int error = errno;
+    if (error == ENOENT) return std::optional<DownloadUnderWay>();
+    return base::Error("The record of a download " + quoted(record) + " cannot be looked at",
+                       base::Error::ofSystem(error));
   }
+  // A link is not followed, and a pipe is not opened: reading it would wait for a writer.
+  if (!S_ISREG(status.st_mode)) return base::Error(quoted(record) + " is not a record of a download: not a file.");
+  const base::Result<std::string> read = base::readWholeFile(record, kMaximumDownloadRecordSize);
+  if (!read) return base::Error("The record of a download cannot be read", read.error());
+  const std::string& text = *read;
   const std::size_t first = text.find('\0');
   if (first == std::string::npos || text.back() != '\0' || text.find('\0', first + 1) != text.size() - 1) {
-    return std::nullopt;
+    return base::Error(quoted(record) + " is not a record of a download: not two paths.");
   }
   DownloadUnderWay download{text.substr(0, first), text.substr(first + 1, text.size() - first - 2)};
-  if (!download.destination.is_absolute() || !download.partialFolder.is_absolute()) return std::nullopt;
-  return download;
+  if (!download.destination.is_absolute() || !download.partialFolder.is_absolute()) {
+    return base::Error(quoted(record) + " is not a record of a download: a path is not a whole one.");
+  }
+  return std::optional<DownloadUnderWay>(std::move(download));
 }
 
-void forgetDownload(const DownloadLock& lock) { ::unlink(recordOf(lock).c_str()); }
+void forgetDownload(const DownloadLock& lock) {
+  const std::filesystem::path record = recordOf(lock);
+  if (isPlainFile(record)) ::unlink(record.c_str());
+}
 
-std::optional<DownloadUnderWay> clearUnfinishedDownload(const DownloadLock& lock, ReplacingFiles& files) {
-  const std::optional<DownloadUnderWay> left = recordedDownload(lock);
-  if (left) files.removeReplacement(left->partialFolder, left->destination);
+ClearedDownload clearUnfinishedDownload(const DownloadLock& lock, ReplacingFiles& files) {
+  removeRecordsLeftAside(lock);
+  const base::Result<std::optional<DownloadUnderWay>> recorded = recordedDownload(lock);
+  // A file of the program's own that no longer reads as a record goes, so
+  // that it is told once; anything else in its place stays.
+  if (!recorded) {
+    forgetDownload(lock);
+    return {std::nullopt, recorded.error()};
+  }
+  if (!*recorded) return {};
+  const DownloadUnderWay& left = **recorded;
+  // A folder that holds more than the download left is someone's: it stays,
+  // and the record goes, so that it is told once.
+  base::Result<void> removed = files.removeReplacement(left.partialFolder, left.destination);
   forgetDownload(lock);
-  return left;
+  if (!removed) return {std::nullopt, removed.error()};
+  return {left, std::nullopt};
 }
 
 }  // namespace update

@@ -30,19 +30,30 @@ struct DownloadUnderWay {
   friend bool operator==(const DownloadUnderWay&, const DownloadUnderWay&) = default;
 };
 
-// Writes the record beside the lock: aside under another name, made durable,
-// renamed over the record, and the folder made durable.
+// Writes the record beside the lock, whole or not at all (DurableFile.h);
+// whatever other than a folder stands in its place is replaced.
 base::Result<void> rememberDownload(const DownloadLock& lock, const DownloadUnderWay& download);
-// The record beside the lock: none when there is none, or it is not one that
-// rememberDownload wrote whole (two absolute paths).
-std::optional<DownloadUnderWay> recordedDownload(const DownloadLock& lock);
-// Removes the record.
+// The record beside the lock; none when there is none. Anything in its
+// place that is not a record rememberDownload wrote whole (a pipe, a folder,
+// a link, a file too large or not of two absolute paths) is read no further
+// than to say what it is, in the error.
+base::Result<std::optional<DownloadUnderWay>> recordedDownload(const DownloadLock& lock);
+// Removes the record; anything else in its place stays.
 void forgetDownload(const DownloadLock& lock);
+
+// What clearing found of a download that did not end.
+struct ClearedDownload {
+  // The record, once the folder it names has gone (or had gone already).
+  std::optional<DownloadUnderWay> removed;
+  // What was left as it was, and why: something in the record's place that
+  // is not one, or a folder that holds more than a download leaves.
+  std::optional<base::Error> left;
+};
 
 // What a download that did not end left (its program was killed): the
 // partial folder its record names is removed, when it is a folder that
-// `files` made for that destination, and the record with it. Answers the
-// record it cleared.
-std::optional<DownloadUnderWay> clearUnfinishedDownload(const DownloadLock& lock, ReplacingFiles& files);
+// `files` made for that destination holding only what the transfer wrote,
+// and the record with it, as is what a killed writer of the record left.
+ClearedDownload clearUnfinishedDownload(const DownloadLock& lock, ReplacingFiles& files);
 
 }  // namespace update

@@ -1,9 +1,9 @@
 #include "KitReplacingFiles.h"
 
+#include "TransferLeftover.h"
 #include "kit/AtomicSave.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -11,13 +11,10 @@
 namespace update {
 namespace {
 
-// A real folder of this user's, never a link to one; and when it is, the
-// time it last changed.
-std::optional<std::chrono::system_clock::time_point> ownFolderChanged(const std::filesystem::path& item) {
+// The time a folder (never a link to one) last changed; none when it is no folder.
+std::optional<std::chrono::system_clock::time_point> folderChanged(const std::filesystem::path& item) {
   struct stat status {};
-  if (::lstat(item.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) {
-    return std::nullopt;
-  }
+  if (::lstat(item.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
   return std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec) +
                                                std::chrono::nanoseconds(status.st_mtim.tv_nsec));
 }
@@ -38,25 +35,32 @@ void KitReplacingFiles::remove(const std::filesystem::path& item) {
   std::filesystem::remove_all(item, ignored);
 }
 
-void KitReplacingFiles::removeReplacement(const std::filesystem::path& folder,
-                                          const std::filesystem::path& destination) {
-  // Beside the destination, by the kit's name for it, and ours.
+base::Result<void> KitReplacingFiles::removeReplacement(const std::filesystem::path& folder,
+                                                        const std::filesystem::path& destination) {
+  // Beside the destination, by the kit's name for it.
   const bool beside = folder.parent_path().lexically_normal() == destination.parent_path().lexically_normal();
-  if (!beside || !Pelkit::isAtomicSaveLocationOf(folder, destination) || !ownFolderChanged(folder)) return;
-  remove(folder);
+  if (!beside || !Pelkit::isAtomicSaveLocationOf(folder, destination)) {
+    return base::Error("The folder \"" + folder.string() + "\" is left as it is: it is not one a download of \"" +
+                       destination.filename().string() + "\" makes.");
+  }
+  return removeTransferLeftover(folder, destination);
 }
 
-void KitReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
-                                                std::chrono::milliseconds olderThan) {
+std::vector<base::Error> KitReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                                                    std::chrono::milliseconds olderThan) {
+  std::vector<base::Error> left;
   const auto now = std::chrono::system_clock::now();
   std::error_code error;
   const std::filesystem::path parent = std::filesystem::absolute(destination, error).parent_path();
   for (std::filesystem::directory_iterator item(parent, error), end; !error && item != end; item.increment(error)) {
     if (!Pelkit::isAtomicSaveLocationOf(item->path(), destination)) continue;
-    const std::optional<std::chrono::system_clock::time_point> changed = ownFolderChanged(item->path());
+    const std::optional<std::chrono::system_clock::time_point> changed = folderChanged(item->path());
     if (!changed || now - *changed < olderThan) continue;
-    remove(item->path());
+    if (base::Result<void> removed = removeTransferLeftover(item->path(), destination); !removed) {
+      left.push_back(removed.error());
+    }
   }
+  return left;
 }
 
 }  // namespace update

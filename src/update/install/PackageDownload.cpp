@@ -68,11 +68,15 @@ void PackageDownload::start(const ReleasePackage& release, const std::filesystem
   // partial package beside the destination, a download of a program that
   // was killed left.
   if (lock) {
-    if (const std::optional<DownloadUnderWay> left = clearUnfinishedDownload(*lock, *hooks_.files)) {
+    const ClearedDownload cleared = clearUnfinishedDownload(*lock, *hooks_.files);
+    if (cleared.removed) {
       hooks_.log(std::string("YsUpdateEngineV9.downloadRemoteArchive removed what an earlier download left: ") + q +
-                 left->partialFolder.string() + q + ".");
+                 cleared.removed->partialFolder.string() + q + ".");
     }
-    hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0));
+    if (cleared.left) hooks_.log("YsUpdateEngineV9.downloadRemoteArchive " + cleared.left->text());
+    for (const base::Error& left : hooks_.files->removeStaleReplacements(destination, std::chrono::milliseconds(0))) {
+      hooks_.log("YsUpdateEngineV9.downloadRemoteArchive " + left.text());
+    }
   }
   // The package arrives beside the destination, on its volume, so that it
   // can take the destination's place in one step once it is verified.

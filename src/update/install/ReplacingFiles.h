@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace update {
 
@@ -28,16 +29,19 @@ class ReplacingFiles {
                                      const std::filesystem::path& withItem) = 0;
   // Removes the item at once (a folder with its contents); failures ignored.
   virtual void remove(const std::filesystem::path& item) = 0;
-  // Removes `folder` when it is one that replacementFolder made for
-  // `destination` and a real folder of this user's (never a link, nor any
-  // other folder a record could name); failures ignored.
-  virtual void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) = 0;
-  // Removes the folders of this user's that replacementFolder made for
-  // `destination` and that have not changed for `olderThan` (any of them at
-  // 0): what a transfer left that ended without removing its own (the
-  // program was killed). Failures ignored.
-  virtual void removeStaleReplacements(const std::filesystem::path& destination,
-                                       std::chrono::milliseconds olderThan) = 0;
+  // Removes `folder` when it bears the name replacementFolder gives for
+  // `destination`, beside it, and holds only what a transfer into it leaves
+  // (TransferLeftover.h): never a link, nor any other folder a record could
+  // name. Nothing there is no error; anything else stays, and the error
+  // says why.
+  virtual base::Result<void> removeReplacement(const std::filesystem::path& folder,
+                                               const std::filesystem::path& destination) = 0;
+  // Removes the folders that replacementFolder made for `destination` and
+  // that have not changed for `olderThan` (any of them at 0): what a transfer
+  // left that ended without removing its own (the program was killed). A
+  // folder of that name that holds anything else stays: what stayed, and why.
+  virtual std::vector<base::Error> removeStaleReplacements(const std::filesystem::path& destination,
+                                                           std::chrono::milliseconds olderThan) = 0;
 };
 
 }  // namespace update

@@ -53,14 +53,17 @@ base::Result<void> MemoryFiles::replace(const std::filesystem::path& destination
   return {};
 }
 
-void MemoryFiles::removeStaleReplacements(const std::filesystem::path& destination,
-                                          std::chrono::milliseconds olderThan) {
+std::vector<base::Error> MemoryFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                                              std::chrono::milliseconds olderThan) {
   staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+  return {};
 }
 
-void MemoryFiles::removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) {
+base::Result<void> MemoryFiles::removeReplacement(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& destination) {
   removedReplacements.push_back(folder.string() + " " + destination.string());
   remove(folder);
+  return {};
 }
 
 void MemoryFiles::remove(const std::filesystem::path& item) {

@@ -30,9 +30,11 @@ class MemoryFiles : public FileSyncStorage {
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
   // Written down in `removedReplacements` as "<folder> <destination>".
-  void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) override;
+  base::Result<void> removeReplacement(const std::filesystem::path& folder,
+                                       const std::filesystem::path& destination) override;
   // Written down in `staleSweeps` as "<destination> <milliseconds>".
-  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+  std::vector<base::Error> removeStaleReplacements(const std::filesystem::path& destination,
+                                                   std::chrono::milliseconds olderThan) override;
 
   // Writes a socket's body into the entry of its file.
   BodyWriter writer();

@@ -1,5 +1,7 @@
 #include "DiskReplacingFiles.h"
 
+#include "update/install/TransferLeftover.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -23,19 +25,20 @@ base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& dest
   return {};
 }
 
-void DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
-                                                 std::chrono::milliseconds olderThan) {
+std::vector<base::Error> DiskReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
+                                                                     std::chrono::milliseconds olderThan) {
   staleSweeps.push_back(destination.string() + " " + std::to_string(olderThan.count()));
+  return {};
 }
 
-void DiskReplacingFiles::removeReplacement(const std::filesystem::path& folder,
-                                           const std::filesystem::path& destination) {
+base::Result<void> DiskReplacingFiles::removeReplacement(const std::filesystem::path& folder,
+                                                         const std::filesystem::path& destination) {
   const std::string prefix = "." + destination.filename().string() + ".saving-";
   const std::string name = folder.filename().string();
   if (folder.parent_path() != destination.parent_path() || name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
-    return;
+    return base::Error("The folder \"" + folder.string() + "\" is left as it is: not named for the destination.");
   }
-  remove(folder);
+  return removeTransferLeftover(folder, destination);
 }
 
 void DiskReplacingFiles::remove(const std::filesystem::path& item) {

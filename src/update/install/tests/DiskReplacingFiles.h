@@ -16,10 +16,12 @@ class DiskReplacingFiles : public ReplacingFiles {
   base::Result<void> replace(const std::filesystem::path& destination, const std::filesystem::path& withItem) override;
   void remove(const std::filesystem::path& item) override;
   // Removes the folder when its name is the one replacementFolder gives for
-  // the destination, beside it.
-  void removeReplacement(const std::filesystem::path& folder, const std::filesystem::path& destination) override;
+  // the destination, beside it, and it holds only what a transfer leaves.
+  base::Result<void> removeReplacement(const std::filesystem::path& folder,
+                                       const std::filesystem::path& destination) override;
   // Written down in `staleSweeps` as "<destination> <milliseconds>".
-  void removeStaleReplacements(const std::filesystem::path& destination, std::chrono::milliseconds olderThan) override;
+  std::vector<base::Error> removeStaleReplacements(const std::filesystem::path& destination,
+                                                   std::chrono::milliseconds olderThan) override;
 
   std::vector<std::string> staleSweeps;
 

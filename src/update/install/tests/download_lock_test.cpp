@@ -32,5 +32,15 @@ TEST(download_lock, one_holder_at_a_time_and_its_file_only_for_the_user) {
   fs::create_symlink(folder / "elsewhere", folder / kDownloadLockName);
   EXPECT_FALSE(DownloadLock::take(folder, "Skelby").ok());
   EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+  // Nor is a pipe or a folder there waited on or taken for a lock.
+  fs::remove(folder / kDownloadLockName);
+  ASSERT_EQ(::mkfifo((folder / kDownloadLockName).c_str(), 0600), 0);
+  const base::Result<DownloadLock> onAPipe = DownloadLock::take(folder, "Skelby");
+  ASSERT_FALSE(onAPipe.ok());
+  EXPECT_EQ(onAPipe.error().text(),
+            "The download lock " + (folder / kDownloadLockName).string() + " is not a file. Remove it and try again.");
+  fs::remove(folder / kDownloadLockName);
+  fs::create_directory(folder / kDownloadLockName);
+  EXPECT_FALSE(DownloadLock::take(folder, "Skelby").ok());
   fs::remove_all(folder);
 }

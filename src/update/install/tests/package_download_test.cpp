@@ -294,14 +294,15 @@ TEST_F(package_download, a_download_under_the_lock_first_clears_what_a_killed_on
 // good: a record that cannot be written stops the download before it starts.
 TEST_F(package_download, a_download_that_cannot_be_recorded_does_not_start) {
   const fs::path updates = folder / "Updates";
-  fs::create_directories(updates / (std::string(kDownloadRecordName) + ".new"));
+  fs::create_directories(updates / kDownloadRecordName);
   base::Result<DownloadLock> lock = DownloadLock::take(updates, "Skelby");
   ASSERT_TRUE(lock.ok()) << lock.error().text();
   download.start(release, destination, std::move(*lock));
   EXPECT_TRUE(network.sockets.empty());
   EXPECT_FALSE(download.isDownloading());
-  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to download new version | The download cannot be noted in " +
-                                       (updates / kDownloadRecordName).string() + ".new: Is a directory"));
+  EXPECT_THAT(panel.calls, ElementsAre("error: Unable to download new version | The folder \"" +
+                                       (updates / kDownloadRecordName).string() +
+                                       "\" stands where the download keeps its record. Remove it and try again."));
   EXPECT_TRUE(usersFileIsAsItWas());
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the user's file, Updates";
   EXPECT_TRUE(DownloadLock::take(updates, "Skelby").ok()) << "the lock is free again";

@@ -3,15 +3,20 @@
 // Replace, then the download cancelled halfway, leaves that file as it was.
 // A program killed during such a download leaves its partial package beside
 // the chosen file: the next launch clears it, and a copy of the program
-// launched while the download runs leaves it to that download.
+// launched while the download runs leaves it to that download. What the
+// record of a download names is cleared only when it holds what a download
+// leaves, and nothing in the record's places holds up a launch or a download.
 #include "UpdateDownloadOnDesktop.h"
+#include "update/install/DownloadRecord.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
 #include <chrono>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +44,39 @@ class update_download_chosen_file : public UpdateDownloadOnDesktop {
   static void pressReturnIn(const WindowInfo& window) {
     clickAt(window.left + window.width / 2, window.top + 8);
     pressKeys("Return");
+  }
+
+  // How often the program's diagnostics hold `text`.
+  static std::size_t timesSaid(const launch::LaunchedSkelby& app, const std::string& text) {
+    const std::string output = app.errorOutput();
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++count;
+    return count;
+  }
+
+  // The program's download folder, made as the program makes it.
+  fs::path privateDownloadFolder() const {
+    fs::create_directories(downloadFolder());
+    fs::permissions(downloadFolder(), fs::perms::owner_all, fs::perm_options::replace);
+    return downloadFolder();
+  }
+
+  // The program offered the build's package, served whole, its Save panel opening in `saved`.
+  std::unique_ptr<launch::LaunchedSkelby> startServingThePackage(const fs::path& saved) {
+    const std::string package = contentOf(kBuiltPackage);
+    server_.serve(kPackagePath, {200, package});
+    return startWithFeed(feedOffering(server_.url(kPackagePath), package.size(), fingerprintOf(kBuiltPackage)),
+                         {{"XDG_DATA_HOME", (root_ / "data").string()}, {"XDG_CONFIG_HOME", (root_ / "config").string()}},
+                         Delivery::Whole, {{"NSDefaultOpenDirectory", "<string>" + saved.string() + "</string>"}});
+  }
+
+  // "Download this update..." into the Save panel's folder, under the package's name.
+  void downloadThisUpdate(const launch::LaunchedSkelby& app, const WindowInfo& w) {
+    chooseOptionsRow(w, 3);
+    ASSERT_FALSE(HasFailure());
+    std::optional<WindowInfo> panel;
+    ASSERT_TRUE(waitUntil([&] { return (panel = newWindow("Save")).has_value(); })) << app.errorOutput();
+    pressReturnIn(*panel);
   }
 
   // The hidden folders beside the chosen file that a transfer writes into.
@@ -142,4 +180,64 @@ TEST_F(update_download_chosen_file, a_download_killed_halfway_is_cleared_at_the_
   EXPECT_TRUE(meanwhile->running());
   EXPECT_TRUE(next->running());
   server_.releaseHeld();
+}
+
+// A pipe where the download keeps its record, or where a writer of the record
+// could write it aside, is never opened: the launch goes on past it with one
+// line about it, a download still runs and arrives, and the program serves
+// the desktop's SIGTERM itself.
+TEST_F(update_download_chosen_file, pipes_in_the_records_places_hold_up_neither_the_launch_nor_a_download) {
+  const fs::path saved = root_ / "Saved";
+  fs::create_directories(saved);
+  const fs::path record = privateDownloadFolder() / update::kDownloadRecordName;
+  for (const std::string& name : {record.string(), record.string() + ".new", record.string() + "XXXXXX"}) {
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0) << name;
+  }
+  const std::string package = contentOf(kBuiltPackage);
+  auto app = startServingThePackage(saved);
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(timesSaid(*app, "\"" + record.string() + "\" is not a record of a download: not a file."), 1u)
+      << app->errorOutput();
+
+  downloadThisUpdate(*app, w);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  EXPECT_TRUE(contentOf(saved / kBuiltPackage.filename()) == package) << "the package, whole";
+  EXPECT_TRUE(partialFolders(saved).empty());
+  EXPECT_FALSE(fs::exists(record)) << "the download's own record took the pipe's place, and went with the download";
+  EXPECT_EQ(app->terminate(std::chrono::seconds(20)), 0) << "served by the program, not its watchdog\n"
+                                                         << app->errorOutput();
+}
+
+// A record whose folder now holds something of the user's, under the name a
+// download gives its folder: the launch leaves the folder as it is and says
+// so once, and so does a download beside it.
+TEST_F(update_download_chosen_file, a_folder_of_the_users_own_under_the_leftovers_name_keeps_its_file) {
+  const fs::path saved = root_ / "Saved";
+  const fs::path chosen = saved / kBuiltPackage.filename();
+  const fs::path usersFolder = saved / ("." + chosen.filename().string() + ".saving-Mine00");
+  writeFile(usersFolder / "plans.txt", "the user's plans");
+  {
+    base::Result<update::DownloadLock> killed = update::DownloadLock::take(privateDownloadFolder(), "Skelby");
+    ASSERT_TRUE(killed.ok()) << killed.error().text();
+    ASSERT_TRUE(update::rememberDownload(*killed, {chosen, usersFolder}).ok());
+  }
+  const std::string package = contentOf(kBuiltPackage);
+  auto app = startServingThePackage(saved);
+  const WindowInfo w = awaitRelease(*app);
+  ASSERT_FALSE(HasFailure());
+  const std::string left =
+      "\"" + usersFolder.string() + "\" is left as it is: it holds \"plans.txt\", which no download leaves.";
+  EXPECT_EQ(timesSaid(*app, "checkAtLaunch The folder " + left), 1u) << app->errorOutput();
+  EXPECT_TRUE(contentOf(usersFolder / "plans.txt") == "the user's plans");
+  EXPECT_FALSE(fs::exists(downloadFolder() / update::kDownloadRecordName)) << "told once: the record goes";
+
+  // A download beside it clears what transfers left there, and leaves this one.
+  downloadThisUpdate(*app, w);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(says(*app, "Downloaded version 9.0")) << app->errorOutput();
+  EXPECT_TRUE(contentOf(chosen) == package);
+  EXPECT_TRUE(contentOf(usersFolder / "plans.txt") == "the user's plans");
+  EXPECT_EQ(partialFolders(saved), std::vector<fs::path>{usersFolder});
 }
