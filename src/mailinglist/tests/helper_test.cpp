@@ -381,8 +381,11 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
 }
 
 // The engine's processes, and the helper itself, each stay under this while
-// an answer is given up: an idle page process holds about a hundred
-// megabytes. (An answer without end once took each to gigabytes.)
+// an answer that declares its length is given up, and are back under it once
+// any answer was: an idle page process holds about a hundred megabytes. (An
+// answer without end once took each to gigabytes, and kept them there.) What
+// an answer of no length takes before its time bounds end it depends on how
+// fast it comes.
 constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
 
 // The form's answer is bounded in size and in time. An answer without end
@@ -434,13 +437,14 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
     const int closed = server_.closedByClient();
     send({"script", 0, c.inPlace ? "location.href = " + jsString(address) + ";" : "document.getElementById('f').submit();"});
     std::uint64_t mostResident = 0;
-    pid_t largest = helperPid_;
+    std::string largest;
     const auto measure = [&] {
+      if (!c.answer.declaredLength) return;
       std::set<pid_t> all = descendantsOf(helperPid_);
       all.insert(helperPid_);
       for (pid_t pid : all) {
         const std::uint64_t resident = test::residentBytesOf(pid);
-        if (resident > mostResident) std::tie(mostResident, largest) = std::pair(resident, pid);
+        if (resident > mostResident) std::tie(mostResident, largest) = std::pair(resident, commandOf(pid));
       }
     };
     // The program's bound, and a margin for a busy machine.
@@ -465,8 +469,14 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
         },
         20s))
         << "the service's connection stayed open";
-    measure();
-    EXPECT_LT(mostResident, kMostResidentBytes) << commandOf(largest);
+    EXPECT_LT(mostResident, kMostResidentBytes) << largest;
+    std::set<pid_t> all = descendantsOf(helperPid_);
+    all.insert(helperPid_);
+    for (pid_t pid : all) {
+      // Ending, maybe: a page process told to go takes its time.
+      EXPECT_TRUE(skelby::test::pollUntil([&] { return test::residentBytesOf(pid) < kMostResidentBytes; }, 20s))
+          << commandOf(pid) << " kept " << (test::residentBytesOf(pid) >> 20) << " MiB";
+    }
     if (c.inPlace) {
       EXPECT_TRUE(await("failed", 20s)) << "the window was not told that the page has gone";
       continue;
