@@ -4,22 +4,8 @@
 // followed by <length> bytes of payload; ids pair a navigation request with
 // its answer (0 elsewhere).
 //
-// To the helper:    load (base address, a line end, the page), answer (id;
-//                   "load" or "cancel"), script (the script), edit (copy,
-//                   cut, paste, selectAll, clear), focus ("1" or "0": the
-//                   window is active or not), keyboard (the view takes the
-//                   keyboard), ping (id), quit.
-// From the helper:  ready (what the engine reports of its settings),
-//                   pong (the ping's id), navigate (id; the address),
-//                   finished (the address), error (code, a blank, the
-//                   message: a page that did not load), unanswered (the
-//                   address of a page whose server's answer, its body
-//                   included, made no progress for kLoadDeadline; it was
-//                   stopped, and a page that was to open as a new page is
-//                   dropped, the page shown staying as it was), log (a line
-//                   of the helper's own), failed (why the web view cannot
-//                   show the page: it could not start, or its page's
-//                   process ended).
+// The kinds of message, what each one's payload holds, and the fixed
+// payloads are named once below (`kinds`, `payloads`), for both ends.
 //
 // What the helper and its engine write on their standard output and error
 // reaches the program's log through the helper's starter, not the socket:
@@ -58,10 +44,59 @@ inline constexpr std::chrono::milliseconds kAnswerDeadline{20000};
 // progress gives it the whole time again. (A helper held up past it first
 // takes an answer that came meanwhile.)
 inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
+// However steadily it comes, a page's answer that has not all arrived after
+// this long is given up the same way: a service that drips its answer keeps
+// the page waiting no longer.
+inline constexpr std::chrono::milliseconds kWholeLoadDeadline{60000};
+// A page's answer whose server declares a length above this is given up the
+// same way as its headers arrive: the sign-up form's answer is a few
+// kilobytes. (One that declares no length is ended by the two bounds above.)
+inline constexpr std::uint64_t kMaximumAnswerSize = 1 << 20;
 // The helper's log lines go to the program's log, each cut at
 // kMaximumLogLine, at most kMaximumLoggedLines per helper.
 inline constexpr std::size_t kMaximumLogLine = 400;
 inline constexpr int kMaximumLoggedLines = 100;
+
+namespace kinds {
+// To the helper.
+inline constexpr const char* kLoad = "load";          // the base address, a line end, the page
+inline constexpr const char* kAnswer = "answer";      // id; payloads::kLoadIt or kCancelIt
+inline constexpr const char* kScript = "script";      // the script
+inline constexpr const char* kEdit = "edit";          // payloads::kCopy, kCut, kPaste, kSelectAll or kClear
+inline constexpr const char* kFocus = "focus";        // payloads::kActive or kInactive: the window is active or not
+inline constexpr const char* kKeyboard = "keyboard";  // the view takes the keyboard
+inline constexpr const char* kPing = "ping";          // id
+inline constexpr const char* kQuit = "quit";
+// From the helper.
+inline constexpr const char* kReady = "ready";        // what the engine reports of its settings
+inline constexpr const char* kPong = "pong";          // the ping's id
+inline constexpr const char* kNavigate = "navigate";  // id; the address the page would go to
+inline constexpr const char* kFinished = "finished";  // the address of a page that loaded
+inline constexpr const char* kError = "error";        // errorPayload: a page that did not load
+// The address of a page whose server's answer, its body included, made no
+// progress for kLoadDeadline, had not all arrived within kWholeLoadDeadline
+// or declared more than kMaximumAnswerSize: it was stopped, its transfer ended,
+// and a page that was to open as a new page is dropped, the page shown
+// staying as it was. (A log message before it says which.)
+inline constexpr const char* kUnanswered = "unanswered";
+inline constexpr const char* kLog = "log";            // a line of the helper's own
+// Why the web view cannot show the page: it could not start, or its page's
+// process ended.
+inline constexpr const char* kFailed = "failed";
+}  // namespace kinds
+
+// The fixed payloads.
+namespace payloads {
+inline constexpr const char* kLoadIt = "load";
+inline constexpr const char* kCancelIt = "cancel";
+inline constexpr const char* kActive = "1";
+inline constexpr const char* kInactive = "0";
+inline constexpr const char* kCopy = "copy";
+inline constexpr const char* kCut = "cut";
+inline constexpr const char* kPaste = "paste";
+inline constexpr const char* kSelectAll = "selectAll";
+inline constexpr const char* kClear = "clear";
+}  // namespace payloads
 
 struct Message {
   std::string kind;

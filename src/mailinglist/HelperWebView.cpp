@@ -23,6 +23,9 @@ extern char** environ;
 namespace mailinglist {
 namespace {
 
+namespace kinds = protocol::kinds;
+namespace payloads = protocol::payloads;
+
 std::string besideExecutable(const char* name) {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -32,11 +35,11 @@ std::string besideExecutable(const char* name) {
 
 const char* editName(EditCommand command) {
   switch (command) {
-    case EditCommand::Clear: return "clear";
-    case EditCommand::Copy: return "copy";
-    case EditCommand::Cut: return "cut";
-    case EditCommand::Paste: return "paste";
-    case EditCommand::SelectAll: return "selectAll";
+    case EditCommand::Clear: return payloads::kClear;
+    case EditCommand::Copy: return payloads::kCopy;
+    case EditCommand::Cut: return payloads::kCut;
+    case EditCommand::Paste: return payloads::kPaste;
+    case EditCommand::SelectAll: return payloads::kSelectAll;
   }
   return "";
 }
@@ -69,7 +72,7 @@ HelperWebView::~HelperWebView() {
     Pelkit::stop(program_);
     return;
   }
-  send({"quit", 0, ""});
+  send({kinds::kQuit, 0, ""});
   // One that answered may still hang on its way out. (Its channel closes
   // now, the end of its input after the quit.)
   auto quitting = std::make_shared<Pelkit::StoppableProgram>();
@@ -121,7 +124,7 @@ void HelperWebView::readyDeadlinePassed() {
 
 void HelperWebView::ping() {
   answered_ = false;
-  send({"ping", ++lastPing_, ""});
+  send({kinds::kPing, ++lastPing_, ""});
   setTimer(deadlines_.answer, &HelperWebView::answerDeadlinePassed);
 }
 
@@ -187,30 +190,30 @@ void HelperWebView::log(const std::string& line) {
 }
 
 void HelperWebView::handle(const protocol::Message& message) {
-  if (message.kind == "ready") {
+  if (message.kind == kinds::kReady) {
     if (ready_) return;
     ready_ = true;
     ping();
-  } else if (message.kind == "pong") {
+  } else if (message.kind == kinds::kPong) {
     if (message.id != lastPing_ || answered_) return;
     answered_ = true;
     setTimer(protocol::kPingInterval, &HelperWebView::ping);
-  } else if (message.kind == "log") {
+  } else if (message.kind == kinds::kLog) {
     log(message.payload);
-  } else if (message.kind == "unanswered") {
+  } else if (message.kind == kinds::kUnanswered) {
     if (events_.unanswered) events_.unanswered(message.payload);
-  } else if (message.kind == "navigate") {
+  } else if (message.kind == kinds::kNavigate) {
     const bool cancel = events_.cancelLoad ? events_.cancelLoad(message.payload) : false;
-    send({"answer", message.id, cancel ? "cancel" : "load"});
-  } else if (message.kind == "finished") {
+    send({kinds::kAnswer, message.id, cancel ? payloads::kCancelIt : payloads::kLoadIt});
+  } else if (message.kind == kinds::kFinished) {
     if (events_.documentComplete) events_.documentComplete(message.payload);
-  } else if (message.kind == "error") {
+  } else if (message.kind == kinds::kError) {
     const protocol::LoadError error = protocol::parseErrorPayload(message.payload);
     const std::weak_ptr<bool> alive = alive_;
     if (events_.error) events_.error(error.code, error.message);
     // What the engine shows instead of a page offers none of its choices.
     if (!alive.expired()) fail("the page did not load: " + error.message);
-  } else if (message.kind == "failed") {
+  } else if (message.kind == kinds::kFailed) {
     fail(message.payload);
   }
 }
@@ -222,15 +225,15 @@ void HelperWebView::fail(const std::string& reason) {
 }
 
 void HelperWebView::loadPage(const std::string& page, const std::string& baseAddress) {
-  send({"load", 0, protocol::loadPayload(baseAddress, page)});
+  send({kinds::kLoad, 0, protocol::loadPayload(baseAddress, page)});
 }
 
-void HelperWebView::runScript(const std::string& script) { send({"script", 0, script}); }
+void HelperWebView::runScript(const std::string& script) { send({kinds::kScript, 0, script}); }
 
-void HelperWebView::edit(EditCommand command) { send({"edit", 0, editName(command)}); }
+void HelperWebView::edit(EditCommand command) { send({kinds::kEdit, 0, editName(command)}); }
 
-void HelperWebView::setActive(bool active) { send({"focus", 0, active ? "1" : "0"}); }
+void HelperWebView::setActive(bool active) { send({kinds::kFocus, 0, active ? payloads::kActive : payloads::kInactive}); }
 
-void HelperWebView::takeKeyboard() { send({"keyboard", 0, ""}); }
+void HelperWebView::takeKeyboard() { send({kinds::kKeyboard, 0, ""}); }
 
 }  // namespace mailinglist

@@ -147,9 +147,30 @@ bool isPageAddress(std::string_view address, const SignUpAddresses& addresses) {
   return sameAddress(address, addresses.pageURL());
 }
 
+std::string scriptString(std::string_view text) {
+  std::string literal = "\"";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      literal += '\\';
+      literal += c;
+    } else if (c == '<' || c == '>' || byte < 0x20 || byte == 0x7F) {
+      literal += "\\x" + base::hexText(byte, base::LetterCase::Upper, 2);
+    } else if (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029") {
+      // They end a line in older scripts.
+      literal += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "\"";
+}
+
 std::string dontAskAgainScript(bool visible) {
-  return std::string(R"(document.getElementById( "dama" ).style.visibility=")") + (visible ? "visible" : "hidden") +
-         "\";";
+  return std::string(R"(document.getElementById( "dama" ).style.visibility=)") + scriptString(visible ? "visible" : "hidden") +
+         ";";
 }
 
 std::string firstFieldScript() {
@@ -162,10 +183,9 @@ std::string serviceSilentScript() {
   return std::string(R"((function () {
   var button = document.getElementById("webform_submit_button");
   var message = document.getElementById("signup_message");
-  if (button) { button.value = ")") +
-         kSignUpCaption + R"("; button.disabled = false; }
-  if (message) message.textContent = ")" +
-         kServiceSilentText + R"(";
+  if (button) { button.value = )") +
+         scriptString(kSignUpCaption) + R"(; button.disabled = false; }
+  if (message) message.textContent = )" + scriptString(kServiceSilentText) + R"(;
 })();)";
 }
 

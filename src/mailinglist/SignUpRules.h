@@ -112,6 +112,11 @@ bool isPageAddress(std::string_view address, const SignUpAddresses& addresses);
 
 // ---- The page's scripts ----
 
+// `text` as a string literal of the page's scripts, in double quotes: every
+// text put into a script goes through it, so that whatever it holds (a quote,
+// a backslash, a line end, "</script>") stays text.
+std::string scriptString(std::string_view text);
+
 // Shows or hides the "Don't Ask Me Again" button.
 std::string dontAskAgainScript(bool visible);
 

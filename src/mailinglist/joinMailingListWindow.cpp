@@ -283,8 +283,10 @@ void joinMailingListWindow::givePageTheKeyboard() {
 }
 
 void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {
-  crv::systemDebugLog(std::string(kLocation) + " " + address + " did not answer within " +
-                      std::to_string(protocol::kLoadDeadline.count() / 1000) + " s");
+  crv::systemDebugLog(std::string(kLocation) + " " + address + " was given up: no progress for " +
+                      std::to_string(protocol::kLoadDeadline.count() / 1000) + " s, not all arrived within " +
+                      std::to_string(protocol::kWholeLoadDeadline.count() / 1000) + " s, or declared more than " +
+                      std::to_string(protocol::kMaximumAnswerSize) + " bytes");
   if (webView_) webView_->runScript(serviceSilentScript());
 }
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <signal.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@ namespace skelby::test {
 HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     : server_(std::make_unique<httplib::SSLServer>(identity.certificate.get(), identity.key.get())) {
   if (!server_->is_valid()) throw std::runtime_error("the test server cannot use its certificate");
+  // A client that closes the connection while an answer is being written
+  // must end that answer, not the test.
+  ::signal(SIGPIPE, SIG_IGN);
   // One request per connection: an idle connection kept by the client would
   // hold the server's stop for its read time-out.
   server_->set_keep_alive_max_count(1);
@@ -47,6 +51,10 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     if (resource.lastModified) response.set_header("Last-Modified", *resource.lastModified);
     if (resource.delivery == Delivery::Whole) {
       response.set_content(resource.body, resource.contentType);
+      return;
+    }
+    if (resource.delivery == Delivery::Endless) {
+      answerWithoutEnd(response, resource);
       return;
     }
     const std::string body = resource.body;
@@ -92,6 +100,41 @@ HttpsTestServer::~HttpsTestServer() {
   thread_.join();
 }
 
+// The body again and again, each after the pause, until the client closes
+// the connection, the declared length is reached, or the server stops.
+void HttpsTestServer::answerWithoutEnd(httplib::Response& response, const Resource& resource) {
+  const auto provide = [this, body = resource.body, pause = resource.pause, length = resource.declaredLength](
+                           std::size_t offset, httplib::DataSink& sink) {
+    {
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, pause, [this] { return released_; })) return false;
+    }
+    const std::size_t size = length ? std::min(body.size(), *length - offset) : body.size();
+    if (!sink.is_writable() || !sink.write(body.data(), size)) {
+      std::lock_guard lock(mutex_);
+      ++closedByClient_;
+      return false;
+    }
+    return true;
+  };
+  // Each piece goes out as it is written: the server library compresses an
+  // answer of no length whose type it knows as text ("text/..."), holding
+  // the pieces back until a block of them is compressed. The letter case of
+  // a type does not count for the client.
+  std::string type = resource.contentType;
+  if (type.rfind("text/", 0) == 0) type[0] = 'T';
+  if (resource.declaredLength) {
+    response.set_content_provider(*resource.declaredLength, type,
+                                  [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                    return provide(offset, sink);
+                                  });
+  } else {
+    response.set_chunked_content_provider(type, [provide](std::size_t offset, httplib::DataSink& sink) {
+      return provide(offset, sink);
+    });
+  }
+}
+
 void HttpsTestServer::serve(const std::string& path, Resource resource) {
   std::lock_guard lock(mutex_);
   resources_[path] = std::move(resource);
@@ -127,6 +170,11 @@ std::optional<std::string> HttpsTestServer::postedBody(const std::string& path) 
 bool HttpsTestServer::isHolding() const {
   std::lock_guard lock(mutex_);
   return held_ > 0;
+}
+
+int HttpsTestServer::closedByClient() const {
+  std::lock_guard lock(mutex_);
+  return closedByClient_;
 }
 
 void HttpsTestServer::releaseHeld() {

@@ -4,8 +4,9 @@
 // or none, and a way to deliver it (whole, cut off halfway through the body,
 // held back until the test lets it go, or held back after the first half of
 // the body until then, or not answered at all until then, or in ten pieces
-// with a pause before each). HEAD is answered from the same resource, without
-// its body; a POST gets the same answer and its body is kept for the test.
+// with a pause before each, or the body over and over without end). HEAD is
+// answered from the same resource, without its body; a POST gets the same
+// answer and its body is kept for the test.
 
 #include "TestCertificates.h"
 
@@ -22,13 +23,14 @@
 
 namespace httplib {
 class SSLServer;
+struct Response;
 }
 
 namespace skelby::test {
 
 class HttpsTestServer {
  public:
-  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway, SilentUntilReleased, Trickle };
+  enum class Delivery { Whole, DropHalfway, HoldUntilReleased, HoldHalfway, SilentUntilReleased, Trickle, Endless };
 
   struct Resource {
     int status = 200;
@@ -37,7 +39,10 @@ class HttpsTestServer {
     Delivery delivery = Delivery::Whole;
     std::optional<std::string> redirectTo;  // answers with 302 and this Location
     std::string contentType = "application/octet-stream";
-    std::chrono::milliseconds pause{0};  // before each piece of a trickle
+    std::chrono::milliseconds pause{0};  // before each piece of a trickle, or each body of an endless answer
+    // An endless answer declares no length (it is sent in chunks), or this
+    // one, which it then sends in full, a body at a time.
+    std::optional<std::size_t> declaredLength;
   };
 
   explicit HttpsTestServer(const ServerIdentity& identity);
@@ -59,8 +64,13 @@ class HttpsTestServer {
   // Whether a held response is waiting to be let go.
   bool isHolding() const;
   void releaseHeld();
+  // How many endless answers (or answers of a declared length, still being
+  // sent) ended because the client closed the connection.
+  int closedByClient() const;
 
  private:
+  void answerWithoutEnd(httplib::Response& response, const Resource& resource);
+
   std::unique_ptr<httplib::SSLServer> server_;
   std::thread thread_;
   int port_ = 0;
@@ -72,6 +82,7 @@ class HttpsTestServer {
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> requestHeaders_;
   int held_ = 0;
   bool released_ = false;
+  int closedByClient_ = 0;
 };
 
 }  // namespace skelby::test

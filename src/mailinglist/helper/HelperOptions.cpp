@@ -16,6 +16,14 @@ bool readNumber(std::string_view text, Number& value, int base = 10) {
   return !text.empty() && error == std::errc{} && end == text.data() + text.size();
 }
 
+// A deadline shorter than the longest, which it never exceeds.
+bool readDeadline(std::string_view text, std::chrono::milliseconds longest, std::chrono::milliseconds& deadline) {
+  long milliseconds = 0;
+  if (!readNumber(text, milliseconds) || milliseconds <= 0 || milliseconds > longest.count()) return false;
+  deadline = std::chrono::milliseconds(milliseconds);
+  return true;
+}
+
 }  // namespace
 
 base::Result<HelperOptions> parseHelperOptions(int argc, char** argv) {
@@ -44,9 +52,9 @@ base::Result<HelperOptions> parseHelperOptions(int argc, char** argv) {
         options.background[channel] = ((rgb >> (16 - 8 * channel)) & 0xFF) / 255.0;
       }
     } else if (name == "--load-deadline") {
-      long milliseconds = 0;
-      ok = readNumber(value, milliseconds) && milliseconds > 0 && milliseconds <= protocol::kLoadDeadline.count();
-      options.loadDeadline = std::chrono::milliseconds(milliseconds);
+      ok = readDeadline(value, protocol::kLoadDeadline, options.loadDeadline);
+    } else if (name == "--whole-load-deadline") {
+      ok = readDeadline(value, protocol::kWholeLoadDeadline, options.wholeLoadDeadline);
     } else if (name == "--test-authority") {
       options.testAuthority = std::string(value);
       ok = !value.empty();

@@ -1,7 +1,7 @@
 #pragma once
 // The helper's command line, as the sign-up window writes it:
 //   --channel FD --parent XID --x X --y Y --width W --height H
-//   --background RRGGBB [--load-deadline MS]
+//   --background RRGGBB [--load-deadline MS] [--whole-load-deadline MS]
 //   [--test-authority FILE --trust ORIGIN ...]
 
 #include "base/Result.h"
@@ -27,6 +27,9 @@ struct HelperOptions {
   // How long a page's server may let pass without progress: at most, and by
   // default, protocol::kLoadDeadline (shorter for tests).
   std::chrono::milliseconds loadDeadline = protocol::kLoadDeadline;
+  // How long a page's answer may take in all: at most, and by default,
+  // protocol::kWholeLoadDeadline (shorter for tests).
+  std::chrono::milliseconds wholeLoadDeadline = protocol::kWholeLoadDeadline;
   std::string testAuthority;
   std::vector<TrustedHost> trustedHosts;
 };

@@ -3,11 +3,15 @@
 #include "Embedding.h"
 #include "TestAuthority.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 namespace mailinglist {
 namespace {
+
+namespace kinds = protocol::kinds;
+namespace payloads = protocol::payloads;
 
 // A wait that ends this much later than due was held up (the helper stopped,
 // or starved of the processor), and the answer may have come meanwhile: the
@@ -15,6 +19,11 @@ namespace {
 // the timer has run. It gets kCatchUp to hand it on before the view judges.
 constexpr std::chrono::microseconds kHeldUp{250000};
 constexpr std::chrono::microseconds kCatchUp{5000000};
+
+template <typename Duration>
+gint64 microsecondsOf(Duration duration) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+}
 
 std::string textOf(const char* text) { return text != nullptr ? text : ""; }
 
@@ -35,6 +44,8 @@ Pages::Pages(const HelperOptions& options, const Channel& channel, Embedding& em
 Pages::~Pages() {
   dropIncoming();
   stopAwaiting();
+  if (releaseSource_ != 0) g_source_remove(releaseSource_);
+  releaseDropped(this);
   for (auto& [id, asked] : asked_) {
     webkit_policy_decision_ignore(asked.decision);
     g_object_unref(asked.decision);
@@ -44,11 +55,13 @@ Pages::~Pages() {
 }
 
 // Ours hold one reference of their own: the plug's may go with the plug.
-WebKitWebView* Pages::makeView(WebKitWebView* related) {
+WebKitWebView* Pages::makeView(WebKitWebView* like) {
   WebKitWebView* view = nullptr;
-  if (related != nullptr) {
-    // In the same page process, with the same context and settings.
-    view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+  if (like != nullptr) {
+    // With the same context and settings, in a page process of its own,
+    // which can be ended without the page shown.
+    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", webkit_web_view_get_settings(like),
+                                        "web-context", webkit_web_view_get_context(like), nullptr));
   } else {
     // Nothing of a visit stays on disk, and the page's process runs in the
     // engine's sandbox.
@@ -102,11 +115,11 @@ void Pages::runScript(const std::string& script) {
 }
 
 void Pages::edit(const std::string& command) {
-  const char* name = command == "copy"        ? WEBKIT_EDITING_COMMAND_COPY
-                     : command == "cut"       ? WEBKIT_EDITING_COMMAND_CUT
-                     : command == "paste"     ? WEBKIT_EDITING_COMMAND_PASTE
-                     : command == "selectAll" ? WEBKIT_EDITING_COMMAND_SELECT_ALL
-                     : command == "clear"     ? "Delete"
+  const char* name = command == payloads::kCopy        ? WEBKIT_EDITING_COMMAND_COPY
+                     : command == payloads::kCut       ? WEBKIT_EDITING_COMMAND_CUT
+                     : command == payloads::kPaste     ? WEBKIT_EDITING_COMMAND_PASTE
+                     : command == payloads::kSelectAll ? WEBKIT_EDITING_COMMAND_SELECT_ALL
+                     : command == payloads::kClear     ? "Delete"
                                               : nullptr;
   if (name != nullptr) webkit_web_view_execute_editing_command(shown_, name);
 }
@@ -115,6 +128,19 @@ gboolean Pages::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision
                              gpointer self) {
   Pages& pages = *static_cast<Pages*>(self);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    WebKitResponsePolicyDecision* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (view == pages.awaited_ && webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+      // 0: no length declared. (What arrives of such an answer is not
+      // counted here: the engine's process reads it, and says how much it
+      // has only when it gets round to it. Its time bounds end it.)
+      const guint64 length = webkit_uri_response_get_content_length(webkit_response_policy_decision_get_response(response));
+      if (length > protocol::kMaximumAnswerSize) {
+        webkit_policy_decision_ignore(decision);
+        pages.giveUp("its server declared " + std::to_string(length) + " bytes, more than " +
+                     std::to_string(protocol::kMaximumAnswerSize));
+        return TRUE;
+      }
+    }
     pages.progressed(view);  // a server's answer begins
     return FALSE;
   }
@@ -128,7 +154,7 @@ gboolean Pages::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision
   const std::uint64_t id = pages.nextId_++;
   pages.asked_[id] = {WEBKIT_POLICY_DECISION(g_object_ref(decision)), view,
                       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION};
-  pages.channel_.send({"navigate", id, address});
+  pages.channel_.send({kinds::kNavigate, id, address});
   return TRUE;
 }
 
@@ -188,9 +214,26 @@ void Pages::dropIncoming() {
   forgetAsked(dropped);
   startingAddress_.erase(dropped);
   g_signal_handlers_disconnect_by_data(dropped, this);
+  // Its page's process is its own: ending it ends the transfer at once, with
+  // all the process holds, however far behind its reading is.
   webkit_web_view_stop_loading(dropped);
-  gtk_widget_destroy(GTK_WIDGET(dropped));
-  g_object_unref(dropped);
+  webkit_web_view_terminate_web_process(dropped);
+  releaseLater(dropped);
+}
+
+void Pages::releaseLater(WebKitWebView* view) {
+  dropped_.push_back(view);
+  if (releaseSource_ == 0) releaseSource_ = g_idle_add(&releaseDropped, this);
+}
+
+gboolean Pages::releaseDropped(gpointer self) {
+  Pages& pages = *static_cast<Pages*>(self);
+  pages.releaseSource_ = 0;
+  for (WebKitWebView* view : std::exchange(pages.dropped_, {})) {
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
@@ -215,13 +258,14 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       pages.progressed(view);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      if (view == pages.awaited_) pages.awaitedCommitted_ = true;
       pages.progressed(view);
       break;
     case WEBKIT_LOAD_FINISHED:
       if (pages.awaited_ == view) pages.stopAwaiting();
       pages.startingAddress_.erase(view);
       if (view == pages.incoming_) pages.showIncoming();
-      pages.channel_.send({"finished", 0, uri});
+      pages.channel_.send({kinds::kFinished, 0, uri});
       break;
   }
 }
@@ -241,7 +285,7 @@ gboolean Pages::loadFailed(WebKitWebView* view, WebKitLoadEvent, gchar*, GError*
       g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {
     return FALSE;
   }
-  pages.channel_.send({"error", 0, protocol::errorPayload(error->code, error->message)});
+  pages.channel_.send({kinds::kError, 0, protocol::errorPayload(error->code, error->message)});
   return FALSE;
 }
 
@@ -253,7 +297,7 @@ void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                           : "was ended";
   pages.embedding_.withdraw();
-  pages.channel_.send({"failed", 0, std::string("the web page's process ") + why});
+  pages.channel_.send({kinds::kFailed, 0, std::string("the web page's process ") + why});
 }
 
 // ---- The wait for a server ----
@@ -261,13 +305,16 @@ void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
 // The wait covers the whole answer, its body included: it ends when the load
 // finishes, fails or is replaced, and each step of progress (the answer's
 // headers, a redirect, the page committed, more of the body) gives the server
-// the whole time again. One load is waited for at a time.
+// the whole time again, never past the time the whole answer may take. An
+// answer whose server declares a length above the size bound is given up as
+// its headers arrive. One load is waited for at a time.
 
 void Pages::awaitAnswer(WebKitWebView* view, std::string address) {
   stopAwaiting();
   awaited_ = view;
   awaitedAddress_ = std::move(address);
-  awaitFor(std::chrono::duration_cast<std::chrono::microseconds>(options_.loadDeadline).count());
+  awaitStarted_ = g_get_monotonic_time();
+  awaitFor(std::min(microsecondsOf(options_.loadDeadline), microsecondsOf(options_.wholeLoadDeadline)));
 }
 
 void Pages::awaitFor(gint64 microseconds) {
@@ -278,15 +325,18 @@ void Pages::awaitFor(gint64 microseconds) {
 void Pages::progressed(WebKitWebView* view) {
   // The timer finds the later end of the wait when it runs.
   if (view != awaited_ || answerTimeout_ == 0) return;
-  answerDue_ = g_get_monotonic_time() + std::chrono::duration_cast<std::chrono::microseconds>(options_.loadDeadline).count();
+  answerDue_ = std::min(g_get_monotonic_time() + microsecondsOf(options_.loadDeadline),
+                        awaitStarted_ + microsecondsOf(options_.wholeLoadDeadline));
 }
 
 void Pages::stopAwaiting() {
   if (answerTimeout_ != 0) g_source_remove(answerTimeout_);
   answerTimeout_ = 0;
+  awaitedCommitted_ = false;
   awaited_ = nullptr;
   awaitedAddress_.clear();
 }
+
 
 gboolean Pages::timedOut(gpointer self) {
   Pages& pages = *static_cast<Pages*>(self);
@@ -296,24 +346,30 @@ gboolean Pages::timedOut(gpointer self) {
     pages.awaitFor(kCatchUp.count());
   } else if (pages.answerDue_ > now) {
     pages.awaitFor(pages.answerDue_ - now);  // progress came meanwhile
+  } else if (now - pages.awaitStarted_ >= microsecondsOf(pages.options_.wholeLoadDeadline)) {
+    pages.giveUp("it had not all arrived within " + std::to_string(pages.options_.wholeLoadDeadline.count()) + " ms");
   } else {
-    pages.answerTimedOut();
+    pages.giveUp("it made no progress for " + std::to_string(pages.options_.loadDeadline.count()) + " ms");
   }
   return G_SOURCE_REMOVE;
 }
 
-// The server has not made progress in time: the view stops waiting, and keeps
-// the page it shows.
-void Pages::answerTimedOut() {
+void Pages::giveUp(const std::string& why) {
   WebKitWebView* view = awaited_;
   const std::string address = awaitedAddress_;
+  const bool committed = awaitedCommitted_;
   stopAwaiting();
+  channel_.send({kinds::kLog, 0, "the answer of " + address + " was given up: " + why});
+  channel_.send({kinds::kUnanswered, 0, address});
   if (view == incoming_) {
     dropIncoming();
   } else {
     webkit_web_view_stop_loading(view);
+    // The page shown is the answer's by now: its process, which may be far
+    // behind in reading it, is ended with the transfer, and the window hears
+    // that the page has gone.
+    if (committed) webkit_web_view_terminate_web_process(view);
   }
-  channel_.send({"unanswered", 0, address});
 }
 
 }  // namespace mailinglist

@@ -1,11 +1,13 @@
 #pragma once
 // The pages the view shows and the answers of their servers: the window's
-// own page, the window asked before each navigation, and the time a server
-// may let pass without progress. A page that opens as a new page (the
-// sign-up form's answer) arrives in a view of its own, out of sight, and
-// takes the place of the page shown once it has all arrived: until then the
-// page shown stays as it is, its buttons working, however the answer
-// stalls.
+// own page, the window asked before each navigation, the time a server may
+// let pass without progress, the time its whole answer may take and the
+// answer's size. A page that opens as a new page (the sign-up form's answer)
+// arrives in a view of its own, with a page process of its own, out of
+// sight, and takes the place of the page shown once it has all arrived:
+// until then the page shown stays as it is, its buttons working, however the
+// answer stalls, drips or swells; giving it up ends its process, and with it
+// the transfer.
 
 #include "Channel.h"
 #include "HelperOptions.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace mailinglist {
 
@@ -48,10 +51,15 @@ class Pages {
     bool newPage;  // opens as a new page: it arrives out of sight
   };
 
-  WebKitWebView* makeView(WebKitWebView* related);
+  // A view with the settings and context of `like`, when given.
+  WebKitWebView* makeView(WebKitWebView* like);
   void receiveIncoming(WebKitURIRequest* request);
   void showIncoming();
   void dropIncoming();
+  // Destroys the view from the main loop: it may be in one of its own
+  // signals.
+  void releaseLater(WebKitWebView* view);
+  static gboolean releaseDropped(gpointer self);
   void forgetAsked(WebKitWebView* view);
   bool ours(WebKitWebView* view) const { return view == shown_ || view == incoming_; }
 
@@ -59,7 +67,9 @@ class Pages {
   void awaitFor(gint64 microseconds);
   void progressed(WebKitWebView* view);
   void stopAwaiting();
-  void answerTimedOut();
+  // The answer is given up: its load stops, the page shown stays, and the
+  // window hears of it.
+  void giveUp(const std::string& why);
 
   static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer self);
@@ -85,7 +95,11 @@ class Pages {
   WebKitWebView* awaited_ = nullptr;
   std::string awaitedAddress_;
   guint answerTimeout_ = 0;
-  gint64 answerDue_ = 0;  // monotonic
+  bool awaitedCommitted_ = false;  // its document replaced the one before
+  gint64 awaitStarted_ = 0;        // monotonic
+  gint64 answerDue_ = 0;     // monotonic
+  std::vector<WebKitWebView*> dropped_;  // one reference each
+  guint releaseSource_ = 0;
   bool failed_ = false;   // the window was told that the page's process ended
 };
 

@@ -26,12 +26,15 @@
 namespace mailinglist {
 namespace {
 
+namespace kinds = protocol::kinds;
+namespace payloads = protocol::payloads;
+
 class Helper {
  public:
   Helper(const HelperOptions& options, const Channel& channel)
       : channel_(channel), embedding_(options, [this] { quit(); }), caret_(embedding_), pages_(options, channel, embedding_) {
     source_ = g_unix_fd_add(channel_.fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &readable, this);
-    channel_.send({"ready", 0, pages_.settingsReport()});
+    channel_.send({kinds::kReady, 0, pages_.settingsReport()});
   }
   Helper(const Helper&) = delete;
   Helper& operator=(const Helper&) = delete;
@@ -48,21 +51,21 @@ class Helper {
   }
 
   void handle(const protocol::Message& message) {
-    if (message.kind == "load") {
+    if (message.kind == kinds::kLoad) {
       if (const auto request = protocol::parseLoadPayload(message.payload)) pages_.load(*request);
-    } else if (message.kind == "answer") {
-      pages_.answer(message.id, message.payload == "load");
-    } else if (message.kind == "script") {
+    } else if (message.kind == kinds::kAnswer) {
+      pages_.answer(message.id, message.payload == payloads::kLoadIt);
+    } else if (message.kind == kinds::kScript) {
       pages_.runScript(message.payload);
-    } else if (message.kind == "edit") {
+    } else if (message.kind == kinds::kEdit) {
       pages_.edit(message.payload);
-    } else if (message.kind == "focus") {
-      embedding_.windowActive(message.payload == "1");
-    } else if (message.kind == "keyboard") {
+    } else if (message.kind == kinds::kFocus) {
+      embedding_.windowActive(message.payload == payloads::kActive);
+    } else if (message.kind == kinds::kKeyboard) {
       embedding_.takeTheKeyboard();
-    } else if (message.kind == "ping") {
-      channel_.send({"pong", message.id, ""});
-    } else if (message.kind == "quit") {
+    } else if (message.kind == kinds::kPing) {
+      channel_.send({kinds::kPong, message.id, ""});
+    } else if (message.kind == kinds::kQuit) {
       quit();
     }
   }
@@ -80,7 +83,7 @@ class Helper {
     helper.reader_.append(std::string_view(buffer, static_cast<std::size_t>(count)));
     while (auto message = helper.reader_.next()) helper.handle(*message);
     if (helper.reader_.broken()) {
-      helper.channel_.send({"log", 0, "the window sent a message that is not well formed"});
+      helper.channel_.send({kinds::kLog, 0, "the window sent a message that is not well formed"});
       helper.source_ = 0;
       helper.quit();
       return G_SOURCE_REMOVE;
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!gtk_init_check(nullptr, nullptr)) {
-    channel.send({"failed", 0, "the web view cannot reach the display"});
+    channel.send({mailinglist::protocol::kinds::kFailed, 0, "the web view cannot reach the display"});
     return 1;
   }
   // The view's window is the program's, of its class, as the desktop entry

@@ -64,4 +64,16 @@ std::string commandOf(pid_t pid) {
   return name;
 }
 
+std::uint64_t residentBytesOf(pid_t pid) {
+  std::istringstream status(base::systemFileText("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) != 0) continue;
+    std::istringstream kilobytes(line.substr(6));
+    std::uint64_t value = 0;
+    kilobytes >> value;
+    return value * 1024;
+  }
+  return 0;
+}
+
 }  // namespace mailinglist::test

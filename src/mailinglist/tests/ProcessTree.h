@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -18,6 +19,8 @@ std::set<pid_t> descendantsNamed(pid_t root, const std::string& prefix);
 std::string commandOf(pid_t pid);
 // Whether `pid` runs: it exists and has not ended (a zombie has).
 bool isRunning(pid_t pid);
+// The memory it holds (its resident set), in bytes; 0 once it has gone.
+std::uint64_t residentBytesOf(pid_t pid);
 
 
 }  // namespace mailinglist::test

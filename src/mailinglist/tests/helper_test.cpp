@@ -173,6 +173,15 @@ class web_view_helper : public ::testing::Test {
     return skelby::test::pollUntil([&] { return ::kill(helperPid_, 0) != 0 || commandOf(helperPid_).empty(); }, 20s);
   }
 
+  // The helper's log lines.
+  std::string logged() const {
+    std::string lines;
+    for (const protocol::Message& message : heard_) {
+      if (message.kind == "log") lines += message.payload + "\n";
+    }
+    return lines;
+  }
+
   bool heard(const std::string& kind) const {
     for (const protocol::Message& message : heard_) {
       if (message.kind == kind) return true;
@@ -368,6 +377,115 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
     const std::string probe = "https://probe.signup-test.invalid/?";
     send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
     EXPECT_TRUE(await("navigate", 20s, probe + c.titleShown));
+  }
+}
+
+// The engine's processes, and the helper itself, each stay under this while
+// an answer that declares its length is given up, and are back under it once
+// any answer was: an idle page process holds about a hundred megabytes. (An
+// answer without end once took each to gigabytes, and kept them there.) What
+// an answer of no length takes before its time bounds end it depends on how
+// fast it comes.
+constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
+
+// The form's answer is bounded in size and in time. An answer without end
+// filled the engine's memory while its connection stayed open and was read
+// after the view gave up; one that dripped kept the page waiting as long as it
+// dripped. Each is given up within its bound, said to the window as a service
+// that did not answer, its connection closed; the page shown stays, working.
+TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_transfer) {
+  // Well above the seconds that a busy machine takes to send the form.
+  constexpr auto kLoadDeadline = 4000ms;
+  constexpr auto kWholeLoadDeadline = 8000ms;
+  std::string piece;
+  while (piece.size() < 100000) piece += "<p>an answer without end</p>\n";
+  const auto answer = [](std::string body, std::chrono::milliseconds pause, std::optional<std::size_t> length) {
+    HttpsTestServer::Resource resource{200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Endless,
+                                       std::nullopt, "text/html", pause};
+    resource.declaredLength = length;
+    return resource;
+  };
+  const struct {
+    const char* name;
+    HttpsTestServer::Resource answer;
+    const char* why;  // in the helper's log line
+    bool inPlace;     // the page goes there itself, instead of a form opening a new page
+  } cases[] = {
+      // Without a length, the time bounds end it.
+      {"without end, at full speed", answer(piece, 0ms, std::nullopt), "was given up", false},
+      {"without end, at 10 MB/s", answer(piece, 10ms, std::nullopt), "was given up", false},
+      {"declaring more than the bound", answer(piece.substr(0, 4096), 200ms, 10'000'000), "declared", false},
+      // Each piece in time, the whole never.
+      {"dripping, within the size it declares", answer(piece.substr(0, 2048), 500ms, 512 << 10), "had not all arrived",
+       false},
+      // (Its engine's progress stops changing for an answer of no length.)
+      {"dripping, without a length", answer(piece.substr(0, 2048), 500ms, std::nullopt), "was given up", false},
+      // Last: the page shown is the answer's by then, and goes with it.
+      {"without end, in the page shown", answer(piece, 0ms, std::nullopt), "was given up", true},
+  };
+  start({"--load-deadline", std::to_string(kLoadDeadline.count()), "--whole-load-deadline",
+         std::to_string(kWholeLoadDeadline.count())});
+  int served = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/endless-" + std::to_string(++served);
+    const std::string address = server_.url(path);
+    server_.serve(path, c.answer);
+    loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+             address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+    heard_.clear();
+    const int closed = server_.closedByClient();
+    send({"script", 0, c.inPlace ? "location.href = " + jsString(address) + ";" : "document.getElementById('f').submit();"});
+    std::uint64_t mostResident = 0;
+    std::string largest;
+    const auto measure = [&] {
+      if (!c.answer.declaredLength) return;
+      std::set<pid_t> all = descendantsOf(helperPid_);
+      all.insert(helperPid_);
+      for (pid_t pid : all) {
+        const std::uint64_t resident = test::residentBytesOf(pid);
+        if (resident > mostResident) std::tie(mostResident, largest) = std::pair(resident, commandOf(pid));
+      }
+    };
+    // The program's bound, and a margin for a busy machine.
+    ASSERT_TRUE(skelby::test::pollUntil(
+        [&] {
+          measure();
+          return await("unanswered", 50ms, address).has_value();
+        },
+        kWholeLoadDeadline + 20s))
+        << "the answer was not given up in time";
+    ASSERT_TRUE(heard("log"));
+    EXPECT_NE(std::find_if(heard_.begin(), heard_.end(),
+                           [&](const protocol::Message& m) {
+                             return m.kind == "log" && m.payload.find(c.why) != std::string::npos;
+                           }),
+              heard_.end())
+        << logged();
+    EXPECT_TRUE(skelby::test::pollUntil(
+        [&] {
+          measure();
+          return server_.closedByClient() > closed;
+        },
+        20s))
+        << "the service's connection stayed open";
+    EXPECT_LT(mostResident, kMostResidentBytes) << largest;
+    std::set<pid_t> all = descendantsOf(helperPid_);
+    all.insert(helperPid_);
+    for (pid_t pid : all) {
+      // Ending, maybe: a page process told to go takes its time.
+      EXPECT_TRUE(skelby::test::pollUntil([&] { return test::residentBytesOf(pid) < kMostResidentBytes; }, 20s))
+          << commandOf(pid) << " kept " << (test::residentBytesOf(pid) >> 20) << " MiB";
+    }
+    if (c.inPlace) {
+      EXPECT_TRUE(await("failed", 20s)) << "the window was not told that the page has gone";
+      continue;
+    }
+    EXPECT_FALSE(heard("failed")) << "the page shown went with the answer";
+    // The page shown still takes a script.
+    const std::string probe = "https://probe.signup-test.invalid/?";
+    send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+    EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
   }
 }
 

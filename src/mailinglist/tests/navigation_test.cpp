@@ -84,5 +84,25 @@ TEST(button_script, shows_or_hides_the_dont_ask_again_button) {
   EXPECT_EQ(std::string(R"(document.getElementById( "dama" ).style.visibility=")").size(), 52u);
 }
 
+// A quote or a backslash in a text put into a script ended its string, and
+// what followed ran as script.
+TEST(script_text, stays_text_whatever_it_holds) {
+  const struct {
+    std::string text;
+    std::string literal;
+  } cases[] = {
+      {"", R"("")"},
+      {"Sign-Up", R"("Sign-Up")"},
+      {R"(say "no")", R"("say \"no\"")"},
+      {R"(a\b)", R"("a\\b")"},
+      {"\\\"; alert(1); //", R"("\\\"; alert(1); //")"},
+      {"two\nlines\r\t", R"("two\x0Alines\x0D\x09")"},
+      {"</script><script>", R"("\x3C/script\x3E\x3Cscript\x3E")"},
+      {"\u2028\u2029", R"("\u2028\u2029")"},
+      {"\u2713 caf\u00E9", "\"\u2713 caf\u00E9\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scriptString(c.text), c.literal) << c.text;
+}
+
 }  // namespace
 }  // namespace mailinglist
