@@ -16,6 +16,14 @@ std::string inQuotes(const std::filesystem::path& file) { return "\"" + file.str
 
 Error failed(const std::string& what, int errorNumber) { return Error(what, Error::ofSystem(errorNumber)); }
 
+// fsync, gone on with after a signal: 0, or the system's error number.
+int flushed(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int writeAllTo(int fd, std::string_view bytes) noexcept {
@@ -38,7 +46,7 @@ Result<std::filesystem::path> writeBeside(const std::filesystem::path& file, std
   if (fd.get() < 0) return failed("Could not make a file beside " + inQuotes(file), errno);
   ::fchmod(fd.get(), S_IRUSR | S_IWUSR);
   int error = writeAllTo(fd.get(), bytes);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error == 0) error = flushed(fd.get());
   if (error != 0) {
     ::unlink(aside.c_str());
     return failed("Could not write " + inQuotes(aside), error);
@@ -49,7 +57,11 @@ Result<std::filesystem::path> writeBeside(const std::filesystem::path& file, std
 Result<void> flushFolderOf(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0 || ::fsync(fd.get()) != 0) return failed("Could not flush the folder " + inQuotes(folder), errno);
+  int error = fd.get() < 0 ? errno : flushed(fd.get());
+  // A file system that keeps no folder to flush says so (EINVAL): what was
+  // renamed there lasts as well as it can.
+  if (error == EINVAL) error = 0;
+  if (error != 0) return failed("Could not flush the folder " + inQuotes(folder), error);
   return {};
 }
 

@@ -14,19 +14,38 @@
 
 namespace base {
 
+// A kind of failure that callers must tell apart from the others, where the
+// program found it itself ("still running" after the time given): one
+// constant per kind, told apart by its address, its name for tests and logs.
+struct ErrorKind {
+  const char* name;
+};
+
 class Error {
  public:
   explicit Error(std::string message) : message_(std::move(message)) {}
   Error(std::string message, Error cause)
       : message_(std::move(message)), cause_(std::make_shared<const Error>(std::move(cause))) {}
+  // A failure of `kind` that the program found itself, in its own words.
+  Error(std::string message, const ErrorKind& kind) : message_(std::move(message)), kind_(&kind) {}
   // A failure the system reported with `errorNumber` (an errno value), in the
   // system's own words (strerror's), as the cause of an error that says what
   // failed: Error("... cannot be read", Error::ofSystem(errno)). The one way
   // an error keeps a system's error number.
   static Error ofSystem(int errorNumber) { return Error(std::strerror(errorNumber), errorNumber); }
-  // The same in the program's words, where they tell the user more than the
-  // system's ("The settings folder ... is on a read-only disk.").
+  // Being removed: the settings files' last uses go with their own change.
+  // Do not use; write Error("what failed", Error::ofSystem(e)), or
+  // explaining() below.
   static Error ofSystem(int errorNumber, std::string words) { return Error(std::move(words), errorNumber); }
+  // An error whose `words` already say all the user needs to read ("The file
+  // “x” couldn’t be saved because the volume is read only."), over the
+  // error that led to it: the cause keeps its number and stays at hand
+  // (cause()), but text() ends with these words.
+  static Error explaining(std::string words, Error cause) {
+    Error error(std::move(words), std::move(cause));
+    error.saysAll_ = true;
+    return error;
+  }
 
   // What failed, in this error's own words.
   const std::string& message() const noexcept { return message_; }
@@ -40,10 +59,21 @@ class Error {
     }
     return 0;
   }
-  // The whole chain, outermost first: "message: cause: its cause".
+  // Whether this error or one of its causes is of `kind`.
+  bool is(const ErrorKind& kind) const noexcept {
+    for (const Error* e = this; e != nullptr; e = e->cause()) {
+      if (e->kind_ == &kind) return true;
+    }
+    return false;
+  }
+  // The whole chain, outermost first: "message: cause: its cause", as far
+  // as an error that explains all (explaining).
   std::string text() const {
     std::string all = message_;
-    for (const Error* e = cause(); e != nullptr; e = e->cause()) all += ": " + e->message_;
+    for (const Error* e = this; !e->saysAll_ && e->cause() != nullptr;) {
+      e = e->cause();
+      all += ": " + e->message_;
+    }
     return all;
   }
 
@@ -53,6 +83,8 @@ class Error {
   std::string message_;
   std::shared_ptr<const Error> cause_;
   int errorNumber_ = 0;
+  const ErrorKind* kind_ = nullptr;
+  bool saysAll_ = false;
 };
 
 // Thrown when a caller reads the value of a failed Result: a programming

@@ -196,8 +196,8 @@ struct HTTPSocket::Transfer {
       failure.code = static_cast<std::int64_t>(result);
       failure.limit = limitPassed(result);
       if (result == CURLE_WRITE_ERROR && writeError != 0 && file) {
-        failure.writeError = writeError;
-        failure.reason = "Cannot write the file " + file->string() + ": " + std::strerror(writeError);
+        failure.writeError = base::Error::ofSystem(writeError);
+        failure.reason = "Cannot write the file " + file->string() + ": " + failure.writeError->text();
       } else {
         failure.reason = errorText[0] != '\0' ? errorText : curlDriver().curl().easyStrerror(result);
       }
@@ -265,11 +265,11 @@ void HTTPSocket::SendRequest(const std::string& method, const std::string& url,
     t.out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (t.out == nullptr) {
       if (fd >= 0) ::close(fd);
-      const std::string why = openError == ELOOP ? "it is a symbolic link" : std::strerror(openError);
       Failure failure;
       failure.code = CURLE_WRITE_ERROR;
+      if (openError != ELOOP) failure.writeError = base::Error::ofSystem(openError);
+      const std::string why = failure.writeError ? failure.writeError->text() : "it is a symbolic link";
       failure.reason = "Cannot write the file " + file->string() + ": " + why;
-      if (openError != ELOOP) failure.writeError = openError;
       t.queue([failure](HTTPSocket& socket) {
         if (auto handler = socket.Error) handler(failure);
       });

@@ -12,6 +12,8 @@
 // added: in particular no compressed encoding is asked for, so a body arrives
 // as the server has it and "Content-Length" is its size.
 
+#include "base/Result.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,9 +43,9 @@ class HTTPSocket : public std::enable_shared_from_this<HTTPSocket> {
     // The request's own bound that ended it, if one did.
     enum class Limit { None, Idle, Total, Size };
     Limit limit = Limit::None;
-    // The system's error number (errno) when the body could not be written
-    // into its file; 0 otherwise.
-    int writeError = 0;
+    // The system's error when the body could not be written into its file;
+    // none otherwise.
+    std::optional<base::Error> writeError;
   };
 
   // The request failed.

@@ -39,7 +39,7 @@ base::Result<std::string> gnustepFolderIn(std::string named) {
     return base::Error("The temporary folder " + quoted(named) + " cannot be used", base::Error::ofSystem(errno));
   }
   if (!S_ISDIR(facts.st_mode)) {
-    return base::Error::ofSystem(ENOTDIR, "The temporary folder " + quoted(named) + " is not a folder");
+    return base::Error("The temporary folder " + quoted(named) + " is not a folder");
   }
   std::string folder = named;
   if (!ownedAlone(facts)) {
@@ -47,7 +47,7 @@ base::Result<std::string> gnustepFolderIn(std::string named) {
     if (::stat(folder.c_str(), &facts) == 0) {
       // GNUstep takes it only when it is a folder of this user's.
       if (!S_ISDIR(facts.st_mode) || facts.st_uid != ::geteuid()) {
-        return base::Error::ofSystem(EPERM, "The temporary folder " + quoted(folder) + " is not this user's");
+        return base::Error("The temporary folder " + quoted(folder) + " is not this user's");
       }
     } else if (::access(named.c_str(), W_OK | X_OK) != 0) {
       return base::Error("The temporary folder " + quoted(named) + " cannot be written", base::Error::ofSystem(errno));

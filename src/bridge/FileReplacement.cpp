@@ -1,5 +1,7 @@
 #include "bridge/FileReplacement.h"
 
+#include "base/Descriptor.h"
+#include "base/DurableFile.h"
 #include "bridge/Diagnostics.h"
 
 #include <cerrno>
@@ -39,6 +41,12 @@ int flushToDisk(const fs::path& item) {
 std::string saveFolderPrefix(const fs::path& destination) { return "." + destination.filename().string() + ".saving-"; }
 constexpr std::size_t kUniqueCharacters = 6;
 
+// The user's words for a save that the system refused with `errorNumber`,
+// over the system's error.
+base::Error saveFailure(int errorNumber, const fs::path& destination) {
+  return base::Error::explaining(fileErrorDescription(errorNumber, destination), base::Error::ofSystem(errorNumber));
+}
+
 fs::path desktopFolder() {
   const char* home = std::getenv("HOME");
   const fs::path homePath = home != nullptr ? fs::path(home) : fs::current_path();
@@ -48,6 +56,14 @@ fs::path desktopFolder() {
 }
 
 }  // namespace
+
+int writeNewFile(const fs::path& file, std::string_view bytes) {
+  base::Descriptor out(open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  int failed = out.get() < 0 ? errno : base::writeAllTo(out.get(), bytes);
+  // A disk that takes the bytes late may say so only at the close.
+  if (failed == 0 && close(out.release()) != 0 && errno != EINTR) failed = errno;
+  return failed;
+}
 
 bool isAtomicSaveLocationOf(const fs::path& item, const fs::path& destination) {
   const std::string name = item.filename().string();
@@ -82,14 +98,14 @@ std::string fileErrorDescription(int errorNumber, const fs::path& path) {
 
 base::Result<fs::path> atomicSaveLocation(const std::optional<fs::path>& destination) {
   const fs::path reference = destination ? *destination : desktopFolder() / "Untitled";
-  if (reference.empty()) return base::Error::ofSystem(ENOENT, "Destination: " + fileErrorDescription(ENOENT, reference));
+  if (reference.empty()) return base::Error("Destination: " + fileErrorDescription(ENOENT, reference));
   // A rename is one step only within one volume: the folder goes beside the
   // destination, hidden from the user's view.
   const fs::path parent = fs::absolute(reference).parent_path();
   auto folder = makeUniqueFolder(parent, saveFolderPrefix(reference));
   if (!folder) {
     const int failed = errno;
-    return base::Error::ofSystem(failed, "Temp: " + fileErrorDescription(failed, reference));
+    return base::Error::explaining("Temp: " + fileErrorDescription(failed, reference), base::Error::ofSystem(failed));
   }
   return *folder;
 }
@@ -97,19 +113,16 @@ base::Result<fs::path> atomicSaveLocation(const std::optional<fs::path>& destina
 base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path& withItem, TempFolder afterwards) {
   const fs::path tempFolder = withItem.parent_path();
   struct stat item {};
-  if (withItem.empty() || lstat(withItem.c_str(), &item) != 0) {
-    const int failed = withItem.empty() ? ENOENT : errno;
-    return base::Error::ofSystem(failed, "Can't resolve withItem \"" + withItem.string() + "\".");
-  }
+  const std::string unresolved = "Can't resolve withItem \"" + withItem.string() + "\".";
+  if (withItem.empty()) return base::Error(unresolved);
+  if (lstat(withItem.c_str(), &item) != 0) return base::Error::explaining(unresolved, base::Error::ofSystem(errno));
   if (destination.empty()) return base::Error("Can't resolve destination \"" + destination.string() + "\".");
   struct stat old {};
   const bool replacing = lstat(destination.c_str(), &old) == 0;
   if (replacing && !S_ISLNK(old.st_mode)) chmod(withItem.c_str(), old.st_mode & 07777);
   // The new content reaches the disk before it takes the old one's place, so
   // that a power loss leaves the old file or the new one whole.
-  if (const int failed = flushToDisk(withItem); failed != 0) {
-    return base::Error::ofSystem(failed, fileErrorDescription(failed, destination));
-  }
+  if (const int failed = flushToDisk(withItem); failed != 0) return saveFailure(failed, destination);
 
   int result = 0;
   if (replacing && S_ISDIR(old.st_mode) && S_ISDIR(item.st_mode)) {
@@ -122,17 +135,12 @@ base::Result<void> atomicSaveReplace(const fs::path& destination, const fs::path
   } else {
     result = std::rename(withItem.c_str(), destination.c_str());
   }
-  if (result != 0) {
-    const int failed = errno;
-    return base::Error::ofSystem(failed, fileErrorDescription(failed, destination));
-  }
+  if (result != 0) return saveFailure(errno, destination);
   // The rename itself is an entry of the destination's folder: flushed too,
   // or the old file may come back after a power loss. The swap is done
   // either way, so a failure here is only logged.
-  const fs::path folder = fs::absolute(destination).parent_path();
-  if (const int failed = flushToDisk(folder); failed != 0) {
-    logDiagnostic("Pelkit.atomicSaveReplace could not flush the folder " + folder.string() + ": " +
-                  std::strerror(failed));
+  if (const base::Result<void> flushed = base::flushFolderOf(fs::absolute(destination)); !flushed) {
+    logDiagnostic("Pelkit.atomicSaveReplace " + flushed.error().text());
   }
   if (afterwards == TempFolder::Delete) {
     std::error_code ignored;

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bridge {
 
 // A fresh, empty folder, made on the volume of `destination` (of the user's
 // Desktop without one), in which the new file can be written. A failure
-// reads "Destination: ..." or "Temp: ..." and keeps the system's error number.
+// reads "Destination: ..." or "Temp: ..." and keeps the system's error
+// number where the system refused.
 base::Result<std::filesystem::path> atomicSaveLocation(const std::optional<std::filesystem::path>& destination);
 
 // Puts `withItem` in the place of `destination` in one step, keeping the
@@ -27,6 +29,10 @@ base::Result<std::filesystem::path> atomicSaveLocation(const std::optional<std::
 enum class TempFolder { Keep, Delete };
 base::Result<void> atomicSaveReplace(const std::filesystem::path& destination, const std::filesystem::path& withItem,
                                      TempFolder afterwards);
+
+// Makes `file`, in a folder that atomicSaveLocation made (a file of that name
+// is made, never opened), holding `bytes`: 0, or the system's error number.
+int writeNewFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Whether `item` bears the name of a folder that atomicSaveLocation makes
 // for `destination` (only the name is looked at).

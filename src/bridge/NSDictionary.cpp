@@ -12,7 +12,7 @@
 #include "objc/ns/Resources.h"
 
 #include <cerrno>
-#include <fstream>
+#include <string_view>
 
 namespace bridge {
 namespace {
@@ -36,11 +36,8 @@ bool isKindOf(id object, const char* className) { return ns::Object(object).isKi
 
 // Writes every byte to `file`; raises crv::IOException when it cannot.
 void writeBytes(const std::filesystem::path& file, const bridge::Bytes& bytes) {
-  errno = 0;
-  std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-  if (stream) stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (stream) stream.close();
-  if (!stream) throw crv::IOException("", errno != 0 ? errno : EIO);
+  const int failed = writeNewFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (failed != 0) throw crv::IOException("", failed);
 }
 
 }  // namespace

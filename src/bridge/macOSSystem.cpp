@@ -56,18 +56,18 @@ int sysctlbyname(const char* name, void* buffer, std::size_t* size) {
   return 0;
 }
 
-std::optional<bridge::Bytes> sysctl(const std::string& name, std::string& error) {
+base::Result<bridge::Bytes> sysctl(const std::string& name) {
   std::size_t size = 0;
   if (sysctlbyname(name.c_str(), nullptr, &size) != 0) {
     // Diagnostic reads (the crash report's among them) must never stop the
     // user with a modal box: the log carries the failure.
-    bridge::logDiagnostic("There's a problem collecting \"" + name + "\" in macOSSystem.sysctl");
-    return std::nullopt;
+    const std::string problem = "There's a problem collecting \"" + name + "\"";
+    bridge::logDiagnostic(problem + " in macOSSystem.sysctl");
+    return base::Error(problem);
   }
   bridge::Bytes block(size, 0);
   if (sysctlbyname(name.c_str(), block.data(), &size) != 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
+    return base::Error("\"" + name + "\" cannot be read", base::Error::ofSystem(errno));
   }
   return block;
 }

@@ -3,6 +3,7 @@
 // sysctlbyname: the values are answered from /proc, uname and DMI (see
 // SystemValueSources.h) in the byte forms the original kernel gives them.
 
+#include "base/Result.h"
 #include "bridge/ProcessorArchitecture.h"
 #include "bridge/SystemValueSources.h"
 #include "bridge/Value.h"
@@ -20,10 +21,10 @@ namespace macOSSystem {
 // name, ENOMEM when the buffer is too small.
 int sysctlbyname(const char* name, void* buffer, std::size_t* size);
 
-// The raw bytes of a value. A value whose size cannot be probed writes one
-// system-log line and answers nothing, leaving `error` alone; a failed read
-// answers nothing with the C library's text of the error in `error`.
-std::optional<bridge::Bytes> sysctl(const std::string& name, std::string& error);
+// The raw bytes of a value, or why there are none: a value whose size cannot
+// be probed also writes one system-log line (these reads are diagnostic, and
+// must never stop the user); a failed read keeps the system's error.
+base::Result<bridge::Bytes> sysctl(const std::string& name);
 
 // "hw.cputype" with the 64-bit ABI flag added when "hw.cpu64bit_capable" is 1;
 // 0 when the type cannot be probed (after one system-log line).

@@ -26,17 +26,10 @@ base::Result<void> writeAtomically(std::string_view text, const fs::path& file, 
     if (!folder) return beside.error();
   }
   const fs::path newFile = *folder / file.filename();
-  {
-    errno = 0;
-    std::ofstream out(newFile, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      const int failed = errno != 0 ? errno : EIO;
-      std::error_code ignored;
-      fs::remove_all(*folder, ignored);
-      return base::Error::ofSystem(failed, fileErrorDescription(failed, file));
-    }
+  if (const int failed = bridge::writeNewFile(newFile, text); failed != 0) {
+    std::error_code ignored;
+    fs::remove_all(*folder, ignored);
+    return base::Error::explaining(fileErrorDescription(failed, file), base::Error::ofSystem(failed));
   }
   base::Result<void> replaced = atomicSaveReplace(file, newFile, TempFolder::Delete);
   if (!replaced) {

@@ -107,7 +107,7 @@ std::string durationText(std::chrono::milliseconds limit) {
 }
 
 base::Error stillRunningAfter(const std::string& program, std::chrono::milliseconds limit) {
-  return base::Error::ofSystem(kStillRunning, nameOf(program) + " is still running after " + durationText(limit));
+  return base::Error(nameOf(program) + " is still running after " + durationText(limit), kStillRunning);
 }
 
 using Deadline = std::chrono::steady_clock::time_point;

@@ -4,13 +4,12 @@
 //
 // Each operation answers an error when the program could not start, with the
 // system's reason and its error number, and the waiting ones also when the
-// program is still running once its time is up (error number
-// kStillRunning), so that a caller can say which of the two happened.
+// program is still running once its time is up (of kind kStillRunning),
+// so that a caller can say which of the two happened.
 
 #include "base/Descriptor.h"
 #include "base/Result.h"
 
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -18,10 +17,10 @@
 
 namespace Pelkit {
 
-// The error number of a program that was still running when the time given
-// for it was up ("Timer expired").
-inline constexpr int kStillRunning = ETIME;
-inline bool stillRunning(const base::Error& error) { return error.errorNumber() == kStillRunning; }
+// The kind of error of a program that was still running when the time given
+// for it was up.
+inline constexpr base::ErrorKind kStillRunning{"still running"};
+inline bool stillRunning(const base::Error& error) { return error.is(kStillRunning); }
 
 // Runs `program` (found on PATH when it has no "/") with `arguments`, waits
 // at most `limit` for it and answers what it wrote to standard output. An

@@ -113,8 +113,7 @@ std::string reportHardwareInformation() {
       hasBitSet(macOSSystem::systemCPUArchitecture(), kIntelFamily) ? "hw.cpufrequency" : "hw.tbfrequency";
   std::string model, frequency, memory;
   for (const std::string& key : {std::string("hw.model"), std::string("hw.memsize"), frequencyKey}) {
-    std::string error;
-    const std::optional<bridge::Bytes> value = macOSSystem::sysctl(key, error);
+    const base::Result<bridge::Bytes> value = macOSSystem::sysctl(key);
     if (!value) continue;
     const std::string_view bytes(reinterpret_cast<const char*>(value->data()), value->size());
     if (key == "hw.model") {

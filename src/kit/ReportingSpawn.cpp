@@ -1,6 +1,7 @@
 #include "ReportingSpawn.h"
 
 #include "base/Descriptor.h"
+#include "base/DurableFile.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -41,15 +42,10 @@ std::optional<std::string> resolve(const std::string& program) {
   }
 }
 
-void writeAll(int fd, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
+// The bytes of `value`, as a pipe between the child and us carries them.
+template <typename T>
+std::string_view bytesOf(const T& value) {
+  return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 // Reads exactly `size` bytes; false at the end of the pipe or on an error.
@@ -127,7 +123,8 @@ bool passChannel(int channel) {
     ::execve(start.file, start.argv, start.envp);
   }
   const int error = errno;
-  writeAll(start.startError, &error, sizeof error);
+  // Nothing more can be done here when the parent has stopped listening.
+  base::writeAllTo(start.startError, bytesOf(error));
   ::_exit(127);
 }
 
@@ -147,7 +144,7 @@ bool passChannel(int channel) {
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  writeAll(start.status, &status, sizeof status);
+  base::writeAllTo(start.status, bytesOf(status));
   ::_exit(0);
 }
 

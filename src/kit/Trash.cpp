@@ -3,10 +3,11 @@
 #include "AppFolders.h"
 #include "DateFormatting.h"
 #include "FileNames.h"
+#include "base/Descriptor.h"
+#include "base/DurableFile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +20,12 @@ namespace {
 
 std::string quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
 
-std::string trashFailure(const fs::path& item, const std::string& reason) {
-  return quoted(item.filename().string()) + " couldn\u2019t be moved to the Trash: " + reason;
+base::Error trashFailure(const fs::path& item, base::Error reason) {
+  return base::Error(quoted(item.filename().string()) + " couldn\u2019t be moved to the Trash", std::move(reason));
+}
+
+base::Error noTrashFolder(int errorNumber) {
+  return base::Error("the Trash folder cannot be made", base::Error::ofSystem(errorNumber));
 }
 
 bool makePrivateFolder(const fs::path& folder) {
@@ -56,72 +61,58 @@ std::string deletionDateNow() {
 
 // The Trash for an item: the home Trash when the item is on the home volume,
 // else the volume's own ".Trash-<uid>" folder.
-std::optional<fs::path> trashFor(const fs::path& item, std::string& reason) {
+base::Result<fs::path> trashFor(const fs::path& item) {
   const fs::path home = homeTrashFolder();
   const fs::path homeBase = home.parent_path();
   std::error_code ignored;
   fs::create_directories(homeBase, ignored);
   if (deviceOf(homeBase) == deviceOf(item.parent_path())) {
     if (makePrivateFolder(home)) return home;
-    reason = std::string("the Trash folder cannot be made (") + std::strerror(errno) + ").";
-    return std::nullopt;
+    return noTrashFolder(errno);
   }
   const fs::path volumeTrash = volumeTop(item.parent_path()) / (".Trash-" + std::to_string(getuid()));
   if (makePrivateFolder(volumeTrash)) return volumeTrash;
-  reason = "its volume has no Trash that this user may use.";
-  return std::nullopt;
+  return base::Error("its volume has no Trash that this user may use.");
 }
 
 }  // namespace
 
 fs::path homeTrashFolder() { return userApplicationSupportFolder() / "Trash"; }
 
-std::optional<fs::path> moveToTrash(const fs::path& itemPath, std::string& error) {
+base::Result<fs::path> moveToTrash(const fs::path& itemPath) {
   const fs::path item = fs::absolute(itemPath).lexically_normal();
   struct stat info {};
-  if (lstat(item.c_str(), &info) != 0) {
-    error = trashFailure(item, std::string(std::strerror(errno)) + ".");
-    return std::nullopt;
-  }
-  std::string reason;
-  const auto trash = trashFor(item, reason);
-  if (!trash) {
-    error = trashFailure(item, reason);
-    return std::nullopt;
-  }
+  if (lstat(item.c_str(), &info) != 0) return trashFailure(item, base::Error::ofSystem(errno));
+  const base::Result<fs::path> trash = trashFor(item);
+  if (!trash) return trashFailure(item, trash.error());
   const fs::path files = *trash / "files";
   const fs::path infos = *trash / "info";
-  if (!makePrivateFolder(files) || !makePrivateFolder(infos)) {
-    error = trashFailure(item, std::string("the Trash folder cannot be made (") + std::strerror(errno) + ").");
-    return std::nullopt;
-  }
+  if (!makePrivateFolder(files) || !makePrivateFolder(infos)) return trashFailure(item, noTrashFolder(errno));
   const std::string name = item.filename().string();
   const std::string entry = trashInfoText(item.string(), deletionDateNow());
   for (int attempt = 1; attempt < 10000; ++attempt) {
     const std::string candidate = trashCandidateName(name, attempt);
     const fs::path infoFile = infos / (candidate + ".trashinfo");
     // The information file is made first and exclusively: it reserves the name.
-    const int fd = open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) {
+    base::Descriptor fd(open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
       if (errno == EEXIST) continue;
-      error = trashFailure(item, std::string(std::strerror(errno)) + ".");
-      return std::nullopt;
+      return trashFailure(item, base::Error::ofSystem(errno));
     }
-    const bool written = write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
-    const bool closed = close(fd) == 0;
+    int failure = base::writeAllTo(fd.get(), entry);
+    if (close(fd.release()) != 0 && failure == 0 && errno != EINTR) failure = errno;
     const fs::path target = files / candidate;
     struct stat existing {};
-    if (written && closed && lstat(target.c_str(), &existing) != 0 && std::rename(item.c_str(), target.c_str()) == 0) {
-      return target;
+    const bool taken = failure == 0 && lstat(target.c_str(), &existing) == 0;
+    if (failure == 0 && !taken) {
+      if (std::rename(item.c_str(), target.c_str()) == 0) return target;
+      failure = errno;
     }
-    const int failure = errno;
     unlink(infoFile.c_str());
-    if (written && closed && lstat(target.c_str(), &existing) == 0) continue;  // a leftover without an entry
-    error = trashFailure(item, std::string(std::strerror(failure)) + ".");
-    return std::nullopt;
+    if (taken) continue;  // a leftover without an entry
+    return trashFailure(item, base::Error::ofSystem(failure));
   }
-  error = trashFailure(item, "the Trash holds too many items of that name.");
-  return std::nullopt;
+  return trashFailure(item, base::Error("the Trash holds too many items of that name."));
 }
 
 }  // namespace Pelkit

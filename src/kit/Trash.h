@@ -3,17 +3,17 @@
 // into the Trash's "files" folder and an entry in its "info" folder records
 // where it came from and when, so the desktop's Trash can put it back.
 
+#include "base/Result.h"
+
 #include <filesystem>
-#include <optional>
-#include <string>
 
 namespace Pelkit {
 
 // The Trash of the user's home volume: $XDG_DATA_HOME/Trash (~/.local/share/Trash).
 std::filesystem::path homeTrashFolder();
 
-// Moves the item to the Trash of its volume and answers its new place there;
-// none with `error` set when it cannot be moved (the item stays where it was).
-std::optional<std::filesystem::path> moveToTrash(const std::filesystem::path& item, std::string& error);
+// Moves the item to the Trash of its volume and answers its new place there,
+// or why it cannot be moved (the item stays where it was).
+base::Result<std::filesystem::path> moveToTrash(const std::filesystem::path& item);
 
 }  // namespace Pelkit

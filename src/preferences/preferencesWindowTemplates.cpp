@@ -30,8 +30,7 @@ LengthUnit userUnit() { return Pelkit::usesMetricUnits() ? LengthUnit::Millimetr
 
 // The computer's model identifier; empty when the system cannot tell it.
 std::string modelIdentifier() {
-  std::string error;
-  const auto value = macOSSystem::sysctl("hw.model", error);
+  const auto value = macOSSystem::sysctl("hw.model");
   if (!value || value->empty()) return {};
   const auto* text = reinterpret_cast<const char*>(value->data());
   return std::string(text, strnlen(text, value->size()));

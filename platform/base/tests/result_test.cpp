@@ -80,15 +80,29 @@ TEST(base_result, reading_a_failed_value_names_the_reason) {
 }
 
 TEST(base_result, the_system_error_number_survives_the_callers_words) {
-  const Error refused = Error::ofSystem(13, "The file \u201cx\u201d couldn\u2019t be saved");
+  const Error refused = Error::explaining("The file \u201cx\u201d couldn\u2019t be saved.", Error::ofSystem(13));
   EXPECT_EQ(refused.errorNumber(), 13);
-  EXPECT_EQ(refused.text(), "The file \u201cx\u201d couldn\u2019t be saved");
+  EXPECT_EQ(refused.text(), "The file \u201cx\u201d couldn\u2019t be saved.") << "its words say all";
+  ASSERT_NE(refused.cause(), nullptr);
+  EXPECT_EQ(refused.cause()->message(), "Permission denied");
   const Error outer("writing the report failed", refused);
   EXPECT_EQ(outer.errorNumber(), 13);
+  EXPECT_EQ(outer.text(), "writing the report failed: The file \u201cx\u201d couldn\u2019t be saved.");
   EXPECT_EQ(Error("writing failed", Error("no number")).errorNumber(), 0);
-  const Result<void> failed = Error("saving failed", Error::ofSystem(28, "disk full"));
+  const Result<void> failed = Error("saving failed", Error::ofSystem(28));
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().errorNumber(), 28);
+}
+
+TEST(base_result, a_kind_is_told_through_the_callers_words) {
+  static constexpr ErrorKind late{"late"};
+  static constexpr ErrorKind other{"other"};
+  const Error found("the job is still running", late);
+  EXPECT_TRUE(found.is(late));
+  EXPECT_FALSE(found.is(other));
+  EXPECT_EQ(found.errorNumber(), 0) << "found by the program, not the system";
+  EXPECT_TRUE(Error("installing failed", found).is(late));
+  EXPECT_FALSE(Error("installing failed", Error::ofSystem(ETIME)).is(late));
 }
 
 TEST(base_result, a_system_error_is_the_cause_in_the_systems_words) {

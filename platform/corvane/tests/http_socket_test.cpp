@@ -194,7 +194,8 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder r = fetch("GET", server.url("/feed"), skelby::test::testRoot() / "no-such-folder" / "x");
   EXPECT_EQ(r.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_NE(r.errorReason.find("no-such-folder"), std::string::npos);
-  EXPECT_EQ(r.failure.writeError, ENOENT);
+  ASSERT_TRUE(r.failure.writeError);
+  EXPECT_EQ(r.failure.writeError->errorNumber(), ENOENT);
 
   // A symbolic link in the file's place is not written through.
   const auto target = skelby::test::testRoot() / "someone's file";
@@ -204,7 +205,7 @@ TEST_F(http_socket, a_file_that_cannot_be_written_is_an_error_raised_later) {
   const Recorder linked = fetch("GET", server.url("/feed"), link);
   EXPECT_EQ(linked.events, std::vector<std::string>{"Error " + std::to_string(CURLE_WRITE_ERROR)});
   EXPECT_EQ(linked.errorReason, "Cannot write the file " + link.string() + ": it is a symbolic link");
-  EXPECT_EQ(linked.failure.writeError, 0) << "a link in its place is no failure of the disk";
+  EXPECT_FALSE(linked.failure.writeError) << "a link in its place is no failure of the disk";
   EXPECT_EQ(contentOf(target), "kept");
 }
 
@@ -217,7 +218,8 @@ TEST_F(http_socket, a_body_its_disk_cannot_hold_fails_with_the_systems_reason) {
   const auto file = volume.folder() / "package";
   const Recorder r = fetch("GET", server.url("/package"), file);
   EXPECT_EQ(r.events.back(), "Error " + std::to_string(CURLE_WRITE_ERROR)) << r.errorReason;
-  EXPECT_EQ(r.failure.writeError, ENOSPC);
+  ASSERT_TRUE(r.failure.writeError);
+  EXPECT_EQ(r.failure.writeError->errorNumber(), ENOSPC);
   EXPECT_EQ(r.errorReason, "Cannot write the file " + file.string() + ": No space left on device");
   EXPECT_EQ(r.failure.limit, crv::HTTPSocket::Failure::Limit::None);
 }
@@ -256,7 +258,7 @@ TEST_F(http_socket, a_request_ended_by_its_bounds_says_which) {
     EXPECT_TRUE(skelby::test::runFoundationLoopUntil([&] { return r.done; }, std::chrono::seconds(20)));
     EXPECT_EQ(r.failure.code, c.code) << r.failure.reason;
     EXPECT_EQ(r.failure.limit, c.limit) << r.failure.reason;
-    EXPECT_EQ(r.failure.writeError, 0);
+    EXPECT_FALSE(r.failure.writeError);
   }
 }
 

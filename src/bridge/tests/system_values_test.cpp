@@ -30,17 +30,15 @@ TEST(bridge_system, this_machine_reports_its_architecture) {
 }
 
 TEST(bridge_system, reads_values_in_their_byte_forms) {
-  std::string error;
-  auto memory = sysctl("hw.memsize", error);
-  ASSERT_TRUE(memory);
+  auto memory = sysctl("hw.memsize");
+  ASSERT_TRUE(memory) << memory.error().text();
   ASSERT_EQ(memory->size(), 8u);
   std::uint64_t bytes = 0;
   std::memcpy(&bytes, memory->data(), 8);
   EXPECT_GT(bytes, 64ull << 20);
-  auto timebase = sysctl("hw.tbfrequency", error);
-  ASSERT_TRUE(timebase);
+  auto timebase = sysctl("hw.tbfrequency");
+  ASSERT_TRUE(timebase) << timebase.error().text();
   EXPECT_EQ(timebase->size(), 8u);
-  EXPECT_TRUE(error.empty());
 }
 
 TEST(bridge_system, no_process_runs_translated) { EXPECT_EQ(processIsTranslated(), 0); }
@@ -54,9 +52,7 @@ TEST(bridge_system, the_translation_flag_is_absent_with_error_number_2) {
 
 TEST(bridge_system, an_unknown_value_is_logged_not_shown) {
   bridge::test::CapturedDiagnostics log;
-  std::string error = "left alone";
-  EXPECT_FALSE(sysctl("hw.no_such_value", error));
-  EXPECT_EQ(error, "left alone");
+  EXPECT_FALSE(sysctl("hw.no_such_value"));
   EXPECT_EQ(log.lines(), std::vector<std::string>{
                            "There's a problem collecting \"hw.no_such_value\" in macOSSystem.sysctl"});
 }

@@ -87,15 +87,15 @@ TEST(child_process, each_failure_says_what_happened) {
     std::vector<std::string> arguments;
     std::chrono::milliseconds limit;
     std::string text;  // the error's text
-    int errorNumber;
+    int errorNumber;   // the system's, when it gave one
+    bool stillRunning;
   };
   const Case cases[] = {
       {"not on the PATH", "no-such-program-here", {}, 10s,
-       "no-such-program-here could not be started: No such file or directory", ENOENT},
-      {"not a program", "/", {}, 10s, "/ could not be started: Permission denied", EACCES},
-      {"still running", "/bin/sleep", {"30"}, 200ms, "sleep is still running after 200 ms", Pelkit::kStillRunning},
-      {"still running, in seconds", "/bin/sleep", {"30"}, 1s, "sleep is still running after 1 second",
-       Pelkit::kStillRunning},
+       "no-such-program-here could not be started: No such file or directory", ENOENT, false},
+      {"not a program", "/", {}, 10s, "/ could not be started: Permission denied", EACCES, false},
+      {"still running", "/bin/sleep", {"30"}, 200ms, "sleep is still running after 200 ms", 0, true},
+      {"still running, in seconds", "/bin/sleep", {"30"}, 1s, "sleep is still running after 1 second", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -104,7 +104,7 @@ TEST(child_process, each_failure_says_what_happened) {
     ASSERT_FALSE(waited);
     EXPECT_EQ(waited.error().text(), c.text);
     EXPECT_EQ(waited.error().errorNumber(), c.errorNumber);
-    EXPECT_EQ(Pelkit::stillRunning(waited.error()), c.errorNumber == Pelkit::kStillRunning);
+    EXPECT_EQ(Pelkit::stillRunning(waited.error()), c.stillRunning);
     // Given up on at its limit, not waited for.
     EXPECT_LT(std::chrono::steady_clock::now() - start, c.limit + 5s);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sys/xattr.h>
 
@@ -30,9 +31,8 @@ TEST(trash, moves_items_so_the_desktop_can_put_them_back) {
   const fs::path item = folder / "Skelby 2.0.pkg";
   std::ofstream(item) << "package";
 
-  std::string error;
-  const auto trashed = Pelkit::moveToTrash(item, error);
-  ASSERT_TRUE(trashed) << error;
+  const auto trashed = Pelkit::moveToTrash(item);
+  ASSERT_TRUE(trashed) << trashed.error().text();
   const fs::path trash = home / ".local" / "share" / "Trash";
   EXPECT_EQ(*trashed, trash / "files" / "Skelby 2.0.pkg");
   EXPECT_FALSE(fs::exists(item));
@@ -45,8 +45,8 @@ TEST(trash, moves_items_so_the_desktop_can_put_them_back) {
 
   // A second item of the same name gets a name of its own.
   std::ofstream(item) << "second";
-  const auto second = Pelkit::moveToTrash(item, error);
-  ASSERT_TRUE(second) << error;
+  const auto second = Pelkit::moveToTrash(item);
+  ASSERT_TRUE(second) << second.error().text();
   EXPECT_EQ(*second, trash / "files" / "Skelby 2.0 2.pkg");
   EXPECT_EQ(originalPathIn(contentOf(trash / "info" / "Skelby 2.0 2.pkg.trashinfo")), item.string());
 
@@ -58,14 +58,15 @@ TEST(trash, moves_items_so_the_desktop_can_put_them_back) {
 TEST(trash, moves_folders_and_reports_missing_items) {
   const fs::path folder = skelby::test::testRoot() / "home" / "project";
   fs::create_directories(folder / "inner");
-  std::string error;
-  const auto trashed = Pelkit::moveToTrash(folder, error);
-  ASSERT_TRUE(trashed) << error;
+  const auto trashed = Pelkit::moveToTrash(folder);
+  ASSERT_TRUE(trashed) << trashed.error().text();
   EXPECT_TRUE(fs::is_directory(*trashed / "inner"));
 
-  std::string missing = "untouched";
-  EXPECT_FALSE(Pelkit::moveToTrash(folder, missing));
-  EXPECT_NE(missing.find("couldn\u2019t be moved to the Trash"), std::string::npos) << missing;
+  const auto missing = Pelkit::moveToTrash(folder);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text(),
+            "\u201cproject\u201d couldn\u2019t be moved to the Trash: No such file or directory");
+  EXPECT_EQ(missing.error().errorNumber(), ENOENT);
 }
 
 bool userAttributesSupported(const fs::path& file) {

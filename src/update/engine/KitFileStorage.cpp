@@ -1,9 +1,9 @@
 #include "KitFileStorage.h"
 
 #include "kit/ExtendedAttributes.h"
+#include "update/install/DownloadTexts.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -11,9 +11,7 @@ namespace update {
 namespace {
 
 // The text callers have always shown, the number before the system's words.
-base::Error systemFailure(int number) {
-  return base::Error::ofSystem(number, std::to_string(number) + " " + std::strerror(number));
-}
+base::Error systemFailure(int number) { return numberedSystemError(number); }
 
 }  // namespace
 

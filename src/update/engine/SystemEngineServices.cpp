@@ -35,12 +35,7 @@ EngineServices systemEngineServices() {
     services::tkNotificationCenter::send("YsUpdateEngineV9.updateAvailable", available, services::Variant());
   };
   system.debugLog = [](const std::string& line) { crv::systemDebugLog(line); };
-  system.moveToTrash = [](const std::filesystem::path& item) -> base::Result<std::filesystem::path> {
-    std::string error;
-    std::optional<std::filesystem::path> trashed = Pelkit::moveToTrash(item, error);
-    if (!trashed) return base::Error(error);
-    return *trashed;
-  };
+  system.moveToTrash = [](const std::filesystem::path& item) { return Pelkit::moveToTrash(item); };
   system.cacheFolderLocation = []() -> std::optional<std::filesystem::path> {
     const std::string bundleIdentifier = Pelkit::infoBundleIdentifier();
     if (bundleIdentifier.empty()) return std::nullopt;

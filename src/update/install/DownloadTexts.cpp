@@ -3,7 +3,6 @@
 #include "kit/Formatting.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace update {
 
@@ -82,7 +81,7 @@ std::string stalledTransferText(std::int64_t received, std::chrono::milliseconds
 
 std::string socketFailureText(const TransferFailure& failure, const TransferLimits& limits,
                               const std::filesystem::path& folder) {
-  if (failure.writeError != 0) return writeFailureText(failure.writeError, folder);
+  if (failure.writeError) return writeFailureText(*failure.writeError, folder);
   using Limit = TransferFailure::Limit;
   if (failure.limit == Limit::stall && limits.stall.count() > 0) return stalledTransferText(0, limits.stall);
   if (failure.limit == Limit::total && limits.total.count() > 0) {
@@ -91,9 +90,9 @@ std::string socketFailureText(const TransferFailure& failure, const TransferLimi
   return transferFailureText(failure.number, failure.reason);
 }
 
-std::string writeFailureText(int errorNumber, const std::filesystem::path& folder) {
+std::string writeFailureText(const base::Error& error, const std::filesystem::path& folder) {
   const std::string where = "\"" + folder.string() + "\"";
-  switch (errorNumber) {
+  switch (error.errorNumber()) {
     case ENOSPC:
       return "The disk is full: there is no room for the download in " + where + ". Make room there and try again.";
     case EDQUOT:
@@ -102,8 +101,13 @@ std::string writeFailureText(int errorNumber, const std::filesystem::path& folde
     case EFBIG:
       return "The download is larger than a file in " + where + " may be.";
     default:
-      return "The download cannot be written to " + where + ": " + std::strerror(errorNumber) + ".";
+      return "The download cannot be written to " + where + ": " + error.text() + ".";
   }
+}
+
+base::Error numberedSystemError(int number) {
+  const base::Error system = base::Error::ofSystem(number);
+  return base::Error::explaining(std::to_string(number) + " " + system.message(), system);
 }
 
 }  // namespace update

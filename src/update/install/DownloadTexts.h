@@ -4,6 +4,7 @@
 // download's states. Pure: no platform here.
 
 #include "HttpSocket.h"
+#include "base/Result.h"
 
 #include <chrono>
 #include <cstdint>
@@ -73,7 +74,12 @@ std::string socketFailureText(const TransferFailure& failure, const TransferLimi
                               const std::filesystem::path& folder);
 
 // What the status panel says of a body that could not be written into a file
-// in `folder`, by the system's error number: a full disk says so, and where.
-std::string writeFailureText(int errorNumber, const std::filesystem::path& folder);
+// in `folder`, by the system's `error`: a full disk says so, and where.
+std::string writeFailureText(const base::Error& error, const std::filesystem::path& folder);
+
+// The system's error `number` in its words after its number ("5 Input/output
+// error"), as the update's boxes have always shown a file that could not be
+// read.
+base::Error numberedSystemError(int number);
 
 }  // namespace update

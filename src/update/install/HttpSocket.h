@@ -5,6 +5,7 @@
 // error. The program's sockets speak HTTPS through the class library; tests
 // drive stand-ins. Pure: no platform here.
 
+#include "base/Result.h"
 #include "bridge/Value.h"
 
 #include <chrono>
@@ -41,9 +42,9 @@ struct TransferFailure {
   // The request's bound (TransferLimits) that ended it, if one did.
   enum class Limit { none, stall, total, size };
   Limit limit = Limit::none;
-  // The system's error number (errno) when the body could not be written
-  // into its file (a full disk, say); 0 otherwise.
-  int writeError = 0;
+  // The system's error when the body could not be written into its file (a
+  // full disk, say); none otherwise.
+  std::optional<base::Error> writeError;
 };
 
 class HttpSocket {

@@ -1,5 +1,6 @@
 #include "PackageFingerprint.h"
 
+#include "DownloadTexts.h"
 #include "base/Descriptor.h"
 #include "kit/CryptoLibrary.h"
 
@@ -7,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,11 +18,7 @@ using Pelkit::CryptoLibrary;
 
 constexpr std::size_t kBase64LineLength = 76;
 
-// The number before the system's words, as the user has always read it.
-base::Error readFailure(int number) {
-  return base::Error("Unable to read the file",
-                     base::Error::ofSystem(number, std::to_string(number) + " " + std::strerror(number)));
-}
+base::Error readFailure(int number) { return base::Error("Unable to read the file", numberedSystemError(number)); }
 
 // Used only on what the loaded library made.
 struct MacFree {

@@ -59,9 +59,8 @@ base::Result<void> validateDownloadedFile(const std::optional<std::filesystem::p
   if (!fingerprint) {
     // The reason is spelled after a full stop, as the user has always read
     // it; the system's error number stays with the error.
-    const std::string words = "Unable to validate the contents of " + quoted(name) + ". " + fingerprint.error().text();
-    const int number = fingerprint.error().errorNumber();
-    return number != 0 ? base::Error::ofSystem(number, words) : base::Error(words);
+    return base::Error::explaining(
+        "Unable to validate the contents of " + quoted(name) + ". " + fingerprint.error().text(), fingerprint.error());
   }
   if (!base::equals(*fingerprint, release.fingerprint, base::CaseSensitivity::Insensitive)) {
     return base::Error(quoted(name) + " does not match the contents that we were expecting.");

@@ -9,7 +9,7 @@
 namespace update::test {
 
 base::Result<std::filesystem::path> DiskReplacingFiles::replacementFolder(const std::filesystem::path& destination) {
-  if (failFolder) return base::Error::ofSystem(EACCES, "Temp: The folder cannot be made.");
+  if (failFolder) return base::Error::explaining("Temp: The folder cannot be made.", base::Error::ofSystem(EACCES));
   std::string pattern = (destination.parent_path() / ("." + destination.filename().string() + ".saving-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) return base::Error::ofSystem(errno);
   return std::filesystem::path(pattern);
@@ -17,7 +17,7 @@ base::Result<std::filesystem::path> DiskReplacingFiles::replacementFolder(const 
 
 base::Result<void> DiskReplacingFiles::replace(const std::filesystem::path& destination,
                                                const std::filesystem::path& withItem) {
-  if (failReplace) return base::Error::ofSystem(EROFS, "The volume is read only.");
+  if (failReplace) return base::Error::explaining("The volume is read only.", base::Error::ofSystem(EROFS));
   std::error_code error;
   std::filesystem::rename(withItem, destination, error);
   if (error) return base::Error::ofSystem(error.value());

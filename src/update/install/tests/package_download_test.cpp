@@ -155,7 +155,7 @@ TEST_F(package_download, a_download_that_ends_short_of_a_verified_package_leaves
        [](FakeSocket& s) {
          s.progress(600, 1000);
          s.error(TransferFailure{23, "Cannot write the file " + s.target->string() + ": No space left on device",
-                                 TransferFailure::Limit::none, ENOSPC});
+                                 TransferFailure::Limit::none, base::Error::ofSystem(ENOSPC)});
        },
        "error: Unable to download new version | The disk is full: there is no room for the download in \"" +
            folder.string() + "\". Make room there and try again."},
@@ -480,15 +480,19 @@ TEST(socket_failure_text, bounds_in_words_and_a_full_disk_with_its_place) {
        "Operation timed out"},
       {"too large", {63, "The response is larger than 4096 bytes", Limit::size}, feed,
        "The response is larger than 4096 bytes"},
-      {"disk full", {23, "Cannot write the file x: No space left on device", Limit::none, ENOSPC}, feed,
+      {"disk full", {23, "Cannot write the file x: No space left on device", Limit::none,
+       base::Error::ofSystem(ENOSPC)}, feed,
        "The disk is full: there is no room for the download in \"/home/ada/Downloads\". Make room there and try "
        "again."},
-      {"quota used up", {23, "Cannot write the file x: Disk quota exceeded", Limit::none, EDQUOT}, feed,
+      {"quota used up", {23, "Cannot write the file x: Disk quota exceeded", Limit::none,
+       base::Error::ofSystem(EDQUOT)}, feed,
        "Your share of the disk is used up: there is no room for the download in \"/home/ada/Downloads\". Make room "
        "there and try again."},
-      {"file too large there", {23, "Cannot write the file x: File too large", Limit::none, EFBIG}, feed,
+      {"file too large there", {23, "Cannot write the file x: File too large", Limit::none,
+       base::Error::ofSystem(EFBIG)}, feed,
        "The download is larger than a file in \"/home/ada/Downloads\" may be."},
-      {"not allowed", {23, "Cannot write the file x: Permission denied", Limit::none, EACCES}, feed,
+      {"not allowed", {23, "Cannot write the file x: Permission denied", Limit::none,
+       base::Error::ofSystem(EACCES)}, feed,
        "The download cannot be written to \"/home/ada/Downloads\": Permission denied."},
       {"connection refused", {7, "Failed to connect to 127.0.0.1 port 443"}, feed,
        "Failed to connect to 127.0.0.1 port 443"},

@@ -1,5 +1,7 @@
 #include "update/install/PackageValidation.h"
 
+#include "update/install/DownloadTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -30,7 +32,7 @@ PackageProbe probeOf(const FakeFile& file, int* hashes = nullptr) {
   probe.readable = [file](const std::filesystem::path&) { return file.readable; };
   probe.fingerprint = [file, hashes](const std::filesystem::path&) -> base::Result<std::string> {
     if (hashes != nullptr) ++*hashes;
-    if (!file.fingerprint) return base::Error("Unable to read the file", base::Error::ofSystem(EIO, "5 Input/output error"));
+    if (!file.fingerprint) return base::Error("Unable to read the file", numberedSystemError(EIO));
     return *file.fingerprint;
   };
   return probe;
