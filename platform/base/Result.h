@@ -33,10 +33,6 @@ class Error {
   // failed: Error("... cannot be read", Error::ofSystem(errno)). The one way
   // an error keeps a system's error number.
   static Error ofSystem(int errorNumber) { return Error(std::strerror(errorNumber), errorNumber); }
-  // Being removed: the settings files' last uses go with their own change.
-  // Do not use; write Error("what failed", Error::ofSystem(e)), or
-  // explaining() below.
-  static Error ofSystem(int errorNumber, std::string words) { return Error(std::move(words), errorNumber); }
   // An error whose `words` already say all the user needs to read ("The file
   // “x” couldn’t be saved because the volume is read only."), over the
   // error that led to it: the cause keeps its number and stays at hand
