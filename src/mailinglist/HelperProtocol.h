@@ -8,7 +8,7 @@
 //                   "load" or "cancel"), script (the script), edit (copy,
 //                   cut, paste, selectAll, clear), focus ("1" or "0": the
 //                   window is active or not), keyboard (the view takes the
-//                   keyboard), ping (id), quit.
+//                   keyboard if it is still in the window), ping (id), quit.
 // From the helper:  ready (what the engine reports of its settings),
 //                   pong (the ping's id), navigate (id; the address),
 //                   finished (the address), error (code, a blank, the
