@@ -21,7 +21,22 @@
 namespace skelby::launch {
 namespace {
 
-using sign_up_e2e = SignUpLaunchTest;
+// A window the menu bar shows: the menu's title on the bar, the row chosen
+// in it, the key that closes the window.
+struct MenuChoice {
+  const char* item;
+  int titleX;
+  int row;  // from the top; -1 the last
+  const char* closingKey;
+};
+
+class sign_up_e2e : public SignUpLaunchTest {
+ protected:
+  // With the page holding the keyboard, `choice` made with the mouse: the
+  // window it shows takes the keyboard and its key closes it, leaving the
+  // sign-up window, whose form never had that key.
+  void chooseFromTheMenuWithTheKeyboardInThePage(const MenuChoice& choice);
+};
 
 // What was typed right after the window opened landed nowhere until a field
 // was clicked: the e-mail field is ready for typing as the page shows.
@@ -245,85 +260,84 @@ std::string focusedWindowName() {
   return test::focusedWindowInstance();
 }
 
-// A window the menu bar shows: the menu's title on the bar, the row chosen
-// in it, the key that closes the window.
-struct MenuChoice {
-  const char* item;
-  int titleX;
-  int row;  // from the top; -1 the last
-  const char* closingKey;
-};
 
 // With the page holding the keyboard, a window chosen from a menu with the
 // mouse got none: the page took it back as the menu closed, after the new
 // window's own request, so Escape meant for About closed the sign-up window
 // and Return sent the form. Each takes it; the preferences window is open
-// behind the sign-up window before it is chosen. One launch a choice.
-TEST_F(sign_up_e2e, a_window_chosen_from_a_menu_takes_the_keyboard_from_the_page) {
+// behind the sign-up window before it is chosen.
+void sign_up_e2e::chooseFromTheMenuWithTheKeyboardInThePage(const MenuChoice& choice) {
   server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
                                  test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
-  int launch = 0;
-  for (const MenuChoice& choice : {MenuChoice{"About Skelby", 40, 0, "Escape"},
-                                   MenuChoice{"About Skelby", 40, 0, "Return"},
-                                   MenuChoice{"Skelby Help", 245, -1, "Return"},
-                                   MenuChoice{"Preferences...", 40, 2, "Escape"}}) {
-    SCOPED_TRACE(std::string(choice.item) + ", closed with " + choice.closingKey);
-    const bool preferences = std::string_view(choice.item) == "Preferences...";
-    std::vector<Setting> launchSettings = settings(2);
-    for (Setting& setting : launchSettings) {
-      if (preferences && setting.key == "showPrefsOnLaunch") setting.plistValue = "<integer>0</integer>";
-    }
-    if (launch > 0) setLaunchCount(2);  // the next launch, the third, asks again
-    auto app = start(launchSettings);
-    const test::WindowInfo window = awaitPage(*app);
-    if (preferences) {
-      ASSERT_TRUE(waitUntil(&preferencesShown));
-    }
-    clickIn(window, kAddressField);
-    ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
-    // Were Return to reach the form, the service would have this address,
-    // and the page would leave the form before the rest is typed.
-    const std::string user = "user" + std::to_string(++launch);
-    test::typeText(user + "@example");
-    const std::set<unsigned long> before = [] {
-      std::set<unsigned long> ids;
-      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) ids.insert(shown.id);
-      return ids;
-    }();
-    std::optional<test::WindowInfo> menu;
-    for (int attempt = 0; attempt < 3 && !menu; ++attempt) menu = openMenuAt(choice.titleX);
-    ASSERT_TRUE(menu) << "the menu opens";
-    // The window the choice shows (not the menu it was chosen in).
-    const auto chosenWindow = [&]() -> std::optional<test::WindowInfo> {
-      for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
-        const bool isIt = preferences ? shown.name == "Skelby Preferences"
-                                      : shown.name != kWindowName && !before.contains(shown.id) && shown.id != menu->id;
-        if (isIt) return shown;
-      }
-      return std::nullopt;
-    };
-    std::vector<int> rows;
-    ASSERT_TRUE(waitUntil([&] { return (rows = menuRows(*menu)).size() >= 4; })) << "the menu's rows drawn";
-    test::clickAt(menu->left + 30, choice.row < 0 ? rows.back() : rows.at(static_cast<std::size_t>(choice.row)));
-    std::optional<test::WindowInfo> chosen;
-    ASSERT_TRUE(waitUntil([&] { return (chosen = chosenWindow()) && test::focusedWindow() == chosen->id; }))
-        << "the chosen window takes the keyboard; it went to " << focusedWindowName() << "\n"
-        << app->errorOutput();
-    test::pressKeys(choice.closingKey);
-    EXPECT_TRUE(waitUntil([&] { return !chosenWindow(); })) << choice.closingKey << " closes it";
-    EXPECT_TRUE(signUpWindow().has_value()) << "and leaves the sign-up window";
-    // The page takes the keyboard back at a click, its form what was typed.
-    clickIn(window, kAddressField);
-    ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
-    test::pressKeys("End");
-    test::typeText(".org");
-    test::pressKeys("Return");
-    const std::string expected = "signup%5Bemail%5D=" + user + "%40example.org";
-    EXPECT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).value_or("").find(expected) != std::string::npos; }))
-        << "Return in the window chosen reached the form: " << server_.postedBody(kSubscribePath).value_or("nothing sent");
-    EXPECT_EQ(server_.requests("POST", kSubscribePath), launch);
-    EXPECT_EQ(app->terminate(kExitDeadline), 0);
+  const bool preferences = std::string_view(choice.item) == "Preferences...";
+  std::vector<Setting> launchSettings = settings(2);
+  for (Setting& setting : launchSettings) {
+    if (preferences && setting.key == "showPrefsOnLaunch") setting.plistValue = "<integer>0</integer>";
   }
+  auto app = start(launchSettings);
+  const test::WindowInfo window = awaitPage(*app);
+  if (preferences) {
+    ASSERT_TRUE(waitUntil(&preferencesShown));
+  }
+  clickIn(window, kAddressField);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
+  // Were Return to reach the form, the service would have this address,
+  // and the page would leave the form before the rest is typed.
+  test::typeText("jane@example");
+  const std::set<unsigned long> before = [] {
+    std::set<unsigned long> ids;
+    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) ids.insert(shown.id);
+    return ids;
+  }();
+  std::optional<test::WindowInfo> menu;
+  for (int attempt = 0; attempt < 3 && !menu; ++attempt) menu = openMenuAt(choice.titleX);
+  ASSERT_TRUE(menu) << "the menu opens";
+  // The window the choice shows (not the menu it was chosen in).
+  const auto chosenWindow = [&]() -> std::optional<test::WindowInfo> {
+    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+      const bool isIt = preferences ? shown.name == "Skelby Preferences"
+                                    : shown.name != kWindowName && !before.contains(shown.id) && shown.id != menu->id;
+      if (isIt) return shown;
+    }
+    return std::nullopt;
+  };
+  std::vector<int> rows;
+  ASSERT_TRUE(waitUntil([&] { return (rows = menuRows(*menu)).size() >= 4; })) << "the menu's rows drawn";
+  test::clickAt(menu->left + 30, choice.row < 0 ? rows.back() : rows.at(static_cast<std::size_t>(choice.row)));
+  std::optional<test::WindowInfo> chosen;
+  ASSERT_TRUE(waitUntil([&] { return (chosen = chosenWindow()) && test::focusedWindow() == chosen->id; }))
+      << "the chosen window takes the keyboard; it went to " << focusedWindowName() << "\n"
+      << app->errorOutput();
+  test::pressKeys(choice.closingKey);
+  EXPECT_TRUE(waitUntil([&] { return !chosenWindow(); })) << choice.closingKey << " closes it";
+  EXPECT_TRUE(signUpWindow().has_value()) << "and leaves the sign-up window";
+  // The page takes the keyboard back at a click, its form what was typed.
+  clickIn(window, kAddressField);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
+  test::pressKeys("End");
+  test::typeText(".org");
+  test::pressKeys("Return");
+  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
+  EXPECT_NE(server_.postedBody(kSubscribePath)->find("signup%5Bemail%5D=jane%40example.org"), std::string::npos)
+      << "Return in the window chosen reached the form: " << *server_.postedBody(kSubscribePath);
+  EXPECT_EQ(server_.requests("POST", kSubscribePath), 1);
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+TEST_F(sign_up_e2e, chosen_from_a_menu_about_takes_the_keyboard_and_escape_closes_it) {
+  chooseFromTheMenuWithTheKeyboardInThePage({"About Skelby", 40, 0, "Escape"});
+}
+
+TEST_F(sign_up_e2e, chosen_from_a_menu_about_takes_the_keyboard_and_return_there_never_reaches_the_form) {
+  chooseFromTheMenuWithTheKeyboardInThePage({"About Skelby", 40, 0, "Return"});
+}
+
+TEST_F(sign_up_e2e, chosen_from_a_menu_the_help_alert_takes_the_keyboard) {
+  chooseFromTheMenuWithTheKeyboardInThePage({"Skelby Help", 245, -1, "Return"});
+}
+
+TEST_F(sign_up_e2e, chosen_from_a_menu_the_preferences_open_behind_take_the_keyboard) {
+  chooseFromTheMenuWithTheKeyboardInThePage({"Preferences...", 40, 2, "Escape"});
 }
 
 // A control of the page and the part of the window where its ring shows.
