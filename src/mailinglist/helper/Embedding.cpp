@@ -133,8 +133,8 @@ void Embedding::windowActive(bool active) {
 
 // Only while the keyboard is still in the window that asked: a window shown
 // while the request was on its way (the program's next window, another
-// program's) keeps it. The server is held from the look to the focus, so
-// that no other request comes between.
+// program's) keeps it. (The server is not grabbed for the look: a helper
+// stopped or held up while grabbing it would freeze the whole display.)
 void Embedding::takeTheKeyboard() {
   GdkWindow* window = plugWindow();
   if (window == nullptr) return;
@@ -142,10 +142,8 @@ void Embedding::takeTheKeyboard() {
   Display* x = GDK_WINDOW_XDISPLAY(window);
   // A window unmapped meanwhile refuses it (BadMatch), which changes nothing.
   gdk_x11_display_error_trap_push(display);
-  XGrabServer(x);
   const bool inTheWindow = focusIsWithin(x, parent_);
   if (inTheWindow) XSetInputFocus(x, GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
-  XUngrabServer(x);
   XFlush(x);
   gdk_x11_display_error_trap_pop_ignored(display);
   if (inTheWindow) setActive(true);
