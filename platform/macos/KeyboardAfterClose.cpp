@@ -1,6 +1,7 @@
 #include "macos/KeyboardAfterClose.h"
 
 #include "macos/NativeXWindow.h"
+#include "macos/WindowsShown.h"
 #include "macos/XQueries.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -210,6 +211,11 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
       !keyGoes && place != ns::WindowOut &&
       objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); });
   if (keyGoes || shownTakingKeys) lookAgainSoon();
+  if (place == ns::WindowOut) {
+    noteWindowGone(self);
+  } else if (place == ns::WindowAbove && shownTakingKeys) {
+    noteWindowShown(self);
+  }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ inline constexpr const char* kAnswer = "answer";      // id; payloads::kLoadIt o
 inline constexpr const char* kScript = "script";      // the script
 inline constexpr const char* kEdit = "edit";          // payloads::kCopy, kCut, kPaste, kSelectAll or kClear
 inline constexpr const char* kFocus = "focus";        // payloads::kActive or kInactive: the window is active or not
-inline constexpr const char* kKeyboard = "keyboard";  // the view takes the keyboard
+inline constexpr const char* kKeyboard = "keyboard";  // the view takes the keyboard if it is still in the window
 inline constexpr const char* kPing = "ping";          // id
 inline constexpr const char* kQuit = "quit";
 // From the helper.

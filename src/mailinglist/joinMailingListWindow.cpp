@@ -13,6 +13,7 @@
 #include "kit/WindowUtilities.h"
 #include "macos/KeptWindowKeys.h"
 #include "macos/NativeXWindow.h"
+#include "macos/WindowsShown.h"
 #include "macos/XQueries.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Window.h"
@@ -131,11 +132,19 @@ joinMailingListWindow::joinMailingListWindow(Hooks hooks)
     // on to the page. Not while a menu is open, nor from the click that
     // opens one (the activation comes before its tracking starts): the
     // keyboard leaving the program's windows would end GNUstep's tracking.
+    // Nor over a window shown meanwhile: a menu's choice made with the
+    // mouse (About, an alert, the preferences) runs as the menu closes,
+    // after the activation that the click opening the menu brought, and the
+    // keyboard is that window's.
     if (!pageShown_) return;
-    crv::CallLater(0, [self = weak_from_this()] {
-      crv::runWhenMenusClosed([self] {
-        const auto window = std::static_pointer_cast<joinMailingListWindow>(self.lock());
-        if (window && window->webView_ && ns::Window(window->native()).isKeyWindow()) window->givePageTheKeyboard();
+    const macos::ShownStamp activated = macos::windowsShownSoFar();
+    crv::CallLater(0, [self = weak_from_this(), activated] {
+      crv::runWhenMenusClosed([self, activated] {
+        // After the choices made in the menu, which run now too.
+        crv::CallLater(0, [self, activated] {
+          const auto window = std::static_pointer_cast<joinMailingListWindow>(self.lock());
+          if (window) window->givePageTheKeyboardBack(activated);
+        });
       });
     });
   };
@@ -271,6 +280,12 @@ void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& addr
   // Typing goes to the e-mail field from the start, when the keyboard is in
   // the window.
   webView_->runScript(firstFieldScript());
+  givePageTheKeyboard();
+}
+
+void joinMailingListWindow::givePageTheKeyboardBack(macos::ShownStamp activated) {
+  if (!webView_ || !ns::Window(native()).isKeyWindow()) return;
+  if (macos::anotherWindowShownSince(activated, native())) return;
   givePageTheKeyboard();
 }
 

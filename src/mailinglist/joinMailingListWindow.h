@@ -11,6 +11,7 @@
 #include "base/Result.h"
 #include "corvane/SingleWindow.h"
 #include "corvane/WindowObject.h"
+#include "macos/WindowsShown.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,6 +101,9 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   void endWebView();
   // The page's field takes the keyboard once it is in the window.
   void givePageTheKeyboard();
+  // The same once the keyboard has come back to the window, unless another
+  // window has been shown since the window got it back (`activated`).
+  void givePageTheKeyboardBack(macos::ShownStamp activated);
 
   std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
   std::shared_ptr<services::TKWallpaperConcealer> concealer_;

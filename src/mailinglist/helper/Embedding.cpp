@@ -16,10 +16,30 @@ constexpr guint kLongestKeyHoldMs = 1000;
 // whether its window is active and whether it has the keyboard.
 constexpr long kWindowActivate = 1, kWindowDeactivate = 2, kFocusIn = 4, kFocusOut = 5, kFocusCurrent = 0;
 
+// Whether the X focus is in `window` or a window inside it.
+bool focusIsWithin(Display* display, ::Window window) {
+  ::Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  while (focus != None && focus != PointerRoot) {
+    if (focus == window) return true;
+    ::Window root = None, parent = None;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (focus == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
 }  // namespace
 
 Embedding::Embedding(const HelperOptions& options, std::function<void()> gone)
-    : x_(options.x), y_(options.y), width_(options.width), height_(options.height), gone_(std::move(gone)) {
+    : parent_(options.parent),
+      x_(options.x),
+      y_(options.y), width_(options.width), height_(options.height), gone_(std::move(gone)) {
   plug_ = gtk_plug_new(static_cast<::Window>(options.parent));
   gtk_window_set_default_size(GTK_WINDOW(plug_), width_, height_);
   g_signal_connect(plug_, "key-press-event", G_CALLBACK(keyEvent), this);
@@ -111,15 +131,22 @@ void Embedding::windowActive(bool active) {
   if (active || !hasTheKeyboard()) setActive(active);
 }
 
+// Only while the keyboard is still in the window that asked: a window shown
+// while the request was on its way (the program's next window, another
+// program's) keeps it. (The server is not grabbed for the look: a helper
+// stopped or held up while grabbing it would freeze the whole display.)
 void Embedding::takeTheKeyboard() {
   GdkWindow* window = plugWindow();
   if (window == nullptr) return;
   GdkDisplay* display = gdk_window_get_display(window);
+  Display* x = GDK_WINDOW_XDISPLAY(window);
   // A window unmapped meanwhile refuses it (BadMatch), which changes nothing.
   gdk_x11_display_error_trap_push(display);
-  XSetInputFocus(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+  const bool inTheWindow = focusIsWithin(x, parent_);
+  if (inTheWindow) XSetInputFocus(x, GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+  XFlush(x);
   gdk_x11_display_error_trap_pop_ignored(display);
-  setActive(true);
+  if (inTheWindow) setActive(true);
 }
 
 // A click in the view gives it the keyboard, as a click in any text field of

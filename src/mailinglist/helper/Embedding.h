@@ -38,7 +38,8 @@ class Embedding {
   void withdraw();
   // The window is active or not.
   void windowActive(bool active);
-  // The view takes the keyboard, as the active window's only field would.
+  // The view takes the keyboard, as the active window's only field would,
+  // unless the keyboard has left the window meanwhile.
   void takeTheKeyboard();
 
   // Keys typed since the last click wait until the page has taken it (or a
@@ -65,6 +66,7 @@ class Embedding {
 
   GtkWidget* plug_ = nullptr;
   GtkWidget* view_ = nullptr;
+  unsigned long parent_;  // the window's X window that holds the plug
   int x_, y_, width_, height_;
   bool mapped_ = false;
   std::function<void()> gone_;

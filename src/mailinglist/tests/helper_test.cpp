@@ -308,6 +308,45 @@ TEST_F(web_view_helper, answers_each_ping_while_it_runs) {
   }
 }
 
+// The keyboard request comes after the program saw the keyboard in its
+// window; a window shown meanwhile (a menu's choice) had it by the time the
+// helper acted, and the page took it over that window: the view takes the
+// keyboard only while it is still in the window.
+TEST_F(web_view_helper, takes_the_keyboard_only_while_it_is_still_in_the_window) {
+  start();
+  loadPage("<html><body><input></body></html>");
+  const ::Window shownSince = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 600, 0, 200, 100, 0, 0, 0);
+  XMapWindow(display_, shownSince);
+  XSync(display_, False);
+  const auto focus = [&] {
+    ::Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
+  };
+  const auto focusOn = [&](::Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  };
+  ASSERT_TRUE(skelby::test::pollUntil([&] {
+    focusOn(shownSince);
+    return focus() == shownSince;
+  }, 10s));
+  send({"keyboard", 0, ""});
+  send({"ping", 1, ""});  // answered once the request before it is done
+  ASSERT_TRUE(await("pong", 20s));
+  XSync(display_, False);
+  EXPECT_EQ(focus(), shownSince) << "the window shown since keeps the keyboard";
+  // Still in the window: the view takes it.
+  focusOn(parent_);
+  send({"keyboard", 0, ""});
+  EXPECT_TRUE(skelby::test::pollUntil([&] {
+    const ::Window focused = focus();
+    return focused != parent_ && focused != shownSince && focused != None;
+  }, 10s)) << "the view takes the keyboard";
+  XDestroyWindow(display_, shownSince);
+}
+
 // The form sent to a service that never answered left the page waiting for
 // good: the view stops waiting, says for which address, and keeps its page.
 TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keeps_its_page) {

@@ -216,7 +216,7 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
 // What was typed right after the window opened landed nowhere: the page's
 // e-mail field takes the keyboard as soon as both the page and the keyboard
 // are there, in whichever order they come, and again whenever the keyboard
-// comes back to the window.
+// comes back to the window, unless another window has been shown since.
 TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_both_there) {
   startApp();
   const std::string page = "https://127.0.0.1:9443/skelby/mailinglist.html";
@@ -240,6 +240,18 @@ TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_
     window->Deactivated();
     window->Activated();
     EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 2; }));
+    // Not when another window is brought to the front before the hand-over
+    // acts (a choice made in the menu whose opening gave the window the
+    // keyboard back): the keyboard is that window's.
+    const auto other = crv::makeWindow<crv::Window>(crv::Window::Options{});
+    window->Deactivated();
+    window->Activated();
+    ns::Window(other->native()).orderFront();
+    bool handOverDone = false;  // asked for after it, in the same steps
+    crv::CallLater(0, [&] { crv::CallLater(0, [&] { handOverDone = true; }); });
+    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return handOverDone; }));
+    EXPECT_EQ(record_->keyboardTaken, 2);
+    other->Close();
     window->Close();
   }
 }
