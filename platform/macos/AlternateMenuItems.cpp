@@ -1,6 +1,7 @@
 #include "macos/AlternateMenuItems.h"
 
 #include "base/Text.h"
+#include "macos/MenuTrackingHook.h"
 #include "macos/ModifierKeys.h"
 #include "macos/NativeXWindow.h"
 #include "objc/CallbackGuard.h"
@@ -44,7 +45,6 @@ std::vector<objc::Ref>& menusWithAlternates() {
 
 IMP originalUpdate = nullptr;
 IMP originalPerformKeyEquivalent = nullptr;
-IMP originalNextEvent = nullptr;
 bool applying = false;  // inserting and removing items updates the menu again
 // While a key equivalent is performed the menu keeps what the event's
 // modifiers showed: GNUstep runs the loop for a moment before it acts on the
@@ -196,12 +196,7 @@ void updateOpenMenus(id, SEL, id) {
 // While the user tracks a menu, the application's loop does not run and
 // sends no update; the tracking loop takes an event every few milliseconds,
 // and an open menu follows the Option key there.
-id nextEventFollowingOption(id self, SEL selector, unsigned long long mask, id until, id mode, BOOL dequeue) {
-  id event = objc::functionCast<id (*)(id, SEL, unsigned long long, id, id, BOOL)>(originalNextEvent)(
-      self, selector, mask, until, mode, dequeue);
-  if (mode != nil && ns::String(mode).text() == "NSEventTrackingRunLoopMode") updateOpenMenus(nil, nullptr, nil);
-  return event;
-}
+void followOptionWhileTracking() { updateOpenMenus(nil, nullptr, nil); }
 
 void observeUpdates() {
   objc::ClassBuilder("SKAlternateMenuObserver", "NSObject").method("applicationWillUpdate:", &updateOpenMenus).build();
@@ -228,10 +223,8 @@ void installAlternateMenuItems() {
   originalUpdate = objc::addOrReplaceMethod(menu, "update", &updateShowingAlternates);
   originalPerformKeyEquivalent =
       objc::addOrReplaceMethod(menu, "performKeyEquivalent:", &performKeyEquivalentShowingAlternates);
-  if (Class application = objc::classNamed("NSApplication"); application != Nil) {
-    originalNextEvent = objc::replaceMethodKeepingTypes(application, "nextEventMatchingMask:untilDate:inMode:dequeue:",
-                                                        &nextEventFollowingOption);
-  }
+  installMenuTracking();
+  watchMenuTracking(&followOptionWhileTracking);
   objc::guarded([] {
     objc::AutoreleasePool pool;
     observeUpdates();

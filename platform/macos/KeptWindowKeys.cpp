@@ -1,6 +1,7 @@
 #include "macos/KeptWindowKeys.h"
 
 #include "macos/DescriptorWatch.h"
+#include "macos/MenuTrackingHook.h"
 #include "macos/ModifierKeyMap.h"
 #include "macos/ModifierKeys.h"
 #include "macos/NativeXWindow.h"
@@ -8,13 +9,11 @@
 #include "macos/XQueries.h"
 #include "objc/Ref.h"
 #include "objc/ns/Application.h"
-#include "objc/ns/RunLoop.h"
 
 #include <X11/Xlib.h>
 
 #include <optional>
 #include <set>
-#include <string_view>
 
 namespace macos {
 
@@ -27,8 +26,6 @@ struct GrabbedKey {
   bool command = false;
   std::function<void()> pressed;
 };
-
-constexpr std::string_view kTrackingMode = "NSEventTrackingRunLoopMode";
 
 }  // namespace
 
@@ -45,7 +42,7 @@ void KeptWindowKeys::deliverPresses(const std::weak_ptr<State>& kept) {
     const std::shared_ptr<State> state = kept.lock();
     if (!state) return;
     ::Display* x = state->display.get();
-    const bool menuTracked = ns::RunLoop::current().currentMode() == kTrackingMode;
+    const bool menuTracked = aMenuIsOpen();
     objc::AutoreleasePool pool;
     while (XPending(x) > 0) {
       XEvent event{};
@@ -71,6 +68,7 @@ void KeptWindowKeys::deliverPresses(const std::weak_ptr<State>& kept) {
 }
 
 KeptWindowKeys::KeptWindowKeys(id nsWindow, std::vector<Key> keys) {
+  installMenuTracking();
   const NativeXWindow window = nativeXWindowOf(nsWindow);
   if (window.display == nullptr) return;
   XConnection own(XOpenDisplay(DisplayString(window.display)));

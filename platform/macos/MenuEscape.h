@@ -4,12 +4,28 @@
 // loop takes only mouse events, so a key pressed while a menu is open waited
 // in the queue and reached the window behind once the menu closed: Escape
 // then closed that window, or cancelled its sheet. Keys typed while a menu is
-// open now go to the menu alone.
+// open now go to the menu alone. A filter of the menu tracking hook
+// (MenuTrackingHook.h), which makes one for each outermost tracking.
+
+#include "macos/MenuTrackingEvents.h"
 
 namespace macos {
 
-// Hooks NSMenuView and NSApplication; safe to call more than once, and after
-// the alternate menu items' hook (it chains to it).
-void installMenuEscape();
+class MenuEscape {
+ public:
+  // For the tracking of `menuView`, the outermost one tracked now (submenus
+  // are tracked inside it).
+  explicit MenuEscape(id menuView) : menuView_(menuView) {}
+
+  // Takes the key events waiting for the tracking: once Escape was among
+  // them, the menus are closed without a choice and the answer is a release
+  // that ends the tracking, for every event the tracking asks for until it
+  // has ended; nil otherwise.
+  id releaseOnceEscaped(const MenuTrackingEvents& events);
+
+ private:
+  id menuView_;
+  bool escaped_ = false;
+};
 
 }  // namespace macos

@@ -2,8 +2,7 @@
 
 #include "macos/AlternateMenuItems.h"
 #include "macos/LayerBackedViews.h"
-#include "macos/LateMenuClicks.h"
-#include "macos/MenuEscape.h"
+#include "macos/MenuTrackingHook.h"
 #include "macos/ScrollerStylePreference.h"
 #include "macos/WindowDeallocation.h"
 
@@ -188,8 +187,7 @@ void installMissingAppKit() {
   installed = true;
 
   installAlternateMenuItems();
-  installLateMenuClicks();
-  installMenuEscape();
+  installMenuTracking();
   originalShowHelp = objc::addOrReplaceMethod(objc::classNamed("NSApplication"), "showHelp:", &showHelpOrSayWhyNot);
   installScrollerStylePreference();
   installLayerBackedViews();

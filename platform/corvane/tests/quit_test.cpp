@@ -138,7 +138,7 @@ TEST_F(corvane_quit, request_ends_an_open_menu_without_running_its_highlighted_i
       // ... and the request comes while it is highlighted.
       skelby::test::nativeLater(0.5, [&, fileView] {
         highlightedWhenAsked = fileView.highlightedItemIndex();
-        trackingWhenAsked = ns::RunLoop::current().currentMode() == "NSEventTrackingRunLoopMode";
+        trackingWhenAsked = ns::RunLoop::current().currentMode() == ns::kEventTrackingRunLoopMode;
         signalProcess(SIGTERM);
       });
     });

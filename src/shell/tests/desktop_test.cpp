@@ -428,6 +428,28 @@ TEST_F(notch_on_desktop, a_click_on_a_row_read_late_chooses_that_row) {
       << "the click chose the first row";
 }
 
+// The same for a press on the menu bar's item dragged down to a row and
+// released there, all read at once: the tracking's first look found the
+// pointer already gone on from the item, and the menu never opened under it.
+TEST_F(notch_on_desktop, a_press_on_the_menu_bar_dragged_to_a_row_and_read_late_chooses_that_row) {
+  auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
+  ASSERT_FALSE(HasFailure());
+  // Where the menu opens, from a first opening that a click on its title closes.
+  const std::optional<test::WindowInfo> menu = openApplicationMenu();
+  ASSERT_TRUE(menu.has_value()) << "the application menu opens";
+  test::clickAt(40, 10);
+  ASSERT_TRUE(waitUntil([] { return !applicationMenu().has_value(); })) << "a click on its title closes it";
+  ::kill(app->pid(), SIGSTOP);
+  test::pointerTo(40, 10);
+  test::buttonDown();
+  test::pointerTo(menu->left + 30, menu->top + 8);  // About
+  test::buttonUp();
+  test::pointerTo(menu->left + 30, menu->top + menu->height + 120);
+  ::kill(app->pid(), SIGCONT);
+  EXPECT_TRUE(waitUntil([] { return aboutPanel().has_value(); }, std::chrono::seconds(10)))
+      << "the release on the first row chose it";
+}
+
 // GNUstep measured the decorations of the fifteen window styles one after the
 // other, and fluxbox answers none of its requests for a frame's extents: 15 s
 // before the first window of a first launch on its display.
