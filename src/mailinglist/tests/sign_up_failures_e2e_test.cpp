@@ -288,7 +288,7 @@ TEST_F(sign_up_failures, a_form_the_service_does_not_answer_is_told_under_the_fi
     }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
         << "the message, and Sign-Up as the page first showed it\n"
         << app->errorOutput();
-    EXPECT_NE(app->errorOutput().find(service.url(kSubscribePath) + " did not answer within 20 s"), std::string::npos)
+    EXPECT_NE(app->errorOutput().find(service.url(kSubscribePath) + " was given up: no progress for 20 s"), std::string::npos)
         << app->errorOutput();
     EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
     EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);

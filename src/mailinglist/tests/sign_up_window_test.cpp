@@ -269,7 +269,7 @@ TEST_F(sign_up_window, a_form_the_service_does_not_answer_in_time_is_given_up_wi
   ASSERT_FALSE(view_->events.cancelLoad(form));
   skelby::test::StandardErrorCapture log;
   view_->events.unanswered(form);
-  EXPECT_NE(log.text().find("joinMailingListWindow.HTMLViewer1 " + form + " did not answer within 20 s"),
+  EXPECT_NE(log.text().find("joinMailingListWindow.HTMLViewer1 " + form + " was given up: no progress for 20 s"),
             std::string::npos);
   EXPECT_EQ(record_->scripts, std::vector<std::string>{mailinglist::serviceSilentScript()});
   EXPECT_NE(mailinglist::serviceSilentScript().find(mailinglist::kServiceSilentText), std::string::npos);
