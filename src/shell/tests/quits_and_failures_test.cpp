@@ -593,7 +593,13 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
   // copies' looks at it overlap.
   for (int i = 0; i < 60000; ++i) whole += "<key>zz.kept." + std::to_string(i) + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
   whole += "<key>zz.cut</key>\n<string>cut short in here";
+  // Rounds catch the race more often; a sanitized build's copies each take
+  // most of a minute over sixty thousand settings, so it has one.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRounds = 1;
+#else
   constexpr int kRounds = 3;
+#endif
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     // Each copy with its own home and terminal, both with the one settings folder.
