@@ -1,6 +1,7 @@
 #include "macos/DamagedSettings.h"
 
 #include "base/DurableFile.h"
+#include "base/FileTimes.h"
 #include "base/WholeFile.h"
 #include "macos/SettingsFileOnDisk.h"
 #include "macos/SettingsSalvage.h"
@@ -24,7 +25,8 @@ std::string fileText(const std::filesystem::path& file) { return "The settings f
 enum class Verdict { NoFile, NotAFile, Sound, Damaged, TooLarge, TooDeep };
 struct Inspection {
   Verdict verdict = Verdict::NoFile;
-  std::string text;  // the file's bytes, when they were read
+  std::string text;     // the file's bytes, when they were read
+  timespec modified{};  // when it last changed, for a file that is there
 };
 enum class Parse { No, Yes };
 
@@ -44,7 +46,7 @@ base::Result<Inspection> inspect(const std::filesystem::path& file, Parse parse)
   if (static_cast<std::uintmax_t>(facts.st_size) > kMaxSettingsFileBytes) return Inspection{Verdict::TooLarge, {}};
   base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
   if (!text) return base::Error(fileText(file) + " cannot be read", systemReasonOf(text.error()));
-  Inspection found{Verdict::Sound, std::move(text).value()};
+  Inspection found{Verdict::Sound, std::move(text).value(), facts.st_mtim};
   if (nestsTooDeep(found.text)) {
     found.verdict = Verdict::TooDeep;
   } else if (parse == Parse::Yes) {
@@ -68,42 +70,59 @@ std::filesystem::path settingsFile(const std::filesystem::path& folder, const st
   return folder / (domain + ".plist");
 }
 
-bool newerThan(const timespec& a, const timespec& b) {
-  return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-}
-
-// Whether some settings can be read from the start of the damaged `text`.
-bool anySettingsReadFrom(const std::string& text) {
-  objc::AutoreleasePool pool;
-  const objc::Ref salvagedRef = readableStart(text);
-  const ns::Dictionary salvaged(salvagedRef.get());
-  return salvaged && salvaged.count() > 0;
-}
-
 // A write of the settings file `file` that was cut short and holds a whole
-// settings file: the newest, when there are several.
+// settings file.
 struct CutShortWrite {
   std::filesystem::path file;
   objc::Ref settings;
   timespec modified{};
 };
+
+// Which of two whole writes stamped with one time to take (two writes within
+// one tick of the clock): the one that holds every setting of the other, or
+// else the one that holds more; then the later name, so that the choice never
+// hangs on the order in which the folder lists them.
+bool preferredOver(const CutShortWrite& a, const CutShortWrite& b) {
+  const ns::Dictionary first(a.settings.get()), second(b.settings.get());
+  const bool firstHoldsSecond = holdsEverySettingOf(first, second);
+  if (firstHoldsSecond != holdsEverySettingOf(second, first)) return firstHoldsSecond;
+  if (first.count() != second.count()) return first.count() > second.count();
+  return a.file.filename() > b.file.filename();
+}
+
+// The newest whole write of `file`, when there are several.
 std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file) {
   std::optional<CutShortWrite> newest;
-  timespec newestTime{};
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
     if (!isUnfinishedWriteOf(entry.path().filename().string(), file.filename().string())) continue;
     struct stat facts {};
     if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
-    if (newest && !newerThan(facts.st_mtim, newestTime)) continue;
+    const base::FileTimeOrder order =
+        newest ? base::compareFileTimes(facts.st_mtim, newest->modified) : base::FileTimeOrder::Later;
+    if (order == base::FileTimeOrder::Earlier) continue;
     const base::Result<std::string> text = base::readWholeFile(entry.path(), kMaxSettingsFileBytes);
     if (!text) continue;
     objc::Ref settings = settingsIn(*text);
     if (!settings) continue;
-    newest = CutShortWrite{entry.path(), std::move(settings), facts.st_mtim};
-    newestTime = facts.st_mtim;
+    CutShortWrite found{entry.path(), std::move(settings), facts.st_mtim};
+    if (order == base::FileTimeOrder::Same && !preferredOver(found, *newest)) continue;
+    newest = std::move(found);
   }
   return newest;
+}
+
+// Whether the whole `write` takes the place of the damaged file last changed
+// at `damagedChanged`, whose start reads as `salvaged`. An older write never
+// replaces newer settings: a write that holds every setting the salvage
+// reads, each with the same value, loses none of them whenever it was made;
+// any other must be stamped later than the damaged file, as one stamped with
+// the same time may be the older (two changes within one tick of the clock).
+bool writeReplacesDamagedFile(const CutShortWrite& write, const timespec& damagedChanged,
+                              const ns::Dictionary& salvaged) {
+  if (!salvaged || salvaged.count() == 0) return true;
+  if (holdsEverySettingOf(ns::Dictionary(write.settings.get()), salvaged)) return true;
+  return base::compareFileTimes(write.modified, damagedChanged) == base::FileTimeOrder::Later;
 }
 
 }  // namespace
@@ -122,16 +141,14 @@ SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder
   const base::Result<Inspection> found = inspect(file, Parse::Yes);
   if (!found || found->verdict == Verdict::Sound || found->verdict == Verdict::NotAFile) return setAside;
   if (found->verdict == Verdict::Damaged) {
-    // A write older than the damaged file was cut short before the settings
-    // the file held since (a kill within the clearing's wait left it): its
-    // settings are not put over theirs while some of them can be read.
-    struct stat facts {};
-    const bool writeIsNewer = ::stat(file.c_str(), &facts) == 0 && newerThan(write->modified, facts.st_mtim);
-    if (!writeIsNewer && anySettingsReadFrom(found->text)) {
+    // A write made before the settings the file held since (a kill within
+    // the clearing's wait left it) is not put over those that can be read.
+    const objc::Ref salvagedRef = readableStart(found->text);
+    if (!writeReplacesDamagedFile(*write, found->modified, ns::Dictionary(salvagedRef.get()))) {
       base::Result<std::filesystem::path> kept = keepOlderWriteAside(file, domain, now, write->file);
       if (log) {
-        log(kept ? "A write of the settings that was cut short before the settings file \"" + file.string() +
-                       "\" last changed is kept as \"" + kept->string() + "\"; the settings file's own are read"
+        log(kept ? "A write of the settings that was cut short, not made after the settings file \"" + file.string() +
+                       "\" last changed, is kept as \"" + kept->string() + "\"; the settings file's own are read"
                  : kept.error().text());
       }
       return setAside;

@@ -54,9 +54,12 @@ using SettingsRecovery = base::Result<std::optional<SettingsRepair>>;
 // `setAside` (setAsideSettingsFileBeyondParsing's repair) kept aside already
 // is told with the settings put in its place; a file that was missing is
 // said in a line to `log`. An older write never replaces newer settings: a
-// damaged file changed after the write, from which some settings can be
-// read, is left to repairDamagedSettingsFile, and the write is kept aside
-// (keepOlderWriteAside), said in a line to `log`.
+// damaged file from which some settings can be read is left to
+// repairDamagedSettingsFile, and the write kept aside (keepOlderWriteAside,
+// said in a line to `log`), unless the write holds every one of those
+// settings with the same value, or is stamped later than the damaged file.
+// Equal times tell nothing of the order: two changes within one tick of the
+// file system's clock bear the same time.
 SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder, const std::string& domain,
                                              std::time_t now, const std::optional<SettingsRepair>& setAside,
                                              const std::function<void(const std::string&)>& log,

@@ -1,5 +1,6 @@
 #include "macos/Displays.h"
 
+#include "base/FileTimes.h"
 #include "macos/ApplicationActivation.h"
 #include "macos/WindowDelegateNotifications.h"
 #include "macos/WindowOcclusion.h"
@@ -32,22 +33,16 @@ extern id NSApp;
 namespace macos {
 namespace {
 
-// What identifies one version of the layout file on disk.
-struct FileStamp {
-  bool exists = false;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  friend bool operator==(const FileStamp& a, const FileStamp& b) {
-    return a.exists == b.exists && a.inode == b.inode && a.size == b.size &&
-           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
-  }
-};
+// One version of the layout file on disk; none while there is none.
+using FileStamp = std::optional<base::FileVersion>;
 
-FileStamp stampOf(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {};
-  return FileStamp{true, info.st_ino, info.st_size, info.st_mtim};
+FileStamp stampOf(const std::filesystem::path& path) { return base::fileVersionOf(path); }
+
+// An edit within one tick of the clock after the stamp, of the same size and
+// in place, leaves the file's times as they were: such a stamp proves nothing.
+bool stillStamped(const FileStamp& stamp, const FileStamp& now) {
+  if (!stamp || !now) return !stamp && !now;
+  return base::sameFileVersion(*stamp, *now);
 }
 
 struct State {
@@ -133,7 +128,7 @@ namespace detail {
 
 bool layoutFileChanged() {
   const State& s = state();
-  return layoutFileFromEnvironment() != s.file || (!s.file.empty() && !(stampOf(s.file) == s.stamp));
+  return layoutFileFromEnvironment() != s.file || (!s.file.empty() && !stillStamped(s.stamp, stampOf(s.file)));
 }
 
 }  // namespace detail

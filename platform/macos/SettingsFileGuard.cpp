@@ -1,5 +1,6 @@
 #include "macos/SettingsFileGuard.h"
 
+#include "base/FileTimes.h"
 #include "macos/SettingsFileOnDisk.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -19,26 +20,18 @@
 namespace macos {
 namespace {
 
-// Which file a path names, and the state of its bytes: any write changes
-// the change time, and a replacement the file itself.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-  bool operator==(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-  }
-};
+// The file as it was last found sound or written, when it is a regular
+// file. A write within one tick of the clock after the look, of the same
+// size and in place, would leave its times as they were: such a version
+// proves nothing (base::sameFileVersion), and the file is looked at again.
+std::optional<base::FileVersion> versionOf(const std::filesystem::path& file) {
+  std::optional<base::FileVersion> version = base::fileVersionOf(file);
+  if (!version || !S_ISREG(version->mode)) return std::nullopt;
+  return version;
+}
 
-// None for anything but a regular file.
-std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
-  struct stat facts {};
-  if (::stat(file.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
-  return FileIdentity{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
+bool unchangedSince(const std::optional<base::FileVersion>& before, const std::optional<base::FileVersion>& now) {
+  return before && now && base::sameFileVersion(*before, *now);
 }
 
 // A file left alone for the run, and why; a repair held back for now.
@@ -52,7 +45,7 @@ struct Guard {
   std::filesystem::path folder;
   std::string domain;
   SettingsFileEvents events;
-  std::optional<FileIdentity> lastSound;  // the file as it was last found sound or written
+  std::optional<base::FileVersion> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
   bool unwritten = false;     // the last write checked did not reach the disk
   // Why the last look could not repair a damaged file, for now only (a full
@@ -117,8 +110,7 @@ Look lookAtFile(id defaults) {
   // A folder or a pipe in its place is never read nor replaced, as at
   // launch: nothing is written there, and the write check says so.
   if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
-  const std::optional<FileIdentity> found = identityOf(file);
-  if (present && found == guard.lastSound) return Look::Synchronize;
+  if (present && unchangedSince(guard.lastSound, versionOf(file))) return Look::Synchronize;
   objc::AutoreleasePool pool;
   const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
   if (missing) {
@@ -126,7 +118,7 @@ Look lookAtFile(id defaults) {
     // only those changed since the last write.
     if (!held || held.count() == 0) return Look::Synchronize;
     if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
-    guard.lastSound = identityOf(file);
+    guard.lastSound = versionOf(file);
     return Look::Synchronize;
   }
   // A file that cannot be read, or reached (a link that leads nowhere, a
@@ -147,7 +139,7 @@ Look lookAtFile(id defaults) {
     return Look::Skip;
   }
   if (*recovery) tellLater(**recovery);
-  guard.lastSound = identityOf(file);
+  guard.lastSound = versionOf(file);
   return Look::Synchronize;
 }
 
@@ -176,7 +168,7 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone || look == Look::Skip) return NO;
   const BOOL synchronized = gnustepSynchronize(self, selector);
   // Written from GNUstep's dictionary, or read by it just after it was found sound.
-  guard.lastSound = identityOf(guardedFile());
+  guard.lastSound = versionOf(guardedFile());
   return synchronized;
 }
 

@@ -43,7 +43,7 @@ struct SettingsFileEvents {
 // (guardedSettingsOnDisk), and the repair is made at the next one. While something else stands in its place (a folder, a pipe),
 // GNUstep does not synchronize, as at launch: the write check says why. A write that did not reach the
 // disk is made again, whole, at the next synchronization. The file is read
-// again only when it changed since it was last found sound. A second call
+// again only when it may have changed since it was last found sound. A second call
 // replaces the domain and the events.
 void guardSettingsFile(const std::filesystem::path& folder, const std::string& domain, SettingsFileEvents events);
 

@@ -142,4 +142,16 @@ objc::Ref readableStart(std::string_view text) {
 }
 
 
+bool holdsEverySettingOf(const ns::Dictionary& settings, const ns::Dictionary& part) {
+  if (!part) return true;
+  if (!settings) return part.count() == 0;
+  const ns::Array keys = part.allKeys();
+  for (objc::NSUInteger i = 0; i < keys.count(); ++i) {
+    const id key = keys.objectAt(i);
+    const id held = settings.objectForKey(key);
+    if (held == nil || !ns::Object(held).isEqual(part.objectForKey(key))) return false;
+  }
+  return true;
+}
+
 }  // namespace macos

@@ -4,6 +4,7 @@
 // Reads nothing from disk and writes nothing.
 
 #include "objc/Ref.h"
+#include "objc/ns/Collections.h"
 
 #include <string_view>
 
@@ -23,5 +24,9 @@ objc::Ref settingsIn(std::string_view text);
 // that is cut or garbled (an empty dictionary when none), or nil when the text
 // is no such list. Time and memory grow linearly with the text's size.
 objc::Ref readableStart(std::string_view text);
+
+// Whether `settings` holds every entry of `part`, each with an equal value:
+// taking `settings` in the place of `part` loses none of them.
+bool holdsEverySettingOf(const ns::Dictionary& settings, const ns::Dictionary& part);
 
 }  // namespace macos

@@ -1,5 +1,6 @@
 #include "macos/UserDefaultsPersistence.h"
 
+#include "base/FileTimes.h"
 #include "base/Result.h"
 #include "macos/DamagedSettings.h"
 #include "macos/SettingsFileGuard.h"
@@ -101,22 +102,23 @@ void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed,
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
                                                   std::chrono::milliseconds held) {
   const std::filesystem::path lock = defaultsFolder / ".lck" / ".GNUstepDefaults.lck";
-  const auto age = [&lock]() -> std::optional<std::chrono::nanoseconds> {
-    struct stat facts {};
-    if (::lstat(lock.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) return std::nullopt;
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return std::chrono::seconds(now.tv_sec - facts.st_mtim.tv_sec) +
-           std::chrono::nanoseconds(now.tv_nsec - facts.st_mtim.tv_nsec);
+  const auto lockVersion = [&lock]() -> std::optional<base::FileVersion> {
+    std::optional<base::FileVersion> version = base::fileVersionOf(lock);
+    if (!version || !S_ISDIR(version->mode)) return std::nullopt;
+    return version;
   };
-  // A live write takes milliseconds: wait that out, as GNUstep would.
+  const std::optional<base::FileVersion> first = lockVersion();
+  if (!first) return std::nullopt;
+  // A live write takes milliseconds: a lock surely older than `held`, or
+  // one seen standing unchanged for as long, was left by a write that ended
+  // with its program. One that goes, or is taken anew, meanwhile was live.
   const auto deadline = std::chrono::steady_clock::now() + held;
-  std::optional<std::chrono::nanoseconds> lockAge = age();
-  while (lockAge && *lockAge < held && std::chrono::steady_clock::now() < deadline) {
+  while (!base::surelyOlderThan(first->modified, base::fileClockNow(), held) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    lockAge = age();
+    const std::optional<base::FileVersion> now = lockVersion();
+    if (!now || now->device != first->device || now->inode != first->inode) return std::nullopt;
   }
-  if (!lockAge) return std::nullopt;
   if (::rmdir(lock.c_str()) != 0) {
     const int error = errno;
     return base::Error("The settings lock \"" + lock.string() +
@@ -149,15 +151,14 @@ std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path&
   std::error_code error;
   std::filesystem::directory_iterator entries(defaultsFolder, error);
   if (error) return std::nullopt;
-  timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
+  const timespec now = base::fileClockNow();
   std::size_t removed = 0;
   for (const auto& entry : entries) {
     const std::filesystem::path& path = entry.path();
     if (!isSettingsWrite(path.filename().string())) continue;
     struct stat facts {};
     if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
-    if (now.tv_sec - facts.st_mtim.tv_sec < unchanged.count()) continue;
+    if (!base::surelyOlderThan(facts.st_mtim, now, unchanged)) continue;
     // The only whole copy of a domain's settings, while no sound settings
     // file stands in its place: finishCutShortSettingsWrite uses it.
     const std::string name = path.filename().string();

@@ -32,10 +32,10 @@ void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed,
 // GNUstep locks the user's defaults with a folder that it makes for one write
 // and removes after it. A program killed during a write leaves the folder
 // behind, and every later launch waits some 20 seconds for it. Removes a lock
-// in `defaultsFolder` that is still there once it is `held` old, longer than
-// any write holds it (a younger one is waited for, never longer than `held`).
-// Answers the log line when a lock was removed. Runs before anything reads a
-// setting.
+// in `defaultsFolder` that is surely `held` old, longer than any write holds
+// it, or that stands unchanged while it is watched for `held`; one that goes
+// or is made anew meanwhile belongs to a live write, and stays. Answers the
+// log line when a lock was removed. Runs before anything reads a setting.
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
                                                   std::chrono::milliseconds held = std::chrono::seconds(1));
 
@@ -43,7 +43,7 @@ std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& d
 // "<domain>.plist" and six characters, this program's own write check
 // ".settings-write-test-" and six): a program killed meanwhile leaves it
 // there for good. Removes those in `defaultsFolder` that this user owns and
-// nothing has changed for `unchanged`, longer than any write takes, but
+// that surely have not changed for `unchanged`, longer than any write takes, but
 // never one that holds a whole settings file while no sound settings file
 // stands in its place (unfinishedWriteStillNeeded). Answers the log line
 // when any was removed. Runs at launch, once the defaults use the program's

@@ -1,6 +1,7 @@
 // NSScreen answering from the display layout, on a live X server.
 #include "RunAlone.h"
 #include "DisplayLayoutFixture.h"
+#include "FileContents.h"
 #include "NotificationCounter.h"
 #include "RunLoopUntil.h"
 #include "macos/Displays.h"
@@ -13,7 +14,10 @@
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace macos {
 namespace {
@@ -97,10 +101,20 @@ TEST_F(ns_screen, posts_screen_parameter_changes_when_the_layout_file_changes) {
   EXPECT_NE(screenAt(1).get(), oldSecond);
   EXPECT_EQ(screenAt(1).frame().size, (base::DoubleSize{1280, 800}));
 
+  // Edited in place to the same length at once: on a disk that keeps whole
+  // seconds the file keeps its times, and the edit counts all the same.
+  const std::filesystem::path layout = std::getenv(kDisplayLayoutVariable);
+  std::string edited = skelby::test::contentOf(layout);
+  const std::string second = R"("width": 1280, "height": 800)";
+  edited.replace(edited.rfind(second), second.size(), R"("width": 1024, "height": 768)");
+  std::ofstream(layout, std::ios::binary | std::ios::trunc) << edited;
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return changes.count() > 1; })) << "the edit in place was missed";
+  EXPECT_EQ(screenAt(1).frame().size, (base::DoubleSize{1024, 768}));
+
   // A broken edit keeps the displays as they were and posts nothing.
   skelby::test::writeDisplayLayout("{\"displays\": [");
   skelby::test::runLoopFor(std::chrono::milliseconds(800));
-  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes.count(), 2);
   EXPECT_EQ(screenCount(), 2u);
 }
 

@@ -97,6 +97,11 @@ TEST(settings_file_guard, a_file_damaged_while_running_is_kept_aside_and_the_nex
   } cases[] = {
       {"replaced with 3,000 bytes of garbage", [](const std::string&) { return everyByte(3000); }},
       {"cut to two thirds", [](const std::string& sound) { return sound.substr(0, sound.size() * 2 / 3); }},
+      // Within the second of the last write, on a disk that keeps whole
+      // seconds, the file bears the times that write left it.
+      {"overwritten in place with as many bytes of garbage", [](const std::string& sound) {
+         return everyByte(sound.size());
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "macos/UserDefaultsPersistence.h"
 
 #include "FileContents.h"
+#include "FileTime.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/ns/Number.h"
@@ -63,6 +64,17 @@ std::string settingsText(std::size_t count, bool cut = false) {
     text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
   }
   return cut ? text + "<key>setting" + std::to_string(count) + "</key>\n<inte" : text + kTail;
+}
+
+// The text of `count` settings all holding `value`, as a whole file or cut
+// short by its last `cut` bytes.
+std::string settingsOfValue(std::size_t count, int value, std::size_t cut = 0) {
+  std::string text = kHead;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(value) + "</integer>\n";
+  }
+  text += kTail;
+  return text.substr(0, text.size() - cut);
 }
 
 std::string garbage(std::size_t size) {
@@ -241,6 +253,14 @@ TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_da
        "plistAb3dE9", "It is larger than 8 MiB, far more than settings take, and was not read; " + cutShort},
       {"no file, two whole writes", InPlace::Nothing,
        {{"plistOld111", settingsText(3), 9}, {"plistNew222", whole, 5}}, "plistNew222", std::nullopt},
+      // Two writes within one tick of the clock bear one time: what they
+      // hold chooses, never their names nor the order the folder lists them in.
+      {"no file, two whole writes of one time, the first by name holding the other", InPlace::Nothing,
+       {{"plistAaa111", whole, 5}, {"plistZzz222", settingsText(3), 5}}, "plistAaa111", std::nullopt},
+      {"no file, two whole writes of one time, the last by name holding the other", InPlace::Nothing,
+       {{"plistAaa111", settingsText(3), 5}, {"plistZzz222", whole, 5}}, "plistZzz222", std::nullopt},
+      {"no file, two whole writes of one time, neither holding the other", InPlace::Nothing,
+       {{"plistAaa111", whole, 5}, {"plistZzz222", settingsOfValue(3, 7), 5}}, "plistAaa111", std::nullopt},
       {"no file, the newest write cut, an older one whole", InPlace::Nothing,
        {{"plistOld111", whole, 9}, {"plistNew222", settingsText(20, true), 5}}, "plistOld111", std::nullopt},
       {"no file, only a cut write", InPlace::Nothing, {{"plistAb3dE9", settingsText(13, true), 5}}, std::nullopt,
@@ -264,7 +284,7 @@ TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_da
     for (const Write& write : c.writes) {
       const fs::path path = folder / (write.name.starts_with("plist") ? std::string(kDomain) + "." + write.name : write.name);
       std::ofstream(path) << write.text;
-      fs::last_write_time(path, fs::last_write_time(path) - std::chrono::minutes(write.minutesOld));
+      ASSERT_TRUE(skelby::test::setFileTime(path, kNoon - 60 * write.minutesOld));
     }
     const std::string before = contentOf(file);
     const auto entriesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
@@ -387,39 +407,37 @@ TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_
 
 }  // namespace
 
-namespace {
-
-// The text of `count` settings all holding `value`, as a whole file or cut
-// short by its last `cut` bytes.
-std::string settingsOfValue(std::size_t count, int value, std::size_t cut = 0) {
-  std::string text = kHead;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(value) + "</integer>\n";
-  }
-  text += kTail;
-  return text.substr(0, text.size() - cut);
-}
-
-}  // namespace
-
 // A kill leaves a whole write of old settings; a launch within the clearing's
 // wait keeps it beside the sound file, which is written with newer settings
 // since; then the file is cut short. The old write took the file's place, and
 // every newer setting still readable in the cut file was lost. An older write
-// is kept aside instead, and the file's own settings read; a write newer
-// than the damage, or beside a file from which nothing can be read, is used.
+// is kept aside instead, and the file's own settings read; a write stamped
+// later than the damage, one that holds every setting that can be read with
+// its value (as a repair's own write does), or one beside a file from which
+// nothing can be read, is used. Two writes within one tick of the clock bear
+// the same time: equal times tell nothing of the order.
 TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_newer_settings) {
   constexpr int kOld = 1, kNew = 2;
+  // Cut by 40 bytes, the last of its twelve settings does not read.
+  const std::string cutNew = settingsOfValue(12, kNew, 40);
   const struct {
     const char* what;
     std::string damaged;
+    std::string write;
     int writeSecondsAfterDamage;  // negative: the write is older
     int valueFound;               // of setting0 once the launch is done
+    std::size_t settingsFound;
     bool writeKeptAside;
   } cases[] = {
-      {"a write 3 s older than a file cut by 40 bytes", settingsOfValue(12, kNew, 40), -3, kNew, true},
-      {"a write newer than the cut file", settingsOfValue(12, kNew, 40), 3, kOld, false},
-      {"an older write beside a file from which nothing reads", garbage(3000), -3, kOld, false},
+      {"a write of older values a second before the cut", cutNew, settingsOfValue(12, kOld), -1, kNew, 11, true},
+      {"a write of older values in the second of the cut", cutNew, settingsOfValue(12, kOld), 0, kNew, 11, true},
+      {"a write of other values a second after the cut", cutNew, settingsOfValue(12, kOld), 1, kOld, 12, false},
+      {"a write of every readable setting in the second of the cut", cutNew, settingsOfValue(12, kNew), 0, kNew, 12,
+       false},
+      {"a write of every readable setting a second before the cut", cutNew, settingsOfValue(12, kNew), -1, kNew, 12,
+       false},
+      {"a write of older values beside a file from which nothing reads", garbage(3000), settingsOfValue(12, kOld), -1,
+       kOld, 12, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,8 +446,9 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     const fs::path file = settingsFileIn(folder);
     const fs::path write = folder / (std::string(kDomain) + ".plistOld123");
     std::ofstream(file, std::ios::binary) << c.damaged;
-    std::ofstream(write) << settingsOfValue(12, kOld);
-    fs::last_write_time(write, fs::last_write_time(file) + std::chrono::seconds(c.writeSecondsAfterDamage));
+    std::ofstream(write) << c.write;
+    ASSERT_TRUE(skelby::test::setFileTime(file, kNoon));
+    ASSERT_TRUE(skelby::test::setFileTime(write, kNoon + c.writeSecondsAfterDamage));
 
     std::vector<std::string> lines;
     const macos::SettingsRecovery recovery = nextLaunch(folder, lines);
@@ -441,6 +460,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     const ns::Dictionary stored = ns::PropertyList::dictionaryFrom(contentOf(file));
     ASSERT_TRUE(stored) << "a sound file in its place";
     EXPECT_EQ(ns::Number(stored.objectForKey("setting0")).integerValue(), c.valueFound);
+    EXPECT_EQ(stored.count(), c.settingsFound);
     EXPECT_TRUE(unfinishedWritesIn(folder).empty());
     ASSERT_EQ(keptIn(folder).size(), 1u);
     EXPECT_EQ(contentOf(keptIn(folder).front()), c.damaged) << "the damaged file is kept aside";
@@ -452,10 +472,12 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     }
     ASSERT_EQ(olderWrites.size(), c.writeKeptAside ? 1u : 0u);
     if (c.writeKeptAside) {
-      EXPECT_EQ(contentOf(olderWrites.front()), settingsOfValue(12, kOld)) << "the older write is kept, whole";
+      EXPECT_EQ(contentOf(olderWrites.front()), c.write) << "the older write is kept, whole";
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_NE(lines.front().find("is kept as \"" + olderWrites.front().string() + "\""), std::string::npos)
           << lines.front();
+    } else {
+      EXPECT_TRUE(lines.empty()) << lines.front();
     }
   }
   skelby::test::forgetStoredSettings();

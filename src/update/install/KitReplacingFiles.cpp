@@ -1,6 +1,7 @@
 #include "KitReplacingFiles.h"
 
 #include "TransferLeftover.h"
+#include "base/FileTimes.h"
 #include "kit/AtomicSave.h"
 
 #include <sys/stat.h>
@@ -12,11 +13,10 @@ namespace update {
 namespace {
 
 // The time a folder (never a link to one) last changed; none when it is no folder.
-std::optional<std::chrono::system_clock::time_point> folderChanged(const std::filesystem::path& item) {
+std::optional<timespec> folderChanged(const std::filesystem::path& item) {
   struct stat status {};
   if (::lstat(item.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  return std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec) +
-                                               std::chrono::nanoseconds(status.st_mtim.tv_nsec));
+  return status.st_mtim;
 }
 
 }  // namespace
@@ -49,13 +49,15 @@ base::Result<void> KitReplacingFiles::removeReplacement(const std::filesystem::p
 std::vector<base::Error> KitReplacingFiles::removeStaleReplacements(const std::filesystem::path& destination,
                                                                     std::chrono::milliseconds olderThan) {
   std::vector<base::Error> left;
-  const auto now = std::chrono::system_clock::now();
+  const timespec now = base::fileClockNow();
   std::error_code error;
   const std::filesystem::path parent = std::filesystem::absolute(destination, error).parent_path();
   for (std::filesystem::directory_iterator item(parent, error), end; !error && item != end; item.increment(error)) {
     if (!Pelkit::isAtomicSaveLocationOf(item->path(), destination)) continue;
-    const std::optional<std::chrono::system_clock::time_point> changed = folderChanged(item->path());
-    if (!changed || now - *changed < olderThan) continue;
+    // Counted from the latest moment its last change may have come: a
+    // transfer's folder never looks older than it is.
+    const std::optional<timespec> changed = folderChanged(item->path());
+    if (!changed || !base::surelyOlderThan(*changed, now, olderThan)) continue;
     if (base::Result<void> removed = removeTransferLeftover(item->path(), destination); !removed) {
       left.push_back(removed.error());
     }

@@ -3,7 +3,6 @@
 #include "PackageFingerprint.h"
 #include "base/Text.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace update {
@@ -21,6 +20,10 @@ std::string textMember(const feed::Json& release, std::string_view key) {
 
 }  // namespace
 
+bool sameFileIdentity(const FileIdentity& before, const FileIdentity& now) {
+  return before.path == now.path && base::sameFileVersion(before.version, now.version);
+}
+
 ReleasePackage releasePackage(const feed::Json& release) {
   ReleasePackage package;
   if (const feed::Json* size = feed::member(release, "c")) package.size = feed::integerOf(*size).value_or(0);
@@ -34,10 +37,9 @@ ReleasePackage releasePackage(const feed::Json& release) {
 PackageProbe realPackageProbe(std::string key) {
   PackageProbe probe;
   probe.identity = [](const std::filesystem::path& file) -> std::optional<FileIdentity> {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) return std::nullopt;
-    return FileIdentity{file, status.st_dev, status.st_ino, static_cast<std::int64_t>(status.st_size),
-                        status.st_mtim, status.st_ctim};
+    std::optional<base::FileVersion> version = base::fileVersionOf(file);
+    if (!version) return std::nullopt;
+    return FileIdentity{file, *version};
   };
   probe.readable = [](const std::filesystem::path& file) { return ::access(file.c_str(), R_OK) == 0; };
   probe.fingerprint = [key = std::move(key)](const std::filesystem::path& file) { return createFileHASH(file, key); };
@@ -53,8 +55,8 @@ base::Result<void> validateDownloadedFile(const std::optional<std::filesystem::p
   if (!probe.readable(*file)) {
     return base::Error("Unable to read the contents of " + quoted(name) + " as the permissions prevent us from doing so.");
   }
-  if (identity->size == 0) return base::Error(quoted(name) + " is empty.");
-  if (identity->size != release.size) return base::Error(quoted(name) + " is not the same file size as we were expecting.");
+  if (identity->version.size == 0) return base::Error(quoted(name) + " is empty.");
+  if (identity->version.size != release.size) return base::Error(quoted(name) + " is not the same file size as we were expecting.");
   const base::Result<std::string> fingerprint = probe.fingerprint(*file);
   if (!fingerprint) {
     // The reason is spelled after a full stop, as the user has always read
@@ -72,14 +74,15 @@ base::Result<void> VerifiedPackageMemo::validate(const std::optional<std::filesy
                                                 const ReleasePackage& release, const std::string& key,
                                                 const PackageProbe& probe) {
   const std::optional<FileIdentity> before = file ? probe.identity(*file) : std::nullopt;
-  if (before && verified_ && verified_->identity == *before && verified_->size == release.size &&
+  if (before && verified_ && sameFileIdentity(verified_->identity, *before) && verified_->size == release.size &&
       verified_->fingerprint == release.fingerprint && verified_->key == key) {
     return {};
   }
   verified_.reset();
   base::Result<void> genuine = validateDownloadedFile(file, release, probe);
   // Remembered only when the file did not change while it was read.
-  if (genuine && before && probe.identity(*file) == before) {
+  if (const std::optional<FileIdentity> after = genuine && before ? probe.identity(*file) : std::nullopt;
+      after && sameFileIdentity(*before, *after)) {
     verified_ = Verified{*before, release.size, release.fingerprint, key};
   }
   return genuine;

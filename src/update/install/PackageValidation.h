@@ -7,12 +7,10 @@
 // file system.
 
 #include "FeedFields.h"
+#include "base/FileTimes.h"
 #include "base/Result.h"
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,20 +32,15 @@ struct ReleasePackage {
 };
 ReleasePackage releasePackage(const feed::Json& release);
 
-// One version of a file: a change of content, place or size gives another.
+// One version of a file at its place.
 struct FileIdentity {
   std::filesystem::path path;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::int64_t size = 0;
-  std::timespec modified{};
-  std::timespec changed{};
-  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
-    return a.path == b.path && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
-           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
-  }
+  base::FileVersion version;
 };
+// Whether `now` is surely the version `before` was: a change of content,
+// place or size gives another, and a version seen within a tick of the clock
+// after its last change proves nothing (base::sameFileVersion).
+bool sameFileIdentity(const FileIdentity& before, const FileIdentity& now);
 
 struct PackageProbe {
   // The file's identity, or none when it does not exist.

@@ -37,7 +37,7 @@ class ReplacingFiles {
   virtual base::Result<void> removeReplacement(const std::filesystem::path& folder,
                                                const std::filesystem::path& destination) = 0;
   // Removes the folders that replacementFolder made for `destination` and
-  // that have not changed for `olderThan` (any of them at 0): what a transfer
+  // that surely have not changed for `olderThan` (any of them at 0): what a transfer
   // left that ended without removing its own (the program was killed). A
   // folder of that name that holds anything else stays: what stayed, and why.
   virtual std::vector<base::Error> removeStaleReplacements(const std::filesystem::path& destination,

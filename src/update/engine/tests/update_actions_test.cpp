@@ -110,6 +110,14 @@ class update_actions : public ::testing::Test {
         ++hashes;
         return inner(file);
       };
+      // Looked at a minute after the download, as a user's next look at the
+      // pull-down comes: a file looked at within a tick of its last change
+      // proves nothing, and would be hashed again.
+      probe.identity = [inner = probe.identity](const fs::path& file) {
+        std::optional<FileIdentity> identity = inner(file);
+        if (identity) identity->version.seen.tv_sec += 60;
+        return identity;
+      };
       return probe;
     };
     return made;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include <map>
 
@@ -18,6 +19,8 @@ struct FakeFile {
   bool readable = true;
   std::int64_t size = 4;
   std::optional<std::string> fingerprint = "AbC=";  // none: unreadable while hashing
+  std::time_t lastChanged = 1000;
+  std::time_t seen = 1060;  // looked at a minute after its last change
 };
 
 PackageProbe probeOf(const FakeFile& file, int* hashes = nullptr) {
@@ -26,7 +29,9 @@ PackageProbe probeOf(const FakeFile& file, int* hashes = nullptr) {
     if (!file.exists) return std::nullopt;
     FileIdentity identity;
     identity.path = path;
-    identity.size = file.size;
+    identity.version.size = file.size;
+    identity.version.modified.tv_sec = identity.version.changed.tv_sec = file.lastChanged;
+    identity.version.seen.tv_sec = file.seen;
     return identity;
   };
   probe.readable = [file](const std::filesystem::path&) { return file.readable; };
@@ -108,16 +113,35 @@ TEST(package_validation, remembers_a_genuine_package_until_the_file_release_or_k
   file.fingerprint = "changed";
   EXPECT_TRUE(memo.validate(path, other, "other key", probeOf(file, &hashes)));
   EXPECT_EQ(hashes, 3) << "same identity: still answered from memory";
-  PackageProbe changed = probeOf(file, &hashes);
-  changed.identity = [](const std::filesystem::path& p) -> std::optional<FileIdentity> {
-    FileIdentity identity;
-    identity.path = p;
-    identity.size = 4;
-    identity.modified.tv_sec = 1;
-    return identity;
-  };
-  EXPECT_FALSE(memo.validate(path, other, "other key", changed));
+  FakeFile rewritten = file;
+  rewritten.lastChanged = 1030;
+  EXPECT_FALSE(memo.validate(path, other, "other key", probeOf(rewritten, &hashes)));
   EXPECT_EQ(hashes, 4);
+}
+
+// A file looked at within a tick of the clock after its last change may be
+// changed again, in place and to the same size, without a new time: its
+// look proves nothing, and the package is hashed again until it is seen a
+// while after its last change.
+TEST(package_validation, a_package_seen_within_a_tick_of_its_last_change_is_hashed_again) {
+  const struct {
+    const char* what;
+    std::time_t seenAfterChange;
+    int hashes;  // for three validations
+  } cases[] = {
+      {"seen in the second of its change", 0, 3},
+      {"seen a second after it", 1, 3},
+      {"seen a minute after it", 60, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeFile file;
+    file.seen = file.lastChanged + c.seenAfterChange;
+    int hashes = 0;
+    VerifiedPackageMemo memo;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(memo.validate("/downloads/Skelby-2.0.deb", release(), "key", probeOf(file, &hashes)));
+    EXPECT_EQ(hashes, c.hashes);
+  }
 }
 
 TEST(package_validation, reads_the_release_fields_it_needs) {
