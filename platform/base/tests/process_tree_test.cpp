@@ -95,7 +95,8 @@ TEST(process_tree, resident_memory_is_what_the_process_touched_and_what_it_made_
   EXPECT_LT(touched.total, before.total + kReserved / 2);
   EXPECT_GE(touched.made, before.made + kTouched - kSlack);
   EXPECT_GE(read.total, touched.total + kTouched - kSlack) << "the file's pages";
-  EXPECT_LT(read.made, touched.made + kSlack) << "the file's pages";
+  // (A sanitizer's shadow of the pages read is made: an eighth of them.)
+  EXPECT_LT(read.made, touched.made + kTouched / 4) << "the file's pages";
 }
 
 }  // namespace

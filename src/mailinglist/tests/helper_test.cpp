@@ -317,10 +317,10 @@ TEST_F(web_view_helper, tells_the_window_when_the_pages_process_dies) {
 TEST_F(web_view_helper, tells_the_window_when_the_engine_ends_the_pages_process_for_its_memory) {
   start();
   const std::uint64_t before = heldByTheHelper();
-  loadPage("<html><body><script>const kept = []; setInterval(() => kept.push(new Uint8Array(16 << 20).fill(1)), 50);"
+  loadPage("<html><body><script>const kept = []; setInterval(() => kept.push(new Uint8Array(4 << 20).fill(1)), 50);"
            "</script></body></html>");
-  // Until it is ended, or twice past the bound: it takes hundreds of
-  // megabytes a second.
+  // Until it is ended, or twice past the bound: it takes 80 MB a second, and
+  // the engine reads its memory every second.
   std::optional<protocol::Message> failed;
   skelby::test::pollUntil(
       [&] {
