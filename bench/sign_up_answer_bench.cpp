@@ -13,7 +13,7 @@
 
 #include "BenchSettings.h"
 #include "BuildPaths.h"
-#include "GzipBody.h"
+#include "GreedyAnswers.h"
 #include "HttpsTestServer.h"
 #include "LaunchedSkelby.h"
 #include "ProcessReadings.h"
@@ -94,7 +94,7 @@ struct Case {
   Resource answer;
   bool real = false;  // the service's real answer: the confirmation page
   // Per round.
-  std::vector<double> peak, givenUp, back;
+  std::vector<double> peak, givenUp, back, images;
   std::string atPeak, why;  // the last round's
 };
 
@@ -120,13 +120,19 @@ bool measure(Case& c, launch::LaunchedSkelby& app, test::HttpsTestServer& servic
   const std::string givenUpLine = service.url(kSubscribePath) + " was given up: ";
   const std::size_t givenUpBefore = occurrences(app.errorOutput(), givenUpLine);
   const int confirmationsBefore = service.requests("GET", mailinglist::kConfirmationPath);
+  const int imagesBefore = service.requests("GET", test::kImagePath);
   const std::uint64_t before = totalOf(residentOfEach(app.pid()));
   std::uint64_t peak = before;
-  std::map<pid_t, std::uint64_t> atPeak;
+  std::string atPeak;
   std::optional<double> ended;
   const auto sample = [&] {
     const auto each = residentOfEach(app.pid());
-    if (totalOf(each) > peak) std::tie(peak, atPeak) = std::pair(totalOf(each), each);
+    if (totalOf(each) <= peak) return;
+    peak = totalOf(each);
+    atPeak.clear();
+    for (const auto& [pid, resident] : each) {
+      if (resident >= (20u << 20)) atPeak += " " + base::commandOf(pid) + " " + std::to_string(resident >> 20);  // not the sandbox's own
+    }
   };
   const Clock::time_point sent = Clock::now();
   test::pressKeys("Return");
@@ -144,11 +150,8 @@ bool measure(Case& c, launch::LaunchedSkelby& app, test::HttpsTestServer& servic
   c.peak.push_back(mebibytes(peak - before));
   c.givenUp.push_back(*ended);
   c.back.push_back(back ? secondsSince(endedAt) : -1);
-  c.atPeak.clear();
-  for (const auto& [pid, resident] : atPeak) {
-    if (resident < (20u << 20)) continue;  // the sandbox's own
-    c.atPeak += " " + base::commandOf(pid) + " " + std::to_string(resident >> 20);
-  }
+  c.images.push_back(service.requests("GET", test::kImagePath) - imagesBefore);
+  c.atPeak = atPeak;
   const std::string log = app.errorOutput();
   if (const std::size_t at = log.rfind("the answer of " + service.url(kSubscribePath) + " was given up: ");
       at != std::string::npos && !c.real) {
@@ -170,32 +173,18 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root);
   const std::filesystem::path authorityFile = authority.writeCertificate(root / "authority.pem");
 
-  std::string piece;
-  while (piece.size() < 100000) piece += "<p>an answer without end</p>\n";
-  const auto withoutEnd = [](std::chrono::milliseconds pause, std::string body) {
-    return Resource{200, std::move(body), std::nullopt, test::HttpsTestServer::Delivery::Endless, std::nullopt,
-                    "text/html", pause};
-  };
-  Resource inflating{200, test::gzipBody("<html><body><p>", 'x', 500u << 20), std::nullopt,
-                     test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"};
-  inflating.contentEncoding = "gzip";
-  Resource withImages = withoutEnd(std::chrono::milliseconds(6), "");
-  withImages.nthBody = [piece](std::size_t n) {
-    return "<img src=\"/image?" + std::to_string(n) + "\">" + piece.substr(0, 64 << 10);
-  };
-  service.serve("/image", {200, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", std::nullopt,
-                           test::HttpsTestServer::Delivery::Whole, std::nullopt, "image/svg+xml"});
-  Resource busy = withoutEnd(std::chrono::milliseconds(0), piece);
-  busy.nthBody = [piece](std::size_t n) { return n == 0 ? "<script>for (;;) {}</script>" + piece : piece; };
+  service.serve(test::kImagePath, test::tinyImage());
+  Resource busy = test::answerWithoutEnd(std::chrono::milliseconds(0));
+  busy.nthBody = [piece = busy.body](std::size_t n) { return n == 0 ? "<script>for (;;) {}</script>" + piece : piece; };
   service.serve(mailinglist::kConfirmationPath,
                 {200, "<html><body><h4>Thank you!</h4></body></html>", std::nullopt,
                  test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
   std::vector<Case> cases = {
-      {"without a length, at full speed", withoutEnd(std::chrono::milliseconds(0), piece)},
-      {"without a length, at 20 MB/s", withoutEnd(std::chrono::milliseconds(5), piece)},
-      {"without a length, at 10 MB/s", withoutEnd(std::chrono::milliseconds(10), piece)},
-      {"510 kB gzip-coded, inflating to 500 MB", inflating},
-      {"an image every 64 kB, at 10 MB/s", withImages},
+      {"without a length, at full speed", test::answerWithoutEnd(std::chrono::milliseconds(0))},
+      {"without a length, at 20 MB/s", test::answerWithoutEnd(std::chrono::milliseconds(5))},
+      {"without a length, at 10 MB/s", test::answerWithoutEnd(std::chrono::milliseconds(10))},
+      {"510 kB gzip-coded, inflating to 500 MB", test::gzipAnswerInflatingTo(500u << 20)},
+      {"asking for an image every 64 kB, at 10 MB/s", test::answerAskingForImages(std::chrono::milliseconds(6))},
       {"its page's process busy in a script, at full speed", busy},
       // Last: the page becomes the confirmation.
       {"the real answer: on to the confirmation page",
@@ -244,6 +233,9 @@ int main(int argc, char** argv) {
                 c.name, peak.min, peak.median, peak.max, c.real ? "shown" : "given up", ended.min, ended.median,
                 ended.max, back.min, back.median, back.max, c.atPeak.c_str());
     if (!c.why.empty()) std::printf("    given up: %s\n", c.why.c_str());
+    if (const bench::Spread images = bench::spreadOf(c.images); images.max > 0) {
+      std::printf("    images asked for: %.0f / %.0f / %.0f\n", images.min, images.median, images.max);
+    }
   }
   std::filesystem::remove_all(root);
   return 0;

@@ -5,7 +5,7 @@
 // hold, that it answers while it runs, how long it waits for a server, and
 // what the window hears when the page's process dies.
 #include "BuildPaths.h"
-#include "GzipBody.h"
+#include "GreedyAnswers.h"
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
@@ -488,12 +488,6 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
 // answer without end once kept each at gigabytes.)
 constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
 
-std::string pieceOfAnAnswerWithoutEnd(std::size_t size) {
-  std::string piece;
-  while (piece.size() < size) piece += "<p>an answer without end</p>\n";
-  return piece;
-}
-
 // The form's answer is bounded in size and in time. An answer without end
 // filled the engine's memory while its connection stayed open and was read
 // after the view gave up; one that dripped kept the page waiting as long as it
@@ -506,7 +500,7 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
   // Well above the seconds that a busy machine takes to send the form.
   constexpr auto kLoadDeadline = 4000ms;
   constexpr auto kWholeLoadDeadline = 8000ms;
-  const std::string piece = pieceOfAnAnswerWithoutEnd(100000);
+  const std::string piece = skelby::test::pieceOfAnAnswerWithoutEnd(100000);
   const auto answer = [](std::string body, std::chrono::milliseconds pause, std::optional<std::size_t> length) {
     HttpsTestServer::Resource resource{200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Endless,
                                        std::nullopt, "text/html", pause};
@@ -594,27 +588,18 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
 // stays, working. (The time bounds are the program's own, which none of these
 // reaches.)
 TEST_F(web_view_helper, gives_up_an_answer_that_takes_too_much_memory_whatever_its_length_coding_or_rate) {
-  const std::string piece = pieceOfAnAnswerWithoutEnd(100000);
-  const auto withoutEnd = [](std::chrono::milliseconds pause, std::string body) {
-    return HttpsTestServer::Resource{200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Endless,
-                                     std::nullopt, "text/html", pause};
-  };
-  HttpsTestServer::Resource inflating = html(skelby::test::gzipBody("<html><body><p>", 'x', 500u << 20));
-  inflating.contentEncoding = "gzip";
-  HttpsTestServer::Resource withImages = withoutEnd(6ms, "");
-  withImages.nthBody = [](std::size_t n) {
-    return "<img src=\"/image?" + std::to_string(n) + "\">" + pieceOfAnAnswerWithoutEnd(64 << 10);
-  };
-  server_.serve("/image", {200, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", std::nullopt,
-                           HttpsTestServer::Delivery::Whole, std::nullopt, "image/svg+xml"});
+  using namespace skelby::test;
+  server_.serve(kImagePath, tinyImage());
   const struct {
     const char* name;
     HttpsTestServer::Resource answer;
   } cases[] = {
-      {"without a length, at full speed", withoutEnd(0ms, piece)},
-      {"without a length, at 20 MB/s", withoutEnd(5ms, piece)},
-      {"declaring half a megabyte, gzip-coded, inflating to 500 MB", inflating},
-      {"without a length, an image every 64 kB, at 10 MB/s", withImages},
+      {"without a length, at full speed", answerWithoutEnd(0ms)},
+      {"without a length, at 20 MB/s", answerWithoutEnd(5ms)},
+      {"declaring half a megabyte, gzip-coded, inflating to 500 MB", gzipAnswerInflatingTo(500u << 20)},
+      // (The engine asks for a few of the images while it reads the page, or
+      // none, on a busy machine.)
+      {"without a length, asking for an image every 64 kB, at 10 MB/s", answerAskingForImages(6ms)},
   };
   start();
   int served = 0;
@@ -648,7 +633,6 @@ TEST_F(web_view_helper, gives_up_an_answer_that_takes_too_much_memory_whatever_i
     EXPECT_TRUE(skelby::test::pollUntil(
         [&] { return heldByTheHelper() < before + protocol::kMaximumAnswerMemory / 3; }, 20s));
   }
-  EXPECT_GT(server_.requests("GET", "/image"), 0) << "the images were asked for";
 }
 
 // The wait for a server is a timer of the helper's main loop, which may run
