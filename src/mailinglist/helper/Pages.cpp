@@ -280,13 +280,11 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       // The page shown went elsewhere itself: what was coming to take its
       // place is not wanted any more.
       if (view == pages.shown_) pages.dropIncoming();
-      Starting load{uri, 0};
+      Starting load{uri, std::nullopt};
       if (const auto starting = pages.starting_.find(view); starting != pages.starting_.end()) {
         if (!starting->second.address.empty()) load.address = starting->second.address;
         load.heldBefore = starting->second.heldBefore;
         pages.starting_.erase(starting);
-      } else {
-        load.heldBefore = MemoryWatch::heldNow();
       }
       pages.awaitAnswer(view, std::move(load));
       break;
@@ -356,7 +354,7 @@ void Pages::awaitAnswer(WebKitWebView* view, Starting load) {
   awaitedAddress_ = std::move(load.address);
   awaitStarted_ = g_get_monotonic_time();
   awaitFor(std::min(microsecondsOf(options_.loadDeadline), microsecondsOf(options_.wholeLoadDeadline)));
-  memoryWatch_.start(load.heldBefore);
+  if (load.heldBefore) memoryWatch_.start(*load.heldBefore);
 }
 
 void Pages::awaitFor(gint64 microseconds) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,11 @@ class Pages {
   };
   // A load the window let start: the view names its address only once its
   // server answered, and what it may take is counted from what the helper
-  // and its engine held before it.
+  // and its engine held before it. (The window's own page, which no server
+  // sends, is not counted: the engine's processes start as it loads.)
   struct Starting {
     std::string address;
-    std::uint64_t heldBefore = 0;
+    std::optional<std::uint64_t> heldBefore;
   };
 
   // A view with the settings and context of `like`, when given.
