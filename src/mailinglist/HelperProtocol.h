@@ -50,11 +50,13 @@ inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
 inline constexpr std::chrono::milliseconds kWholeLoadDeadline{60000};
 // A page's answer whose server declares a length above this is given up the
 // same way as its headers arrive: the sign-up form's answer is a few
-// kilobytes. (One that declares no length is ended by the two bounds above.)
+// kilobytes. (One that declares no length, or codes a larger one small, is
+// ended by the bounds around this one.)
 inline constexpr std::uint64_t kMaximumAnswerSize = 1 << 20;
-// A page's answer that has the helper and its engine's processes hold more
-// than this above what they held as it began (their resident memory, summed,
-// read every kAnswerMemoryInterval) is given up the same way, whatever its
+// A page's answer is given up the same way before the helper and its
+// engine's processes hold more than this above what they held as it began
+// (their resident memory, summed, read every kAnswerMemoryInterval; given up
+// early enough that what they take meanwhile stays within it), whatever its
 // length, its coding or the rate it arrives at: a few megabytes of answer
 // coded small, or arriving fast, or a page process far behind in reading
 // it, take gigabytes before any bound above would end them. The answer's
