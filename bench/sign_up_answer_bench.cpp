@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root / "run");
     launch::LaunchedSkelby app(build::appExecutable, root / "run", "", settings, true, {{"SKELBY_DEBUG_LOG", "1"}});
     std::optional<test::WindowInfo> window;
-    if (!until([&] { return (window = pageShown()).has_value(); }, 60)) {
+    // Shown, and with the keyboard in the page, as it takes it once it shows.
+    if (!until([&] { return (window = pageShown()).has_value() && test::focusedWindowInstance() == "SkelbyWebView"; },
+               60)) {
       std::fprintf(stderr, "the sign-up page never showed:\n%s\n", app.errorOutput().c_str());
       return 1;
     }
@@ -215,7 +217,8 @@ int main(int argc, char** argv) {
     test::typeText("jane@example.org");
     for (Case& c : cases) {
       if (!measure(c, app, service)) {
-        std::fprintf(stderr, "%s: nothing came of the form:\n%s\n", c.name, app.errorOutput().c_str());
+        std::fprintf(stderr, "%s: nothing came of the form (%d sent):\n%s\n", c.name,
+                     service.requests("POST", kSubscribePath), app.errorOutput().c_str());
         return 1;
       }
       std::printf("round %d, %s: peak +%.0f MiB, %s after %.1f s\n", round + 1, c.name, c.peak.back(),
