@@ -85,4 +85,10 @@ ResidentMemory residentMemoryOf(pid_t pid) {
   return {kibibytes("\nVmRSS:"), kibibytes("\nRssAnon:") + kibibytes("\nRssShmem:")};
 }
 
+std::uint64_t residentBytesOfTree(pid_t root) {
+  std::uint64_t held = residentBytesOf(root);
+  for (const pid_t pid : descendantsOf(root)) held += residentBytesOf(pid);
+  return held;
+}
+
 }  // namespace base

@@ -29,5 +29,7 @@ struct ResidentMemory {
 };
 ResidentMemory residentMemoryOf(pid_t pid);
 inline std::uint64_t residentBytesOf(pid_t pid) { return residentMemoryOf(pid).total; }
+// What `root` and every process under it hold, summed.
+std::uint64_t residentBytesOfTree(pid_t root);
 
 }  // namespace base

@@ -52,6 +52,8 @@ TEST(process_tree, finds_a_child_and_a_grandchild_and_nothing_once_they_are_gone
     EXPECT_EQ(commandOf(pid), commandOf(::getpid()));
     EXPECT_GT(residentBytesOf(pid), 0u);
   }
+  // Both wait without taking memory meanwhile.
+  EXPECT_EQ(residentBytesOfTree(child), residentBytesOf(child) + residentBytesOf(grandchild));
   ::kill(-child, SIGKILL);  // both
   // Ended, not yet waited for: it is no longer running.
   for (int tries = 0; isRunning(child) && tries < 1000; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));

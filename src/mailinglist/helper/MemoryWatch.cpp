@@ -33,7 +33,7 @@ std::uint64_t MemoryWatch::totalOf(const Reading& reading) {
   return total;
 }
 
-std::uint64_t MemoryWatch::heldNow() { return totalOf(readNow()); }
+std::uint64_t MemoryWatch::heldNow() { return base::residentBytesOfTree(::getpid()); }
 
 void MemoryWatch::start(std::uint64_t before) {
   stop();

@@ -15,6 +15,7 @@ using base::commandOf;
 using base::descendantsOf;
 using base::isRunning;
 using base::residentBytesOf;
+using base::residentBytesOfTree;
 
 // The processes under `root` whose command name starts with `prefix`.
 std::set<pid_t> descendantsNamed(pid_t root, const std::string& prefix);

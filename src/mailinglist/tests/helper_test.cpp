@@ -184,11 +184,7 @@ class web_view_helper : public ::testing::Test {
   }
 
   // What the helper and every process under it hold now.
-  std::uint64_t heldByTheHelper() const {
-    std::uint64_t held = test::residentBytesOf(helperPid_);
-    for (pid_t pid : descendantsOf(helperPid_)) held += test::residentBytesOf(pid);
-    return held;
-  }
+  std::uint64_t heldByTheHelper() const { return test::residentBytesOfTree(helperPid_); }
 
   bool heardLog(const std::string& part) const {
     return std::any_of(heard_.begin(), heard_.end(), [&](const protocol::Message& m) {
@@ -325,10 +321,11 @@ TEST_F(web_view_helper, tells_the_window_when_the_engine_ends_the_pages_process_
   skelby::test::pollUntil(
       [&] {
         failed = await("failed", 10ms);
-        return failed || heldByTheHelper() - before > 2 * protocol::kMaximumAnswerMemory;
+        return failed || heldByTheHelper() > before + 2 * protocol::kMaximumAnswerMemory;
       },
       30s);
-  ASSERT_TRUE(failed.has_value()) << "the page's process took " << ((heldByTheHelper() - before) >> 20) << " MiB";
+  ASSERT_TRUE(failed.has_value()) << "the helper and its engine hold " << (heldByTheHelper() >> 20) << " MiB, "
+                                  << (before >> 20) << " MiB before the page";
   EXPECT_EQ(failed->payload, "the web page's process ran out of memory");
 }
 
@@ -670,7 +667,6 @@ TEST_F(web_view_helper, ends_when_stopped_and_when_its_starter_closes_the_channe
   helper_.channel.close();
   EXPECT_TRUE(pollUntilEnded(helper_));
 }
-
 
 }  // namespace
 }  // namespace mailinglist

@@ -88,13 +88,6 @@ class sign_up_failures : public SignUpLaunchTest {
 using mailinglist::test::descendantsNamed;
 using mailinglist::test::isRunning;
 
-// What the program and every process under it hold now.
-std::uint64_t heldByTheProgram(const LaunchedSkelby& app) {
-  std::uint64_t held = mailinglist::test::residentBytesOf(app.pid());
-  for (pid_t pid : mailinglist::test::descendantsOf(app.pid())) held += mailinglist::test::residentBytesOf(pid);
-  return held;
-}
-
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
@@ -400,13 +393,14 @@ TEST_P(sign_up_failures_greedy_answer, is_told_under_the_field_within_the_memory
   std::size_t sent = 0;
   for (const auto& answer : row.answers()) {
     service.serve(kSubscribePath, answer);
-    const std::uint64_t before = heldByTheProgram(*app);
+    // Of every process of the program.
+    const std::uint64_t before = mailinglist::test::residentBytesOfTree(app->pid());
     std::uint64_t most = before;
     test::pressKeys("Return");  // Sign-Up, again after the first
     ++sent;
     // Until it is given up, or the bound is passed.
     waitUntil([&] {
-      most = std::max(most, heldByTheProgram(*app));
+      most = std::max(most, mailinglist::test::residentBytesOfTree(app->pid()));
       return occurrences(app->errorOutput(), givenUp) == sent || most - before >= mailinglist::protocol::kMaximumAnswerMemory;
     }, std::chrono::seconds(60));
     EXPECT_LT(most - before, mailinglist::protocol::kMaximumAnswerMemory)
