@@ -19,6 +19,9 @@ namespace skelby::bench {
 // CPU time of every live thread of `pid` (the scheduler's own account), in
 // seconds.
 double cpuSeconds(pid_t pid);
+// CPU time of the whole process, its ended threads included, in seconds, to
+// the clock tick.
+double processCpuSeconds(pid_t pid);
 // Resident and proportional set sizes, and the anonymous part of the
 // resident one (the program's own heap and stacks), in KiB.
 struct Memory {

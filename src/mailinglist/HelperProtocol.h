@@ -50,8 +50,23 @@ inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
 inline constexpr std::chrono::milliseconds kWholeLoadDeadline{60000};
 // A page's answer whose server declares a length above this is given up the
 // same way as its headers arrive: the sign-up form's answer is a few
-// kilobytes. (One that declares no length is ended by the two bounds above.)
+// kilobytes. (One that declares no length, or codes a larger one small, is
+// ended by the bounds around this one.)
 inline constexpr std::uint64_t kMaximumAnswerSize = 1 << 20;
+// A page's answer is given up the same way before the helper and its
+// engine's processes hold more than this above what they held as it began
+// (their resident memory, summed, read every kAnswerMemoryInterval; given up
+// early enough that what they take meanwhile stays within it), whatever its
+// length, its coding or the rate it arrives at: a few megabytes of answer
+// coded small, or arriving fast, or a page process far behind in reading
+// it, take gigabytes before any bound above would end them. The answer's
+// own page process takes about 150 MB as it starts (most of it the engine's
+// libraries, shared with the page's process), and a real answer a few
+// megabytes more: the rest is what one without end may take before it goes.
+// The engine's own limit on each of its processes is set to it too (for a
+// page that keeps taking memory once it has all arrived).
+inline constexpr std::uint64_t kMaximumAnswerMemory = 300ull << 20;
+inline constexpr std::chrono::milliseconds kAnswerMemoryInterval{100};
 // The helper's log lines go to the program's log, each cut at
 // kMaximumLogLine, at most kMaximumLoggedLines per helper.
 inline constexpr std::size_t kMaximumLogLine = 400;
@@ -74,10 +89,11 @@ inline constexpr const char* kNavigate = "navigate";  // id; the address the pag
 inline constexpr const char* kFinished = "finished";  // the address of a page that loaded
 inline constexpr const char* kError = "error";        // errorPayload: a page that did not load
 // The address of a page whose server's answer, its body included, made no
-// progress for kLoadDeadline, had not all arrived within kWholeLoadDeadline
-// or declared more than kMaximumAnswerSize: it was stopped, its transfer ended,
-// and a page that was to open as a new page is dropped, the page shown
-// staying as it was. (A log message before it says which.)
+// progress for kLoadDeadline, had not all arrived within kWholeLoadDeadline,
+// declared more than kMaximumAnswerSize or took more than kMaximumAnswerMemory,
+// or whose own page process ended while it arrived: it was stopped, its
+// transfer ended, and a page that was to open as a new page is dropped, the
+// page shown staying as it was. (A log message before it says which.)
 inline constexpr const char* kUnanswered = "unanswered";
 inline constexpr const char* kLog = "log";            // a line of the helper's own
 // Why the web view cannot show the page: it could not start, or its page's

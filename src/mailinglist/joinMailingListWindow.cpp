@@ -300,8 +300,9 @@ void joinMailingListWindow::givePageTheKeyboard() {
 void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {
   crv::systemDebugLog(std::string(kLocation) + " " + address + " was given up: no progress for " +
                       std::to_string(protocol::kLoadDeadline.count() / 1000) + " s, not all arrived within " +
-                      std::to_string(protocol::kWholeLoadDeadline.count() / 1000) + " s, or declared more than " +
-                      std::to_string(protocol::kMaximumAnswerSize) + " bytes");
+                      std::to_string(protocol::kWholeLoadDeadline.count() / 1000) + " s, declared more than " +
+                      std::to_string(protocol::kMaximumAnswerSize) + " bytes, took more than " +
+                      std::to_string(protocol::kMaximumAnswerMemory >> 20) + " MiB of memory, or its page's process ended");
   if (webView_) webView_->runScript(serviceSilentScript());
 }
 

@@ -9,6 +9,18 @@
 #include <stdexcept>
 
 namespace skelby::test {
+namespace {
+
+// The server library compresses a body whose type it knows as text
+// ("text/..."), holding the pieces of an answer of no length back until a
+// block of them is compressed. The letter case of a type does not count for
+// the client.
+std::string typeTheServerLeavesAlone(std::string type) {
+  if (type.rfind("text/", 0) == 0) type[0] = 'T';
+  return type;
+}
+
+}  // namespace
 
 HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
     : server_(std::make_unique<httplib::SSLServer>(identity.certificate.get(), identity.key.get())) {
@@ -49,6 +61,11 @@ HttpsTestServer::HttpsTestServer(const ServerIdentity& identity)
       return;
     }
     if (resource.lastModified) response.set_header("Last-Modified", *resource.lastModified);
+    if (resource.contentEncoding) {
+      response.set_header("Content-Encoding", *resource.contentEncoding);
+      // Kept from the server library's own coding of a text type.
+      resource.contentType = typeTheServerLeavesAlone(resource.contentType);
+    }
     if (resource.delivery == Delivery::Whole) {
       response.set_content(resource.body, resource.contentType);
       return;
@@ -103,12 +120,14 @@ HttpsTestServer::~HttpsTestServer() {
 // The body again and again, each after the pause, until the client closes
 // the connection, the declared length is reached, or the server stops.
 void HttpsTestServer::answerWithoutEnd(httplib::Response& response, const Resource& resource) {
-  const auto provide = [this, body = resource.body, pause = resource.pause, length = resource.declaredLength](
-                           std::size_t offset, httplib::DataSink& sink) {
+  auto provide = [this, body = resource.body, nthBody = resource.nthBody, pause = resource.pause,
+                        length = resource.declaredLength, pieces = std::size_t{0}](std::size_t offset,
+                                                                                  httplib::DataSink& sink) mutable {
     {
       std::unique_lock lock(mutex_);
       if (changed_.wait_for(lock, pause, [this] { return released_; })) return false;
     }
+    if (nthBody) body = nthBody(pieces++);
     const std::size_t size = length ? std::min(body.size(), *length - offset) : body.size();
     if (!sink.is_writable() || !sink.write(body.data(), size)) {
       std::lock_guard lock(mutex_);
@@ -117,19 +136,15 @@ void HttpsTestServer::answerWithoutEnd(httplib::Response& response, const Resour
     }
     return true;
   };
-  // Each piece goes out as it is written: the server library compresses an
-  // answer of no length whose type it knows as text ("text/..."), holding
-  // the pieces back until a block of them is compressed. The letter case of
-  // a type does not count for the client.
-  std::string type = resource.contentType;
-  if (type.rfind("text/", 0) == 0) type[0] = 'T';
+  // Each piece goes out as it is written.
+  const std::string type = typeTheServerLeavesAlone(resource.contentType);
   if (resource.declaredLength) {
     response.set_content_provider(*resource.declaredLength, type,
-                                  [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                  [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) mutable {
                                     return provide(offset, sink);
                                   });
   } else {
-    response.set_chunked_content_provider(type, [provide](std::size_t offset, httplib::DataSink& sink) {
+    response.set_chunked_content_provider(type, [provide](std::size_t offset, httplib::DataSink& sink) mutable {
       return provide(offset, sink);
     });
   }

@@ -4,14 +4,16 @@
 // or none, and a way to deliver it (whole, cut off halfway through the body,
 // held back until the test lets it go, or held back after the first half of
 // the body until then, or not answered at all until then, or in ten pieces
-// with a pause before each, or the body over and over without end). HEAD is
-// answered from the same resource, without its body; a POST gets the same
-// answer and its body is kept for the test.
+// with a pause before each, or the body over and over without end), with
+// the coding its body is in, if any. A path is served whatever query follows
+// it. HEAD is answered from the same resource, without its body; a POST gets
+// the same answer and its body is kept for the test.
 
 #include "TestCertificates.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,11 @@ class HttpsTestServer {
     // An endless answer declares no length (it is sent in chunks), or this
     // one, which it then sends in full, a body at a time.
     std::optional<std::size_t> declaredLength;
+    // The "Content-Encoding" the body is in, as sent: the server codes
+    // nothing itself then.
+    std::optional<std::string> contentEncoding;
+    // Makes the nth body of an endless answer (from 0), in place of `body`.
+    std::function<std::string(std::size_t)> nthBody;
   };
 
   explicit HttpsTestServer(const ServerIdentity& identity);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace mailinglist {
@@ -33,10 +34,36 @@ WebKitURIRequest* requestOf(WebKitPolicyDecision* decision) {
   return webkit_navigation_action_get_request(action);
 }
 
+std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+using MemoryPressureSettings =
+    std::unique_ptr<WebKitMemoryPressureSettings, decltype(&webkit_memory_pressure_settings_free)>;
+
+// The engine's own bound on each of its processes, the answer's memory bound:
+// a process past it is ended (a page's process is heard of as ended for want
+// of memory). Each process reads what it holds every second, and gives back
+// what it can from a third and from half of the bound on, as the engine does
+// by default. (A page process busy in a script reads nothing: the helper's
+// own watch bounds an answer as it arrives.)
+MemoryPressureSettings engineMemoryBound() {
+  MemoryPressureSettings settings(webkit_memory_pressure_settings_new(), &webkit_memory_pressure_settings_free);
+  webkit_memory_pressure_settings_set_memory_limit(settings.get(),
+                                                   static_cast<guint>(protocol::kMaximumAnswerMemory >> 20));
+  webkit_memory_pressure_settings_set_kill_threshold(settings.get(), 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), 1.0);
+  return settings;
+}
+
 }  // namespace
 
 Pages::Pages(const HelperOptions& options, const Channel& channel, Embedding& embedding)
-    : options_(options), channel_(channel), embedding_(embedding) {
+    : options_(options),
+      channel_(channel),
+      embedding_(embedding),
+      memoryWatch_(protocol::kMaximumAnswerMemory, [this](std::uint64_t more) {
+        giveUp(awaited_, "it took " + mebibytes(more) + " of memory, on its way past " +
+                             mebibytes(protocol::kMaximumAnswerMemory));
+      }) {
   shown_ = makeView(nullptr);
   embedding_.show(GTK_WIDGET(shown_));
 }
@@ -63,9 +90,16 @@ WebKitWebView* Pages::makeView(WebKitWebView* like) {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", webkit_web_view_get_settings(like),
                                         "web-context", webkit_web_view_get_context(like), nullptr));
   } else {
-    // Nothing of a visit stays on disk, and the page's process runs in the
-    // engine's sandbox.
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    // Nothing of a visit stays on disk, the page's process runs in the
+    // engine's sandbox, and each of the engine's processes is held to the
+    // bound as it starts: the network process too, which the first view
+    // starts.
+    const MemoryPressureSettings memoryBound = engineMemoryBound();
+    webkit_website_data_manager_set_memory_pressure_settings(memoryBound.get());
+    WebKitWebsiteDataManager* store = webkit_website_data_manager_new_ephemeral();
+    WebKitWebContext* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", store,
+                                                                "memory-pressure-settings", memoryBound.get(), nullptr));
+    g_object_unref(store);  // the context holds it
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     for (const TrustedHost& host : options_.trustedHosts) {
@@ -136,8 +170,8 @@ gboolean Pages::decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision
       const guint64 length = webkit_uri_response_get_content_length(webkit_response_policy_decision_get_response(response));
       if (length > protocol::kMaximumAnswerSize) {
         webkit_policy_decision_ignore(decision);
-        pages.giveUp("its server declared " + std::to_string(length) + " bytes, more than " +
-                     std::to_string(protocol::kMaximumAnswerSize));
+        pages.giveUp(view, "its server declared " + std::to_string(length) + " bytes, more than " +
+                               std::to_string(protocol::kMaximumAnswerSize));
         return TRUE;
       }
     }
@@ -170,7 +204,7 @@ void Pages::answer(std::uint64_t id, bool load) {
     receiveIncoming(requestOf(asked.decision));
     webkit_policy_decision_ignore(asked.decision);
   } else {
-    startingAddress_[asked.view] = textOf(webkit_uri_request_get_uri(requestOf(asked.decision)));
+    starting_[asked.view] = {textOf(webkit_uri_request_get_uri(requestOf(asked.decision))), MemoryWatch::heldNow()};
     webkit_policy_decision_use(asked.decision);
   }
   g_object_unref(asked.decision);
@@ -190,9 +224,10 @@ void Pages::forgetAsked(WebKitWebView* view) {
 
 void Pages::receiveIncoming(WebKitURIRequest* request) {
   dropIncoming();
+  const std::uint64_t heldBefore = MemoryWatch::heldNow();  // before its page's process starts
   incoming_ = makeView(shown_);
   incomingAddress_ = textOf(webkit_uri_request_get_uri(request));
-  startingAddress_[incoming_] = incomingAddress_;
+  starting_[incoming_] = {incomingAddress_, heldBefore};
   webkit_web_view_load_request(incoming_, request);
 }
 
@@ -200,7 +235,7 @@ void Pages::showIncoming() {
   WebKitWebView* gone = std::exchange(shown_, std::exchange(incoming_, nullptr));
   incomingAddress_.clear();
   forgetAsked(gone);
-  startingAddress_.erase(gone);
+  starting_.erase(gone);
   g_signal_handlers_disconnect_by_data(gone, this);
   embedding_.show(GTK_WIDGET(shown_));
   g_object_unref(gone);
@@ -212,7 +247,7 @@ void Pages::dropIncoming() {
   incomingAddress_.clear();
   if (awaited_ == dropped) stopAwaiting();
   forgetAsked(dropped);
-  startingAddress_.erase(dropped);
+  starting_.erase(dropped);
   g_signal_handlers_disconnect_by_data(dropped, this);
   // Its page's process is its own: ending it ends the transfer at once, with
   // all the process holds, however far behind its reading is.
@@ -245,16 +280,17 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       // The page shown went elsewhere itself: what was coming to take its
       // place is not wanted any more.
       if (view == pages.shown_) pages.dropIncoming();
-      std::string address = uri;
-      if (const auto starting = pages.startingAddress_.find(view); starting != pages.startingAddress_.end()) {
-        if (!starting->second.empty()) address = starting->second;
-        pages.startingAddress_.erase(starting);
+      Starting load{uri, std::nullopt};
+      if (const auto starting = pages.starting_.find(view); starting != pages.starting_.end()) {
+        if (!starting->second.address.empty()) load.address = starting->second.address;
+        load.heldBefore = starting->second.heldBefore;
+        pages.starting_.erase(starting);
       }
-      pages.awaitAnswer(view, std::move(address));
+      pages.awaitAnswer(view, std::move(load));
       break;
     }
     case WEBKIT_LOAD_REDIRECTED:
-      pages.startingAddress_.erase(view);  // the redirect's own, asked for meanwhile
+      pages.starting_.erase(view);  // the redirect's own, asked for meanwhile
       pages.progressed(view);
       break;
     case WEBKIT_LOAD_COMMITTED:
@@ -263,7 +299,7 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       break;
     case WEBKIT_LOAD_FINISHED:
       if (pages.awaited_ == view) pages.stopAwaiting();
-      pages.startingAddress_.erase(view);
+      pages.starting_.erase(view);
       if (view == pages.incoming_) pages.showIncoming();
       pages.channel_.send({kinds::kFinished, 0, uri});
       break;
@@ -291,11 +327,14 @@ gboolean Pages::loadFailed(WebKitWebView* view, WebKitLoadEvent, gchar*, GError*
 
 void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self) {
   Pages& pages = *static_cast<Pages*>(self);
-  if (!pages.ours(view) || pages.failed_) return;
-  pages.failed_ = true;
   const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                  ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                           : "was ended";
+  // The answer's own process, out of sight: the page shown stays, and the
+  // answer did not come.
+  if (view == pages.incoming_) return pages.giveUp(view, std::string("its page's process ") + why);
+  if (!pages.ours(view) || pages.failed_) return;
+  pages.failed_ = true;
   pages.embedding_.withdraw();
   pages.channel_.send({kinds::kFailed, 0, std::string("the web page's process ") + why});
 }
@@ -309,12 +348,13 @@ void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
 // answer whose server declares a length above the size bound is given up as
 // its headers arrive. One load is waited for at a time.
 
-void Pages::awaitAnswer(WebKitWebView* view, std::string address) {
+void Pages::awaitAnswer(WebKitWebView* view, Starting load) {
   stopAwaiting();
   awaited_ = view;
-  awaitedAddress_ = std::move(address);
+  awaitedAddress_ = std::move(load.address);
   awaitStarted_ = g_get_monotonic_time();
   awaitFor(std::min(microsecondsOf(options_.loadDeadline), microsecondsOf(options_.wholeLoadDeadline)));
+  if (load.heldBefore) memoryWatch_.start(*load.heldBefore);
 }
 
 void Pages::awaitFor(gint64 microseconds) {
@@ -332,6 +372,7 @@ void Pages::progressed(WebKitWebView* view) {
 void Pages::stopAwaiting() {
   if (answerTimeout_ != 0) g_source_remove(answerTimeout_);
   answerTimeout_ = 0;
+  memoryWatch_.stop();
   awaitedCommitted_ = false;
   awaited_ = nullptr;
   awaitedAddress_.clear();
@@ -347,18 +388,25 @@ gboolean Pages::timedOut(gpointer self) {
   } else if (pages.answerDue_ > now) {
     pages.awaitFor(pages.answerDue_ - now);  // progress came meanwhile
   } else if (now - pages.awaitStarted_ >= microsecondsOf(pages.options_.wholeLoadDeadline)) {
-    pages.giveUp("it had not all arrived within " + std::to_string(pages.options_.wholeLoadDeadline.count()) + " ms");
+    pages.giveUp(pages.awaited_,
+                 "it had not all arrived within " + std::to_string(pages.options_.wholeLoadDeadline.count()) + " ms");
   } else {
-    pages.giveUp("it made no progress for " + std::to_string(pages.options_.loadDeadline.count()) + " ms");
+    pages.giveUp(pages.awaited_, "it made no progress for " + std::to_string(pages.options_.loadDeadline.count()) + " ms");
   }
   return G_SOURCE_REMOVE;
 }
 
-void Pages::giveUp(const std::string& why) {
-  WebKitWebView* view = awaited_;
-  const std::string address = awaitedAddress_;
-  const bool committed = awaitedCommitted_;
-  stopAwaiting();
+void Pages::giveUp(WebKitWebView* view, const std::string& why) {
+  const bool awaited = view == awaited_;
+  // The address it was let go to: the view names it only once its server answered.
+  std::string address = textOf(webkit_web_view_get_uri(view));
+  if (awaited) {
+    address = awaitedAddress_;
+  } else if (const auto starting = starting_.find(view); starting != starting_.end()) {
+    address = starting->second.address;
+  }
+  const bool committed = awaited && awaitedCommitted_;
+  if (awaited) stopAwaiting();
   channel_.send({kinds::kLog, 0, "the answer of " + address + " was given up: " + why});
   channel_.send({kinds::kUnanswered, 0, address});
   if (view == incoming_) {

@@ -7,15 +7,18 @@
 // sight, and takes the place of the page shown once it has all arrived:
 // until then the page shown stays as it is, its buttons working, however the
 // answer stalls, drips or swells; giving it up ends its process, and with it
-// the transfer.
+// the transfer. So does an answer that takes more memory than its bound, or
+// whose page process ends.
 
 #include "Channel.h"
 #include "HelperOptions.h"
+#include "MemoryWatch.h"
 
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,14 @@ class Pages {
     WebKitWebView* view;
     bool newPage;  // opens as a new page: it arrives out of sight
   };
+  // A load the window let start: the view names its address only once its
+  // server answered, and what it may take is counted from what the helper
+  // and its engine held before it. (The window's own page, which no server
+  // sends, is not counted: the engine's processes start as it loads.)
+  struct Starting {
+    std::string address;
+    std::optional<std::uint64_t> heldBefore;
+  };
 
   // A view with the settings and context of `like`, when given.
   WebKitWebView* makeView(WebKitWebView* like);
@@ -63,13 +74,13 @@ class Pages {
   void forgetAsked(WebKitWebView* view);
   bool ours(WebKitWebView* view) const { return view == shown_ || view == incoming_; }
 
-  void awaitAnswer(WebKitWebView* view, std::string address);
+  void awaitAnswer(WebKitWebView* view, Starting load);
   void awaitFor(gint64 microseconds);
   void progressed(WebKitWebView* view);
   void stopAwaiting();
-  // The answer is given up: its load stops, the page shown stays, and the
-  // window hears of it.
-  void giveUp(const std::string& why);
+  // The answer in `view` is given up: its load stops, the page shown stays,
+  // and the window hears of it.
+  void giveUp(WebKitWebView* view, const std::string& why);
 
   static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer self);
@@ -88,9 +99,7 @@ class Pages {
   std::string incomingAddress_;
   std::map<std::uint64_t, Asked> asked_;
   std::uint64_t nextId_ = 1;
-  // The address of a load the window let start, per view: the view names it
-  // only once its server answered.
-  std::map<WebKitWebView*, std::string> startingAddress_;
+  std::map<WebKitWebView*, Starting> starting_;
   // The load waiting for its server, its address, and the time its wait ends.
   WebKitWebView* awaited_ = nullptr;
   std::string awaitedAddress_;
@@ -98,6 +107,7 @@ class Pages {
   bool awaitedCommitted_ = false;  // its document replaced the one before
   gint64 awaitStarted_ = 0;        // monotonic
   gint64 answerDue_ = 0;     // monotonic
+  MemoryWatch memoryWatch_;  // of the load waited for
   std::vector<WebKitWebView*> dropped_;  // one reference each
   guint releaseSource_ = 0;
   bool failed_ = false;   // the window was told that the page's process ended

@@ -5,6 +5,7 @@
 // hold, that it answers while it runs, how long it waits for a server, and
 // what the window hears when the page's process dies.
 #include "BuildPaths.h"
+#include "GreedyAnswers.h"
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
@@ -182,6 +183,15 @@ class web_view_helper : public ::testing::Test {
     return lines;
   }
 
+  // What the helper and every process under it hold now.
+  std::uint64_t heldByTheHelper() const { return test::residentBytesOfTree(helperPid_); }
+
+  bool heardLog(const std::string& part) const {
+    return std::any_of(heard_.begin(), heard_.end(), [&](const protocol::Message& m) {
+      return m.kind == "log" && m.payload.find(part) != std::string::npos;
+    });
+  }
+
   bool heard(const std::string& kind) const {
     for (const protocol::Message& message : heard_) {
       if (message.kind == kind) return true;
@@ -295,6 +305,57 @@ TEST_F(web_view_helper, tells_the_window_when_the_pages_process_dies) {
   const auto failed = await("failed", 20s);
   ASSERT_TRUE(failed.has_value());
   EXPECT_NE(failed->payload.find("process"), std::string::npos) << failed->payload;
+}
+
+// A page that keeps taking memory once it has all arrived (its script, here)
+// is held to the answer's memory bound by the engine itself, which ends its
+// process: the window hears why.
+TEST_F(web_view_helper, tells_the_window_when_the_engine_ends_the_pages_process_for_its_memory) {
+  start();
+  const std::uint64_t before = heldByTheHelper();
+  loadPage("<html><body><script>const kept = []; setInterval(() => kept.push(new Uint8Array(4 << 20).fill(1)), 50);"
+           "</script></body></html>");
+  // Until it is ended, or twice past the bound: it takes 80 MB a second, and
+  // the engine reads its memory every second.
+  std::optional<protocol::Message> failed;
+  skelby::test::pollUntil(
+      [&] {
+        failed = await("failed", 10ms);
+        return failed || heldByTheHelper() > before + 2 * protocol::kMaximumAnswerMemory;
+      },
+      30s);
+  ASSERT_TRUE(failed.has_value()) << "the helper and its engine hold " << (heldByTheHelper() >> 20) << " MiB, "
+                                  << (before >> 20) << " MiB before the page";
+  EXPECT_EQ(failed->payload, "the web page's process ran out of memory");
+}
+
+// The answer's own page process, out of sight, died while its server held
+// the rest of it: the window heard that the page had gone and showed its
+// plain buttons, although the page shown was still there, working. The answer
+// is given up now, as a service that did not answer properly.
+TEST_F(web_view_helper, gives_up_an_answer_whose_own_page_process_dies_and_keeps_its_page) {
+  server_.serve("/held", {200, "<html><body>" + std::string(20000, ' '), std::nullopt,
+                          HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"});
+  const std::string address = server_.url("/held");
+  start();
+  loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+           address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+  const std::set<pid_t> pageProcesses = descendantsNamed(helperPid_, "WebKitWebProces");
+  send({"script", 0, "document.getElementById('f').submit();"});
+  ASSERT_TRUE(await("navigate", 20s, address));  // and let go there
+  ASSERT_TRUE(skelby::test::pollUntil([&] { return server_.isHolding(); }, 20s));
+  int killed = 0;
+  for (pid_t pid : descendantsNamed(helperPid_, "WebKitWebProces")) {
+    if (pageProcesses.count(pid) == 0 && ::kill(pid, SIGKILL) == 0) ++killed;
+  }
+  ASSERT_EQ(killed, 1) << "the answer's own page process";
+  EXPECT_TRUE(await("unanswered", 20s, address));
+  EXPECT_TRUE(heardLog("its page's process")) << logged();
+  EXPECT_FALSE(heard("failed"));
+  const std::string probe = "https://probe.signup-test.invalid/?";
+  send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+  EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
+  server_.releaseHeld();
 }
 
 TEST_F(web_view_helper, answers_each_ping_while_it_runs) {
@@ -419,31 +480,32 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
   }
 }
 
-// The engine's processes, and the helper itself, each stay under this while
-// an answer that declares its length is given up, and are back under it once
-// any answer was: an idle page process holds about a hundred megabytes. (An
-// answer without end once took each to gigabytes, and kept them there.) What
-// an answer of no length takes before its time bounds end it depends on how
-// fast it comes.
+// Each of the engine's processes, and the helper itself, is back under this
+// once an answer was given up: an idle page process holds about 150 MB. (An
+// answer without end once kept each at gigabytes.)
 constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
 
 // The form's answer is bounded in size and in time. An answer without end
 // filled the engine's memory while its connection stayed open and was read
 // after the view gave up; one that dripped kept the page waiting as long as it
 // dripped. Each is given up within its bound, said to the window as a service
-// that did not answer, its connection closed; the page shown stays, working.
+// that did not answer, its connection closed, what the helper and its engine
+// held within the memory bound; the page shown stays, working. Giving up ends
+// the answer's page process: one busy in a script (or far behind in reading)
+// handles no request to stop, and its transfer went on.
 TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_transfer) {
   // Well above the seconds that a busy machine takes to send the form.
   constexpr auto kLoadDeadline = 4000ms;
   constexpr auto kWholeLoadDeadline = 8000ms;
-  std::string piece;
-  while (piece.size() < 100000) piece += "<p>an answer without end</p>\n";
+  const std::string piece = skelby::test::pieceOfAnAnswerWithoutEnd(100000);
   const auto answer = [](std::string body, std::chrono::milliseconds pause, std::optional<std::size_t> length) {
     HttpsTestServer::Resource resource{200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Endless,
                                        std::nullopt, "text/html", pause};
     resource.declaredLength = length;
     return resource;
   };
+  HttpsTestServer::Resource busyInAScript = answer(piece, 0ms, std::nullopt);
+  busyInAScript.nthBody = [piece](std::size_t n) { return n == 0 ? "<script>for (;;) {}</script>" + piece : piece; };
   const struct {
     const char* name;
     HttpsTestServer::Resource answer;
@@ -459,6 +521,7 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
        false},
       // (Its engine's progress stops changing for an answer of no length.)
       {"dripping, without a length", answer(piece.substr(0, 2048), 500ms, std::nullopt), "was given up", false},
+      {"without end, its page's process busy in a script", busyInAScript, "was given up", false},
       // Last: the page shown is the answer's by then, and goes with it.
       {"without end, in the page shown", answer(piece, 0ms, std::nullopt), "was given up", true},
   };
@@ -474,18 +537,10 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
              address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
     heard_.clear();
     const int closed = server_.closedByClient();
+    const std::uint64_t before = heldByTheHelper();
+    std::uint64_t most = before;
     send({"script", 0, c.inPlace ? "location.href = " + jsString(address) + ";" : "document.getElementById('f').submit();"});
-    std::uint64_t mostResident = 0;
-    std::string largest;
-    const auto measure = [&] {
-      if (!c.answer.declaredLength) return;
-      std::set<pid_t> all = descendantsOf(helperPid_);
-      all.insert(helperPid_);
-      for (pid_t pid : all) {
-        const std::uint64_t resident = test::residentBytesOf(pid);
-        if (resident > mostResident) std::tie(mostResident, largest) = std::pair(resident, commandOf(pid));
-      }
-    };
+    const auto measure = [&] { most = std::max(most, heldByTheHelper()); };
     // The program's bound, and a margin for a busy machine.
     ASSERT_TRUE(skelby::test::pollUntil(
         [&] {
@@ -494,13 +549,7 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
         },
         kWholeLoadDeadline + 20s))
         << "the answer was not given up in time";
-    ASSERT_TRUE(heard("log"));
-    EXPECT_NE(std::find_if(heard_.begin(), heard_.end(),
-                           [&](const protocol::Message& m) {
-                             return m.kind == "log" && m.payload.find(c.why) != std::string::npos;
-                           }),
-              heard_.end())
-        << logged();
+    EXPECT_TRUE(heardLog(c.why)) << logged();
     EXPECT_TRUE(skelby::test::pollUntil(
         [&] {
           measure();
@@ -508,7 +557,7 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
         },
         20s))
         << "the service's connection stayed open";
-    EXPECT_LT(mostResident, kMostResidentBytes) << largest;
+    EXPECT_LT(most - before, protocol::kMaximumAnswerMemory) << "above what the helper and its engine held before";
     std::set<pid_t> all = descendantsOf(helperPid_);
     all.insert(helperPid_);
     for (pid_t pid : all) {
@@ -525,6 +574,61 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
     const std::string probe = "https://probe.signup-test.invalid/?";
     send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
     EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
+  }
+}
+
+// The form's answer is bounded in memory, not only in time, whatever its
+// length, its coding or the rate it comes at. Each of these took gigabytes of
+// the engine's processes before its time bounds ended it. Each is given up
+// now before the helper and its engine hold the bound more than they held
+// before the form went, as a service that did not answer; the page shown
+// stays, working. (The time bounds are the program's own, which none of these
+// reaches.)
+TEST_F(web_view_helper, gives_up_an_answer_that_takes_too_much_memory_whatever_its_length_coding_or_rate) {
+  using namespace skelby::test;
+  server_.serve(kImagePath, tinyImage());
+  const struct {
+    const char* name;
+    HttpsTestServer::Resource answer;
+  } cases[] = {
+      {"without a length, at full speed", answerWithoutEnd(0ms)},
+      {"without a length, at 20 MB/s", answerWithoutEnd(5ms)},
+      {"declaring half a megabyte, gzip-coded, inflating to 500 MB", gzipAnswerInflatingTo(500u << 20)},
+      // (The engine asks for a few of the images while it reads the page, or
+      // none, on a busy machine.)
+      {"without a length, asking for an image every 64 kB, at 10 MB/s", answerAskingForImages(6ms)},
+  };
+  start();
+  int served = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/greedy-" + std::to_string(++served);
+    const std::string address = server_.url(path);
+    server_.serve(path, c.answer);
+    loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+             address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+    heard_.clear();
+    const std::uint64_t before = heldByTheHelper();
+    std::uint64_t most = before;
+    send({"script", 0, "document.getElementById('f').submit();"});
+    // Until it is given up, or the bound is passed.
+    skelby::test::pollUntil(
+        [&] {
+          most = std::max(most, heldByTheHelper());
+          return await("unanswered", 10ms, address).has_value() || most - before >= protocol::kMaximumAnswerMemory;
+        },
+        60s);
+    EXPECT_LT(most - before, protocol::kMaximumAnswerMemory) << "above what the helper and its engine held before";
+    ASSERT_TRUE(heard("unanswered")) << "the answer was not given up\n" << logged();
+    EXPECT_TRUE(heardLog("of memory")) << logged();
+    EXPECT_FALSE(heard("failed")) << "the page shown went with the answer";
+    // The page shown still takes a script.
+    const std::string probe = "https://probe.signup-test.invalid/?";
+    send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+    EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
+    // What the answer took comes back before the next one goes.
+    EXPECT_TRUE(skelby::test::pollUntil(
+        [&] { return heldByTheHelper() < before + protocol::kMaximumAnswerMemory / 3; }, 20s));
   }
 }
 
