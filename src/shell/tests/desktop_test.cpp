@@ -704,6 +704,46 @@ bool drawnOpaque(unsigned long window) {
   return true;
 }
 
+// What befalls a window from the moment it is watched, in the X server's
+// order: a busy test that looks late still reads what happened in turn.
+class WindowHistory {
+ public:
+  explicit WindowHistory(unsigned long window) : display_(test::openTestDisplay()), window_(window) {
+    XSelectInput(display_.get(), window_, PropertyChangeMask | StructureNotifyMask | FocusChangeMask);
+    XSync(display_.get(), False);
+  }
+
+  // Reads what came since the last look.
+  void read() {
+    const Atom opacity = XInternAtom(display_.get(), "_NET_WM_WINDOW_OPACITY", False);
+    while (XPending(display_.get()) > 0) {
+      XEvent event{};
+      XNextEvent(display_.get(), &event);
+      if (event.xany.window != window_) continue;
+      if (event.type == FocusOut && event.xfocus.mode == NotifyNormal && !lostFocus_) lostFocus_ = true;
+      if (event.type == PropertyNotify && event.xproperty.atom == opacity && !unmapped_) {
+        if (!faded_) focusLostBeforeFading_ = lostFocus_;
+        faded_ = true;
+      }
+      if (event.type == UnmapNotify || event.type == DestroyNotify) unmapped_ = true;
+    }
+  }
+
+  bool unmapped() const { return unmapped_; }
+  // Its opacity changed while it was still shown.
+  bool faded() const { return faded_; }
+  // The keyboard left it before its opacity first changed.
+  bool focusLostBeforeFading() const { return focusLostBeforeFading_; }
+
+ private:
+  test::DisplayPointer display_;
+  unsigned long window_;
+  bool lostFocus_ = false;
+  bool faded_ = false;
+  bool focusLostBeforeFading_ = false;
+  bool unmapped_ = false;
+};
+
 }  // namespace
 
 // A shortcut typed right after Escape was lost on every desktop: while the
@@ -749,21 +789,18 @@ TEST_F(notch_on_desktop, a_shortcut_typed_as_escape_closes_a_window_acts_with_th
         test::xdotool({"key", "Escape", c.shortcut});
         break;
       case Moment::WhileItFades: {
-        // A busy test may look only once the window is gone: then again.
-        bool seenFading = false;
-        for (int attempt = 0; attempt < 3 && !seenFading; ++attempt) {
-          ASSERT_TRUE(waitUntil([&] {
-            preferences = shownWindowNamed("Skelby Preferences");
-            return preferences && test::focusedWindow() == preferences->id;
-          })) << "the preferences window with the keyboard";
-          test::pressKeys("Escape");
-          seenFading = waitUntil([&] {
-            return !shownWindowNamed("Skelby Preferences") || !drawnOpaque(preferences->id);
-          }) && shownWindowNamed("Skelby Preferences") && !drawnOpaque(preferences->id);
-          if (!seenFading) test::pressKeys("ctrl+comma");
-        }
-        ASSERT_TRUE(seenFading) << "Escape fades the window out";
-        EXPECT_NE(test::focusedWindow(), preferences->id) << "the keyboard is off the window as it begins to fade";
+        // The fade is judged by the window's events in the server's order; a
+        // busy test may see it only once the window is gone, and its
+        // shortcut then comes as the window goes.
+        WindowHistory history(preferences->id);
+        test::pressKeys("Escape");
+        ASSERT_TRUE(waitUntil([&] {
+          history.read();
+          return history.faded() || history.unmapped();
+        })) << "Escape closes the window";
+        history.read();
+        EXPECT_TRUE(history.faded()) << "Escape fades the window out";
+        EXPECT_TRUE(history.focusLostBeforeFading()) << "the keyboard is off the window as it begins to fade";
         EXPECT_EQ(test::focusedWindowInstance(), "Skelby") << "and with the program";
         test::pressKeys(c.shortcut);
         break;
