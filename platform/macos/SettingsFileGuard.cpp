@@ -1,6 +1,7 @@
 #include "macos/SettingsFileGuard.h"
 
 #include "base/FileTimes.h"
+#include "base/WholeFile.h"
 #include "macos/SettingsFileOnDisk.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -13,25 +14,56 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace macos {
 namespace {
 
-// The file as it was last found sound or written, when it is a regular
-// file. A write within one tick of the clock after the look, of the same
-// size and in place, would leave its times as they were: such a version
-// proves nothing (base::sameFileVersion), and the file is looked at again.
+// The file as it was last found sound or written: its version, and a hash
+// of its bytes for when the version proves nothing (it was looked at within
+// a tick of the clock after its last change: a write of the same size, in
+// place, would leave its times as they were).
+struct SeenFile {
+  base::FileVersion version;
+  std::size_t bytes = 0;
+};
+
 std::optional<base::FileVersion> versionOf(const std::filesystem::path& file) {
   std::optional<base::FileVersion> version = base::fileVersionOf(file);
   if (!version || !S_ISREG(version->mode)) return std::nullopt;
   return version;
 }
 
-bool unchangedSince(const std::optional<base::FileVersion>& before, const std::optional<base::FileVersion>& now) {
-  return before && now && base::sameFileVersion(*before, *now);
+std::optional<std::size_t> bytesOf(const std::filesystem::path& file) {
+  const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
+  if (!text) return std::nullopt;
+  return std::hash<std::string_view>{}(*text);
+}
+
+// The regular file at `file` now; its bytes read after its version was
+// taken, so that a change after them bears a later time or other bytes.
+std::optional<SeenFile> seeFile(const std::filesystem::path& file) {
+  const std::optional<base::FileVersion> version = versionOf(file);
+  if (!version) return std::nullopt;
+  const std::optional<std::size_t> bytes = bytesOf(file);
+  if (!bytes) return std::nullopt;
+  return SeenFile{*version, *bytes};
+}
+
+// Whether `file` is still the file `seen` was: by its version when that
+// proves it, else by its bytes. A yes by the bytes brings `seen` up to date.
+bool stillTheFileSeen(std::optional<SeenFile>& seen, const std::filesystem::path& file) {
+  if (!seen) return false;
+  const std::optional<base::FileVersion> now = versionOf(file);
+  if (!now) return false;
+  if (base::sameFileVersion(seen->version, *now)) return true;
+  if (bytesOf(file) != seen->bytes) return false;
+  seen->version = *now;
+  return true;
 }
 
 // A file left alone for the run, and why; a repair held back for now.
@@ -45,7 +77,7 @@ struct Guard {
   std::filesystem::path folder;
   std::string domain;
   SettingsFileEvents events;
-  std::optional<base::FileVersion> lastSound;  // the file as it was last found sound or written
+  std::optional<SeenFile> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
   bool unwritten = false;     // the last write checked did not reach the disk
   // Why the last look could not repair a damaged file, for now only (a full
@@ -110,7 +142,7 @@ Look lookAtFile(id defaults) {
   // A folder or a pipe in its place is never read nor replaced, as at
   // launch: nothing is written there, and the write check says so.
   if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
-  if (present && unchangedSince(guard.lastSound, versionOf(file))) return Look::Synchronize;
+  if (present && stillTheFileSeen(guard.lastSound, file)) return Look::Synchronize;
   objc::AutoreleasePool pool;
   const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
   if (missing) {
@@ -118,7 +150,7 @@ Look lookAtFile(id defaults) {
     // only those changed since the last write.
     if (!held || held.count() == 0) return Look::Synchronize;
     if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
-    guard.lastSound = versionOf(file);
+    guard.lastSound = seeFile(file);
     return Look::Synchronize;
   }
   // A file that cannot be read, or reached (a link that leads nowhere, a
@@ -138,8 +170,15 @@ Look lookAtFile(id defaults) {
     tellLater(LeftAlone{std::move(recovery).error()});
     return Look::Skip;
   }
-  if (*recovery) tellLater(**recovery);
-  guard.lastSound = versionOf(file);
+  if (*recovery) {
+    tellLater(**recovery);
+  } else {
+    // Sound, and changed since GNUstep last read or wrote it (by another
+    // program, or in the second of GNUstep's last look, which it would take
+    // for no change): it reads the file afresh.
+    ns::UserDefaults(defaults).readAllAtNextSynchronize();
+  }
+  guard.lastSound = seeFile(file);
   return Look::Synchronize;
 }
 
@@ -168,7 +207,7 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone || look == Look::Skip) return NO;
   const BOOL synchronized = gnustepSynchronize(self, selector);
   // Written from GNUstep's dictionary, or read by it just after it was found sound.
-  guard.lastSound = versionOf(guardedFile());
+  guard.lastSound = seeFile(guardedFile());
   return synchronized;
 }
 
