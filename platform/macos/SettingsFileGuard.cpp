@@ -1,8 +1,10 @@
 #include "macos/SettingsFileGuard.h"
 
-#include "base/FileTimes.h"
+#include "base/SeenFile.h"
 #include "base/WholeFile.h"
 #include "macos/SettingsFileOnDisk.h"
+#include "macos/SettingsFolderLock.h"
+#include "macos/SettingsSalvage.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
@@ -13,58 +15,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
-#include <functional>
 #include <optional>
-#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace macos {
 namespace {
-
-// The file as it was last found sound or written: its version, and a hash
-// of its bytes for when the version proves nothing (it was looked at within
-// a tick of the clock after its last change: a write of the same size, in
-// place, would leave its times as they were).
-struct SeenFile {
-  base::FileVersion version;
-  std::size_t bytes = 0;
-};
-
-std::optional<base::FileVersion> versionOf(const std::filesystem::path& file) {
-  std::optional<base::FileVersion> version = base::fileVersionOf(file);
-  if (!version || !S_ISREG(version->mode)) return std::nullopt;
-  return version;
-}
-
-std::optional<std::size_t> bytesOf(const std::filesystem::path& file) {
-  const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
-  if (!text) return std::nullopt;
-  return std::hash<std::string_view>{}(*text);
-}
-
-// The regular file at `file` now; its bytes read after its version was
-// taken, so that a change after them bears a later time or other bytes.
-std::optional<SeenFile> seeFile(const std::filesystem::path& file) {
-  const std::optional<base::FileVersion> version = versionOf(file);
-  if (!version) return std::nullopt;
-  const std::optional<std::size_t> bytes = bytesOf(file);
-  if (!bytes) return std::nullopt;
-  return SeenFile{*version, *bytes};
-}
-
-// Whether `file` is still the file `seen` was: by its version when that
-// proves it, else by its bytes. A yes by the bytes brings `seen` up to date.
-bool stillTheFileSeen(std::optional<SeenFile>& seen, const std::filesystem::path& file) {
-  if (!seen) return false;
-  const std::optional<base::FileVersion> now = versionOf(file);
-  if (!now) return false;
-  if (base::sameFileVersion(seen->version, *now)) return true;
-  if (bytesOf(file) != seen->bytes) return false;
-  seen->version = *now;
-  return true;
-}
 
 // A file left alone for the run, and why; a repair held back for now.
 struct LeftAlone {
@@ -77,7 +36,7 @@ struct Guard {
   std::filesystem::path folder;
   std::string domain;
   SettingsFileEvents events;
-  std::optional<SeenFile> lastSound;  // the file as it was last found sound or written
+  std::optional<base::SeenFile> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
   bool unwritten = false;     // the last write checked did not reach the disk
   // Why the last look could not repair a damaged file, for now only (a full
@@ -85,6 +44,11 @@ struct Guard {
   std::optional<base::Error> repairHeldBack;
   bool heldBackUntold = false;  // no write of the program's said it yet
   bool looking = false;       // a look under way: the synchronizations it causes pass
+  // Since when another copy holds the settings folder's lock: the last
+  // synchronization read and wrote nothing.
+  std::optional<std::chrono::steady_clock::time_point> waitingSince;
+  // What the launch started on without the lock (settingsStartedWithoutTheLock).
+  objc::Ref startedWith;
   std::vector<Event> untold;  // told from the run loop, outside the synchronization
   objc::Ref teller;           // the object the run loop tells them through
 };
@@ -125,6 +89,19 @@ void tellMethod(id, SEL, id) {
   }
 }
 
+// The sound settings file `file` another copy wrote while this one ran on
+// `startedWith`, without the lock: the program holds what it holds, with
+// `held` changed from `startedWith` as the program changed it since, and the
+// next write writes that.
+void takeChangesSinceLaunch(id defaults, const std::filesystem::path& file, const ns::Dictionary& startedWith,
+                            const ns::Dictionary& held) {
+  const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
+  const ns::Dictionary onDisk = text ? ns::PropertyList::dictionaryFrom(*text) : ns::Dictionary();
+  if (!onDisk) return;
+  const objc::Ref merged = withChangesApplied(onDisk, startedWith, held);
+  ns::UserDefaults(defaults).setPersistentDomain(merged.get(), state().domain);
+}
+
 // What GNUstep may do after the look: read and write the file, or leave it
 // alone this time because it would read it as empty.
 enum class Look { Synchronize, Skip };
@@ -142,15 +119,23 @@ Look lookAtFile(id defaults) {
   // A folder or a pipe in its place is never read nor replaced, as at
   // launch: nothing is written there, and the write check says so.
   if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
-  if (present && stillTheFileSeen(guard.lastSound, file)) return Look::Synchronize;
+  if (present && !guard.startedWith && base::stillTheFileSeen(guard.lastSound, file, kMaxSettingsFileBytes)) {
+    return Look::Synchronize;
+  }
   objc::AutoreleasePool pool;
   const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
+  // The first look under the lock after a launch without it settles what
+  // the launch started on, whatever the file holds now.
+  const objc::Ref startedWith = std::exchange(guard.startedWith, objc::Ref());
   if (missing) {
     // Deleted behind the program's back: its settings go back whole, not
     // only those changed since the last write.
     if (!held || held.count() == 0) return Look::Synchronize;
-    if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
-    guard.lastSound = seeFile(file);
+    if (!replaceSettingsFile(file, settingsFileBytes(held))) {
+      guard.startedWith = startedWith;
+      return Look::Skip;
+    }
+    guard.lastSound = base::seeFile(file, kMaxSettingsFileBytes);
     return Look::Synchronize;
   }
   // A file that cannot be read, or reached (a link that leads nowhere, a
@@ -162,6 +147,7 @@ Look lookAtFile(id defaults) {
   if (!recovery && repair.refused == RepairRefused::ForNow) {
     guard.repairHeldBack = std::move(recovery).error();
     guard.heldBackUntold = true;
+    guard.startedWith = startedWith;
     tellLater(HeldBack{});
     return Look::Skip;
   }
@@ -171,14 +157,20 @@ Look lookAtFile(id defaults) {
     return Look::Skip;
   }
   if (*recovery) {
-    tellLater(**recovery);
+    SettingsRepair& done = **recovery;
+    if (startedWith) done.found = WhenFound::AtLaunchUnderAnotherCopysLock;
+    tellLater(done);
+  } else if (startedWith) {
+    // Repaired meanwhile by the copy that held the lock: its settings,
+    // with the changes made here since the launch.
+    takeChangesSinceLaunch(defaults, file, ns::Dictionary(startedWith.get()), held);
   } else {
     // Sound, and changed since GNUstep last read or wrote it (by another
     // program, or in the second of GNUstep's last look, which it would take
     // for no change): it reads the file afresh.
     ns::UserDefaults(defaults).readAllAtNextSynchronize();
   }
-  guard.lastSound = seeFile(file);
+  guard.lastSound = base::seeFile(file, kMaxSettingsFileBytes);
   return Look::Synchronize;
 }
 
@@ -195,6 +187,14 @@ BOOL guardedSynchronize(id self, SEL selector) {
   Guard& guard = state();
   if (guard.leftAlone) return NO;
   if (guard.domain.empty() || guard.looking) return gnustepSynchronize(self, selector);
+  // Looked at and written under the settings folder's lock: another copy
+  // may be repairing the file, or be stopped in the middle of it.
+  const SettingsFolderLock lock = SettingsFolderLock::take(guard.folder, std::chrono::milliseconds(0));
+  if (lock.state() == SettingsFolderLock::State::Busy) {
+    if (!guard.waitingSince) guard.waitingSince = std::chrono::steady_clock::now();
+    return NO;
+  }
+  guard.waitingSince.reset();
   guard.looking = true;
   guard.repairHeldBack.reset();
   guard.heldBackUntold = false;
@@ -207,7 +207,7 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone || look == Look::Skip) return NO;
   const BOOL synchronized = gnustepSynchronize(self, selector);
   // Written from GNUstep's dictionary, or read by it just after it was found sound.
-  guard.lastSound = seeFile(guardedFile());
+  guard.lastSound = base::seeFile(guardedFile(), kMaxSettingsFileBytes);
   return synchronized;
 }
 
@@ -229,7 +229,12 @@ void guardSettingsFile(const std::filesystem::path& folder, const std::string& d
   guard.domain = domain;
   guard.events = std::move(events);
   guard.lastSound.reset();
+  guard.waitingSince.reset();
 }
+
+void settingsStartedWithoutTheLock(objc::Ref settings) { state().startedWith = std::move(settings); }
+
+std::optional<std::chrono::steady_clock::time_point> settingsWriteWaitingSince() { return state().waitingSince; }
 
 void leaveSettingsFileAlone() {
   install();
