@@ -346,11 +346,18 @@ TEST(settings_file_guard, after_a_launch_without_the_lock_the_first_write_under_
     const std::string damaged = sound.substr(0, sound.size() * 2 / 3);
     overwrite(damaged);
     // What the launch started on: every setting it held (as much as a cut
-    // file gives, for the sake of the case).
+    // file gives, for the sake of the case), given to GNUstep as the launch
+    // gives it over the nothing GNUstep read of the cut file.
     objc::Ref startedWith = [] {
       objc::AutoreleasePool pool;
-      return objc::Ref::retain(ns::UserDefaults::standard().persistentDomain(domain()).get());
+      return ns::UserDefaults::standard().persistentDomain(domain()).copy();
     }();
+    {
+      objc::AutoreleasePool pool;
+      const ns::UserDefaults defaults = ns::UserDefaults::standard();
+      defaults.setPersistentDomain(ns::Dictionary::empty().get(), domain());
+      defaults.setPersistentDomain(startedWith.get(), domain());
+    }
     macos::settingsStartedWithoutTheLock(startedWith);
     if (c.repairedMeanwhile) {
       objc::AutoreleasePool pool;

@@ -228,6 +228,29 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
   }
 }
 
+// A copy that could not wait for the settings folder's lock keeps a file
+// larger than any settings file aside, as GNUstep must not read it, while
+// the copy that holds the lock is stopped in the middle of doing the same:
+// the stopped one, resumed, found the file gone and left the settings alone
+// for its whole run. Both end with the file kept once and none in its place.
+TEST(settings_repair_steps, two_copies_keeping_one_large_file_aside_at_once_keep_it_once) {
+  const fs::path folder = freshFolder("large-twice");
+  const fs::path file = settingsFileIn(folder);
+  const std::string tooLarge = settingsText(2, true) + std::string((8 << 20) + 1, ' ');
+  std::ofstream(file, std::ios::binary) << tooLarge;
+  std::optional<macos::SettingsRecovery> other;
+  const macos::SettingsRecovery first =
+      macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon, {.reached = [&](RepairStep step) {
+        if (step == RepairStep::DamagedKept && !other) other = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon);
+      }});
+  ASSERT_TRUE(first && first->has_value()) << (first ? "nothing set aside" : first.error().text());
+  ASSERT_TRUE(other && *other && (*other)->has_value());
+  EXPECT_EQ((*first)->kept, (**other)->kept);
+  ASSERT_EQ(keptIn(folder).size(), 1u);
+  EXPECT_EQ(contentOf(keptIn(folder).front()), tooLarge);
+  EXPECT_FALSE(fs::exists(file));
+}
+
 TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_damaged_settings_file_only) {
   // What stands in the settings file's place; one larger than any settings
   // file the launch has kept aside already, before GNUstep read the settings.
