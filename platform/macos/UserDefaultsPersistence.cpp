@@ -142,7 +142,7 @@ bool writeUserDefaultsNow() {
     if (!since || std::chrono::steady_clock::now() - *since >= kSettingsFolderLockWait) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  note("The settings changed since the last write are not written: another copy of the program holds " + lockText());
+  note("The settings are not written as the program ends: another copy of the program holds " + lockText());
   return false;
 }
 

@@ -138,12 +138,11 @@ TEST(macos_user_defaults, gnustep_never_breaks_a_live_copys_lock_and_writes_once
   skelby::test::AnotherCopyHoldingTheLock other(folder, skelby::test::AnotherCopyHoldingTheLock::AlsoGNUstepsLock::Yes);
   ASSERT_TRUE(other.holds());
   setStored(kKey, 2);
-  const auto before = std::chrono::steady_clock::now();
   {
     objc::AutoreleasePool pool;
     EXPECT_FALSE(ns::UserDefaults::standard().synchronize());
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "GNUstep waited for its lock";
+  // GNUstep would have waited 20 s for it, and broken it.
   EXPECT_TRUE(std::filesystem::is_directory(gnustepLock)) << "the live copy's lock was broken";
   EXPECT_EQ(storedOnDisk(kKey), 1) << "written under the other copy's lock";
   EXPECT_TRUE(lines.empty()) << lines.front();

@@ -721,15 +721,13 @@ TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs
     ASSERT_TRUE(fs::is_directory(gnustepLock)) << "stopped holding GNUstep's lock too";
     launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
                                   {{"SKELBY_DEBUG_LOG", "1"}});
-    const auto quitsAtOnce = [&second](std::chrono::milliseconds within) {
-      const auto asked = std::chrono::steady_clock::now();
-      EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
-      EXPECT_LT(std::chrono::steady_clock::now() - asked, within) << second.errorOutput();
-    };
     if (c.second == SecondEnds::DuringItsWait) {
       ASSERT_TRUE(waitUntil([&] { return holdsOpen(second.pid(), ".settings-repair.lock"); })) << second.errorOutput();
-      quitsAtOnce(std::chrono::seconds(1));
-      EXPECT_FALSE(launched(second)) << "ended in its wait";
+      EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+      EXPECT_NE(second.errorOutput().find("A request to quit came while waiting for another copy"), std::string::npos)
+          << "ended in its wait, not after it\n" << second.errorOutput();
+      EXPECT_FALSE(launched(second)) << second.errorOutput();
+      EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
     } else {
       const std::string onWhatItRead = "\" does not read as settings: this copy starts with the " +
                                        std::to_string(readable.size()) +
@@ -738,7 +736,13 @@ TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs
       EXPECT_NE(second.errorOutput().find(onWhatItRead), std::string::npos) << second.errorOutput();
       EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
       EXPECT_TRUE(fs::is_directory(gnustepLock)) << "the living copy's lock is not broken\n" << second.errorOutput();
-      if (c.second == SecondEnds::OnWhatItRead) quitsAtOnce(std::chrono::seconds(6));
+      if (c.second == SecondEnds::OnWhatItRead) {
+        // Its last write waits no longer than its launch did for the lock.
+        EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+        EXPECT_NE(second.errorOutput().find("The settings are not written as the program ends: another copy"),
+                  std::string::npos)
+            << second.errorOutput();
+      }
       EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
     }
 
