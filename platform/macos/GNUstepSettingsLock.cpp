@@ -78,10 +78,17 @@ void takeGNUstepSettingsLockUnderFolderLock(const std::filesystem::path& folder,
   s.hooks = std::move(hooks);
   if (s.gnustepLock != nullptr) return;
   Class defaults = objc::classNamed("NSUserDefaults");
-  s.gnustepLock = objc::functionCast<LockMethod>(
-      objc::replaceMethodKeepingTypes(defaults, "_lockDefaultsFile:", &lockMethod));
+  // Both or neither: a lock taken here and never given back would keep
+  // every other copy out for good.
+  if (defaults == Nil || class_getInstanceMethod(defaults, objc::sel("_lockDefaultsFile:")) == nullptr ||
+      class_getInstanceMethod(defaults, objc::sel("_unlockDefaultsFile")) == nullptr) {
+    if (s.hooks.log) s.hooks.log("GNUstep's settings lock is not taken under the settings folder's: this GNUstep has no _lockDefaultsFile:");
+    return;
+  }
   s.gnustepUnlock = objc::functionCast<UnlockMethod>(
       objc::replaceMethodKeepingTypes(defaults, "_unlockDefaultsFile", &unlockMethod));
+  s.gnustepLock = objc::functionCast<LockMethod>(
+      objc::replaceMethodKeepingTypes(defaults, "_lockDefaultsFile:", &lockMethod));
 }
 
 void readSettingsWithoutGNUstepsLock() {
