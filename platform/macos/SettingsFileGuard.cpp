@@ -228,7 +228,9 @@ void guardSettingsFile(const std::filesystem::path& folder, const std::string& d
   guard.folder = folder;
   guard.domain = domain;
   guard.events = std::move(events);
-  guard.lastSound.reset();
+  // As GNUstep read it at launch, so that the first look need not have it
+  // read the file again.
+  guard.lastSound = base::seeFile(guardedFile(), kMaxSettingsFileBytes);
   guard.waitingSince.reset();
 }
 
