@@ -19,7 +19,9 @@
 #include "macos/DisplayLayout.h"
 #include "macos/Displays.h"
 #include "macos/DamagedSettings.h"
+#include "macos/GNUstepSettingsLock.h"
 #include "macos/ImplausibleGNUstepSettings.h"
+#include "macos/LaunchWithoutSettingsLock.h"
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
@@ -33,6 +35,7 @@
 #include "objc/ns/UserDefaults.h"
 #include "corvane/SystemLog.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -93,18 +96,25 @@ int main(int argc, char** argv) {
   objc::AutoreleasePool pool;
   const std::filesystem::path settingsFolder = ns::userDefaultsFolder();
   const std::filesystem::path settingsFile = settingsFolder / (std::string(SKELBY_BUNDLE_IDENTIFIER) + ".plist");
-  // A lock left by a launch killed while writing its settings would hold
-  // this one up for twenty seconds.
-  if (const auto cleared = macos::clearStaleDefaultsLock(settingsFolder)) {
-    crv::systemDebugLog(*cleared);
+  const auto log = [](const std::string& line) { crv::systemDebugLog(line); };
+  // Before anything makes GNUstep's settings store: GNUstep takes its own
+  // lock only under the settings folder's, and never breaks a live copy's.
+  macos::GNUstepSettingsLockHooks gnustepLock{.log = log};
+  // End-to-end tests stop a copy there, as Ctrl+Z in its terminal does.
+  if (const char* stop = std::getenv("SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS"); stop != nullptr && *stop == '1') {
+    gnustepLock.holdingBoth = [] { ::raise(SIGSTOP); };
   }
+  macos::takeGNUstepSettingsLockUnderFolderLock(settingsFolder, std::move(gnustepLock));
   // Another copy launched at the same moment looks at the settings file
   // first, or after this one: it finds the repair done, never half made. One
-  // that hangs holding the lock holds up no launch for long: past the wait
-  // only a file GNUstep could not survive reading is set aside, and the
-  // guard looks at the file before the first write.
-  macos::SettingsFolderLock settingsLock = macos::SettingsFolderLock::take(settingsFolder);
+  // that holds the lock longer than the wait (a very large file, stopped,
+  // hung) holds up no launch: this copy starts on what it can read of the
+  // settings, writes nothing over them, and writes once the lock is free.
+  macos::SettingsFolderLock settingsLock =
+      macos::SettingsFolderLock::take(settingsFolder, macos::kSettingsFolderLockWait, &crv::takeQuitSignalWithin);
   if (!settingsLock.why().empty()) crv::systemDebugLog(settingsLock.why());
+  // Asked to quit while waiting: nothing was read nor written yet.
+  if (settingsLock.state() == macos::SettingsFolderLock::State::Quit) return 0;
   const bool lookForDamage = settingsLock.state() != macos::SettingsFolderLock::State::Busy;
   // A settings file that GNUstep's parser could not survive is kept aside
   // before anything reads it.
@@ -118,12 +128,14 @@ int main(int argc, char** argv) {
   // Started through a link of another name, the program is still called by
   // its bundle's name: in its menu, on its icon and in its windows' class.
   macos::nameProcessAfterBundle();
+  // Past the wait: the settings as the repair would keep them, read
+  // without writing anything; written once the lock is free.
+  if (!lookForDamage) macos::startWithoutTheSettingsLock(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, log);
   // A write of the settings that a kill cut short may hold the only whole
   // copy of them: it takes the place of a missing or damaged settings file.
   if (settingsRecovery && lookForDamage) {
     settingsRecovery = macos::finishCutShortSettingsWrite(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr),
-                                                          *settingsRecovery,
-                                                          [](const std::string& line) { crv::systemDebugLog(line); });
+                                                          *settingsRecovery, log);
   }
   // The temporary files of its other unfinished writes would stay beside the
   // settings for good.
@@ -132,7 +144,7 @@ int main(int argc, char** argv) {
   }
   // GNUstep's own settings that a user stored in the program's domain with a
   // value that would stop the launch are not used.
-  macos::setAsideImplausibleGNUstepSettings([](const std::string& line) { crv::systemDebugLog(line); });
+  macos::setAsideImplausibleGNUstepSettings(log);
   // A settings file that no longer reads as settings is kept aside, with
   // what could be read of it carried over, before the first write replaces it;
   // one that cannot be read is left as it is, and nothing is written over it.

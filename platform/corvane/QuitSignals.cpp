@@ -169,6 +169,16 @@ void blockQuitSignals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+std::optional<int> takeQuitSignalWithin(std::chrono::milliseconds wait) {
+  const sigset_t signals = quitSignals();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  const timespec limit{static_cast<time_t>(seconds.count()),
+                       static_cast<long>(std::chrono::nanoseconds(wait - seconds).count())};
+  const int taken = sigtimedwait(&signals, nullptr, &limit);
+  if (taken <= 0) return std::nullopt;
+  return taken;
+}
+
 void watchQuitSignals(std::function<bool()> quit) {
   QuitWatch& w = watch();
   w.quit = std::move(quit);

@@ -3,7 +3,9 @@
 // application through its event loop, like the Quit menu item, instead of
 // killing it in the middle of a callback.
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace crv {
 
@@ -13,6 +15,11 @@ namespace crv {
 // starts (its servers, any NSTask) get them back, so that they can be ended.
 // Safe to call again.
 void blockQuitSignals();
+
+// Before the main loop watches them (the launch, with the signals blocked):
+// waits up to `wait` for a quit signal sent to the process and takes it,
+// answering its number; none when none came.
+std::optional<int> takeQuitSignalWithin(std::chrono::milliseconds wait);
 
 // Watches the signals sent to the process (a signal aimed at one thread, as
 // raise() aims, stays with it) and calls `quit` from the main run loop when

@@ -176,6 +176,25 @@ SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder
   return repaired(folder, domain, *std::move(repair));
 }
 
+std::optional<SettingsToStartOn> settingsToStartOnWithoutRepair(const std::filesystem::path& folder,
+                                                                const std::string& domain) {
+  const std::filesystem::path file = settingsFile(folder, domain);
+  objc::AutoreleasePool pool;
+  const base::Result<Inspection> found = inspect(file, Parse::Yes);
+  if (!found || found->verdict == Verdict::Sound || found->verdict == Verdict::NotAFile) return std::nullopt;
+  std::optional<CutShortWrite> write = newestWholeWrite(file);
+  objc::Ref salvaged;
+  if (found->verdict == Verdict::Damaged) salvaged = readableStart(found->text);
+  // As the launch's repair chooses (finishCutShortSettingsWrite).
+  if (write && (found->verdict != Verdict::Damaged ||
+                writeReplacesDamagedFile(*write, found->modified, ns::Dictionary(salvaged.get())))) {
+    return SettingsToStartOn{std::move(write->settings), true};
+  }
+  if (found->verdict == Verdict::NoFile) return std::nullopt;
+  if (!salvaged) salvaged = objc::Ref::retain(ns::MutableDictionary::make().get());
+  return SettingsToStartOn{std::move(salvaged), false};
+}
+
 bool unfinishedWriteStillNeeded(const std::filesystem::path& unfinished, const std::filesystem::path& settingsFile) {
   objc::AutoreleasePool pool;
   const base::Result<std::string> text = base::readWholeFile(unfinished, kMaxSettingsFileBytes);
@@ -249,6 +268,12 @@ std::string settingsRepairText(const SettingsRepair& repair) {
   if (repair.fromCutShortWrite) {
     return (repair.tooLarge ? tooLarge : std::string("It does not read as settings")) + "; the " + settings +
            " of a write that was cut short " + are + " in its place. " + kept;
+  }
+  if (repair.found == WhenFound::AtLaunchUnderAnotherCopysLock) {
+    const std::string what = repair.tooLarge ? tooLarge : std::string("It does not read as settings");
+    return what + ". Another copy of Skelby held the settings folder when Skelby started, so it started with the "
+                  "settings it could read and wrote nothing; the " + settings + " Skelby holds " + are +
+           " written in its place now. " + kept;
   }
   if (repair.found == WhenFound::WhileRunning) {
     const std::string what = repair.tooLarge ? tooLarge : std::string("It was damaged while Skelby ran");

@@ -8,6 +8,7 @@
 
 #include "base/Result.h"
 #include "macos/SettingsRepairSteps.h"
+#include "objc/Ref.h"
 #include "objc/ns/Collections.h"
 
 #include <ctime>
@@ -19,7 +20,13 @@
 
 namespace macos {
 
-enum class WhenFound { AtLaunch, WhileRunning };
+enum class WhenFound {
+  AtLaunch,
+  WhileRunning,
+  // At launch, while another copy held the settings folder's lock: repaired
+  // at the first write under it (settingsStartedWithoutTheLock).
+  AtLaunchUnderAnotherCopysLock,
+};
 
 struct SettingsRepair {
   std::filesystem::path kept;   // the damaged file, under its new name
@@ -69,6 +76,20 @@ SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder
 // no sound settings file stands at `settingsFile` (none, a damaged one,
 // something else, or one that cannot be read): then it is never removed.
 bool unfinishedWriteStillNeeded(const std::filesystem::path& unfinished, const std::filesystem::path& settingsFile);
+
+// What a launch that cannot take the settings folder's lock starts on, read
+// without writing anything: the settings the launch's repair would keep
+// for `domain` in `folder` (a retained dictionary), those of a whole write
+// that was cut short (finishCutShortSettingsWrite) or those that can be read
+// of a damaged file (repairDamagedSettingsFile; none: an empty one). None
+// when the file is sound (GNUstep reads it), missing with no such write, or
+// cannot be read.
+struct SettingsToStartOn {
+  objc::Ref settings;
+  bool fromCutShortWrite = false;
+};
+std::optional<SettingsToStartOn> settingsToStartOnWithoutRepair(const std::filesystem::path& folder,
+                                                                const std::string& domain);
 
 // Before GNUstep first reads the settings file of `domain` in `folder`:
 // keeps it aside as "<domain>.damaged-<time>.plist" in the same folder when

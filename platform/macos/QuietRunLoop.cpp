@@ -7,6 +7,7 @@
 #include "objc/Runtime.h"
 #include "objc/ns/NotificationCenter.h"
 #include "objc/ns/RunLoop.h"
+#include "objc/ns/UserDefaults.h"
 #include "objc/ns/String.h"
 
 #include <sys/inotify.h>
@@ -84,6 +85,9 @@ class SettingsStoreWatch {
     watch_ = std::make_unique<DescriptorWatch>(fd_, DescriptorWatch::Readiness::Readable, [this] {
       if (!settingsFileChanged(fd_)) return;
       objc::AutoreleasePool pool;
+      // GNUstep would go by its folder's time, which many disks keep to the
+      // second: a change in the second of its last look would not be read.
+      ns::UserDefaults::standard().readAllAtNextSynchronize();
       ns::NotificationCenter::defaultCenter().post(kHousekeeping, nil);
     });
   }

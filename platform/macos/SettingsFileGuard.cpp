@@ -1,7 +1,10 @@
 #include "macos/SettingsFileGuard.h"
 
-#include "base/FileTimes.h"
+#include "base/SeenFile.h"
+#include "base/WholeFile.h"
 #include "macos/SettingsFileOnDisk.h"
+#include "macos/SettingsFolderLock.h"
+#include "macos/SettingsSalvage.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
@@ -12,27 +15,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace macos {
 namespace {
-
-// The file as it was last found sound or written, when it is a regular
-// file. A write within one tick of the clock after the look, of the same
-// size and in place, would leave its times as they were: such a version
-// proves nothing (base::sameFileVersion), and the file is looked at again.
-std::optional<base::FileVersion> versionOf(const std::filesystem::path& file) {
-  std::optional<base::FileVersion> version = base::fileVersionOf(file);
-  if (!version || !S_ISREG(version->mode)) return std::nullopt;
-  return version;
-}
-
-bool unchangedSince(const std::optional<base::FileVersion>& before, const std::optional<base::FileVersion>& now) {
-  return before && now && base::sameFileVersion(*before, *now);
-}
 
 // A file left alone for the run, and why; a repair held back for now.
 struct LeftAlone {
@@ -45,7 +36,7 @@ struct Guard {
   std::filesystem::path folder;
   std::string domain;
   SettingsFileEvents events;
-  std::optional<base::FileVersion> lastSound;  // the file as it was last found sound or written
+  std::optional<base::SeenFile> lastSound;  // the file as it was last found sound or written
   bool leftAlone = false;
   bool unwritten = false;     // the last write checked did not reach the disk
   // Why the last look could not repair a damaged file, for now only (a full
@@ -53,6 +44,11 @@ struct Guard {
   std::optional<base::Error> repairHeldBack;
   bool heldBackUntold = false;  // no write of the program's said it yet
   bool looking = false;       // a look under way: the synchronizations it causes pass
+  // Since when another copy holds the settings folder's lock: the last
+  // synchronization read and wrote nothing.
+  std::optional<std::chrono::steady_clock::time_point> waitingSince;
+  // What the launch started on without the lock (settingsStartedWithoutTheLock).
+  objc::Ref startedWith;
   std::vector<Event> untold;  // told from the run loop, outside the synchronization
   objc::Ref teller;           // the object the run loop tells them through
 };
@@ -93,6 +89,19 @@ void tellMethod(id, SEL, id) {
   }
 }
 
+// The sound settings file `file` another copy wrote while this one ran on
+// `startedWith`, without the lock: the program holds what it holds, with
+// `held` changed from `startedWith` as the program changed it since, and the
+// next write writes that.
+void takeChangesSinceLaunch(id defaults, const std::filesystem::path& file, const ns::Dictionary& startedWith,
+                            const ns::Dictionary& held) {
+  const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
+  const ns::Dictionary onDisk = text ? ns::PropertyList::dictionaryFrom(*text) : ns::Dictionary();
+  if (!onDisk) return;
+  const objc::Ref merged = withChangesApplied(onDisk, startedWith, held);
+  ns::UserDefaults(defaults).setPersistentDomain(merged.get(), state().domain);
+}
+
 // What GNUstep may do after the look: read and write the file, or leave it
 // alone this time because it would read it as empty.
 enum class Look { Synchronize, Skip };
@@ -110,15 +119,23 @@ Look lookAtFile(id defaults) {
   // A folder or a pipe in its place is never read nor replaced, as at
   // launch: nothing is written there, and the write check says so.
   if (present && !S_ISREG(facts.st_mode)) return Look::Skip;
-  if (present && unchangedSince(guard.lastSound, versionOf(file))) return Look::Synchronize;
+  if (present && !guard.startedWith && base::stillTheFileSeen(guard.lastSound, file, kMaxSettingsFileBytes)) {
+    return Look::Synchronize;
+  }
   objc::AutoreleasePool pool;
   const ns::Dictionary held = ns::UserDefaults(defaults).persistentDomain(guard.domain);
+  // The first look under the lock after a launch without it settles what
+  // the launch started on, whatever the file holds now.
+  const objc::Ref startedWith = std::exchange(guard.startedWith, objc::Ref());
   if (missing) {
     // Deleted behind the program's back: its settings go back whole, not
     // only those changed since the last write.
     if (!held || held.count() == 0) return Look::Synchronize;
-    if (!replaceSettingsFile(file, settingsFileBytes(held))) return Look::Skip;
-    guard.lastSound = versionOf(file);
+    if (!replaceSettingsFile(file, settingsFileBytes(held))) {
+      guard.startedWith = startedWith;
+      return Look::Skip;
+    }
+    guard.lastSound = base::seeFile(file, kMaxSettingsFileBytes);
     return Look::Synchronize;
   }
   // A file that cannot be read, or reached (a link that leads nowhere, a
@@ -130,6 +147,7 @@ Look lookAtFile(id defaults) {
   if (!recovery && repair.refused == RepairRefused::ForNow) {
     guard.repairHeldBack = std::move(recovery).error();
     guard.heldBackUntold = true;
+    guard.startedWith = startedWith;
     tellLater(HeldBack{});
     return Look::Skip;
   }
@@ -138,8 +156,21 @@ Look lookAtFile(id defaults) {
     tellLater(LeftAlone{std::move(recovery).error()});
     return Look::Skip;
   }
-  if (*recovery) tellLater(**recovery);
-  guard.lastSound = versionOf(file);
+  if (*recovery) {
+    SettingsRepair& done = **recovery;
+    if (startedWith) done.found = WhenFound::AtLaunchUnderAnotherCopysLock;
+    tellLater(done);
+  } else if (startedWith) {
+    // Repaired meanwhile by the copy that held the lock: its settings,
+    // with the changes made here since the launch.
+    takeChangesSinceLaunch(defaults, file, ns::Dictionary(startedWith.get()), held);
+  } else {
+    // Sound, and changed since GNUstep last read or wrote it (by another
+    // program, or in the second of GNUstep's last look, which it would take
+    // for no change): it reads the file afresh.
+    ns::UserDefaults(defaults).readAllAtNextSynchronize();
+  }
+  guard.lastSound = base::seeFile(file, kMaxSettingsFileBytes);
   return Look::Synchronize;
 }
 
@@ -156,6 +187,14 @@ BOOL guardedSynchronize(id self, SEL selector) {
   Guard& guard = state();
   if (guard.leftAlone) return NO;
   if (guard.domain.empty() || guard.looking) return gnustepSynchronize(self, selector);
+  // Looked at and written under the settings folder's lock: another copy
+  // may be repairing the file, or be stopped in the middle of it.
+  const SettingsFolderLock lock = SettingsFolderLock::take(guard.folder, std::chrono::milliseconds(0));
+  if (lock.state() == SettingsFolderLock::State::Busy) {
+    if (!guard.waitingSince) guard.waitingSince = std::chrono::steady_clock::now();
+    return NO;
+  }
+  guard.waitingSince.reset();
   guard.looking = true;
   guard.repairHeldBack.reset();
   guard.heldBackUntold = false;
@@ -168,7 +207,7 @@ BOOL guardedSynchronize(id self, SEL selector) {
   if (guard.leftAlone || look == Look::Skip) return NO;
   const BOOL synchronized = gnustepSynchronize(self, selector);
   // Written from GNUstep's dictionary, or read by it just after it was found sound.
-  guard.lastSound = versionOf(guardedFile());
+  guard.lastSound = base::seeFile(guardedFile(), kMaxSettingsFileBytes);
   return synchronized;
 }
 
@@ -189,8 +228,15 @@ void guardSettingsFile(const std::filesystem::path& folder, const std::string& d
   guard.folder = folder;
   guard.domain = domain;
   guard.events = std::move(events);
-  guard.lastSound.reset();
+  // As GNUstep read it at launch, so that the first look need not have it
+  // read the file again.
+  guard.lastSound = base::seeFile(guardedFile(), kMaxSettingsFileBytes);
+  guard.waitingSince.reset();
 }
+
+void settingsStartedWithoutTheLock(objc::Ref settings) { state().startedWith = std::move(settings); }
+
+std::optional<std::chrono::steady_clock::time_point> settingsWriteWaitingSince() { return state().waitingSince; }
 
 void leaveSettingsFileAlone() {
   install();

@@ -4,13 +4,18 @@
 // next write keeps only the settings changed since launch; a file it cannot
 // read is written over the same way. The guard looks at the file before
 // every synchronization (the program's own writes and GNUstep's periodic
-// ones), so that a write never drops a setting the program holds.
+// ones), so that a write never drops a setting the program holds. Every look
+// and write is made under the settings folder's lock (SettingsFolderLock):
+// while another copy holds it, nothing is read nor written.
 
 #include "base/Result.h"
 #include "macos/DamagedSettings.h"
+#include "objc/Ref.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace macos {
@@ -46,6 +51,21 @@ struct SettingsFileEvents {
 // again only when it may have changed since it was last found sound. A second call
 // replaces the domain and the events.
 void guardSettingsFile(const std::filesystem::path& folder, const std::string& domain, SettingsFileEvents events);
+
+// The launch could not look at the settings file under the settings
+// folder's lock (another copy held it) and started on `settings`, what could
+// be read of it or of a write that was cut short, writing nothing. At the
+// first write under the lock, a file still damaged is repaired with every
+// setting the program holds then (told as found at launch); a sound one,
+// which the copy that held the lock repaired meanwhile, gets the changes
+// the program made to `settings` since, not `settings` themselves.
+void settingsStartedWithoutTheLock(objc::Ref settings);
+
+// Since when another copy of the program holds the settings folder's lock
+// (it looks at or writes the file, or is stopped or hung while it does):
+// the last synchronization read and wrote nothing, and is to be made again
+// once the lock is free. None when the last one had the lock.
+std::optional<std::chrono::steady_clock::time_point> settingsWriteWaitingSince();
 
 // From now on nothing is written to the settings file: the launch found that
 // it cannot be used (see SettingsRecovery), and it stays as it is.

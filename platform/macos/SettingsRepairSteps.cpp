@@ -154,7 +154,10 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
                        systemReasonOf(flushed.error()));
   }
   reach(hooks, RepairStep::DamagedKept);
-  const bool replaced = written ? ::rename(written->c_str(), file.c_str()) == 0 : ::unlink(file.c_str()) == 0;
+  // Gone already, none to remove: another copy, which could not wait for
+  // the settings folder's lock, kept the same damaged file aside meanwhile.
+  const bool replaced =
+      written ? ::rename(written->c_str(), file.c_str()) == 0 : (::unlink(file.c_str()) == 0 || errno == ENOENT);
   if (!replaced) {
     return base::Error(fileText(file) + " was damaged and is kept as \"" + kept->string() +
                            "\", but the settings could not be written in its place",

@@ -154,4 +154,22 @@ bool holdsEverySettingOf(const ns::Dictionary& settings, const ns::Dictionary& p
   return true;
 }
 
+objc::Ref withChangesApplied(const ns::Dictionary& base, const ns::Dictionary& from, const ns::Dictionary& to) {
+  const objc::Ref result = base ? base.mutableCopy() : objc::Ref::retain(ns::MutableDictionary::make().get());
+  const ns::MutableDictionary changed(result.get());
+  const ns::Array kept = to ? to.allKeys() : ns::Array::empty();
+  for (objc::NSUInteger i = 0; i < kept.count(); ++i) {
+    const id key = kept.objectAt(i);
+    const id value = to.objectForKey(key);
+    const id before = from ? from.objectForKey(key) : nil;
+    if (before == nil || !ns::Object(before).isEqual(value)) changed.setObject(value, key);
+  }
+  const ns::Array earlier = from ? from.allKeys() : ns::Array::empty();
+  for (objc::NSUInteger i = 0; i < earlier.count(); ++i) {
+    const id key = earlier.objectAt(i);
+    if (!to || to.objectForKey(key) == nil) changed.removeObject(key);
+  }
+  return result;
+}
+
 }  // namespace macos

@@ -1,7 +1,8 @@
 #pragma once
 // What can be read of a settings file's text: the whole of it, when it reads
-// as settings, or the entries from its start that read, when it does not.
-// Reads nothing from disk and writes nothing.
+// as settings, or the entries from its start that read, when it does not;
+// and how two sets of settings compare. Reads nothing from disk and writes
+// nothing.
 
 #include "objc/Ref.h"
 #include "objc/ns/Collections.h"
@@ -28,5 +29,10 @@ objc::Ref readableStart(std::string_view text);
 // Whether `settings` holds every entry of `part`, each with an equal value:
 // taking `settings` in the place of `part` loses none of them.
 bool holdsEverySettingOf(const ns::Dictionary& settings, const ns::Dictionary& part);
+
+// `base` (a retained dictionary) with the changes that lead from `from` to
+// `to`: each setting `to` holds that `from` did not, or held otherwise, and
+// none of those `to` no longer holds.
+objc::Ref withChangesApplied(const ns::Dictionary& base, const ns::Dictionary& from, const ns::Dictionary& to);
 
 }  // namespace macos

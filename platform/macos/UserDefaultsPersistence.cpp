@@ -5,6 +5,7 @@
 #include "macos/DamagedSettings.h"
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFileOnDisk.h"
+#include "macos/SettingsFolderLock.h"
 
 #include "objc/ClassBuilder.h"
 #include "objc/Ref.h"
@@ -20,8 +21,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace macos {
 namespace {
@@ -30,31 +33,64 @@ constexpr const char* kChanged = "NSUserDefaultsDidChangeNotification";
 
 bool writing = false;    // a write reads the file back, which may announce a change of its own
 bool scheduled = false;  // one write per pass, whatever the number of changes
+bool toldWaiting = false;  // the log says the writes wait for another copy's lock
+
+// How soon a write that waits for another copy's lock is made again: soon
+// after that copy lets go.
+constexpr double kWaitingWriteRetrySeconds = 0.5;
 
 struct WriteListeners {
   std::function<void(const std::string&)> failed;
   std::function<void()> succeeded;
+  std::function<void(const std::string&)> noted;
 };
 WriteListeners& listeners() {
   static WriteListeners kept;
   return kept;
 }
 
-bool writeNow() {
+void note(const std::string& line) {
+  if (listeners().noted) {
+    listeners().noted(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+std::string lockText() {
+  return "the settings folder's lock \"" + (std::filesystem::path(ns::userDefaultsFolder()) / kSettingsFolderLockName).string() +
+         "\"";
+}
+
+enum class Write { Done, Failed, Waits };
+
+Write writeNow() {
   // Left as it is on purpose: the user was told why, once.
-  if (settingsFileLeftAlone()) return false;
+  if (settingsFileLeftAlone()) return Write::Failed;
   objc::AutoreleasePool pool;
   writing = true;
   ns::UserDefaults::standard().synchronize();
   writing = false;
   // The write found the file unusable, and left it alone.
-  if (settingsFileLeftAlone()) return false;
+  if (settingsFileLeftAlone()) return Write::Failed;
+  // Another copy holds the lock: nothing was read nor written, and the
+  // write is made once it lets go. Said once it has waited longer than a
+  // write takes.
+  if (const auto since = settingsWriteWaitingSince()) {
+    if (!toldWaiting && std::chrono::steady_clock::now() - *since >= kSettingsFolderLockWait) {
+      toldWaiting = true;
+      note("Another copy of the program has held " + lockText() +
+           " longer than a write takes; the settings are written once it lets go");
+    }
+    return Write::Waits;
+  }
+  if (std::exchange(toldWaiting, false)) note("The settings are written again: " + lockText() + " is free");
   // GNUstep answers YES for a write that the system refused, and says so only
   // in the system log: what reached the disk tells.
   const base::Result<void> written = guardedSettingsOnDisk();
   if (written) {
     if (listeners().succeeded) listeners().succeeded();
-    return true;
+    return Write::Done;
   }
   // The reason as a sentence: the system's own words end in no full stop.
   std::string reason = written.error().text();
@@ -65,12 +101,15 @@ bool writeNow() {
   } else {
     std::fprintf(stderr, "The settings could not be written to disk. %s\n", reason.c_str());
   }
-  return false;
+  return Write::Failed;
 }
 
-void writeMethod(id, SEL, id) {
+void writeMethod(id self, SEL, id) {
   scheduled = false;
-  writeNow();
+  if (writeNow() != Write::Waits) return;
+  scheduled = true;
+  objc::AutoreleasePool pool;
+  ns::performLater(self, objc::sel("writeChangedDefaults:"), kWaitingWriteRetrySeconds);
 }
 
 void changedMethod(id self, SEL, id) {
@@ -93,10 +132,23 @@ void writeUserDefaultsPromptly() {
   watcher.observe(objc::sel("defaultsChanged:"), kChanged);
 }
 
-bool writeUserDefaultsNow() { return writeNow(); }
+bool writeUserDefaultsNow() {
+  for (;;) {
+    const Write write = writeNow();
+    if (write != Write::Waits) return write == Write::Done;
+    // Waited for, in all, as long as a launch waits for it: a copy that
+    // holds it longer is stopped or hangs.
+    const std::optional<std::chrono::steady_clock::time_point> since = settingsWriteWaitingSince();
+    if (!since || std::chrono::steady_clock::now() - *since >= kSettingsFolderLockWait) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  note("The settings are not written as the program ends: another copy of the program holds " + lockText());
+  return false;
+}
 
-void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded) {
-  listeners() = {std::move(failed), std::move(succeeded)};
+void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded,
+                          std::function<void(const std::string& line)> noted) {
+  listeners() = {std::move(failed), std::move(succeeded), std::move(noted)};
 }
 
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,

@@ -19,23 +19,31 @@ void writeUserDefaultsPromptly();
 
 // Writes every change not yet on disk now: called as the program ends.
 // Answers false when the defaults could not be written, or are not written
-// because the settings file is left alone (SettingsFileGuard). A write is
-// checked by what reached the disk, not by GNUstep's answer.
+// because the settings file is left alone (SettingsFileGuard) or another
+// copy of the program held the settings folder's lock for as long as a
+// launch waits for it (kSettingsFolderLockWait). A write is checked by what
+// reached the disk, not by GNUstep's answer.
 bool writeUserDefaultsNow();
 
 // Told of every write: `failed` with the reason a user can act on (which
-// folder or file, why), which it logs, `succeeded` after a write that worked.
-// Both run on the main thread; without them a failure is written to standard
-// error.
-void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded);
+// folder or file, why), which it logs, `succeeded` after a write that worked,
+// `noted` with a line for the log (writes wait for another copy's lock, or
+// go on again). All run on the main thread; without them a failure or a
+// line is written to standard error. A write that waits for another copy's
+// lock is neither: it is made again shortly, until the lock is free.
+void onUserDefaultsWrites(std::function<void(const std::string& reason)> failed, std::function<void()> succeeded,
+                          std::function<void(const std::string& line)> noted = {});
 
 // GNUstep locks the user's defaults with a folder that it makes for one write
 // and removes after it. A program killed during a write leaves the folder
-// behind, and every later launch waits some 20 seconds for it. Removes a lock
-// in `defaultsFolder` that is surely `held` old, longer than any write holds
-// it, or that stands unchanged while it is watched for `held`; one that goes
-// or is made anew meanwhile belongs to a live write, and stays. Answers the
-// log line when a lock was removed. Runs before anything reads a setting.
+// behind, and GNUstep waits some 20 seconds for it before it breaks it. Only
+// while this process holds the settings folder's lock (SettingsFolderLock),
+// which every copy of the program holds for as long as it may hold
+// GNUstep's (GNUstepSettingsLock), is no live copy the holder: then this
+// removes a lock in `defaultsFolder` that is surely `held` old, longer than
+// any write holds it, or that stands unchanged while it is watched for
+// `held`; one that goes or is made anew meanwhile belongs to a live write of
+// another program, and stays. Answers the log line when a lock was removed.
 std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& defaultsFolder,
                                                   std::chrono::milliseconds held = std::chrono::seconds(1));
 

@@ -31,16 +31,24 @@ OperationErrorBox& writeFailureBox() {
   return box;
 }
 
+// What becomes of the changes: a failed write (or a repair the disk refused,
+// the damaged file left whole in its place) is made again, whole, at the
+// next change and as Skelby quits.
+constexpr const char* kWrittenAgain =
+    " Skelby writes its settings again at the next change and when it quits; changes it cannot write by then are "
+    "lost.";
+
 void showWriteFailure(std::string reason) {
   // The reason as a sentence: the system's own words end in no full stop.
   if (!reason.ends_with('.')) reason += '.';
-  writeFailureBox().failed(reason + " Changes are kept only until Skelby quits.");
+  writeFailureBox().failed(reason + kWrittenAgain);
 }
 
 }  // namespace
 
 void showSettingsWriteFailures() {
-  macos::onUserDefaultsWrites(showWriteFailure, [] { writeFailureBox().succeeded(); });
+  macos::onUserDefaultsWrites(showWriteFailure, [] { writeFailureBox().succeeded(); },
+                              [](const std::string& line) { crv::systemDebugLog(line); });
 }
 
 void showSettingsRecovery(const macos::SettingsRecovery& recovery, const std::filesystem::path& file) {

@@ -7,6 +7,7 @@
 #include "macos/DamagedSettings.h"
 
 #include "AsAnotherUser.h"
+#include "ReachableByOthers.h"
 #include "IsolatedSettings.h"
 #include "objc/Ref.h"
 #include "objc/ns/PropertyList.h"
@@ -336,7 +337,7 @@ TEST(damaged_settings, a_file_that_cannot_be_read_or_kept_aside_is_left_as_it_is
        },
        "is damaged, and the settings could not be written in its place"},
   };
-  chmod(skelby::test::testRoot().c_str(), 0711);
+  skelby::test::letOthersReach(skelby::test::testRoot());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = freshSettingsFile("left-alone", c.text);
@@ -370,7 +371,7 @@ TEST(damaged_settings, a_repair_that_cannot_be_written_now_is_refused_for_now_an
       {"damaged, in a folder this user cannot change", everyByte(3000), 0644, 0555, macos::RepairRefused::ForNow},
       {"not this user's to read", everyByte(3000), 0000, 0777, macos::RepairRefused::ForTheRun},
   };
-  chmod(skelby::test::testRoot().c_str(), 0711);
+  skelby::test::letOthersReach(skelby::test::testRoot());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path file = freshSettingsFile("refused", c.text);

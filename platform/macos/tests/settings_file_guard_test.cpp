@@ -3,8 +3,11 @@
 // program holds, said once; one that can no longer be read is left as it is,
 // and nothing is written over it.
 #include "macos/SettingsFileGuard.h"
+#include "macos/SettingsFileOnDisk.h"
+#include "macos/SettingsFolderLock.h"
 #include "macos/UserDefaultsPersistence.h"
 
+#include "AnotherCopyHoldingTheLock.h"
 #include "FileContents.h"
 #include "IsolatedSettings.h"
 #include "NotAPlainFile.h"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +91,17 @@ std::string everyByte(std::size_t size) {
   return bytes;
 }
 
+// A case's start, as in a process of its own: eleven settings written under
+// the guard, which tells `told`, and nothing kept aside. Their file's text;
+// empty when the write failed.
+std::string freshGuardedSettings(Told& told) {
+  skelby::test::forgetStoredSettings();
+  for (const fs::path& old : keptAside()) fs::remove(old);
+  guardInto(told);
+  storeElevenSettings();
+  return macos::writeUserDefaultsNow() ? contentOf(settingsFile()) : std::string();
+}
+
 // Replaced in place while the program runs, as an editor or a full disk leaves it.
 void overwrite(const std::string& bytes) { std::ofstream(settingsFile(), std::ios::binary | std::ios::trunc) << bytes; }
 
@@ -105,13 +120,9 @@ TEST(settings_file_guard, a_file_damaged_while_running_is_kept_aside_and_the_nex
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    skelby::test::forgetStoredSettings();
-    for (const fs::path& old : keptAside()) fs::remove(old);
     Told told;
-    guardInto(told);
-    storeElevenSettings();
-    ASSERT_TRUE(macos::writeUserDefaultsNow());
-    const std::string sound = contentOf(settingsFile());
+    const std::string sound = freshGuardedSettings(told);
+    ASSERT_FALSE(sound.empty());
     const std::string damaged = c.damage(sound);
     overwrite(damaged);
 
@@ -251,6 +262,131 @@ TEST(settings_file_guard, something_else_in_the_files_place_is_left_as_it_is_and
     EXPECT_EQ(told.count(), 0u) << "nothing damaged, nothing kept aside";
     EXPECT_TRUE(keptAside().empty());
     macos::onUserDefaultsWrites(nullptr, nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The number the settings file itself holds under `key`; NaN where none.
+double numberOnDisk(const char* key) {
+  objc::AutoreleasePool pool;
+  const ns::Dictionary stored = ns::PropertyList::readDictionary(settingsFile().string());
+  const ns::Number number(stored ? stored.objectForKey(key) : nil);
+  return number ? number.doubleValue() : std::nan("");
+}
+
+void storeNumber(double value, const char* key) {
+  objc::AutoreleasePool pool;
+  ns::UserDefaults::standard().setDouble(value, key);
+}
+
+// Another copy holds the settings folder's lock (it repairs the file, or is
+// stopped while it does): a write neither looks at the file nor writes it,
+// says no failure, and is made again shortly, once that copy lets go. The
+// last write, as the program ends, waits no longer than a launch would.
+TEST(settings_file_guard, a_write_waits_while_another_copy_holds_the_settings_folder_lock) {
+  Told told;
+  guardInto(told);
+  std::vector<std::string> failures, lines;
+  macos::onUserDefaultsWrites([&](const std::string& why) { failures.push_back(why); }, nullptr,
+                              [&](const std::string& line) { lines.push_back(line); });
+  macos::writeUserDefaultsPromptly();
+  storeElevenSettings();
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+  const std::string before = contentOf(settingsFile());
+  {
+    skelby::test::AnotherCopyHoldingTheLock other(folder());
+    ASSERT_TRUE(other.holds());
+    storeNumber(41, "fakeNotch.widthInMM");
+    ASSERT_TRUE(skelby::test::runFoundationLoopUntil([] { return macos::settingsWriteWaitingSince().has_value(); }))
+        << "the change's write waits";
+    EXPECT_EQ(contentOf(settingsFile()), before);
+
+    // Given up, not waited for as long as the other copy holds it.
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+    EXPECT_EQ(contentOf(settingsFile()), before);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "The settings are not written as the program ends: another copy of the program holds the "
+                            "settings folder's lock \"" +
+                                (folder() / macos::kSettingsFolderLockName).string() + "\"");
+    EXPECT_TRUE(failures.empty()) << failures.front();
+  }
+  // Made again by itself, with no change since.
+  EXPECT_TRUE(skelby::test::runFoundationLoopUntil([] { return numberOnDisk("fakeNotch.widthInMM") == 41; }))
+      << contentOf(settingsFile());
+  EXPECT_FALSE(macos::settingsWriteWaitingSince());
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_EQ(told.count(), 0u);
+  macos::onUserDefaultsWrites(nullptr, nullptr);
+}
+
+// A launch could not take the lock and started on what could be read of the
+// damaged file, writing nothing; the notch was made 41 mm wide since. At the
+// first write under the lock the other copy has repaired the file meanwhile
+// (and made it 7 mm high): this copy's one change goes onto that repair, not
+// its whole start. Or that copy was killed first: the file, still damaged,
+// is repaired with every setting held, told as found at launch.
+TEST(settings_file_guard, after_a_launch_without_the_lock_the_first_write_under_it_keeps_both_copies_changes) {
+  const struct {
+    const char* what;
+    bool repairedMeanwhile;
+    double height;  // once written
+  } cases[] = {
+      {"repaired meanwhile by the copy that held the lock", true, 7},
+      {"still damaged: the copy that held the lock was killed", false, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Told told;
+    const std::string sound = freshGuardedSettings(told);
+    ASSERT_FALSE(sound.empty());
+    const std::string damaged = sound.substr(0, sound.size() * 2 / 3);
+    overwrite(damaged);
+    // What the launch started on: every setting it held (as much as a cut
+    // file gives, for the sake of the case), given to GNUstep as the launch
+    // gives it over the nothing GNUstep read of the cut file.
+    objc::Ref startedWith = [] {
+      objc::AutoreleasePool pool;
+      return ns::UserDefaults::standard().persistentDomain(domain()).copy();
+    }();
+    {
+      objc::AutoreleasePool pool;
+      const ns::UserDefaults defaults = ns::UserDefaults::standard();
+      defaults.setPersistentDomain(ns::Dictionary::empty().get(), domain());
+      defaults.setPersistentDomain(startedWith.get(), domain());
+    }
+    macos::settingsStartedWithoutTheLock(startedWith);
+    if (c.repairedMeanwhile) {
+      objc::AutoreleasePool pool;
+      const objc::Ref theirs = ns::Dictionary(startedWith.get()).mutableCopy();
+      ns::MutableDictionary(theirs.get()).setObject(ns::Number::withDouble(7).get(), "fakeNotch.heightInMM");
+      overwrite(macos::settingsFileBytes(ns::Dictionary(theirs.get())));
+    }
+    storeNumber(41, "fakeNotch.widthInMM");
+    EXPECT_TRUE(macos::writeUserDefaultsNow());
+
+    EXPECT_EQ(numberOnDisk("fakeNotch.widthInMM"), 41) << contentOf(settingsFile());
+    EXPECT_EQ(numberOnDisk("fakeNotch.heightInMM"), c.height);
+    EXPECT_EQ(storedNumber("fakeNotch.heightInMM"), c.height) << "and the program holds it";
+    EXPECT_EQ(numberOnDisk("customScreenWidthinMM"), 300);
+    skelby::test::runFoundationLoopFor(std::chrono::milliseconds(100));
+    if (c.repairedMeanwhile) {
+      EXPECT_EQ(told.count(), 0u) << "the other copy told its repair";
+      EXPECT_TRUE(keptAside().empty());
+    } else {
+      ASSERT_EQ(told.repaired.size(), 1u);
+      const macos::SettingsRepair& repair = told.repaired.front();
+      EXPECT_EQ(repair.found, macos::WhenFound::AtLaunchUnderAnotherCopysLock);
+      EXPECT_EQ(macos::settingsRepairText(repair),
+                "It does not read as settings. Another copy of Skelby held the settings folder when Skelby started, so "
+                "it started with the settings it could read and wrote nothing; the 11 settings Skelby holds are "
+                "written in its place now. A copy of it is kept as \"" +
+                    repair.kept.string() + "\".");
+      ASSERT_EQ(keptAside().size(), 1u);
+      EXPECT_EQ(contentOf(keptAside().front()), damaged);
+    }
   }
 }
 

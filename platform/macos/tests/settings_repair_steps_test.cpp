@@ -11,6 +11,7 @@
 #include "macos/SettingsRepairSteps.h"
 #include "macos/UserDefaultsPersistence.h"
 
+#include "AnotherCopyHoldingTheLock.h"
 #include "FileContents.h"
 #include "FileTime.h"
 #include "IsolatedSettings.h"
@@ -225,6 +226,29 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
       EXPECT_TRUE(lines.empty()) << lines.front();
     }
   }
+}
+
+// A copy that could not wait for the settings folder's lock keeps a file
+// larger than any settings file aside, as GNUstep must not read it, while
+// the copy that holds the lock is stopped in the middle of doing the same:
+// the stopped one, resumed, found the file gone and left the settings alone
+// for its whole run. Both end with the file kept once and none in its place.
+TEST(settings_repair_steps, two_copies_keeping_one_large_file_aside_at_once_keep_it_once) {
+  const fs::path folder = freshFolder("large-twice");
+  const fs::path file = settingsFileIn(folder);
+  const std::string tooLarge = settingsText(2, true) + std::string((8 << 20) + 1, ' ');
+  std::ofstream(file, std::ios::binary) << tooLarge;
+  std::optional<macos::SettingsRecovery> other;
+  const macos::SettingsRecovery first =
+      macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon, {.reached = [&](RepairStep step) {
+        if (step == RepairStep::DamagedKept && !other) other = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon);
+      }});
+  ASSERT_TRUE(first && first->has_value()) << (first ? "nothing set aside" : first.error().text());
+  ASSERT_TRUE(other && *other && (*other)->has_value());
+  EXPECT_EQ((*first)->kept, (**other)->kept);
+  ASSERT_EQ(keptIn(folder).size(), 1u);
+  EXPECT_EQ(contentOf(keptIn(folder).front()), tooLarge);
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_damaged_settings_file_only) {
@@ -483,6 +507,61 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
   skelby::test::forgetStoredSettings();
 }
 
+// A launch that cannot take the settings folder's lock starts on what the
+// repair would keep, and writes nothing: the same choice of a write cut
+// short or of what can be read of the damaged file.
+TEST(settings_repair_steps, a_launch_without_the_lock_starts_on_what_the_repair_would_keep_and_writes_nothing) {
+  constexpr int kOld = 1, kNew = 2;
+  const std::string cutNew = settingsOfValue(12, kNew, 40);  // eleven settings read
+  const struct {
+    const char* what;
+    std::optional<std::string> inPlace;  // none: no settings file
+    std::optional<std::string> write;    // a whole write that was cut short
+    int writeSecondsAfterFile;
+    std::optional<std::size_t> count;  // none: nothing to start on (GNUstep reads the file)
+    int value;                         // of setting0
+    bool fromCutShortWrite;
+  } cases[] = {
+      {"a sound file", settingsOfValue(12, kNew), std::nullopt, 0, std::nullopt, 0, false},
+      {"no file", std::nullopt, std::nullopt, 0, std::nullopt, 0, false},
+      {"no file, a whole write", std::nullopt, settingsOfValue(12, kOld), 0, 12, kOld, true},
+      {"a cut file", cutNew, std::nullopt, 0, 11, kNew, false},
+      {"a file of garbage", garbage(3000), std::nullopt, 0, 0, 0, false},
+      {"a cut file, a write of other values a second after", cutNew, settingsOfValue(12, kOld), 1, 12, kOld, true},
+      {"a cut file, a write of other values in its second", cutNew, settingsOfValue(12, kOld), 0, 11, kNew, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = freshFolder("without-lock");
+    const fs::path file = settingsFileIn(folder);
+    if (c.inPlace) {
+      std::ofstream(file, std::ios::binary) << *c.inPlace;
+      ASSERT_TRUE(skelby::test::setFileTime(file, kNoon));
+    }
+    const fs::path write = folder / (std::string(kDomain) + ".plistAb3dE9");
+    if (c.write) {
+      std::ofstream(write) << *c.write;
+      ASSERT_TRUE(skelby::test::setFileTime(write, kNoon + c.writeSecondsAfterFile));
+    }
+    const auto entriesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+
+    const std::optional<macos::SettingsToStartOn> start = macos::settingsToStartOnWithoutRepair(folder, kDomain);
+    ASSERT_EQ(start.has_value(), c.count.has_value());
+    if (start) {
+      objc::AutoreleasePool pool;
+      const ns::Dictionary settings(start->settings.get());
+      EXPECT_EQ(settings.count(), *c.count);
+      if (*c.count > 0) {
+        EXPECT_EQ(ns::Number(settings.objectForKey("setting0")).integerValue(), c.value);
+      }
+      EXPECT_EQ(start->fromCutShortWrite, c.fromCutShortWrite);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), entriesBefore);
+    EXPECT_EQ(contentOf(file), c.inPlace.value_or("")) << "left as it is";
+    EXPECT_EQ(contentOf(write), c.write.value_or("")) << "left as it is";
+  }
+}
+
 // Each damage keeps one whole file beside the settings: only the newest few
 // stay, and those removed are told with the repair.
 TEST(settings_repair_steps, only_the_newest_kept_copies_stay_beside_the_settings) {
@@ -513,27 +592,53 @@ TEST(settings_repair_steps, only_the_newest_kept_copies_stay_beside_the_settings
 }
 
 // The launch looks at the settings file under the settings folder's lock: a
-// second copy waits for the first to let go, but never longer than the bound,
-// as the first may hang holding it. The lock's file is no settings file.
+// second copy waits for the first to let go, but never longer than the bound
+// (the first may be stopped or hang holding it), nor once it is asked to
+// quit. Within one process every holder shares one hold. The lock's file is
+// no settings file.
 TEST(settings_repair_steps, the_settings_folder_lock_is_waited_for_within_a_bound) {
   const fs::path folder = freshFolder("lock");
-  macos::SettingsFolderLock first = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(0));
-  ASSERT_EQ(first.state(), macos::SettingsFolderLock::State::Held) << first.why();
+  {
+    skelby::test::AnotherCopyHoldingTheLock other(folder);
+    ASSERT_TRUE(other.holds());
+    const auto before = std::chrono::steady_clock::now();
+    const macos::SettingsFolderLock busy = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(300));
+    EXPECT_EQ(busy.state(), macos::SettingsFolderLock::State::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300)) << "waited for the bound";
+    EXPECT_EQ(busy.why(), "Another copy of the program has held the settings folder's lock \"" +
+                              (folder / macos::kSettingsFolderLockName).string() + "\" for 300 ms");
 
-  const auto before = std::chrono::steady_clock::now();
-  const macos::SettingsFolderLock hung = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(300));
-  EXPECT_EQ(hung.state(), macos::SettingsFolderLock::State::Busy);
-  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(300)) << "waited for the bound";
-  EXPECT_NE(hung.why().find(macos::kSettingsFolderLockName), std::string::npos) << hung.why();
+    // Asked to quit during the wait: it ends then, with the signal.
+    int asked = 0;
+    const macos::SettingsFolderLock quit = macos::SettingsFolderLock::take(
+        folder, std::chrono::seconds(60), [&asked](std::chrono::milliseconds) -> std::optional<int> {
+          return ++asked == 3 ? std::optional(SIGTERM) : std::nullopt;
+        });
+    EXPECT_EQ(quit.state(), macos::SettingsFolderLock::State::Quit);
+    EXPECT_EQ(quit.quitSignal(), SIGTERM);
+    EXPECT_EQ(asked, 3);
 
-  // Let go from another thread while the second waits: it takes the lock then.
-  std::thread lettingGo([&first] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // It lets go while this one waits: taken then.
+    std::thread lettingGo([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      other.end();
+    });
+    const macos::SettingsFolderLock taken = macos::SettingsFolderLock::take(folder, std::chrono::seconds(60));
+    lettingGo.join();
+    EXPECT_EQ(taken.state(), macos::SettingsFolderLock::State::Held) << taken.why();
+  }
+  {
+    // One process, one hold: a second holder shares it at once, and the
+    // lock is this process's until both let go.
+    macos::SettingsFolderLock first = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(0));
+    macos::SettingsFolderLock second = macos::SettingsFolderLock::take(folder, std::chrono::milliseconds(0));
+    ASSERT_TRUE(first.held());
+    ASSERT_TRUE(second.held());
     first.release();
-  });
-  const macos::SettingsFolderLock second = macos::SettingsFolderLock::take(folder, std::chrono::seconds(60));
-  lettingGo.join();
-  EXPECT_EQ(second.state(), macos::SettingsFolderLock::State::Held) << second.why();
+    EXPECT_FALSE(skelby::test::AnotherCopyHoldingTheLock(folder).holds()) << "still this process's";
+    second.release();
+    EXPECT_TRUE(skelby::test::AnotherCopyHoldingTheLock(folder).holds()) << "let go";
+  }
 
   EXPECT_EQ(macos::SettingsFolderLock::take(folder / "missing", std::chrono::seconds(60)).state(),
             macos::SettingsFolderLock::State::Unavailable)

@@ -2,9 +2,11 @@
 // when the program ends, not at GNUstep's periodic save; a write is checked
 // by what reached the disk.
 #include "macos/UserDefaultsPersistence.h"
+#include "macos/GNUstepSettingsLock.h"
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFileOnDisk.h"
 
+#include "AnotherCopyHoldingTheLock.h"
 #include "ImmutableFolder.h"
 #include "IsolatedSettings.h"
 #include "RunLoopUntil.h"
@@ -116,6 +118,45 @@ TEST(macos_user_defaults, a_lock_left_by_a_program_killed_while_writing_is_clear
   });
   EXPECT_FALSE(macos::clearStaleDefaultsLock(folder).has_value());
   writer.join();
+}
+
+// A copy stopped (Ctrl+Z) while it holds the settings folder's lock and
+// GNUstep's own: GNUstep broke a lock it had waited 20 s for, whoever held
+// it, and the next launch removed it as stale at once. GNUstep now takes its
+// lock only under the settings folder's: while the other copy lives, a
+// synchronization waits for neither, breaks nothing, and reads and writes
+// nothing; once that copy has ended, the lock of GNUstep's it left is
+// removed, in one line, and the change written.
+TEST(macos_user_defaults, gnustep_never_breaks_a_live_copys_lock_and_writes_once_that_copy_ends) {
+  const std::filesystem::path folder = ns::userDefaultsFolder();
+  const std::filesystem::path gnustepLock = folder / ".lck" / ".GNUstepDefaults.lck";
+  std::vector<std::string> lines;
+  macos::takeGNUstepSettingsLockUnderFolderLock(folder, {.log = [&](const std::string& line) { lines.push_back(line); }});
+  setStored(kKey, 1);
+  ASSERT_TRUE(macos::writeUserDefaultsNow());
+
+  skelby::test::AnotherCopyHoldingTheLock other(folder, skelby::test::AnotherCopyHoldingTheLock::AlsoGNUstepsLock::Yes);
+  ASSERT_TRUE(other.holds());
+  setStored(kKey, 2);
+  {
+    objc::AutoreleasePool pool;
+    EXPECT_FALSE(ns::UserDefaults::standard().synchronize());
+  }
+  // GNUstep would have waited 20 s for it, and broken it.
+  EXPECT_TRUE(std::filesystem::is_directory(gnustepLock)) << "the live copy's lock was broken";
+  EXPECT_EQ(storedOnDisk(kKey), 1) << "written under the other copy's lock";
+  EXPECT_TRUE(lines.empty()) << lines.front();
+
+  other.end();
+  {
+    objc::AutoreleasePool pool;
+    EXPECT_TRUE(ns::UserDefaults::standard().synchronize());
+  }
+  EXPECT_EQ(storedOnDisk(kKey), 2);
+  EXPECT_FALSE(std::filesystem::exists(gnustepLock));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front(), "Removed the settings lock \"" + gnustepLock.string() +
+                               "\", left by a program that ended while writing the settings");
 }
 
 // Temporary files of writes that a kill cut short are removed at launch; a

@@ -5,10 +5,13 @@
 #include "Number.h"
 #include "Object.h"
 #include "String.h"
+#include "objc/ClassBuilder.h"
+#include "objc/Ref.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ns {
 
@@ -52,6 +55,17 @@ class UserDefaults : public Object {
   Array searchList() const { return Array(send<id, "searchList">()); }
   // Writes pending changes; false when the store could not be written.
   bool synchronize() const { return send<BOOL, "synchronize">() != NO; }
+  // GNUstep reads the settings files at a synchronization only when their
+  // folder changed after its last one, by the folder's time, which many
+  // disks keep to the second: a file replaced within the second of that
+  // synchronization, or changed in place, is not read. The next
+  // synchronization after this reads them all.
+  void readAllAtNextSynchronize() const {
+    if (!objc::hasIvar(get(), "_lastSync")) return;
+    id& lastSync = *static_cast<id*>(objc::ivarAddress(get(), "_lastSync"));
+    // GNUstep's own retain goes with it; none means "never synchronized".
+    const objc::Ref forgotten = objc::Ref::adopt(std::exchange(lastSync, nil));
+  }
 
   Dictionary persistentDomain(std::string_view name) const {
     return Dictionary(send<id, "persistentDomainForName:">(keyOf(name)));

@@ -3,6 +3,7 @@
 
 #include "FileContents.h"
 #include "AsAnotherUser.h"
+#include "ReachableByOthers.h"
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
 
@@ -109,7 +110,7 @@ TEST(atomic_save, keeps_the_old_file_in_a_read_only_folder) {
   const fs::path folder = freshFolder("locked");
   const fs::path file = folder / "state.json";
   writeText(file, "old");
-  chmod(skelby::test::testRoot().c_str(), 0711);
+  skelby::test::letOthersReach(skelby::test::testRoot());
   chmod(file.c_str(), 0644);
   chmod(folder.c_str(), 0555);
   const auto [saved, error] = saveAsUnprivileged(file);
@@ -139,7 +140,7 @@ TEST(atomic_save, names_the_real_reason_when_the_temporary_folder_is_on_another_
   const fs::path folder = freshFolder("locked-elsewhere");
   const fs::path file = folder / "state.json";
   writeText(file, "old");
-  chmod(skelby::test::testRoot().c_str(), 0711);
+  skelby::test::letOthersReach(skelby::test::testRoot());
   chmod(file.c_str(), 0644);
   chmod(folder.c_str(), 0555);
   const auto [saved, error] = saveAsUnprivileged(file);

@@ -40,7 +40,8 @@ TEST_F(settings_write_failure, shows_the_box_once_with_the_folder_and_why_and_st
   const test::WindowInfo box = launch::dialogsOnScreen().front();
   EXPECT_EQ(box.name, "Skelby");
   const std::string words = "Settings: Your settings could not be saved. The settings folder \"" + folder.string() +
-                            "\" does not let this user write in it: Operation not permitted. Changes are kept only until Skelby quits.";
+                            "\" does not let this user write in it: Operation not permitted. Skelby writes its settings again "
+                            "at the next change and when it quits; changes it cannot write by then are lost.";
   EXPECT_NE(app->errorOutput().find(words), std::string::npos) << app->errorOutput();
   const auto lost = stored("preferencesWindow.selectedTemplate");
   EXPECT_TRUE(!lost || lost->find("14-Notched") == std::string::npos) << *lost;

@@ -1,13 +1,13 @@
 #include "LaunchedSkelby.h"
 
 #include "FileContents.h"
+#include "ReachableByOthers.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,11 +114,7 @@ std::optional<std::string> runDefaultsTool(const std::filesystem::path& root, co
 Unprivileged runAsNobody(const std::filesystem::path& root) {
   constexpr uid_t kNobody = 65534;
   prepareSettingsStore(root);
-  // Every folder above it may be entered, as a user's home lies open to them.
-  for (std::filesystem::path up = root.parent_path(); up.has_relative_path(); up = up.parent_path()) {
-    struct stat facts {};
-    if (stat(up.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0) chmod(up.c_str(), facts.st_mode | S_IXOTH);
-  }
+  skelby::test::letOthersReach(root.parent_path());
   // The X server's cookie, readable by that user.
   Environment environment;
   if (const char* authority = std::getenv("XAUTHORITY"); authority != nullptr) {

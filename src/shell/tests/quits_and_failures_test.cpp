@@ -643,6 +643,144 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
 
 namespace {
 
+// Whether the process is stopped (SIGSTOP, Ctrl+Z in a terminal).
+bool stoppedProcess(pid_t pid) {
+  const std::string stat = test::contentOf("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t after = stat.rfind(')');
+  return after != std::string::npos && after + 2 < stat.size() && stat[after + 2] == 'T';
+}
+
+// Whether the process has the file named `name` open.
+bool holdsOpen(pid_t pid, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (fs::read_symlink(entry.path(), error).filename() == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A copy of the program stopped (Ctrl+Z) while it holds the settings
+// folder's lock and GNUstep's, in the middle of its launch's look at a cut
+// settings file. The next copy showed nothing for 20 s, broke the first
+// one's lock of GNUstep's as stale, read the cut file as empty and wrote the
+// few settings it held over it: every setting was only in the kept copy,
+// and a quit asked for during the wait came 17 s late. Now the second copy
+// waits 2 s, ends at once when asked to quit, then runs on what can be read
+// of the file and writes nothing over it; it breaks no lock of the living
+// copy's, and writes once the lock is free. Whichever way the first copy
+// ends, every setting that could be read is in the settings file after a
+// third launch.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs_no_setting,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs_no_setting) {
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  std::vector<std::string> readable;
+  std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  for (const launch::Setting& setting : settings) {
+    cut += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
+    readable.push_back(setting.key);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    readable.push_back("zz.kept." + std::to_string(i));
+    cut += "<key>" + readable.back() + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
+  }
+  cut += "<key>zz.cut</key>\n<string>cut short in here";
+  enum class SecondEnds { DuringItsWait, OnWhatItRead, AfterItWrote };
+  const struct {
+    const char* what;
+    SecondEnds second;
+    bool firstResumed;  // else killed while stopped
+  } cases[] = {
+      {"the second quits during its wait; the first, resumed, repairs", SecondEnds::DuringItsWait, true},
+      {"the second quits on what it read; the first is killed while stopped", SecondEnds::OnWhatItRead, false},
+      {"the first is killed while stopped; the second writes then", SecondEnds::AfterItWrote, false},
+  };
+  const auto launched = [](const launch::LaunchedSkelby& app) {
+    return app.errorOutput().find("- launched version: ") != std::string::npos;
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each copy with its own home and terminal, all with the one settings folder.
+    const fs::path home = test::testRoot() / ("stopped-copy-" + std::to_string(index++));
+    const fs::path file = settingsFileIn(home / "first");
+    const fs::path gnustepLock = file.parent_path() / ".lck" / ".GNUstepDefaults.lck";
+    for (const char* other : {"second", "third"}) {
+      const fs::path folder = settingsFileIn(home / other).parent_path();
+      fs::remove_all(folder);
+      fs::create_directory_symlink(file.parent_path(), folder);
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+
+    launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}, {"SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1"}});
+    ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+    ASSERT_TRUE(fs::is_directory(gnustepLock)) << "stopped holding GNUstep's lock too";
+    launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
+                                  {{"SKELBY_DEBUG_LOG", "1"}});
+    if (c.second == SecondEnds::DuringItsWait) {
+      ASSERT_TRUE(waitUntil([&] { return holdsOpen(second.pid(), ".settings-repair.lock"); })) << second.errorOutput();
+      EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+      EXPECT_NE(second.errorOutput().find("A request to quit came while waiting for another copy"), std::string::npos)
+          << "ended in its wait, not after it\n" << second.errorOutput();
+      EXPECT_FALSE(launched(second)) << second.errorOutput();
+      EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
+    } else {
+      const std::string onWhatItRead = "\" does not read as settings: this copy starts with the " +
+                                       std::to_string(readable.size()) +
+                                       " settings that can be read of it, writes nothing over it";
+      ASSERT_TRUE(waitUntil([&] { return launched(second); }, std::chrono::seconds(15))) << second.errorOutput();
+      EXPECT_NE(second.errorOutput().find(onWhatItRead), std::string::npos) << second.errorOutput();
+      EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
+      EXPECT_TRUE(fs::is_directory(gnustepLock)) << "the living copy's lock is not broken\n" << second.errorOutput();
+      if (c.second == SecondEnds::OnWhatItRead) {
+        // Its last write waits no longer than its launch did for the lock.
+        EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+        EXPECT_NE(second.errorOutput().find("The settings are not written as the program ends: another copy"),
+                  std::string::npos)
+            << second.errorOutput();
+      }
+      EXPECT_EQ(test::contentOf(file), cut) << "nothing written over the cut file";
+    }
+
+    if (c.firstResumed) {
+      first.signal(SIGCONT);
+      ASSERT_TRUE(waitUntil([&] { return launched(first); })) << first.errorOutput();
+      EXPECT_EQ(first.terminate(kQuitTimeout), 0) << first.errorOutput();
+      EXPECT_EQ(first.errorOutput().find("broke our lock"), std::string::npos) << first.errorOutput();
+    } else {
+      first.signal(SIGKILL);
+      EXPECT_EQ(first.waitForExit(kQuitTimeout), -1);
+    }
+    if (c.second == SecondEnds::AfterItWrote) {
+      // Its write waited for the lock, and is made once the lock is free.
+      const std::string told = "Settings: Your settings file was damaged. It does not read as settings. Another copy "
+                               "of Skelby held the settings folder when Skelby started";
+      ASSERT_TRUE(waitUntil([&] { return second.errorOutput().find(told) != std::string::npos; }))
+          << second.errorOutput();
+      EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+    }
+
+    launch::LaunchedSkelby third(build::appExecutable, home / "third", test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+    ASSERT_TRUE(waitUntil([&] { return launched(third); })) << third.errorOutput();
+    EXPECT_EQ(third.terminate(kQuitTimeout), 0) << third.errorOutput();
+    const std::string stored = contentOf(file);
+    EXPECT_NE(stored.rfind("</plist>"), std::string::npos) << "a whole settings file";
+    std::size_t missing = 0;
+    for (const std::string& key : readable) missing += stored.find("<key>" + key + "</key>") == std::string::npos;
+    EXPECT_EQ(missing, 0u) << "settings that could be read are missing";
+    const std::vector<fs::path> kept = keptAsideIn(home / "first");
+    ASSERT_EQ(kept.size(), 1u) << "the damage is kept aside once";
+    EXPECT_EQ(contentOf(kept.front()), cut);
+  }
+}
+
+namespace {
+
 // The moment a name appears in a folder (made there, linked or moved there).
 class NameWatch {
  public:
@@ -773,7 +911,9 @@ TEST_F(quits_and_failures, something_else_in_place_of_the_settings_file_is_told_
     ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << "the launch's first write fails\n"
                                                                            << app.errorOutput();
     const std::string box = "Settings: Your settings could not be saved. The settings file \"" + file.string() + "\" ";
-    EXPECT_NE(app.errorOutput().find(box + c.why + " Changes are kept only until Skelby quits."), std::string::npos)
+    EXPECT_NE(app.errorOutput().find(box + c.why + " Skelby writes its settings again at the next change and when it "
+                                               "quits; changes it cannot write by then are lost."),
+              std::string::npos)
         << app.errorOutput();
     // Each failed write in one line: the box's, or its log line when it is up already.
     const auto oneLineEach = [&] {
