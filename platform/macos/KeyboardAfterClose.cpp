@@ -1,7 +1,6 @@
 #include "macos/KeyboardAfterClose.h"
 
 #include "macos/NativeXWindow.h"
-#include "macos/WindowsShown.h"
 #include "macos/XQueries.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -170,8 +169,7 @@ void lookAgainSoon() {
 }
 
 // Whether the window that goes has the keyboard: it is GNUstep's key window,
-// or the keyboard is in another program's view embedded in it (GNUstep
-// counts that as the keyboard gone elsewhere, and lets go of its key window).
+// or the X focus is in it all the same.
 bool hasTheKeyboard(id nsWindow) {
   if (ns::Window(nsWindow).isKeyWindow()) return true;
   const NativeXWindow x = nativeXWindowOf(nsWindow);
@@ -211,11 +209,6 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
       !keyGoes && place != ns::WindowOut &&
       objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); });
   if (keyGoes || shownTakingKeys) lookAgainSoon();
-  if (place == ns::WindowOut) {
-    noteWindowGone(self);
-  } else if (place == ns::WindowAbove && shownTakingKeys) {
-    noteWindowShown(self);
-  }
 }
 
 }  // namespace

@@ -114,6 +114,23 @@ std::vector<WindowInfo> viewableWindowsOf(const std::string& instance, const std
   return found;
 }
 
+std::vector<unsigned long> viewableWindowsInside(unsigned long window, const std::string& instance) {
+  const DisplayPointer display = openTestDisplay();
+  Display* x = display.get();
+  const macos::IgnoringXErrors tolerant(x);
+  std::vector<unsigned long> found;
+  std::vector<Window> toVisit = childrenOf(x, window);
+  while (!toVisit.empty()) {
+    const Window inner = toVisit.back();
+    toVisit.pop_back();
+    XWindowAttributes attributes{};
+    if (viewable(x, inner, attributes) && instanceOf(x, inner) == instance) found.push_back(inner);
+    const std::vector<Window> children = childrenOf(x, inner);
+    toVisit.insert(toVisit.end(), children.begin(), children.end());
+  }
+  return found;
+}
+
 unsigned long focusedWindow() {
   const DisplayPointer display = openTestDisplay();
   const macos::IgnoringXErrors tolerant(display.get());

@@ -16,6 +16,7 @@ enum EventType : NSUInteger {
   EventTypeRightMouseUp = 4,
   EventTypeKeyDown = 10,
   EventTypeKeyUp = 11,
+  EventTypeFlagsChanged = 12,
   EventTypeApplicationDefined = 15,
   EventTypePeriodic = 16,
   EventTypeOtherMouseDown = 25,
@@ -122,6 +123,8 @@ class DisplayServer : public Object {
     send<void, "receivedEvent:type:extra:forMode:">(static_cast<void*>(nullptr), 0u, static_cast<void*>(nullptr),
                                                     id{nil});
   }
+  // Turns one X event (an XEvent*) into the application's events.
+  void processEvent(void* xEvent) const { send<void, "processEvent:">(xEvent); }
   // Reads the user's mouse settings (double-click time and the like).
   void initializeMouse() const { send<void, "initializeMouse">(); }
   // Copies `rect` (the window's own coordinates, origin bottom-left) of a
@@ -205,6 +208,8 @@ class Event : public Object {
   std::string characters() const { return String(send<id, "characters">()).text(); }
   // The modifier keys held when the event happened (EventModifierFlags).
   NSUInteger modifierFlags() const { return send<NSUInteger, "modifierFlags">(); }
+  // The code of a key event's key (on X, its keycode).
+  unsigned short keyCode() const { return send<unsigned short, "keyCode">(); }
 };
 
 class Workspace : public Object {

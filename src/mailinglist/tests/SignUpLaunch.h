@@ -117,8 +117,13 @@ class SignUpLaunchTest : public LaunchTest {
     return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
   }
 
-  // Whether the keyboard is in the page (its view's window, the helper's).
-  static bool keyboardInThePage() { return test::focusedWindowInstance() == "SkelbyWebView"; }
+  // Whether the keyboard is with the sign-up window, which passes on to the
+  // page the keys that are the page's. (The X focus is never the page's own
+  // view's: the helper's window.)
+  static bool keyboardInThePage() {
+    const std::optional<test::WindowInfo> window = signUpWindow();
+    return window && test::focusedWindow() == window->id;
+  }
 
   // An environment where the accessibility bus cannot be reached: the web
   // engine says so on its standard error, as on a bare X server or a plain

@@ -54,9 +54,11 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_ready_for_typing_and_a_sign_
 
   // No click: the keyboard goes to the page once it is there.
   ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
-  // The helper's window inside it, which a task bar may find first, is of
-  // the program's class.
-  EXPECT_EQ(test::windowClass(test::focusedWindow()), test::windowClass(window.id));
+  // The helper's window inside it, which a task bar may find, is of the
+  // program's class.
+  const std::vector<unsigned long> views = test::viewableWindowsInside(window.id, "SkelbyWebView");
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(test::windowClass(views.front()), "Skelby");
   EXPECT_EQ(test::windowClass(window.id), "Skelby");
   test::typeText("jane@example.org");
   // Return in the field presses Sign-Up, the form's default button. A click
