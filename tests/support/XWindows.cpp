@@ -282,9 +282,10 @@ OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height,
   Display* x = display_.get();
   XSetWindowAttributes attributes{};
   attributes.background_pixel = rgb;  // a true-colour default visual takes the colour as its pixel
+  attributes.event_mask = KeyPressMask;
   window_ = XCreateWindow(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
-                          &attributes);
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixel | CWEventMask, &attributes);
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = left;
@@ -342,6 +343,12 @@ void OtherProgramWindow::lower() {
 
 void OtherProgramWindow::setStates(const std::vector<std::string>& states) {
   setWindowStates(display_.get(), window_, states);
+}
+
+int OtherProgramWindow::keysTyped() {
+  XEvent event{};
+  while (XCheckTypedWindowEvent(display_.get(), window_, KeyPress, &event)) ++keysTyped_;
+  return keysTyped_;
 }
 
 bool OtherProgramWindow::focused() const {

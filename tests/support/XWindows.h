@@ -104,6 +104,8 @@ class OtherProgramWindow {
   void activate();
   // Whether it has the keyboard focus.
   bool focused() const;
+  // How many keys were pressed in it so far.
+  int keysTyped();
   // Above every other window, the keyboard focus staying where it is: its
   // program's own restacking (a window manager may refuse it).
   void raise();
@@ -115,6 +117,7 @@ class OtherProgramWindow {
  private:
   DisplayPointer display_;
   unsigned long window_ = 0;
+  int keysTyped_ = 0;
 };
 
 }  // namespace skelby::test

@@ -72,6 +72,8 @@ class Application : public Object {
   // The visible windows, frontmost first.
   Array orderedWindows() const { return Array(send<id, "orderedWindows">()); }
   id keyWindow() const { return send<id, "keyWindow">(); }
+  // The window of that number in the display server; nil for none.
+  id windowWithWindowNumber(NSInteger number) const { return send<id, "windowWithWindowNumber:">(number); }
   id mainWindow() const { return send<id, "mainWindow">(); }
   id modalWindow() const { return send<id, "modalWindow">(); }
   NSInteger runModalForWindow(id window) const { return send<NSInteger, "runModalForWindow:">(window); }

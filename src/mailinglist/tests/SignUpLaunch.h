@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skelby::launch {
 
@@ -134,6 +135,33 @@ class SignUpLaunchTest : public LaunchTest {
   }
 
   static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
+
+  // The name of the program's window that has the keyboard, or the class of
+  // another's.
+  static std::string focusedWindowName() {
+    const unsigned long focused = test::focusedWindow();
+    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+      if (shown.id == focused) return "\"" + shown.name + "\"";
+    }
+    return test::focusedWindowInstance();
+  }
+
+  // The middle of each line of text in an open menu, top to bottom, once its
+  // rows are drawn.
+  static std::vector<int> menuRows(const test::WindowInfo& menu) {
+    const test::ScreenImage image = test::grabScreen(menu.left, menu.top, menu.width, menu.height);
+    std::vector<int> middles;
+    int first = -1;
+    for (int y = 0; y <= menu.height; ++y) {
+      const bool text = y < menu.height && image.count(menu.left + 4, menu.top + y, menu.width - 8, 1, &isText) > 0;
+      if (text && first < 0) first = y;
+      if (!text && first >= 0) {
+        if (y - first >= 6) middles.push_back(menu.top + (first + y) / 2);
+        first = -1;
+      }
+    }
+    return middles;
+  }
 
   // Opens the menu whose title lies at `x` on the menu bar with a click; its
   // window.
