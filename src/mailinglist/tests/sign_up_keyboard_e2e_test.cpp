@@ -278,7 +278,8 @@ TEST_F(sign_up_keyboard, an_alert_that_comes_on_its_own_takes_none_of_the_keys_t
 SKELBY_CASE_DESKTOPS(sign_up_keyboard, accents_and_the_edit_menus_shortcuts_reach_the_page, test::kOnTheBareServer,
                      "the keys' state and the menus' shortcuts are the same on every desktop");
 TEST_F(sign_up_keyboard, accents_and_the_edit_menus_shortcuts_reach_the_page) {
-  ASSERT_EQ(std::system("setxkbmap -layout us -variant intl"), 0) << "a layout with dead keys";
+  // A layout with dead keys, and a second group of the keyboard's.
+  ASSERT_EQ(std::system("setxkbmap -layout us,ru -variant intl,"), 0) << "a layout with dead keys";
   auto app = startTyping(settings(2), {}, "ren");
   ASSERT_FALSE(HasFailure());
   // e with a dead acute before it, AltGr+q for a.
@@ -286,7 +287,10 @@ TEST_F(sign_up_keyboard, accents_and_the_edit_menus_shortcuts_reach_the_page) {
   test::pressKeys("e");
   test::typeText("e@ex");
   test::pressKeys("ISO_Level3_Shift+q");
-  test::typeText("mple.org");
+  test::typeText("mple.");
+  // A letter of the second group.
+  test::pressKeys("Cyrillic_o");
+  test::typeText("rg");
   // Select All and Copy; what is typed takes the field's place; Select All
   // and Paste bring back what was copied.
   for (const char* keys : {"ctrl+a", "ctrl+c"}) test::pressKeys(keys);
@@ -294,7 +298,7 @@ TEST_F(sign_up_keyboard, accents_and_the_edit_menus_shortcuts_reach_the_page) {
   for (const char* keys : {"ctrl+a", "ctrl+v"}) test::pressKeys(keys);
   // Cut takes it away: what is pasted at the end then stands alone.
   for (const char* keys : {"ctrl+a", "ctrl+x", "End", "ctrl+v"}) test::pressKeys(keys);
-  returnSendsTheTypedAddress(*app, "ren%C3%A9e%40ex%C3%A4mple.org");
+  returnSendsTheTypedAddress(*app, "ren%C3%A9e%40ex%C3%A4mple.%D0%BErg");
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
