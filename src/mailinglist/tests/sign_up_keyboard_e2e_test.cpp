@@ -113,7 +113,8 @@ class sign_up_keyboard : public SignUpLaunchTest {
     test::pressKeys("Return");
     ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app.errorOutput();
     EXPECT_NE(server_.postedBody(kSubscribePath)->find("signup%5Bemail%5D=" + expected + "&"), std::string::npos)
-        << "a key meant for another window reached the form: " << *server_.postedBody(kSubscribePath);
+        << "the form sent what was typed, and no key meant for another window: "
+        << *server_.postedBody(kSubscribePath);
     EXPECT_EQ(server_.requests("POST", kSubscribePath), 1);
   }
 
