@@ -31,6 +31,9 @@
 #include "macos/PasteboardDeadline.h"
 #include "macos/SelectionPasteboard.h"
 #include "macos/XEventWake.h"
+#include "macos/XKeyEvents.h"
+#include "macos/BackgroundWindows.h"
+#include "macos/OrderedWindows.h"
 #include "objc/ClassBuilder.h"
 #include "objc/ExceptionGuard.h"
 #include "objc/NativeGeometry.h"
@@ -162,6 +165,9 @@ void Application::start() {
     macos::classWindowsAfterTheProgram();
     macos::preloadMenuImages();
     macos::installXEventWake();
+    macos::installXKeyEvents();
+    macos::installBackgroundWindows();
+    macos::installOrderedWindows();
     macos::installForeignDragPasteboard();
     delegate_ = objc::Ref::adopt(ApplicationNative::makeDelegate());
     app.setDelegate(delegate_.get());

@@ -1,7 +1,6 @@
 #include "macos/KeyboardAfterClose.h"
 
 #include "macos/NativeXWindow.h"
-#include "macos/WindowsShown.h"
 #include "macos/XQueries.h"
 #include "objc/CallbackGuard.h"
 #include "objc/ClassBuilder.h"
@@ -75,19 +74,48 @@ id menuBarWindow() {
   return bar ? bar.window().get() : nil;
 }
 
+bool aMenuIsOpen() {
+  const id bar = menuBarWindow();
+  const ns::Array ordered = ns::Application::shared().orderedWindows();
+  for (unsigned long i = 0; i < ordered.count(); ++i) {
+    const ns::Window window(ordered.objectAt(i));
+    if (window.get() != bar && window.isKindOf("NSMenuPanel") && window.isVisible()) return true;
+  }
+  return false;
+}
+
 // Whether the keyboard is on the program's menu bar while none of its menus
 // is open: where a window manager leaves it after the click that chose a
 // menu item, but no place to type into.
 bool keyboardIsOnTheIdleMenuBar(::Display* x) {
-  const id bar = menuBarWindow();
-  const NativeXWindow barX = nativeXWindowOf(bar);
-  if (barX.window == 0 || !keyboardIsWithin(x, barX.window)) return false;
-  const ns::Array ordered = ns::Application::shared().orderedWindows();
-  for (unsigned long i = 0; i < ordered.count(); ++i) {
-    const ns::Window window(ordered.objectAt(i));
-    if (window.get() != bar && window.isKindOf("NSMenuPanel") && window.isVisible()) return false;
+  const NativeXWindow barX = nativeXWindowOf(menuBarWindow());
+  return barX.window != 0 && keyboardIsWithin(x, barX.window) && !aMenuIsOpen();
+}
+
+// Whether the keyboard is in a window of the program's other than GNUstep's
+// key window `key`, while none of its menus is open. GNUstep asked for the
+// focus of a window it made key as it showed it, before a window manager
+// had shown its frame, which the X server refuses; fluxbox then left it in
+// the window it was in (the sign-up window, under a window that came a
+// moment after the click that brought it).
+bool keyboardIsInAnotherWindowThanTheKey(::Display* x, const ns::Window& key) {
+  if (!key || !key.isKeyWindow() || aMenuIsOpen()) return false;
+  for (const id window : ns::Application::shared().windows()) {
+    if (window == key.get() || window == menuBarWindow() || !ns::Window(window).isVisible()) continue;
+    const NativeXWindow other = nativeXWindowOf(window);
+    if (other.window != 0 && keyboardIsWithin(x, other.window)) return true;
   }
-  return true;
+  return false;
+}
+
+// Whether the window is mapped but not shown yet: a window manager has not
+// mapped the frame it put it in.
+bool awaitsItsFrame(const ns::Window& window) {
+  const NativeXWindow x = nativeXWindowOf(window.get());
+  if (x.display == nullptr) return false;
+  const IgnoringXErrors gone(x.display);
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x.display, x.window, &attributes) != 0 && attributes.map_state == IsUnviewable;
 }
 
 bool takesKeys(const ns::Window& window) {
@@ -138,7 +166,14 @@ void giveTheKeyboardTo(const ns::Window& window, FocusRoad road) {
 // was shown. A window shown starts them again: its focus is on its way, and
 // a look only acts where the keyboard is still nowhere, or idle on the menu
 // bar while another window is there for it.
+// A look that finds the window for the keyboard still waiting for its frame
+// looks again a moment later, at most kLooksForAFrame times.
 int looksLeft = 0;
+int looksForAFrame = 0;
+constexpr int kLooksForAFrame = 40;
+constexpr double kFrameLook = 0.1;
+
+id keeper();
 
 void giveBackTheKeyboard(id, SEL, id) {
   if (looksLeft <= 0) return;
@@ -147,7 +182,15 @@ void giveBackTheKeyboard(id, SEL, id) {
     ::Display* x = gnustepXConnection();
     if (x == nullptr) return;
     const ns::Window window(windowForTheKeyboard());
-    const bool free = keyboardIsNowhere(x) || (window.get() != menuBarWindow() && keyboardIsOnTheIdleMenuBar(x));
+    if (window.get() != menuBarWindow() && awaitsItsFrame(window) && looksForAFrame < kLooksForAFrame) {
+      ++looksForAFrame;
+      ++looksLeft;
+      ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), kFrameLook);
+      return;
+    }
+    const bool free = keyboardIsNowhere(x) ||
+                      (window.get() != menuBarWindow() &&
+                       (keyboardIsOnTheIdleMenuBar(x) || keyboardIsInAnotherWindowThanTheKey(x, window)));
     if (free) giveTheKeyboardTo(window, FocusRoad::AsTheDesktopWould);
   });
 }
@@ -162,6 +205,7 @@ id keeper() {
 
 void lookAgainSoon() {
   looksLeft = 2;  // kFirstLook and kSecondLook
+  looksForAFrame = 0;
   objc::runGuarded("keyboard after a close: waiting for the window manager", [] {
     for (const double delay : {kFirstLook, kSecondLook}) {
       ns::performLater(keeper(), objc::sel("giveBackTheKeyboard:"), delay);
@@ -170,8 +214,7 @@ void lookAgainSoon() {
 }
 
 // Whether the window that goes has the keyboard: it is GNUstep's key window,
-// or the keyboard is in another program's view embedded in it (GNUstep
-// counts that as the keyboard gone elsewhere, and lets go of its key window).
+// or the X focus is in it all the same.
 bool hasTheKeyboard(id nsWindow) {
   if (ns::Window(nsWindow).isKeyWindow()) return true;
   const NativeXWindow x = nativeXWindowOf(nsWindow);
@@ -211,11 +254,6 @@ void orderWindow(id self, SEL selector, ns::WindowOrderingMode place, objc::NSIn
       !keyGoes && place != ns::WindowOut &&
       objc::runGuardedOr("keyboard after a close: a window shown", false, [&] { return takesKeys(ns::Window(self)); });
   if (keyGoes || shownTakingKeys) lookAgainSoon();
-  if (place == ns::WindowOut) {
-    noteWindowGone(self);
-  } else if (place == ns::WindowAbove && shownTakingKeys) {
-    noteWindowShown(self);
-  }
 }
 
 }  // namespace

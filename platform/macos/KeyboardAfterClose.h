@@ -16,9 +16,6 @@
 // manager that left the keyboard on the root (fluxbox, busy, with an alert
 // shown at launch) or on the menu bar clicked to open the window (fluxbox)
 // is asked to give it to the window.
-// A window whose embedded view of another program has the keyboard (the
-// sign-up page) counts as the key window here, though GNUstep no longer
-// counts it so.
 
 #include <functional>
 #include <objc/runtime.h>

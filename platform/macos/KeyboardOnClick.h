@@ -9,9 +9,17 @@
 // nothing on a bare X server or under fluxbox. The click now asks for the
 // focus itself, with the click's time: a later change of the user's still wins.
 
+#include <objc/runtime.h>
+
 namespace macos {
 
 // Hooks NSWindow; safe to call more than once.
 void installKeyboardOnClick();
+
+// A click in the window that GNUstep did not see (in another program's view
+// embedded in it), made at the X time `time`: the window becomes key and the
+// application active, as GNUstep makes them at a click in any of its views,
+// and the window takes the X focus with the click's time where it is elsewhere.
+void takeTheKeyboardForClick(id nsWindow, unsigned long time);
 
 }  // namespace macos

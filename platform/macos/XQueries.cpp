@@ -122,23 +122,28 @@ void askToActivate(::Display* display, Window window, ActivationSource source) {
                       {static_cast<long>(source), CurrentTime, 0, 0, 0});
 }
 
+bool liesWithin(::Display* display, Window window, Window ancestor) {
+  if (display == nullptr || ancestor == None) return false;
+  const IgnoringXErrors gone(display);  // a window on the way up may go meanwhile
+  while (window != None && window != PointerRoot) {
+    if (window == ancestor) return true;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (window == root) return false;
+    window = parent;
+  }
+  return false;
+}
+
 bool keyboardIsWithin(::Display* display, Window window) {
   if (display == nullptr || window == None) return false;
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
-  const IgnoringXErrors gone(display);  // a window on the way up may go meanwhile
-  while (focus != None && focus != PointerRoot) {
-    if (focus == window) return true;
-    Window root = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    if (focus == root) return false;
-    focus = parent;
-  }
-  return false;
+  return liesWithin(display, focus, window);
 }
 
 }  // namespace macos

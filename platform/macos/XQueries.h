@@ -33,8 +33,10 @@ enum class ActivationSource : long { Application = 1, Pager = 2 };
 // raise it and give it the keyboard (_NET_ACTIVE_WINDOW, now).
 void askToActivate(::Display* display, Window window, ActivationSource source);
 
-// Whether the keyboard focus is in `window` or in a window inside it (such
-// as another program's view embedded there).
+// Whether `window` is `ancestor` or lies inside it.
+bool liesWithin(::Display* display, Window window, Window ancestor);
+
+// Whether the keyboard focus is in `window` or in a window inside it.
 bool keyboardIsWithin(::Display* display, Window window);
 
 // Windows of other programs can vanish between two requests about them.

@@ -78,12 +78,15 @@ inline constexpr const char* kLoad = "load";          // the base address, a lin
 inline constexpr const char* kAnswer = "answer";      // id; payloads::kLoadIt or kCancelIt
 inline constexpr const char* kScript = "script";      // the script
 inline constexpr const char* kEdit = "edit";          // payloads::kCopy, kCut, kPaste, kSelectAll or kClear
-inline constexpr const char* kFocus = "focus";        // payloads::kActive or kInactive: the window is active or not
-inline constexpr const char* kKeyboard = "keyboard";  // the view takes the keyboard if it is still in the window
 inline constexpr const char* kPing = "ping";          // id
 inline constexpr const char* kQuit = "quit";
 // From the helper.
 inline constexpr const char* kReady = "ready";        // what the engine reports of its settings
+// The decimal X window id of the view's plug in the window, before kReady:
+// the window tells it whether it is active and has the keys, and passes on
+// the keys typed in it that are the page's. The X focus never goes there.
+inline constexpr const char* kView = "view";
+inline constexpr const char* kClicked = "clicked";    // the decimal X time of a click in the view
 inline constexpr const char* kPong = "pong";          // the ping's id
 inline constexpr const char* kNavigate = "navigate";  // id; the address the page would go to
 inline constexpr const char* kFinished = "finished";  // the address of a page that loaded
@@ -105,8 +108,6 @@ inline constexpr const char* kFailed = "failed";
 namespace payloads {
 inline constexpr const char* kLoadIt = "load";
 inline constexpr const char* kCancelIt = "cancel";
-inline constexpr const char* kActive = "1";
-inline constexpr const char* kInactive = "0";
 inline constexpr const char* kCopy = "copy";
 inline constexpr const char* kCut = "cut";
 inline constexpr const char* kPaste = "paste";

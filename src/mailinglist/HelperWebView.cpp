@@ -15,6 +15,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 
@@ -46,6 +49,16 @@ const char* editName(EditCommand command) {
 
 std::string seconds(std::chrono::milliseconds duration) {
   return base::formatNumber(static_cast<double>(duration.count()) / 1000.0, "0.###") + " s";
+}
+
+// An X window's id or an X time, as the helper writes them: a decimal number
+// of 32 bits.
+std::optional<std::uint32_t> xNumber(std::string_view text) {
+  const std::optional<double> number = base::numberIn(text);
+  if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max() || *number != std::floor(*number)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(*number);
 }
 
 // Reads at most this many times in one go: a helper that writes without end
@@ -205,6 +218,14 @@ void HelperWebView::handle(const protocol::Message& message) {
   } else if (message.kind == kinds::kNavigate) {
     const bool cancel = events_.cancelLoad ? events_.cancelLoad(message.payload) : false;
     send({kinds::kAnswer, message.id, cancel ? payloads::kCancelIt : payloads::kLoadIt});
+  } else if (message.kind == kinds::kView) {
+    if (const std::optional<std::uint32_t> window = xNumber(message.payload); window && events_.shownIn) {
+      events_.shownIn(*window);
+    }
+  } else if (message.kind == kinds::kClicked) {
+    if (const std::optional<std::uint32_t> time = xNumber(message.payload); time && events_.clicked) {
+      events_.clicked(*time);
+    }
   } else if (message.kind == kinds::kFinished) {
     if (events_.documentComplete) events_.documentComplete(message.payload);
   } else if (message.kind == kinds::kError) {
@@ -231,9 +252,5 @@ void HelperWebView::loadPage(const std::string& page, const std::string& baseAdd
 void HelperWebView::runScript(const std::string& script) { send({kinds::kScript, 0, script}); }
 
 void HelperWebView::edit(EditCommand command) { send({kinds::kEdit, 0, editName(command)}); }
-
-void HelperWebView::setActive(bool active) { send({kinds::kFocus, 0, active ? payloads::kActive : payloads::kInactive}); }
-
-void HelperWebView::takeKeyboard() { send({kinds::kKeyboard, 0, ""}); }
 
 }  // namespace mailinglist

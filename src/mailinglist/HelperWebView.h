@@ -58,8 +58,6 @@ class HelperWebView : public WebView {
   void loadPage(const std::string& page, const std::string& baseAddress) override;
   void runScript(const std::string& script) override;
   void edit(EditCommand command) override;
-  void setActive(bool active) override;
-  void takeKeyboard() override;
 
   bool ready() const { return ready_; }
 

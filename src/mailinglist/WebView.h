@@ -22,6 +22,11 @@ class WebView {
     // The server of `address` made no progress in time: the view stopped
     // waiting and still shows the page it showed before.
     std::function<void(const std::string& address)> unanswered;
+    // The view's own X window inside the window's, to which the window
+    // passes on the keys typed in the page's place.
+    std::function<void(unsigned long xWindow)> shownIn;
+    // The user clicked in the view, at the X time `time`.
+    std::function<void(std::uint32_t time)> clicked;
   };
 
   virtual ~WebView() = default;
@@ -31,10 +36,6 @@ class WebView {
   // Runs a script in the page; before the page exists it does nothing.
   virtual void runScript(const std::string& script) = 0;
   virtual void edit(EditCommand command) = 0;
-  // Whether the window holding the view is the key window.
-  virtual void setActive(bool active) = 0;
-  // The view takes the keyboard: what is typed goes to the page.
-  virtual void takeKeyboard() = 0;
 };
 
 }  // namespace mailinglist

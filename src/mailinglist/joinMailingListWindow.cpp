@@ -3,18 +3,15 @@
 #include "SignUpPage.h"
 
 #include "bridge/macOSThemeColors.h"
+#include "corvane/EmbeddedView.h"
 #include "corvane/Label.h"
-#include "corvane/MenuTracking.h"
 #include "corvane/PushButton.h"
 #include "corvane/SystemLog.h"
 #include "corvane/Timer.h"
 #include "kit/DesktopOpener.h"
 #include "kit/LaunchSetup.h"
 #include "kit/WindowUtilities.h"
-#include "macos/KeptWindowKeys.h"
 #include "macos/NativeXWindow.h"
-#include "macos/WindowsShown.h"
-#include "macos/XQueries.h"
 #include "objc/Runtime.h"
 #include "objc/ns/Window.h"
 #include "services/NSWindowCloseAnimation.h"
@@ -123,34 +120,6 @@ joinMailingListWindow::joinMailingListWindow(Hooks hooks)
   CancelClose = [this](CloseCause cause) { return Event_CancelClose(cause); };
   KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
   Closing = [this] { endWebView(); };
-  Activated = [this] {
-    if (!webView_) return;
-    webView_->setActive(true);
-    // The page is all the window has for typing: whenever the keyboard comes
-    // back to the window (from another program, or a window manager's answer
-    // to a click in the page arriving after the page's own request), it goes
-    // on to the page. Not while a menu is open, nor from the click that
-    // opens one (the activation comes before its tracking starts): the
-    // keyboard leaving the program's windows would end GNUstep's tracking.
-    // Nor over a window shown meanwhile: a menu's choice made with the
-    // mouse (About, an alert, the preferences) runs as the menu closes,
-    // after the activation that the click opening the menu brought, and the
-    // keyboard is that window's.
-    if (!pageShown_) return;
-    const macos::ShownStamp activated = macos::windowsShownSoFar();
-    crv::CallLater(0, [self = weak_from_this(), activated] {
-      crv::runWhenMenusClosed([self, activated] {
-        // After the choices made in the menu, which run now too.
-        crv::CallLater(0, [self, activated] {
-          const auto window = std::static_pointer_cast<joinMailingListWindow>(self.lock());
-          if (window) window->givePageTheKeyboardBack(activated);
-        });
-      });
-    });
-  };
-  Deactivated = [this] {
-    if (webView_) webView_->setActive(false);
-  };
   AddMenuHandler("FileClose", [this] { return _FileClose_Action(); });
   AddMenuHandler("EditClear", [this] { return editAction(EditCommand::Clear); });
   AddMenuHandler("EditCopy", [this] { return editAction(EditCommand::Copy); });
@@ -218,22 +187,31 @@ void joinMailingListWindow::startWebView() {
   events.documentComplete = [this](const std::string& address) { HTMLViewer1_DocumentComplete(address); };
   events.error = [this](std::int64_t code, const std::string& message) { HTMLViewer1_Error(code, message); };
   events.unanswered = [this](const std::string& address) { serverDidNotAnswer(address); };
+  // The page's place takes the window's keys from the start: the window is
+  // key like any other, and what is typed in it goes to the page once there.
+  pagePlace_ = add<crv::EmbeddedView>(base::IntRect{0, 0, kWidth, kHeight});
+  pagePlace_->KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
+  pagePlace_->open();
+  pagePlace_->SetFocus();
+  events.shownIn = [this](unsigned long xWindow) {
+    if (pagePlace_) pagePlace_->setEmbedded(xWindow);
+  };
+  events.clicked = [this](std::uint32_t time) {
+    if (pagePlace_) pagePlace_->embeddedClicked(time);
+  };
   base::Result<std::unique_ptr<WebView>> made =
       hooks_.makeWebView(*this, std::move(events), [this, self](const std::string& reason) {
         if (!self.expired()) showPlainButtons(reason);
       });
   if (!made) return showPlainButtons(made.error().text());
   webView_ = std::move(made).value();
-  // Escape and Close's key close the window whatever the page does (it
-  // would take them itself, or not answer at all).
-  keptKeys_ = std::make_unique<macos::KeptWindowKeys>(
-      native(), std::vector<macos::KeptWindowKeys::Key>{{"Escape", std::string(1, kEscape), false, [this] { Close(); }},
-                                                        {"w", "w", true, [this] { _FileClose_Action(); }}});
 }
 
 void joinMailingListWindow::endWebView() {
-  keptKeys_.reset();
   webView_.reset();
+  if (!pagePlace_) return;
+  removeControl(*pagePlace_);
+  pagePlace_.reset();
 }
 
 void joinMailingListWindow::HTMLViewer1_Open() {
@@ -277,24 +255,9 @@ void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& addr
   if (!mdontAskAgainVisible) mSetDontAskAgainVisibility(false);
   if (pageShown_ || !webView_) return;
   pageShown_ = true;
-  // Typing goes to the e-mail field from the start, when the keyboard is in
-  // the window.
+  // Typing goes to the e-mail field from the start, whenever the window has
+  // the keyboard.
   webView_->runScript(firstFieldScript());
-  givePageTheKeyboard();
-}
-
-void joinMailingListWindow::givePageTheKeyboardBack(macos::ShownStamp activated) {
-  if (!webView_ || !ns::Window(native()).isKeyWindow()) return;
-  if (macos::anotherWindowShownSince(activated, native())) return;
-  givePageTheKeyboard();
-}
-
-void joinMailingListWindow::givePageTheKeyboard() {
-  // Only from the window itself: the user may be typing in another one. (The
-  // question also has the X server take the window's own focus first.)
-  const macos::NativeXWindow x = macos::nativeXWindowOf(native());
-  if (!macos::keyboardIsWithin(x.display, x.window)) return;
-  webView_->takeKeyboard();
 }
 
 void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {
@@ -319,9 +282,6 @@ void joinMailingListWindow::safeClose_Action() { Close(); }
 
 void joinMailingListWindow::showPlainButtons(const std::string& reason) {
   crv::systemDebugLog("joinMailingListWindow: no web view (" + reason + "); the choices show as plain buttons");
-  // The keyboard was in the page: it comes back to the window.
-  const macos::NativeXWindow x = macos::nativeXWindowOf(native());
-  const bool hadTheKeyboard = Visible() && macos::keyboardIsWithin(x.display, x.window);
   endWebView();
   if (plainButtons_) return;
   plainButtons_ = std::make_unique<PlainButtons>();
@@ -353,7 +313,6 @@ void joinMailingListWindow::showPlainButtons(const std::string& reason) {
   }
   // The first button takes the keyboard, as the page's field would.
   (mdontAskAgainVisible ? buttons.dontAskAgain : buttons.later)->SetFocus();
-  if (hadTheKeyboard) ns::Window(native()).makeKeyWindow();
 }
 
 }  // namespace mailinglist

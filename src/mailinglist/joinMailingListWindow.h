@@ -11,7 +11,6 @@
 #include "base/Result.h"
 #include "corvane/SingleWindow.h"
 #include "corvane/WindowObject.h"
-#include "macos/WindowsShown.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,13 +18,11 @@
 #include <string>
 
 namespace crv {
+class EmbeddedView;
 class Label;
 class PushButton;
 class Timer;
 }  // namespace crv
-namespace macos {
-class KeptWindowKeys;
-}  // namespace macos
 namespace services {
 class NSWindowCloseAnimation;
 class TKWallpaperConcealer;
@@ -99,18 +96,14 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   void startWebView();
   void showPlainButtons(const std::string& reason);
   void endWebView();
-  // The page's field takes the keyboard once it is in the window.
-  void givePageTheKeyboard();
-  // The same once the keyboard has come back to the window, unless another
-  // window has been shown since the window got it back (`activated`).
-  void givePageTheKeyboardBack(macos::ShownStamp activated);
 
   std::shared_ptr<services::NSWindowCloseAnimation> closeAnimation_;
   std::shared_ptr<services::TKWallpaperConcealer> concealer_;
   std::unique_ptr<crv::Timer> safeClose_;
   std::unique_ptr<WebView> webView_;
-  // Escape and Close's key, which the page would otherwise take.
-  std::unique_ptr<macos::KeptWindowKeys> keptKeys_;
+  // The page's place: while it has the window's focus, the keys typed in the
+  // window that neither the program nor the window takes go on to the page.
+  std::shared_ptr<crv::EmbeddedView> pagePlace_;
   std::unique_ptr<PlainButtons> plainButtons_;
   Hooks hooks_;
   SignUpAddresses addresses_;

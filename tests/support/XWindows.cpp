@@ -114,6 +114,23 @@ std::vector<WindowInfo> viewableWindowsOf(const std::string& instance, const std
   return found;
 }
 
+std::vector<unsigned long> viewableWindowsInside(unsigned long window, const std::string& instance) {
+  const DisplayPointer display = openTestDisplay();
+  Display* x = display.get();
+  const macos::IgnoringXErrors tolerant(x);
+  std::vector<unsigned long> found;
+  std::vector<Window> toVisit = childrenOf(x, window);
+  while (!toVisit.empty()) {
+    const Window inner = toVisit.back();
+    toVisit.pop_back();
+    XWindowAttributes attributes{};
+    if (viewable(x, inner, attributes) && instanceOf(x, inner) == instance) found.push_back(inner);
+    const std::vector<Window> children = childrenOf(x, inner);
+    toVisit.insert(toVisit.end(), children.begin(), children.end());
+  }
+  return found;
+}
+
 unsigned long focusedWindow() {
   const DisplayPointer display = openTestDisplay();
   const macos::IgnoringXErrors tolerant(display.get());
@@ -265,9 +282,10 @@ OtherProgramWindow::OtherProgramWindow(int left, int top, int width, int height,
   Display* x = display_.get();
   XSetWindowAttributes attributes{};
   attributes.background_pixel = rgb;  // a true-colour default visual takes the colour as its pixel
+  attributes.event_mask = KeyPressMask;
   window_ = XCreateWindow(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixel,
-                          &attributes);
+                          static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixel | CWEventMask, &attributes);
   XSizeHints hints{};
   hints.flags = USPosition | USSize;
   hints.x = left;
@@ -325,6 +343,12 @@ void OtherProgramWindow::lower() {
 
 void OtherProgramWindow::setStates(const std::vector<std::string>& states) {
   setWindowStates(display_.get(), window_, states);
+}
+
+int OtherProgramWindow::keysTyped() {
+  XEvent event{};
+  while (XCheckTypedWindowEvent(display_.get(), window_, KeyPress, &event)) ++keysTyped_;
+  return keysTyped_;
 }
 
 bool OtherProgramWindow::focused() const {

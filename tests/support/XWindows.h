@@ -29,6 +29,10 @@ struct WindowInfo {
 // stacking order from the bottom. On `displayName` ($DISPLAY when empty).
 std::vector<WindowInfo> viewableWindowsOf(const std::string& instance, const std::string& displayName = {});
 
+// Viewable windows whose WM_CLASS instance is `instance` inside `window`, at
+// any depth (another program's view embedded in a window of the program).
+std::vector<unsigned long> viewableWindowsInside(unsigned long window, const std::string& instance);
+
 // The window that has the keyboard focus, or its nearest ancestor that has
 // a WM_CLASS (a window manager's frame holds the program's window); 0 for none.
 unsigned long focusedWindow();
@@ -100,6 +104,8 @@ class OtherProgramWindow {
   void activate();
   // Whether it has the keyboard focus.
   bool focused() const;
+  // How many keys were pressed in it so far.
+  int keysTyped();
   // Above every other window, the keyboard focus staying where it is: its
   // program's own restacking (a window manager may refuse it).
   void raise();
@@ -111,6 +117,7 @@ class OtherProgramWindow {
  private:
   DisplayPointer display_;
   unsigned long window_ = 0;
+  int keysTyped_ = 0;
 };
 
 }  // namespace skelby::test

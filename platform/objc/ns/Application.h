@@ -16,6 +16,7 @@ enum EventType : NSUInteger {
   EventTypeRightMouseUp = 4,
   EventTypeKeyDown = 10,
   EventTypeKeyUp = 11,
+  EventTypeFlagsChanged = 12,
   EventTypeApplicationDefined = 15,
   EventTypePeriodic = 16,
   EventTypeOtherMouseDown = 25,
@@ -71,6 +72,8 @@ class Application : public Object {
   // The visible windows, frontmost first.
   Array orderedWindows() const { return Array(send<id, "orderedWindows">()); }
   id keyWindow() const { return send<id, "keyWindow">(); }
+  // The window of that number in the display server; nil for none.
+  id windowWithWindowNumber(NSInteger number) const { return send<id, "windowWithWindowNumber:">(number); }
   id mainWindow() const { return send<id, "mainWindow">(); }
   id modalWindow() const { return send<id, "modalWindow">(); }
   NSInteger runModalForWindow(id window) const { return send<NSInteger, "runModalForWindow:">(window); }
@@ -122,6 +125,8 @@ class DisplayServer : public Object {
     send<void, "receivedEvent:type:extra:forMode:">(static_cast<void*>(nullptr), 0u, static_cast<void*>(nullptr),
                                                     id{nil});
   }
+  // Turns one X event (an XEvent*) into the application's events.
+  void processEvent(void* xEvent) const { send<void, "processEvent:">(xEvent); }
   // Reads the user's mouse settings (double-click time and the like).
   void initializeMouse() const { send<void, "initializeMouse">(); }
   // Copies `rect` (the window's own coordinates, origin bottom-left) of a
@@ -205,6 +210,8 @@ class Event : public Object {
   std::string characters() const { return String(send<id, "characters">()).text(); }
   // The modifier keys held when the event happened (EventModifierFlags).
   NSUInteger modifierFlags() const { return send<NSUInteger, "modifierFlags">(); }
+  // The code of a key event's key (on X, its keycode).
+  unsigned short keyCode() const { return send<unsigned short, "keyCode">(); }
 };
 
 class Workspace : public Object {

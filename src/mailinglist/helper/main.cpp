@@ -1,6 +1,7 @@
 // The sign-up window's web view, in a program of its own so that the web
 // engine's toolkit keeps its own main loop and X connection. It embeds its
-// view in the window's X window (Embedding) and speaks to the window over
+// view in the window's X window (Embedding), where the window passes on to it
+// the keys that are the page's, and speaks to the window over
 // the socket it was given (Channel, mailinglist/HelperProtocol.h): the
 // window's page and the pages it leads to (Pages), and the caret after a
 // click (Caret). It ends when told to, when the socket closes (the window or
@@ -34,6 +35,9 @@ class Helper {
   Helper(const HelperOptions& options, const Channel& channel)
       : channel_(channel), embedding_(options, [this] { quit(); }), caret_(embedding_), pages_(options, channel, embedding_) {
     source_ = g_unix_fd_add(channel_.fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), &readable, this);
+    embedding_.onClickPressed(
+        [this](std::uint32_t time) { channel_.send({kinds::kClicked, 0, std::to_string(time)}); });
+    channel_.send({kinds::kView, 0, std::to_string(embedding_.xWindow())});
     channel_.send({kinds::kReady, 0, pages_.settingsReport()});
   }
   Helper(const Helper&) = delete;
@@ -59,10 +63,6 @@ class Helper {
       pages_.runScript(message.payload);
     } else if (message.kind == kinds::kEdit) {
       pages_.edit(message.payload);
-    } else if (message.kind == kinds::kFocus) {
-      embedding_.windowActive(message.payload == payloads::kActive);
-    } else if (message.kind == kinds::kKeyboard) {
-      embedding_.takeTheKeyboard();
     } else if (message.kind == kinds::kPing) {
       channel_.send({kinds::kPong, message.id, ""});
     } else if (message.kind == kinds::kQuit) {

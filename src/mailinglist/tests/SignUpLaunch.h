@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skelby::launch {
 
@@ -117,8 +118,13 @@ class SignUpLaunchTest : public LaunchTest {
     return std::any_of(shown.begin(), shown.end(), [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
   }
 
-  // Whether the keyboard is in the page (its view's window, the helper's).
-  static bool keyboardInThePage() { return test::focusedWindowInstance() == "SkelbyWebView"; }
+  // Whether the keyboard is with the sign-up window, which passes on to the
+  // page the keys that are the page's. (The X focus is never the page's own
+  // view's: the helper's window.)
+  static bool keyboardInThePage() {
+    const std::optional<test::WindowInfo> window = signUpWindow();
+    return window && test::focusedWindow() == window->id;
+  }
 
   // An environment where the accessibility bus cannot be reached: the web
   // engine says so on its standard error, as on a bare X server or a plain
@@ -129,6 +135,33 @@ class SignUpLaunchTest : public LaunchTest {
   }
 
   static void clickIn(const test::WindowInfo& w, Place place) { test::clickAt(w.left + place.x, w.top + place.y); }
+
+  // The name of the program's window that has the keyboard, or the class of
+  // another's.
+  static std::string focusedWindowName() {
+    const unsigned long focused = test::focusedWindow();
+    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
+      if (shown.id == focused) return "\"" + shown.name + "\"";
+    }
+    return test::focusedWindowInstance();
+  }
+
+  // The middle of each line of text in an open menu, top to bottom, once its
+  // rows are drawn.
+  static std::vector<int> menuRows(const test::WindowInfo& menu) {
+    const test::ScreenImage image = test::grabScreen(menu.left, menu.top, menu.width, menu.height);
+    std::vector<int> middles;
+    int first = -1;
+    for (int y = 0; y <= menu.height; ++y) {
+      const bool text = y < menu.height && image.count(menu.left + 4, menu.top + y, menu.width - 8, 1, &isText) > 0;
+      if (text && first < 0) first = y;
+      if (!text && first >= 0) {
+        if (y - first >= 6) middles.push_back(menu.top + (first + y) / 2);
+        first = -1;
+      }
+    }
+    return middles;
+  }
 
   // Opens the menu whose title lies at `x` on the menu bar with a click; its
   // window.

@@ -10,6 +10,7 @@
 #include "IsolatedSettings.h"
 #include "KeptEnvironment.h"
 #include "PollUntil.h"
+#include "XInput.h"
 #include "base/WholeFile.h"
 #include "ProcessTree.h"
 #include "kit/ChildProcess.h"
@@ -369,43 +370,71 @@ TEST_F(web_view_helper, answers_each_ping_while_it_runs) {
   }
 }
 
-// The keyboard request comes after the program saw the keyboard in its
-// window; a window shown meanwhile (a menu's choice) had it by the time the
-// helper acted, and the page took it over that window: the view takes the
-// keyboard only while it is still in the window.
-TEST_F(web_view_helper, takes_the_keyboard_only_while_it_is_still_in_the_window) {
+// The view never takes the keyboard: the X focus stays with the window,
+// which passes on to the view the keys typed in it that are the page's. The
+// helper names its view's window, which lies in the window and takes no keys
+// typed over it (they reach the window); a click in the view is told with its
+// time and leaves the focus where it was; a key handed to the view, once the
+// window told it that it has the keys, types in the page's field.
+TEST_F(web_view_helper, leaves_the_keyboard_with_the_window_and_types_the_keys_it_is_handed) {
+  XSelectInput(display_, parent_, KeyPressMask);
   start();
-  loadPage("<html><body><input></body></html>");
-  const ::Window shownSince = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 600, 0, 200, 100, 0, 0, 0);
-  XMapWindow(display_, shownSince);
-  XSync(display_, False);
+  loadPage("<html><body style='margin:0'><input style='width:480px;height:200px' oninput=\"location.href = '" +
+           server_.url("/typed/") + "' + this.value;\"></body></html>");
+  ::Window view = 0;
+  for (const protocol::Message& message : heard_) {
+    if (message.kind == "view") view = static_cast<::Window>(std::stoul(message.payload));
+  }
+  ASSERT_NE(view, 0u) << "the helper names its view's window";
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_NE(XQueryTree(display_, view, &root, &parent, &children, &count), 0);
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(parent, parent_);
+
   const auto focus = [&] {
     ::Window focused = None;
     int revert = 0;
     XGetInputFocus(display_, &focused, &revert);
     return focused;
   };
-  const auto focusOn = [&](::Window window) {
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  XSetInputFocus(display_, parent_, RevertToParent, CurrentTime);
+  XSync(display_, False);
+  skelby::test::clickAt(100, 60);
+  const auto clicked = await("clicked", 20s);
+  ASSERT_TRUE(clicked) << "the click is told";
+  EXPECT_GT(std::stoul(clicked->payload), 0u) << "with its X time";
+  skelby::test::pressKeys("x");
+  XEvent typed{};
+  EXPECT_TRUE(skelby::test::pollUntil([&] { return XCheckTypedWindowEvent(display_, parent_, KeyPress, &typed); }, 10s))
+      << "a key typed over the view reaches the window";
+  EXPECT_EQ(focus(), parent_) << "the view took the keyboard";
+
+  // As the window tells it and passes a key on.
+  const auto sendTo = [&](XEvent event) {
+    XSendEvent(display_, view, False, NoEventMask, &event);
     XSync(display_, False);
   };
-  ASSERT_TRUE(skelby::test::pollUntil([&] {
-    focusOn(shownSince);
-    return focus() == shownSince;
-  }, 10s));
-  send({"keyboard", 0, ""});
-  send({"ping", 1, ""});  // answered once the request before it is done
-  ASSERT_TRUE(await("pong", 20s));
-  XSync(display_, False);
-  EXPECT_EQ(focus(), shownSince) << "the window shown since keeps the keyboard";
-  // Still in the window: the view takes it.
-  focusOn(parent_);
-  send({"keyboard", 0, ""});
-  EXPECT_TRUE(skelby::test::pollUntil([&] {
-    const ::Window focused = focus();
-    return focused != parent_ && focused != shownSince && focused != None;
-  }, 10s)) << "the view takes the keyboard";
-  XDestroyWindow(display_, shownSince);
+  for (const long message : {1L, 4L}) {  // XEMBED_WINDOW_ACTIVATE, XEMBED_FOCUS_IN
+    XEvent xembed{};
+    xembed.xclient.type = ClientMessage;
+    xembed.xclient.window = view;
+    xembed.xclient.message_type = XInternAtom(display_, "_XEMBED", False);
+    xembed.xclient.format = 32;
+    xembed.xclient.data.l[1] = message;
+    sendTo(xembed);
+  }
+  for (const int type : {KeyPress, KeyRelease}) {
+    XEvent key = typed;
+    key.xkey.type = type;
+    key.xkey.window = view;
+    key.xkey.subwindow = None;
+    key.xkey.keycode = XKeysymToKeycode(display_, XStringToKeysym("j"));
+    key.xkey.state = 0;
+    sendTo(key);
+  }
+  EXPECT_TRUE(await("navigate", 20s, server_.url("/typed/j"))) << "the key handed on typed in the field";
+  EXPECT_EQ(focus(), parent_);
 }
 
 // The form sent to a service that never answered left the page waiting for

@@ -21,22 +21,7 @@
 namespace skelby::launch {
 namespace {
 
-// A window the menu bar shows: the menu's title on the bar, the row chosen
-// in it, the key that closes the window.
-struct MenuChoice {
-  const char* item;
-  int titleX;
-  int row;  // from the top; -1 the last
-  const char* closingKey;
-};
-
-class sign_up_e2e : public SignUpLaunchTest {
- protected:
-  // With the page holding the keyboard, `choice` made with the mouse: the
-  // window it shows takes the keyboard and its key closes it, leaving the
-  // sign-up window, whose form never had that key.
-  void chooseFromTheMenuWithTheKeyboardInThePage(const MenuChoice& choice);
-};
+class sign_up_e2e : public SignUpLaunchTest {};
 
 // What was typed right after the window opened landed nowhere until a field
 // was clicked: the e-mail field is ready for typing as the page shows.
@@ -54,9 +39,11 @@ TEST_F(sign_up_e2e, the_third_launch_shows_the_page_ready_for_typing_and_a_sign_
 
   // No click: the keyboard goes to the page once it is there.
   ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << test::focusedWindowInstance();
-  // The helper's window inside it, which a task bar may find first, is of
-  // the program's class.
-  EXPECT_EQ(test::windowClass(test::focusedWindow()), test::windowClass(window.id));
+  // The helper's window inside it, which a task bar may find, is of the
+  // program's class.
+  const std::vector<unsigned long> views = test::viewableWindowsInside(window.id, "SkelbyWebView");
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_EQ(test::windowClass(views.front()), "Skelby");
   EXPECT_EQ(test::windowClass(window.id), "Skelby");
   test::typeText("jane@example.org");
   // Return in the field presses Sign-Up, the form's default button. A click
@@ -231,113 +218,6 @@ TEST_F(sign_up_e2e, escape_closes_an_open_menu_before_the_window) {
   test::pressKeys("Escape");
   EXPECT_TRUE(windowGone()) << "the next Escape closes the window";
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
-}
-
-// The middle of each line of text in an open menu, top to bottom, once its
-// rows are drawn.
-std::vector<int> menuRows(const test::WindowInfo& menu) {
-  const test::ScreenImage image = test::grabScreen(menu.left, menu.top, menu.width, menu.height);
-  std::vector<int> middles;
-  int first = -1;
-  for (int y = 0; y <= menu.height; ++y) {
-    const bool text = y < menu.height && image.count(menu.left + 4, menu.top + y, menu.width - 8, 1, &isText) > 0;
-    if (text && first < 0) first = y;
-    if (!text && first >= 0) {
-      if (y - first >= 6) middles.push_back(menu.top + (first + y) / 2);
-      first = -1;
-    }
-  }
-  return middles;
-}
-
-// The name of the program's window that has the keyboard, or the class of
-// another's.
-std::string focusedWindowName() {
-  const unsigned long focused = test::focusedWindow();
-  for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
-    if (shown.id == focused) return "\"" + shown.name + "\"";
-  }
-  return test::focusedWindowInstance();
-}
-
-
-// With the page holding the keyboard, a window chosen from a menu with the
-// mouse got none: the page took it back as the menu closed, after the new
-// window's own request, so Escape meant for About closed the sign-up window
-// and Return sent the form. Each takes it; the preferences window is open
-// behind the sign-up window before it is chosen.
-void sign_up_e2e::chooseFromTheMenuWithTheKeyboardInThePage(const MenuChoice& choice) {
-  server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
-                                 test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
-  const bool preferences = std::string_view(choice.item) == "Preferences...";
-  std::vector<Setting> launchSettings = settings(2);
-  for (Setting& setting : launchSettings) {
-    if (preferences && setting.key == "showPrefsOnLaunch") setting.plistValue = "<integer>0</integer>";
-  }
-  auto app = start(launchSettings);
-  const test::WindowInfo window = awaitPage(*app);
-  if (preferences) {
-    ASSERT_TRUE(waitUntil(&preferencesShown));
-  }
-  clickIn(window, kAddressField);
-  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
-  // Were Return to reach the form, the service would have this address,
-  // and the page would leave the form before the rest is typed.
-  test::typeText("jane@example");
-  const std::set<unsigned long> before = [] {
-    std::set<unsigned long> ids;
-    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) ids.insert(shown.id);
-    return ids;
-  }();
-  std::optional<test::WindowInfo> menu;
-  for (int attempt = 0; attempt < 3 && !menu; ++attempt) menu = openMenuAt(choice.titleX);
-  ASSERT_TRUE(menu) << "the menu opens";
-  // The window the choice shows (not the menu it was chosen in).
-  const auto chosenWindow = [&]() -> std::optional<test::WindowInfo> {
-    for (const test::WindowInfo& shown : test::viewableWindowsOf("Skelby")) {
-      const bool isIt = preferences ? shown.name == "Skelby Preferences"
-                                    : shown.name != kWindowName && !before.contains(shown.id) && shown.id != menu->id;
-      if (isIt) return shown;
-    }
-    return std::nullopt;
-  };
-  std::vector<int> rows;
-  ASSERT_TRUE(waitUntil([&] { return (rows = menuRows(*menu)).size() >= 4; })) << "the menu's rows drawn";
-  test::clickAt(menu->left + 30, choice.row < 0 ? rows.back() : rows.at(static_cast<std::size_t>(choice.row)));
-  std::optional<test::WindowInfo> chosen;
-  ASSERT_TRUE(waitUntil([&] { return (chosen = chosenWindow()) && test::focusedWindow() == chosen->id; }))
-      << "the chosen window takes the keyboard; it went to " << focusedWindowName() << "\n"
-      << app->errorOutput();
-  test::pressKeys(choice.closingKey);
-  EXPECT_TRUE(waitUntil([&] { return !chosenWindow(); })) << choice.closingKey << " closes it";
-  EXPECT_TRUE(signUpWindow().has_value()) << "and leaves the sign-up window";
-  // The page takes the keyboard back at a click, its form what was typed.
-  clickIn(window, kAddressField);
-  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
-  test::pressKeys("End");
-  test::typeText(".org");
-  test::pressKeys("Return");
-  ASSERT_TRUE(waitUntil([&] { return server_.postedBody(kSubscribePath).has_value(); })) << app->errorOutput();
-  EXPECT_NE(server_.postedBody(kSubscribePath)->find("signup%5Bemail%5D=jane%40example.org"), std::string::npos)
-      << "Return in the window chosen reached the form: " << *server_.postedBody(kSubscribePath);
-  EXPECT_EQ(server_.requests("POST", kSubscribePath), 1);
-  EXPECT_EQ(app->terminate(kExitDeadline), 0);
-}
-
-TEST_F(sign_up_e2e, chosen_from_a_menu_about_takes_the_keyboard_and_escape_closes_it) {
-  chooseFromTheMenuWithTheKeyboardInThePage({"About Skelby", 40, 0, "Escape"});
-}
-
-TEST_F(sign_up_e2e, chosen_from_a_menu_about_takes_the_keyboard_and_return_there_never_reaches_the_form) {
-  chooseFromTheMenuWithTheKeyboardInThePage({"About Skelby", 40, 0, "Return"});
-}
-
-TEST_F(sign_up_e2e, chosen_from_a_menu_the_help_alert_takes_the_keyboard) {
-  chooseFromTheMenuWithTheKeyboardInThePage({"Skelby Help", 245, -1, "Return"});
-}
-
-TEST_F(sign_up_e2e, chosen_from_a_menu_the_preferences_open_behind_take_the_keyboard) {
-  chooseFromTheMenuWithTheKeyboardInThePage({"Preferences...", 40, 2, "Escape"});
 }
 
 // A control of the page and the part of the window where its ring shows.

@@ -20,7 +20,10 @@
 #include "shell/MainMenuBar.h"
 #include "shell/notchWindow.h"
 #include "shell/ShellDefaults.h"
+#include "macos/NativeXWindow.h"
 #include "objc/ns/Window.h"
+#include "XInput.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+
+#include <X11/Xlib.h>  // last: its macros clash with the test framework's names
 
 using mailinglist::joinMailingListWindow;
 using mailinglist::WebView;
@@ -41,8 +47,6 @@ struct FakeWebView : WebView {
     std::string page, base;
     std::vector<std::string> scripts;
     std::vector<mailinglist::EditCommand> edits;
-    bool active = false;
-    int keyboardTaken = 0;
     bool alive = true;
   };
   FakeWebView(Events e, std::shared_ptr<Record> r) : events(std::move(e)), record(std::move(r)) {}
@@ -53,8 +57,6 @@ struct FakeWebView : WebView {
   }
   void runScript(const std::string& script) override { record->scripts.push_back(script); }
   void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
-  void setActive(bool active) override { record->active = active; }
-  void takeKeyboard() override { ++record->keyboardTaken; }
   Events events;
   std::shared_ptr<Record> record;
 };
@@ -213,47 +215,123 @@ TEST_F(sign_up_window, the_help_road_hides_the_button_even_before_the_page_is_th
   EXPECT_FALSE(joinMailingListWindow::hasInteracted());
 }
 
-// What was typed right after the window opened landed nowhere: the page's
-// e-mail field takes the keyboard as soon as both the page and the keyboard
-// are there, in whichever order they come, and again whenever the keyboard
-// comes back to the window, unless another window has been shown since.
-TEST_F(sign_up_window, the_page_takes_the_keyboard_once_it_and_the_keyboard_are_both_there) {
-  startApp();
-  const std::string page = "https://127.0.0.1:9443/skelby/mailinglist.html";
-  for (const bool pageFirst : {false, true}) {
-    SCOPED_TRACE(pageFirst ? "the page before the keyboard" : "the keyboard before the page");
-    record_->keyboardTaken = 0;
-    const auto window = joinMailingListWindow::instance(hooks());
-    if (pageFirst) {
-      view_->events.documentComplete(page);
-      EXPECT_EQ(record_->keyboardTaken, 0) << "the keyboard is not in the window yet";
-      window->Show();
-    } else {
-      window->Show();
-      ASSERT_TRUE(skelby::test::runLoopUntil([&] { return ns::Window(window->native()).isKeyWindow(); }));
-      view_->events.documentComplete(page);
-    }
-    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 1; }));
-    // The window loses the keyboard and gets it back: the page, all the
-    // window has for typing, takes it again.
-    ASSERT_TRUE(window->Deactivated && window->Activated);
-    window->Deactivated();
-    window->Activated();
-    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return record_->keyboardTaken == 2; }));
-    // Not when another window is brought to the front before the hand-over
-    // acts (a choice made in the menu whose opening gave the window the
-    // keyboard back): the keyboard is that window's.
-    const auto other = crv::makeWindow<crv::Window>(crv::Window::Options{});
-    window->Deactivated();
-    window->Activated();
-    ns::Window(other->native()).orderFront();
-    bool handOverDone = false;  // asked for after it, in the same steps
-    crv::CallLater(0, [&] { crv::CallLater(0, [&] { handOverDone = true; }); });
-    ASSERT_TRUE(skelby::test::runLoopUntil([&] { return handOverDone; }));
-    EXPECT_EQ(record_->keyboardTaken, 2);
-    other->Close();
-    window->Close();
+// A window of the test's own inside the sign-up window, standing for the
+// page's view: what the window tells it (XEmbed) and the keys it hands it,
+// each read as a line ("focus in", "press b shift").
+class EmbeddedPage {
+ public:
+  explicit EmbeddedPage(unsigned long parent) : display_(skelby::test::openTestDisplay()) {
+    window_ = XCreateSimpleWindow(display_.get(), parent, 0, 0, 500, 226, 0, 0, 0xFFFFFF);
+    XMapWindow(display_.get(), window_);
+    XSync(display_.get(), False);
   }
+  EmbeddedPage(const EmbeddedPage&) = delete;
+  EmbeddedPage& operator=(const EmbeddedPage&) = delete;
+  ~EmbeddedPage() {
+    XDestroyWindow(display_.get(), window_);
+    XSync(display_.get(), False);
+  }
+  unsigned long id() const { return window_; }
+  // The X time of the last key it was handed.
+  unsigned long lastTime() const { return lastTime_; }
+
+  // What it heard since it was last asked, added to `heard`.
+  std::vector<std::string>& heardSoFar() {
+    ::Display* x = display_.get();
+    while (XPending(x) > 0) {
+      XEvent event{};
+      XNextEvent(x, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == XInternAtom(x, "_XEMBED", False)) {
+        static const std::map<long, std::string> names{
+            {1, "activate"}, {2, "deactivate"}, {4, "focus in"}, {5, "focus out"}};
+        const auto name = names.find(event.xclient.data.l[1]);
+        heard_.push_back(name != names.end() ? name->second : "XEmbed " + std::to_string(event.xclient.data.l[1]));
+      } else if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.window == window_) {
+        lastTime_ = event.xkey.time;
+        std::string line = std::string(event.type == KeyPress ? "press " : "release ") +
+                           XKeysymToString(XLookupKeysym(&event.xkey, 0));
+        if ((event.xkey.state & ShiftMask) != 0) line += " shift";
+        if ((event.xkey.state & ControlMask) != 0) line += " ctrl";
+        heard_.push_back(line);
+      }
+    }
+    return heard_;
+  }
+  bool heardAtLast(const std::vector<std::string>& lines) {
+    return skelby::test::runLoopUntil([&] {
+      const std::vector<std::string>& all = heardSoFar();
+      return all.size() >= lines.size() && std::equal(lines.begin(), lines.end(), all.end() - lines.size());
+    });
+  }
+  bool heard(const std::string& line) {
+    const std::vector<std::string>& all = heardSoFar();
+    return std::find(all.begin(), all.end(), line) != all.end();
+  }
+
+ private:
+  skelby::test::DisplayPointer display_;
+  ::Window window_ = 0;
+  unsigned long lastTime_ = 0;
+  std::vector<std::string> heard_;
+};
+
+std::string lines(const std::vector<std::string>& heard) {
+  std::string all;
+  for (const std::string& line : heard) all += (all.empty() ? "" : ", ") + line;
+  return all;
+}
+
+// The page's place takes the window's keys, as any view that takes keys
+// does: the page's view, embedded in the window, hears that it has them
+// while the window is key, and gets every key typed in the window as it was
+// typed, after the program (its menus' shortcuts) and the window (Escape)
+// have taken theirs. A click in the page makes the window key. The X focus
+// never leaves the window.
+TEST_F(sign_up_window, the_keys_typed_in_the_window_go_on_to_the_page_after_the_programs_and_the_windows) {
+  startApp();
+  const auto window = joinMailingListWindow::instance(hooks());
+  window->Show();
+  const auto isKey = [&] { return ns::Window(window->native()).isKeyWindow(); };
+  ASSERT_TRUE(skelby::test::runLoopUntil(isKey));
+  const macos::NativeXWindow x = macos::nativeXWindowOf(window->native());
+  EmbeddedPage page(x.window);
+  view_->events.shownIn(page.id());
+  EXPECT_TRUE(page.heardAtLast({"activate", "focus in"})) << lines(page.heardSoFar());
+  view_->events.documentComplete("https://127.0.0.1:9443/skelby/mailinglist.html");
+  EXPECT_EQ(record_->scripts, std::vector<std::string>{mailinglist::firstFieldScript()})
+      << "the e-mail field is ready for typing";
+
+  skelby::test::pressKeys("a");
+  skelby::test::pressKeys("shift+b");
+  // The modifiers as they change, each key with the state it was typed in.
+  EXPECT_TRUE(page.heardAtLast({"press a", "release a", "press Shift_L", "press b shift", "release Shift_L shift",
+                                "release b"}) ||
+              page.heardAtLast({"press a", "release a", "press Shift_L", "press b shift", "release b shift",
+                                "release Shift_L shift"}))
+      << lines(page.heardSoFar());
+  // Ctrl+C is the Edit menu's Copy, which reaches the page's own editing.
+  skelby::test::pressKeys("ctrl+c");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !record_->edits.empty(); }));
+  EXPECT_EQ(record_->edits, std::vector<mailinglist::EditCommand>{mailinglist::EditCommand::Copy});
+  EXPECT_TRUE(page.heard("press Control_L")) << lines(page.heardSoFar());
+  EXPECT_FALSE(page.heard("press c ctrl")) << "the menu's shortcut is the program's";
+
+  // Another window takes the keys; a click in the page brings them back.
+  const auto other = crv::makeWindow<crv::Window>(crv::Window::Options{});
+  other->Show();
+  ASSERT_TRUE(skelby::test::runLoopUntil([&] { return ns::Window(other->native()).isKeyWindow(); }));
+  EXPECT_TRUE(page.heardAtLast({"focus out", "deactivate"})) << lines(page.heardSoFar());
+  view_->events.clicked(static_cast<std::uint32_t>(page.lastTime()));
+  EXPECT_TRUE(skelby::test::runLoopUntil(isKey)) << "a click in the page makes the window key";
+  EXPECT_TRUE(page.heardAtLast({"activate", "focus in"})) << lines(page.heardSoFar());
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return skelby::test::focusedWindow() == x.window; }))
+      << "the X focus is the window's, never the page's: " << skelby::test::focusedWindow();
+
+  // Escape is the window's: it closes it, and the page never has it.
+  skelby::test::pressKeys("Escape");
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return window->IsClosed(); }));
+  EXPECT_FALSE(page.heard("press Escape")) << lines(page.heardSoFar());
+  other->Close();
 }
 
 // The form sent to a service that never answers showed "Sending..." for
