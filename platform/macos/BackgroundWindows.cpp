@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <stdexcept>
 
@@ -22,6 +23,39 @@ using OrderWindow = void (*)(id, SEL, int, int, int);
 using SetInputFocus = void (*)(id, SEL, int);
 OrderWindow originalOrderWindow = nullptr;
 SetInputFocus originalSetInputFocus = nullptr;
+
+// A program started from another one that keeps the keyboard (a terminal, a
+// launcher) shows its first windows in front, as desktops do for a program
+// just started: while the keyboard stays where it was at the launch, and for
+// no longer than a launch takes, so that an alert of much later does not take
+// the keys typed in that terminal.
+constexpr std::chrono::seconds kLaunchInFront{15};
+
+struct Launch {
+  std::chrono::steady_clock::time_point time;
+  Window focus = None;
+  bool over = false;  // the keyboard went elsewhere since, or the time passed
+};
+
+Launch& launch() {
+  static Launch kept;
+  return kept;
+}
+
+Window focusNow(::Display* x) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  return focus;
+}
+
+bool stillLaunching(::Display* x) {
+  Launch& now = launch();
+  if (!now.over) {
+    now.over = focusNow(x) != now.focus || std::chrono::steady_clock::now() - now.time > kLaunchInFront;
+  }
+  return !now.over;
+}
 
 // The X windows shown while another program had the keyboard, until they
 // take it or go.
@@ -97,7 +131,7 @@ void orderWindow(id self, SEL selector, int place, int relativeTo, int number) {
     const IgnoringXErrors gone(x.display);
     if (isViewable(x.display, x.window)) return;  // already shown: it keeps what it had
     if (!takesKeys(ns::Window(ns::Application::shared().windowWithWindowNumber(number)), x)) return;
-    inTheBackground = anotherProgramHasTheKeyboard();
+    inTheBackground = anotherProgramHasTheKeyboard() && !stillLaunching(x.display);
     if (inTheBackground) {
       showInTheBackground(x);
     } else {
@@ -142,9 +176,7 @@ void setInputFocus(id self, SEL selector, int number) {
 bool anotherProgramHasTheKeyboard() {
   ::Display* x = gnustepXConnection();
   if (x == nullptr) return false;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(x, &focus, &revert);
+  const Window focus = focusNow(x);
   if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(x)) return false;
   const std::vector<long> check = longProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   if (check.size() == 1 && static_cast<Window>(check[0]) == focus) return false;
@@ -176,6 +208,8 @@ void installBackgroundWindows() {
       objc::functionCast<OrderWindow>(objc::replaceMethodKeepingTypes(server, "orderwindow:::", &orderWindow));
   originalSetInputFocus =
       objc::functionCast<SetInputFocus>(objc::replaceMethodKeepingTypes(server, "setinputfocus:", &setInputFocus));
+  launch().time = std::chrono::steady_clock::now();
+  if (::Display* x = gnustepXConnection()) launch().focus = focusNow(x);
   installed = true;
 }
 

@@ -7,7 +7,8 @@
 // give it the X focus itself either, as GNUstep would on a bare server. It
 // takes the keyboard when the user comes to it: a click on it, or the window
 // manager's activation. A window shown while the keyboard is in one of the
-// program's windows, or nowhere, takes it as before.
+// program's windows, or nowhere, takes it as before, and so do the windows
+// of a program just started from another one that kept the keyboard.
 
 namespace macos {
 

@@ -683,6 +683,26 @@ TEST_F(notch_on_desktop, the_keyboard_stays_with_the_program_when_escape_closes_
       << "Ctrl+, opens the preferences window again";
 }
 
+// Started from another program that kept the keyboard (a terminal, a
+// launcher), the program showed its preferences as if in the background:
+// they took no keyboard, and what the user typed next went to the terminal.
+TEST_F(notch_on_desktop, a_program_started_from_another_one_shows_its_first_window_with_the_keyboard) {
+  test::OtherProgramWindow terminal(50, 600, 250, 100, 0x808080);
+  ASSERT_TRUE(terminal.awaitViewable());
+  terminal.activate();
+  ASSERT_TRUE(waitUntil([&] { return terminal.focused(); })) << "the terminal has the keyboard";
+  auto app = startAndAwaitNotch();
+  ASSERT_FALSE(HasFailure());
+  std::optional<test::WindowInfo> preferences;
+  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
+      << app->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return test::focusedWindow() == preferences->id; }))
+      << "the preferences window takes the keyboard; it went to " << test::focusedWindowInstance();
+  test::pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([] { return !shownWindowNamed("Skelby Preferences").has_value(); })) << "Escape closes it";
+  EXPECT_EQ(terminal.keysTyped(), 0);
+}
+
 namespace {
 
 // Whether the window is drawn without a fade: no opacity below full on it,
