@@ -618,7 +618,10 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
     };
     ASSERT_TRUE(waitUntil([&] { return launched(first) && launched(second); }, std::chrono::seconds(60)))
         << first.errorOutput() << second.errorOutput();
-    ASSERT_TRUE(waitUntil([] { return !errorBoxes().empty(); })) << first.errorOutput() << second.errorOutput();
+    // The copy without the lock reads what can be read of the file too, while
+    // the other repairs it: the repair's box, as long as a launch.
+    ASSERT_TRUE(waitUntil([] { return !errorBoxes().empty(); }, std::chrono::seconds(60)))
+        << first.errorOutput() << second.errorOutput();
     const std::string repaired = "Settings: Your settings file was damaged. 60011 settings could be read and are kept";
     EXPECT_EQ(timesSaid(first.errorOutput() + second.errorOutput(), repaired), 1u)
         << "one copy repairs\n" << first.errorOutput() << second.errorOutput();
