@@ -264,83 +264,83 @@ TEST_F(sign_up_failures, an_address_that_is_no_e_mail_address_is_told_under_the_
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
+// A service that holds the form: no answer yet, not even its status line;
+// or an answer stalled halfway. One launch each.
+struct HeldForms {
+  const char* name;
+  test::HttpsTestServer::Resource (*answer)(const std::string& confirmation);
+  friend void PrintTo(const HeldForms& row, std::ostream* out) { *out << row.name; }
+};
+
+const HeldForms kHeldForms[] = {
+    {"no_answer", [](const std::string& confirmation) { return noAnswerYet(confirmation); }},
+    {"an_answer_stalled_halfway", [](const std::string&) { return answerStalledHalfway(); }},
+};
+
+class sign_up_failures_held_form : public sign_up_failures, public ::testing::WithParamInterface<HeldForms> {
+ protected:
+  test::HttpsTestServer::Resource heldAnswer() { return GetParam().answer(server_.url(mailinglist::kConfirmationPath)); }
+};
+
 // The form sent to a service that never answered showed "Sending..." for
 // ever (90 s seen), and so did one whose answer stalled after its headers
 // and part of its body (84 s seen): the page gives up and says so under the
 // field, its choices, Sign-Up among them, there again. The button still read
 // "Sending..." after that.
-TEST_F(sign_up_failures, a_form_the_service_does_not_answer_is_told_under_the_field_with_the_choices_still_there) {
-  const struct {
-    const char* name;
-    test::HttpsTestServer::Resource answer;
-  } cases[] = {
-      {"no answer", noAnswerYet(server_.url(mailinglist::kConfirmationPath))},
-      {"an answer stalled halfway", answerStalledHalfway()},
+TEST_P(sign_up_failures_held_form, is_told_under_the_field_with_the_choices_still_there) {
+  test::HttpsTestServer service(authority_.issueForLoopback());
+  service.serve(kSubscribePath, heldAnswer());
+  const SentForm sent = sendTheFormTo(service);
+  const auto& [app, window, signUpAsShown] = sent;
+  const int messageTop = window.top + kAddressField.y + 20;
+  const auto told = [&](const test::ScreenImage& image) {
+    return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each holds its answer until it goes.
-    test::HttpsTestServer service(authority_.issueForLoopback());
-    service.serve(kSubscribePath, c.answer);
-    const SentForm sent = sendTheFormTo(service);
-    const auto& [app, window, signUpAsShown] = sent;
-    const int messageTop = window.top + kAddressField.y + 20;
-    const auto told = [&](const test::ScreenImage& image) {
-      return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40;
-    };
-    EXPECT_FALSE(told(test::grabScreen(window.left, window.top, window.width, window.height)))
-        << "told before the service had its time";
-    EXPECT_TRUE(waitUntil([&] {
-      const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
-      keepForAPerson(image);
-      return told(image) && samePixels(signUpButtonOf(window), signUpAsShown);
-    }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
-        << "the message, and Sign-Up as the page first showed it\n"
-        << app->errorOutput();
-    EXPECT_NE(app->errorOutput().find(service.url(kSubscribePath) + " was given up: no progress for 20 s"), std::string::npos)
-        << app->errorOutput();
-    EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
-    EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
-    // Sign-Up sends again.
-    test::pressKeys("Return");
-    EXPECT_TRUE(waitUntil([&] { return service.requests("POST", kSubscribePath) == 2; })) << app->errorOutput();
-    EXPECT_EQ(app->terminate(kExitDeadline), 0);
-    setLaunchCount(2);  // the next launch, the third, asks again
-  }
+  EXPECT_FALSE(told(test::grabScreen(window.left, window.top, window.width, window.height)))
+      << "told before the service had its time";
+  EXPECT_TRUE(waitUntil([&] {
+    const test::ScreenImage image = test::grabScreen(window.left, window.top, window.width, window.height);
+    keepForAPerson(image);
+    return told(image) && samePixels(signUpButtonOf(window), signUpAsShown);
+  }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kLoadDeadline) + std::chrono::seconds(30)))
+      << "the message, and Sign-Up as the page first showed it\n"
+      << app->errorOutput();
+  EXPECT_NE(app->errorOutput().find(service.url(kSubscribePath) + " was given up: no progress for 20 s"), std::string::npos)
+      << app->errorOutput();
+  EXPECT_EQ(app->errorOutput().find("the choices show as plain buttons"), std::string::npos) << "the page stays";
+  EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+  // Sign-Up sends again.
+  test::pressKeys("Return");
+  EXPECT_TRUE(waitUntil([&] { return service.requests("POST", kSubscribePath) == 2; })) << app->errorOutput();
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }
 
 // While the service held the form's answer (its headers come, its body
 // stalls) the page's own Later and Don't Ask Me Again did nothing: only
 // Escape or Ctrl+W closed the window.
-TEST_F(sign_up_failures, later_and_dont_ask_me_again_act_while_the_service_holds_the_form) {
-  const struct {
-    const char* name;
-    test::HttpsTestServer::Resource answer;
-    Place button;
-    bool answers;  // the invitation
-  } cases[] = {
-      {"no answer yet, Later", noAnswerYet(server_.url(mailinglist::kConfirmationPath)), kLaterButton, false},
-      {"an answer stalled halfway, Later", answerStalledHalfway(), kLaterButton, false},
-      {"an answer stalled halfway, Don't Ask Me Again", answerStalledHalfway(), kDontAskAgainButton, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Each holds its answer until it goes.
-    test::HttpsTestServer service(authority_.issueForLoopback());
-    service.serve(kSubscribePath, c.answer);
-    const SentForm sent = sendTheFormTo(service);
-    const auto& app = sent.app;
-    clickIn(sent.window, c.button);
-    EXPECT_TRUE(windowGone()) << app->errorOutput();
-    EXPECT_EQ(app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
-    EXPECT_EQ(app->terminate(kExitDeadline), 0);
-    if (c.answers) {
-      EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
-    } else {
-      EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
-    }
-    setLaunchCount(2);  // the next launch, the third, asks again
-  }
+TEST_P(sign_up_failures_held_form, later_acts_while_the_service_holds_it) {
+  test::HttpsTestServer service(authority_.issueForLoopback());
+  service.serve(kSubscribePath, heldAnswer());
+  const SentForm sent = sendTheFormTo(service);
+  clickIn(sent.window, kLaterButton);
+  EXPECT_TRUE(windowGone()) << sent.app->errorOutput();
+  EXPECT_EQ(sent.app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
+  EXPECT_EQ(sent.app->terminate(kExitDeadline), 0);
+  EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(, sign_up_failures_held_form, ::testing::ValuesIn(kHeldForms),
+                         [](const ::testing::TestParamInfo<HeldForms>& row) { return std::string(row.param.name); });
+
+TEST_F(sign_up_failures, dont_ask_me_again_acts_while_the_service_holds_the_form) {
+  test::HttpsTestServer service(authority_.issueForLoopback());
+  service.serve(kSubscribePath, answerStalledHalfway());
+  const SentForm sent = sendTheFormTo(service);
+  clickIn(sent.window, kDontAskAgainButton);
+  EXPECT_TRUE(windowGone()) << sent.app->errorOutput();
+  EXPECT_EQ(sent.app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
+  EXPECT_EQ(sent.app->terminate(kExitDeadline), 0);
+  EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
 }
 
 // Answers that take memory without end, one launch each, one after the
