@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -12,6 +12,9 @@
 # fourth time, under fluxbox ("@fluxbox", label "x11-fluxbox"): the cases
 # whose outcome that window manager changes (how it frames menus, what it
 # answers while a program starts, where it sends the keyboard), not all.
+# PROGRAM marks cases that launch the built program (which they are built
+# after): on the bare server they are labelled "x11-program", not "x11", so
+# that CI can leave them out of its sanitized run (see .ci/run).
 # SKELBY_TEST_TIMEOUT tells the test main the timeout, so that a hung test
 # prints its stack before CTest kills it (tests/support/HangWatch.h).
 # BUNDLE puts the executable inside an application bundle with Skelby's Info
@@ -34,7 +37,7 @@ enable_testing()
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
@@ -47,9 +50,15 @@ function(skelby_test)
     add_custom_command(TARGET ${T_NAME} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/bundle/Resources ${bundle}/Resources)
   endif()
+  if(T_PROGRAM)
+    add_dependencies(${T_NAME} Skelby)
+  endif()
   if(T_X11)
-    set(labels x11)
-    set(props LABELS x11 TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
+    set(bare_label x11)
+    if(T_PROGRAM)
+      set(bare_label x11-program)
+    endif()
+    set(props LABELS ${bare_label} TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
   else()
     set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)

@@ -35,6 +35,11 @@ TEST(debian_package, the_builds_package_is_an_installer_package_with_the_program
 // the C library, an executable with its debug information, no copyright
 // file ...) is refused by archives and marked by installers.
 TEST(debian_package, passes_lintian_without_errors_or_warnings) {
+#ifdef SKELBY_SANITIZED_BUILD
+  // lintian runs none of the program's code, and its checks of the
+  // sanitized build's large executables cost as much as a launch.
+  GTEST_SKIP() << "the plain build's package is the one users install";
+#endif
   const auto lint = runShellCommand("lintian --fail-on error,warning --tag-display-limit 0 '" +
                                     std::string(skelby::build::debianPackage) + "' 2>&1");
   EXPECT_EQ(lint.status, 0) << lint.output;
