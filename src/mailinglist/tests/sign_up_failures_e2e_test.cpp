@@ -83,6 +83,18 @@ class sign_up_failures : public SignUpLaunchTest {
     EXPECT_TRUE(waitUntil([&] { return service.isHolding(); })) << "the form reached the service";
     return {std::move(app), window, std::move(signUpAsShown)};
   }
+
+  // Sends the form to a service that holds `answer`, then clicks `button`:
+  // the window closes at once, and the program quits cleanly.
+  void closeWhileTheServiceHolds(const test::HttpsTestServer::Resource& answer, Place button) {
+    test::HttpsTestServer service(authority_.issueForLoopback());
+    service.serve(kSubscribePath, answer);
+    const SentForm sent = sendTheFormTo(service);
+    clickIn(sent.window, button);
+    EXPECT_TRUE(windowGone()) << sent.app->errorOutput();
+    EXPECT_EQ(sent.app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
+    EXPECT_EQ(sent.app->terminate(kExitDeadline), 0);
+  }
 };
 
 using mailinglist::test::descendantsNamed;
@@ -319,13 +331,7 @@ TEST_P(sign_up_failures_held_form, is_told_under_the_field_with_the_choices_stil
 // stalls) the page's own Later and Don't Ask Me Again did nothing: only
 // Escape or Ctrl+W closed the window.
 TEST_P(sign_up_failures_held_form, later_acts_while_the_service_holds_it) {
-  test::HttpsTestServer service(authority_.issueForLoopback());
-  service.serve(kSubscribePath, heldAnswer());
-  const SentForm sent = sendTheFormTo(service);
-  clickIn(sent.window, kLaterButton);
-  EXPECT_TRUE(windowGone()) << sent.app->errorOutput();
-  EXPECT_EQ(sent.app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
-  EXPECT_EQ(sent.app->terminate(kExitDeadline), 0);
+  closeWhileTheServiceHolds(heldAnswer(), kLaterButton);
   EXPECT_EQ(stored(mailinglist::kHasInteractedKey), std::nullopt);
 }
 
@@ -333,13 +339,7 @@ INSTANTIATE_TEST_SUITE_P(, sign_up_failures_held_form, ::testing::ValuesIn(kHeld
                          [](const ::testing::TestParamInfo<HeldForms>& row) { return std::string(row.param.name); });
 
 TEST_F(sign_up_failures, dont_ask_me_again_acts_while_the_service_holds_the_form) {
-  test::HttpsTestServer service(authority_.issueForLoopback());
-  service.serve(kSubscribePath, answerStalledHalfway());
-  const SentForm sent = sendTheFormTo(service);
-  clickIn(sent.window, kDontAskAgainButton);
-  EXPECT_TRUE(windowGone()) << sent.app->errorOutput();
-  EXPECT_EQ(sent.app->errorOutput().find("did not answer"), std::string::npos) << "before the service had its time";
-  EXPECT_EQ(sent.app->terminate(kExitDeadline), 0);
+  closeWhileTheServiceHolds(answerStalledHalfway(), kDontAskAgainButton);
   EXPECT_TRUE(storedBecomes(mailinglist::kHasInteractedKey, "1"));
 }
 
