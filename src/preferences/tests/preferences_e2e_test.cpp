@@ -353,25 +353,24 @@ TEST_F(preferences_on_desktop, a_double_click_on_the_notch_brings_the_closed_win
   test::pressKeys("Escape");
   ASSERT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape closes it";
 
-  test::doubleClickAt(kOnMain.left + 30, 8);
-  w = awaitPreferencesWindow(*app);
-  EXPECT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; }))
-      << "the window has the keys; they went to " << test::focusedWindowInstance();
+  // The window comes back with the keys, and Escape closes it.
+  const auto doubleClickBringsItBackWithTheKeys = [&] {
+    test::doubleClickAt(kOnMain.left + 30, 8);
+    w = awaitPreferencesWindow(*app);
+    EXPECT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; }))
+        << "the window has the keys; they went to " << test::focusedWindowInstance();
+    test::pressKeys("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape reached it";
+  };
+  doubleClickBringsItBackWithTheKeys();
 
   // Once more while another program has the keyboard: the double-click is
   // the user's, and the window comes with the keys.
-  test::pressKeys("Escape");
-  ASSERT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape closes it again";
   test::OtherProgramWindow other(kOnMain.left - 300, 400, 200, 100, 0x808080);
   ASSERT_TRUE(other.awaitViewable());
   other.activate();
   ASSERT_TRUE(waitUntil([&] { return other.focused(); })) << "another program has the keyboard";
-  test::doubleClickAt(kOnMain.left + 30, 8);
-  w = awaitPreferencesWindow(*app);
-  EXPECT_TRUE(waitUntil([&] { return test::focusedWindow() == w.id; }))
-      << "the window has the keys; they went to " << test::focusedWindowInstance();
-  test::pressKeys("Escape");
-  EXPECT_TRUE(waitUntil([&] { return !preferencesWindow(); })) << "Escape reached it";
+  doubleClickBringsItBackWithTheKeys();
 }
 
 // Under a window manager the Window menu's Minimize (Command-M, Ctrl+M here)

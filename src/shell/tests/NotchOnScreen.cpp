@@ -159,8 +159,9 @@ std::unique_ptr<LaunchedSkelby> LaunchTest::startOnTheServersDisplays(const std:
   return std::make_unique<LaunchedSkelby>(build::appExecutable, test::testRoot() / "app", "", settings);
 }
 
-bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
-  return awaitTop(app, last, [&](const test::ScreenImage& image) { return notchDrawnAt(image, n); });
+bool LaunchTest::notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last,
+                              std::chrono::seconds timeout) {
+  return awaitTop(app, last, [&](const test::ScreenImage& image) { return notchDrawnAt(image, n); }, timeout);
 }
 
 bool LaunchTest::notchAppearsExactly(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last) {
@@ -168,7 +169,7 @@ bool LaunchTest::notchAppearsExactly(const LaunchedSkelby& app, const Expected& 
 }
 
 bool LaunchTest::awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
-                          const std::function<bool(const test::ScreenImage&)>& seen) {
+                          const std::function<bool(const test::ScreenImage&)>& seen, std::chrono::seconds timeout) {
   bool shown = false;
   test::pollUntil(
       [&] {
@@ -178,7 +179,7 @@ bool LaunchTest::awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
         shown = seen(last);
         return shown;
       },
-      std::chrono::seconds(20));
+      timeout);
   return shown;
 }
 

@@ -89,9 +89,10 @@ class LaunchTest : public ::testing::Test {
   // The same on the X server's own displays, without a layout file.
   std::unique_ptr<LaunchedSkelby> startOnTheServersDisplays(const std::vector<Setting>& settings);
 
-  // Waits until the notch is drawn at `n` (after its slide-in); `last` is
-  // the last screen picture taken.
-  bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
+  // Waits until the notch is drawn at `n` (after its slide-in), at most
+  // `timeout`; `last` is the last screen picture taken.
+  bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last,
+                    std::chrono::seconds timeout = std::chrono::seconds(20));
   // The same, until every edge is there (notchExactlyAt).
   bool notchAppearsExactly(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last);
   // Asserts every edge of the notch drawn at `n`.
@@ -109,9 +110,11 @@ class LaunchTest : public ::testing::Test {
                         std::chrono::seconds deadline = std::chrono::seconds(20));
 
  private:
-  // Grabs the screen's top into `last` until `seen` holds for it, while the program runs.
+  // Grabs the screen's top into `last` until `seen` holds for it, while the
+  // program runs, at most `timeout`.
   bool awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
-                const std::function<bool(const test::ScreenImage&)>& seen);
+                const std::function<bool(const test::ScreenImage&)>& seen,
+                std::chrono::seconds timeout = std::chrono::seconds(20));
 
   std::optional<test::ScreenImage> lastImage_;
 };

@@ -406,11 +406,7 @@ TEST_F(skelby_launch, a_damaged_or_large_settings_file_neither_stops_nor_stalls_
     // sanitizers on a loaded machine, reading what can be read of a damaged
     // file of 1 MB has taken more than the 20 s a launch is given elsewhere.
     test::ScreenImage image = launch::grabTop();
-    EXPECT_TRUE(waitUntil([&] {
-      image = launch::grabTop();
-      return !app->running() || notchDrawnAt(image, c.where);
-    }, std::chrono::seconds(60)));
-    ASSERT_TRUE(notchDrawnAt(image, c.where)) << app->errorOutput();
+    ASSERT_TRUE(notchAppears(*app, c.where, image, std::chrono::seconds(60))) << app->errorOutput();
     EXPECT_EQ(app->terminate(std::chrono::seconds(30)), 0) << app->errorOutput();
     bool keptAside = false;
     for (const auto& entry : std::filesystem::directory_iterator(store)) {
