@@ -40,6 +40,9 @@ function(skelby_test)
   cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
+  # GoogleTest's header is most of a test source's compile time: each test
+  # program parses it once.
+  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h>)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
   if(T_BUNDLE OR T_RESOURCES)
     set(bundle ${CMAKE_BINARY_DIR}/test-bundles/${T_NAME}.app)

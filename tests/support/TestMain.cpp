@@ -1,6 +1,7 @@
 // The one main of every test program: private settings first, then
 // GoogleTest, which starts the X server and the desktop the test runs on
 // before the first case, unless no case it runs applies on that desktop.
+#include "CaseCosts.h"
 #include "CaseDesktops.h"
 #include "DesktopSession.h"
 #include "HangWatch.h"
@@ -94,6 +95,7 @@ class NativeExceptionNamer : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const skelby::test::CaseCosts costs;
   // Tests read the debug log's lines from standard error.
   setenv("SKELBY_DEBUG_LOG", "1", 0);
   if (!skelby::test::startIsolated(argv)) {
@@ -117,5 +119,6 @@ int main(int argc, char** argv) {
   if (const auto limit = skelby::test::hangWatchLimit()) listeners.Append(new skelby::test::HangWatch(*limit));
   const int result = RUN_ALL_TESTS();
   if (result != 0) skelby::test::keepFilesOfFailedTest();
+  costs.record();
   return result;
 }
