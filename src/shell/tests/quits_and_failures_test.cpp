@@ -855,9 +855,12 @@ TEST_F(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_mad
 
     first.signal(SIGCONT);
     ASSERT_TRUE(waitUntil([&] { return launched(first); })) << first.errorOutput();
-    // The second copy's write waited for the lock, and is made once it is free.
-    ASSERT_TRUE(waitUntil([&] { return screenIndexIn(contentOf(file)) == 1; }, std::chrono::seconds(20)))
-        << contentOf(file) << first.errorOutput() << second.errorOutput();
+    // The second copy's write waited for the lock, and is made once it is
+    // free. A write over it may follow within milliseconds, unseen here:
+    // what the file holds at the end tells.
+    EXPECT_TRUE(test::pollUntil([&] { return screenIndexIn(contentOf(file)) == 1; }, std::chrono::seconds(20),
+                                std::chrono::milliseconds(2)))
+        << "the second copy's move reaches the disk\n" << first.errorOutput() << second.errorOutput();
     launch::LaunchedSkelby* const quitFirst = secondQuitsFirst ? &second : &first;
     launch::LaunchedSkelby* const quitLast = secondQuitsFirst ? &first : &second;
     EXPECT_EQ(quitFirst->terminate(kQuitTimeout), 0) << quitFirst->errorOutput();
