@@ -151,6 +151,12 @@ int main(int argc, char** argv) {
   if (settingsRecovery && !*settingsRecovery && lookForDamage) {
     settingsRecovery = macos::repairDamagedSettingsFile(settingsFolder, SKELBY_BUNDLE_IDENTIFIER, std::time(nullptr));
   }
+  // GNUstep holds the settings the launch gave it (a repair's, a write's that
+  // was cut short) as changes of this copy's, and its next write would put
+  // every one of them over what another copy changed meanwhile. They are on
+  // disk already: synchronized now, under the lock, they count as read, and
+  // this copy writes only what it changes.
+  if (settingsRecovery && lookForDamage) ns::UserDefaults::standard().synchronize();
   settingsLock.release();
   if (!settingsRecovery) macos::leaveSettingsFileAlone();
   // The same, while the program runs: before any later write or read of it.

@@ -16,6 +16,15 @@ FileTimeOrder compareFileTimes(const timespec& a, const timespec& b) {
   return sinceEpoch(a) < sinceEpoch(b) ? FileTimeOrder::Earlier : FileTimeOrder::Later;
 }
 
+bool stampedAhead(const timespec& stamped, const timespec& now) {
+  return sinceEpoch(stamped) - sinceEpoch(now) > kFileTimeGrain;
+}
+
+FileTimeOrder compareFileTimes(const timespec& a, const timespec& b, const timespec& now) {
+  if (stampedAhead(a, now) || stampedAhead(b, now)) return FileTimeOrder::Same;
+  return compareFileTimes(a, b);
+}
+
 timespec fileClockNow() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);

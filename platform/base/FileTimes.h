@@ -29,6 +29,15 @@ inline constexpr std::chrono::seconds kFileTimeGrain{2};
 enum class FileTimeOrder { Earlier, Same, Later };
 FileTimeOrder compareFileTimes(const timespec& a, const timespec& b);
 
+// Whether `stamped` lies more than a grain after `now`: a clock set ahead
+// once stamped it (or a hand did). Such a time tells neither the order of
+// that change among others nor its age.
+bool stampedAhead(const timespec& stamped, const timespec& now);
+
+// The order of two changes as their times tell it at `now`: Same, which
+// says nothing, when either is stamped ahead of it.
+FileTimeOrder compareFileTimes(const timespec& a, const timespec& b, const timespec& now);
+
 // The system's clock now, as file times count it.
 timespec fileClockNow();
 

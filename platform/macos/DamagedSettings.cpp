@@ -90,8 +90,10 @@ bool preferredOver(const CutShortWrite& a, const CutShortWrite& b) {
   return a.file.filename() > b.file.filename();
 }
 
-// The newest whole write of `file`, when there are several.
+// The newest whole write of `file`, when there are several. One stamped
+// ahead of the clock is no newer for it: it is weighed by what it holds.
 std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file) {
+  const timespec now = base::fileClockNow();
   std::optional<CutShortWrite> newest;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
@@ -99,7 +101,7 @@ std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file)
     struct stat facts {};
     if (::lstat(entry.path().c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
     const base::FileTimeOrder order =
-        newest ? base::compareFileTimes(facts.st_mtim, newest->modified) : base::FileTimeOrder::Later;
+        newest ? base::compareFileTimes(facts.st_mtim, newest->modified, now) : base::FileTimeOrder::Later;
     if (order == base::FileTimeOrder::Earlier) continue;
     const base::Result<std::string> text = base::readWholeFile(entry.path(), kMaxSettingsFileBytes);
     if (!text) continue;
@@ -117,12 +119,14 @@ std::optional<CutShortWrite> newestWholeWrite(const std::filesystem::path& file)
 // replaces newer settings: a write that holds every setting the salvage
 // reads, each with the same value, loses none of them whenever it was made;
 // any other must be stamped later than the damaged file, as one stamped with
-// the same time may be the older (two changes within one tick of the clock).
+// the same time may be the older (two changes within one tick of the clock),
+// and neither may be stamped ahead of the clock (set ahead once), which
+// tells nothing of the order.
 bool writeReplacesDamagedFile(const CutShortWrite& write, const timespec& damagedChanged,
                               const ns::Dictionary& salvaged) {
   if (!salvaged || salvaged.count() == 0) return true;
   if (holdsEverySettingOf(ns::Dictionary(write.settings.get()), salvaged)) return true;
-  return base::compareFileTimes(write.modified, damagedChanged) == base::FileTimeOrder::Later;
+  return base::compareFileTimes(write.modified, damagedChanged, base::fileClockNow()) == base::FileTimeOrder::Later;
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ using SettingsRecovery = base::Result<std::optional<SettingsRepair>>;
 // said in a line to `log`), unless the write holds every one of those
 // settings with the same value, or is stamped later than the damaged file.
 // Equal times tell nothing of the order: two changes within one tick of the
-// file system's clock bear the same time.
+// file system's clock bear the same time; nor does a time ahead of the clock
+// (base::stampedAhead), which a clock set ahead once leaves.
 SettingsRecovery finishCutShortSettingsWrite(const std::filesystem::path& folder, const std::string& domain,
                                              std::time_t now, const std::optional<SettingsRepair>& setAside,
                                              const std::function<void(const std::string&)>& log,

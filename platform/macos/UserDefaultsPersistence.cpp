@@ -210,7 +210,9 @@ std::optional<std::string> clearStaleSettingsWrites(const std::filesystem::path&
     if (!isSettingsWrite(path.filename().string())) continue;
     struct stat facts {};
     if (::lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) continue;
-    if (!base::surelyOlderThan(facts.st_mtim, now, unchanged)) continue;
+    // One stamped ahead of the clock (set ahead once) tells no age: a live
+    // write is stamped now.
+    if (!base::surelyOlderThan(facts.st_mtim, now, unchanged) && !base::stampedAhead(facts.st_mtim, now)) continue;
     // The only whole copy of a domain's settings, while no sound settings
     // file stands in its place: finishCutShortSettingsWrite uses it.
     const std::string name = path.filename().string();

@@ -51,7 +51,8 @@ std::optional<std::string> clearStaleDefaultsLock(const std::filesystem::path& d
 // "<domain>.plist" and six characters, this program's own write check
 // ".settings-write-test-" and six): a program killed meanwhile leaves it
 // there for good. Removes those in `defaultsFolder` that this user owns and
-// that surely have not changed for `unchanged`, longer than any write takes, but
+// that surely have not changed for `unchanged`, longer than any write takes,
+// or are stamped ahead of the clock (base::stampedAhead), but
 // never one that holds a whole settings file while no sound settings file
 // stands in its place (unfinishedWriteStillNeeded). Answers the log line
 // when any was removed. Runs at launch, once the defaults use the program's

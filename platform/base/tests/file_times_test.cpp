@@ -39,6 +39,30 @@ TEST(file_times, only_a_later_stamp_tells_a_later_change) {
   }
 }
 
+// A clock set ahead once leaves files stamped in the future: beside a
+// change made since, their times tell no order.
+TEST(file_times, a_time_ahead_of_the_clock_tells_no_order) {
+  const timespec now = at(kNoon);
+  const std::time_t grain = kFileTimeGrain.count();
+  const struct {
+    const char* what;
+    timespec a, b;
+    bool aheadA;
+    FileTimeOrder order;
+  } cases[] = {
+      {"both in the past, a later", at(kNoon - 10), at(kNoon - 20), false, FileTimeOrder::Later},
+      {"a within a grain of now", at(kNoon + grain), at(kNoon - 20), false, FileTimeOrder::Later},
+      {"a stamped tomorrow", at(kNoon + 86400), at(kNoon - 20), true, FileTimeOrder::Same},
+      {"b stamped tomorrow", at(kNoon - 20), at(kNoon + 86400), false, FileTimeOrder::Same},
+      {"a just past a grain ahead", at(kNoon + grain, 1), at(kNoon), true, FileTimeOrder::Same},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(stampedAhead(c.a, now), c.aheadA);
+    EXPECT_EQ(compareFileTimes(c.a, c.b, now), c.order);
+  }
+}
+
 TEST(file_times, an_age_is_counted_from_the_latest_moment_the_change_may_have_come) {
   const struct {
     const char* what;

@@ -137,12 +137,14 @@ bool killedAt(RepairStep step, const std::function<macos::SettingsRecovery(const
 }
 
 // What the launch does with the settings file before the first write, in
-// its order, as though every unfinished write were long stale.
-macos::SettingsRecovery nextLaunch(const fs::path& folder, std::vector<std::string>& lines) {
+// its order, as though every unfinished write were long stale (or, given
+// `unchanged`, clearing those that surely have not changed for as long).
+macos::SettingsRecovery nextLaunch(const fs::path& folder, std::vector<std::string>& lines,
+                                   std::chrono::seconds unchanged = std::chrono::seconds(0)) {
   const auto log = [&lines](const std::string& line) { lines.push_back(line); };
   macos::SettingsRecovery recovery = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNextLaunch);
   if (recovery) recovery = macos::finishCutShortSettingsWrite(folder, kDomain, kNextLaunch, *recovery, log);
-  macos::clearStaleSettingsWrites(folder, std::chrono::seconds(0));
+  macos::clearStaleSettingsWrites(folder, unchanged);
   if (recovery && !*recovery) recovery = macos::repairDamagedSettingsFile(folder, kDomain, kNextLaunch);
   return recovery;
 }
@@ -383,6 +385,54 @@ TEST(settings_repair_steps, a_stale_write_that_holds_the_only_whole_settings_is_
   }
 }
 
+// A clock set ahead once leaves a write of the settings stamped in the
+// future. Beside a sound file it stayed, as never old enough, and won over
+// the newer settings once the file was damaged. Now its time tells nothing:
+// it is cleared as any leftover, and never put over settings that read.
+TEST(settings_repair_steps, a_leftover_write_stamped_ahead_of_the_clock_never_beats_newer_settings) {
+  constexpr int kOld = 1, kNew = 2;
+  const std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  const struct {
+    const char* what;
+    bool soundFirst;  // the leftover stands beside a sound file for a launch first
+  } cases[] = {
+      {"beside a sound file, which is damaged later", true},
+      {"beside a damaged file", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    skelby::test::forgetStoredSettings();
+    const fs::path folder = freshFolder("write-ahead");
+    const fs::path file = settingsFileIn(folder);
+    const fs::path write = folder / (std::string(kDomain) + ".plistAb12Cd");
+    const std::string sound = settingsOfValue(12, kNew);
+    std::ofstream(file, std::ios::binary) << sound;
+    std::ofstream(write) << settingsOfValue(12, kOld);
+    ASSERT_TRUE(skelby::test::setFileTime(write, tomorrow));
+    std::vector<std::string> lines;
+    if (c.soundFirst) {
+      const macos::SettingsRecovery recovery = nextLaunch(folder, lines, std::chrono::seconds(10));
+      ASSERT_TRUE(recovery && !recovery->has_value());
+      EXPECT_FALSE(fs::exists(write)) << "cleared as a leftover";
+    }
+    // Cut at 80 %: the first settings read.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << sound.substr(0, sound.size() * 4 / 5);
+
+    const macos::SettingsRecovery recovery = nextLaunch(folder, lines, std::chrono::seconds(10));
+    ASSERT_TRUE(recovery && recovery->has_value()) << (recovery ? "nothing repaired" : recovery.error().text());
+    objc::AutoreleasePool pool;
+    const ns::Dictionary stored = ns::PropertyList::dictionaryFrom(contentOf(file));
+    ASSERT_TRUE(stored) << "a sound file in its place";
+    EXPECT_GT(stored.count(), 0u);
+    for (std::size_t i = 0; i < stored.count(); ++i) {
+      const id value = stored.objectForKey("setting" + std::to_string(i));
+      ASSERT_TRUE(value != nullptr) << i;
+      EXPECT_EQ(ns::Number(value).integerValue(), kNew) << "setting" << i;
+    }
+  }
+  skelby::test::forgetStoredSettings();
+}
+
 TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_and_never_over_another_kept_file) {
   const struct {
     const char* what;
@@ -444,6 +494,9 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
   constexpr int kOld = 1, kNew = 2;
   // Cut by 40 bytes, the last of its twelve settings does not read.
   const std::string cutNew = settingsOfValue(12, kNew, 40);
+  // As a clock set ahead once stamps a file: its time tells no order.
+  const std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
+  const int tomorrowAfterNoon = static_cast<int>(tomorrow - kNoon);
   const struct {
     const char* what;
     std::string damaged;
@@ -452,7 +505,14 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     int valueFound;               // of setting0 once the launch is done
     std::size_t settingsFound;
     bool writeKeptAside;
+    std::time_t damagedAt = kNoon;
   } cases[] = {
+      {"a write of older values stamped tomorrow", cutNew, settingsOfValue(12, kOld), tomorrowAfterNoon, kNew, 11,
+       true},
+      {"a damaged file stamped tomorrow, beside a write of other values", cutNew, settingsOfValue(12, kOld),
+       -tomorrowAfterNoon, kNew, 11, true, tomorrow},
+      {"a damaged file stamped tomorrow, beside a write of every readable setting", cutNew,
+       settingsOfValue(12, kNew), -tomorrowAfterNoon, kNew, 12, false, tomorrow},
       {"a write of older values a second before the cut", cutNew, settingsOfValue(12, kOld), -1, kNew, 11, true},
       {"a write of older values in the second of the cut", cutNew, settingsOfValue(12, kOld), 0, kNew, 11, true},
       {"a write of other values a second after the cut", cutNew, settingsOfValue(12, kOld), 1, kOld, 12, false},
@@ -471,8 +531,8 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     const fs::path write = folder / (std::string(kDomain) + ".plistOld123");
     std::ofstream(file, std::ios::binary) << c.damaged;
     std::ofstream(write) << c.write;
-    ASSERT_TRUE(skelby::test::setFileTime(file, kNoon));
-    ASSERT_TRUE(skelby::test::setFileTime(write, kNoon + c.writeSecondsAfterDamage));
+    ASSERT_TRUE(skelby::test::setFileTime(file, c.damagedAt));
+    ASSERT_TRUE(skelby::test::setFileTime(write, c.damagedAt + c.writeSecondsAfterDamage));
 
     std::vector<std::string> lines;
     const macos::SettingsRecovery recovery = nextLaunch(folder, lines);

@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -779,6 +780,104 @@ TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs
     const std::vector<fs::path> kept = keptAsideIn(home / "first");
     ASSERT_EQ(kept.size(), 1u) << "the damage is kept aside once";
     EXPECT_EQ(contentOf(kept.front()), cut);
+  }
+}
+
+namespace {
+
+// The display index a settings file's text holds; -1 when it holds none.
+int screenIndexIn(const std::string& text) {
+  const std::size_t key = text.find("<key>fakeNotch.screenIndex</key>");
+  if (key == std::string::npos) return -1;
+  const std::size_t value = text.find("<integer>", key);
+  if (value == std::string::npos) return -1;
+  return std::atoi(text.c_str() + value + 9);
+}
+
+}  // namespace
+
+// A copy stopped while it holds the settings folder's lock in its launch's
+// repair of a cut settings file; a second copy, started on what it could
+// read, has its notch dragged to the second display; the first goes on.
+// The first copy's repair gave GNUstep every setting it read as a change of
+// its own, and its next write put them all back over the second copy's
+// move: the next launch opened on the first display. Now a copy writes only
+// what it changed, and the move stays, whichever copy quits first.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_made_meanwhile,
+                     test::kOnTheBareServer, "the settings file is the same on every desktop");
+TEST_F(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_made_meanwhile) {
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  std::vector<std::string> readable;
+  std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  for (const launch::Setting& setting : settings) {
+    cut += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
+    readable.push_back(setting.key);
+  }
+  for (int i = 0; i < 200; ++i) {
+    readable.push_back("zz.kept." + std::to_string(i));
+    cut += "<key>" + readable.back() + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
+  }
+  cut += "<key>zz.cut</key>\n<string>cut short in here";
+  const auto launched = [](const launch::LaunchedSkelby& app) {
+    return app.errorOutput().find("- launched version: ") != std::string::npos;
+  };
+  for (const bool secondQuitsFirst : {true, false}) {
+    SCOPED_TRACE(secondQuitsFirst ? "the second copy quits first" : "the first copy quits first");
+    // Each copy with its own home and terminal, all with the one settings folder.
+    const fs::path home = test::testRoot() / (secondQuitsFirst ? "goes-on-second-first" : "goes-on-first-first");
+    const fs::path file = settingsFileIn(home / "first");
+    for (const char* other : {"second", "third"}) {
+      const fs::path folder = settingsFileIn(home / other).parent_path();
+      fs::remove_all(folder);
+      fs::create_directory_symlink(file.parent_path(), folder);
+    }
+    {
+      // The second copy's notification server runs already, as after any
+      // earlier launch in the session: what a launch that starts it meets
+      // is told elsewhere.
+      launch::LaunchedSkelby earlier(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
+                                     {{"SKELBY_DEBUG_LOG", "1"}});
+      test::ScreenImage image = launch::grabTop();
+      ASSERT_TRUE(notchAppears(earlier, kOnMain, image)) << earlier.errorOutput();
+      ASSERT_EQ(earlier.terminate(kQuitTimeout), 0) << earlier.errorOutput();
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << cut;
+
+    launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}, {"SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1"}});
+    ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+    launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
+                                  {{"SKELBY_DEBUG_LOG", "1"}});
+    test::ScreenImage image = launch::grabTop();
+    ASSERT_TRUE(notchAppears(second, kOnMain, image)) << second.errorOutput();
+    ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(second)) << second.errorOutput();
+
+    first.signal(SIGCONT);
+    ASSERT_TRUE(waitUntil([&] { return launched(first); })) << first.errorOutput();
+    // The second copy's write waited for the lock, and is made once it is
+    // free. A write over it may follow within milliseconds, unseen here:
+    // what the file holds at the end tells.
+    EXPECT_TRUE(test::pollUntil([&] { return screenIndexIn(contentOf(file)) == 1; }, std::chrono::seconds(20),
+                                std::chrono::milliseconds(2)))
+        << "the second copy's move reaches the disk\n" << first.errorOutput() << second.errorOutput();
+    launch::LaunchedSkelby* const quitFirst = secondQuitsFirst ? &second : &first;
+    launch::LaunchedSkelby* const quitLast = secondQuitsFirst ? &first : &second;
+    EXPECT_EQ(quitFirst->terminate(kQuitTimeout), 0) << quitFirst->errorOutput();
+    EXPECT_EQ(quitLast->terminate(kQuitTimeout), 0) << quitLast->errorOutput();
+
+    const std::string stored = contentOf(file);
+    EXPECT_EQ(screenIndexIn(stored), 1) << "the second copy's move is kept\n"
+                                        << first.errorOutput() << second.errorOutput();
+    std::size_t missing = 0;
+    for (const std::string& key : readable) missing += stored.find("<key>" + key + "</key>") == std::string::npos;
+    EXPECT_EQ(missing, 0u) << "settings that could be read are missing";
+
+    launch::LaunchedSkelby third(build::appExecutable, home / "third", test::kTwoDisplayLayout, {}, true,
+                                 {{"SKELBY_DEBUG_LOG", "1"}});
+    image = launch::grabTop();
+    EXPECT_TRUE(notchAppears(third, kOnSecond, image)) << third.errorOutput();
+    EXPECT_EQ(third.terminate(kQuitTimeout), 0) << third.errorOutput();
   }
 }
 
