@@ -202,6 +202,8 @@ std::shared_ptr<TKScreenInfo> secondDisplay() {
   return TKScreenInfo::createWithNSScreen(objc::handleOf(ns::Screen::screens().objectAt(1)));
 }
 
+SKELBY_CASE_DESKTOPS(sizing_sheets, the_refits_expected_here_are_where_the_notch_opens,
+                     skelby::test::kOnTheBareServer, "arithmetic, the same on every desktop");
 TEST_F(sizing_sheets, the_refits_expected_here_are_where_the_notch_opens) {
   EXPECT_EQ(fitted(kMainFrame, {3.2, 3.2}).left, skelby::launch::kOnMain.left);
   EXPECT_EQ(fitted(kMainFrame, {3.2, 3.2}).width, skelby::launch::kOnMain.width);
@@ -307,6 +309,8 @@ TEST_F(sizing_sheets, a_refused_panel_side_shows_its_whole_reason_and_the_diagon
   EXPECT_TRUE(skelby::test::runLoopUntil([&] { return sheet->IsClosed(); }));
 }
 
+SKELBY_CASE_DESKTOPS(sizing_sheets, a_sheet_given_no_display_calibrates_the_main_one,
+                     skelby::test::kOnTheBareServer, "the sheets' texts are their own on every desktop");
 TEST_F(sizing_sheets, a_sheet_given_no_display_calibrates_the_main_one) {
   startWithNotchAt(skelby::launch::kOnMain);
   auto sheet = calibration::showScreenCalibration(parent(), nullptr);
@@ -464,6 +468,8 @@ TEST_F(sizing_sheets, ok_stores_each_typed_length_under_its_key) {
 // Both sheets open with the pop-up's row naming the unit their lengths are
 // shown in, whichever unit the system uses; choosing the other row changes
 // both together.
+SKELBY_CASE_DESKTOPS(sizing_sheets, the_unit_pop_ups_row_names_the_unit_the_sheets_show,
+                     skelby::test::kOnTheBareServer, "the sheets' texts are their own on every desktop");
 TEST_F(sizing_sheets, the_unit_pop_ups_row_names_the_unit_the_sheets_show) {
   struct Case {
     bool metric;

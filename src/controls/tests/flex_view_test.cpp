@@ -13,6 +13,7 @@
 #include "objc/ns/View.h"
 #include "services/TKControlAnimator.h"
 
+#include "CaseDesktops.h"
 #include "ForeignFileDrag.h"
 
 #include <algorithm>
@@ -127,6 +128,8 @@ TEST_F(FlexView, an_item_dragged_by_the_mouse_takes_the_place_it_is_let_go_at) {
 
 // A target outside the list changes nothing: the item stays in the list and
 // in the document, where it was.
+SKELBY_CASE_DESKTOPS(FlexView, moving_to_an_index_outside_the_list_is_refused_before_any_change,
+                     skelby::test::kOnTheBareServer, "the item list's refusals are the same on every desktop");
 TEST_F(FlexView, moving_to_an_index_outside_the_list_is_refused_before_any_change) {
   auto items = appendItems(4);
   show();
@@ -140,6 +143,8 @@ TEST_F(FlexView, moving_to_an_index_outside_the_list_is_refused_before_any_chang
   }
 }
 
+SKELBY_CASE_DESKTOPS(FlexView, no_item_and_an_index_outside_the_list_are_refused_before_any_change,
+                     skelby::test::kOnTheBareServer, "the item list's refusals are the same on every desktop");
 TEST_F(FlexView, no_item_and_an_index_outside_the_list_are_refused_before_any_change) {
   auto items = appendItems(2);
   std::vector<std::string> added;
@@ -158,6 +163,8 @@ TEST_F(FlexView, no_item_and_an_index_outside_the_list_are_refused_before_any_ch
   EXPECT_EQ(added.size(), 1U);
 }
 
+SKELBY_CASE_DESKTOPS(FlexView, items_are_embedded_with_their_locks_and_header_rows_get_the_full_width,
+                     skelby::test::kOnTheBareServer, "the views' geometry is the program's own on every desktop");
 TEST_F(FlexView, items_are_embedded_with_their_locks_and_header_rows_get_the_full_width) {
   auto item = makeItem(0);
   auto header = makeItem(1, 50, 20);
@@ -175,6 +182,8 @@ TEST_F(FlexView, items_are_embedded_with_their_locks_and_header_rows_get_the_ful
   EXPECT_EQ(makeItem(2)->flexView(), nullptr);
 }
 
+SKELBY_CASE_DESKTOPS(FlexView, removing_raises_its_events_in_order_and_scrolls_to_the_top,
+                     skelby::test::kOnTheBareServer, "the item list's events are the same on every desktop");
 TEST_F(FlexView, removing_raises_its_events_in_order_and_scrolls_to_the_top) {
   auto items = appendItems(20);
   show();
@@ -209,6 +218,8 @@ TEST_F(FlexView, removing_raises_its_events_in_order_and_scrolls_to_the_top) {
   laidOut();
 }
 
+SKELBY_CASE_DESKTOPS(FlexView, selection_reaches_the_item_then_the_gallery,
+                     skelby::test::kOnTheBareServer, "the item list's events are the same on every desktop");
 TEST_F(FlexView, selection_reaches_the_item_then_the_gallery) {
   auto items = appendItems(2);
   std::vector<std::string> seen;
@@ -356,6 +367,8 @@ TEST_F(FlexView, an_animated_pass_moves_the_items_on_screen) {
   EXPECT_EQ(pixelOnceItIs(*gallery, 290 + 50, 40, colour), colour);
 }
 
+SKELBY_CASE_DESKTOPS(FlexView, the_bordered_style_insets_the_content_over_a_background_box,
+                     skelby::test::kOnTheBareServer, "the views' geometry is the program's own on every desktop");
 TEST_F(FlexView, the_bordered_style_insets_the_content_over_a_background_box) {
   show();
   laidOut();

@@ -577,6 +577,8 @@ TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
 // The Debian package starts the program through /usr/bin/skelby, a link to
 // the bundle's executable: the application menu, the application icon's
 // window and the windows' class said "skelby".
+SKELBY_CASE_DESKTOPS(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_bundles_name,
+                     test::kOnTheBareServer, "the windows' names are the program's own on every desktop");
 TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_bundles_name) {
   // The menu bar as the program draws it when started by its own name.
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
@@ -608,6 +610,8 @@ TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_b
 // A task bar finds a window's desktop entry, and so its name and icon, by
 // the window's X class: every window was of the class "GNUstep", which the
 // entry did not name.
+SKELBY_CASE_DESKTOPS(notch_on_desktop, every_window_is_of_the_class_its_desktop_entry_names,
+                     test::kOnTheBareServer, "the windows' class is the program's own on every desktop; the bare server shows the most windows");
 TEST_F(notch_on_desktop, every_window_is_of_the_class_its_desktop_entry_names) {
   std::string entryClass;
   std::ifstream entry(std::filesystem::path(build::sourceDir) / "bundle" / "Packaging" / "skelby.desktop.in");

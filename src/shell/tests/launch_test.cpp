@@ -145,6 +145,8 @@ TEST_F(skelby_launch, menu_bar_lock_matches_the_drawn_bar_on_the_x_servers_own_d
       << app->errorOutput();
 }
 
+SKELBY_CASE_DESKTOPS(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key,
+                     test::kOnTheBareServer, "the stored values are read alike on every desktop");
 TEST_F(skelby_launch, stored_sizes_that_no_display_or_notch_could_have_are_ignored_with_a_line_naming_the_key) {
   // With the debug log on standard error, where the lines can be read.
   auto app = std::make_unique<LaunchedSkelby>(
@@ -287,6 +289,8 @@ TEST_F(skelby_launch, follows_the_display_layout_when_it_changes_while_running) 
   expectNotchExactlyAt(image, kOnMain);
 }
 
+SKELBY_CASE_DESKTOPS(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate,
+                     test::kOnTheBareServer, "a request to quit is answered alike on every desktop");
 TEST_F(skelby_launch, quits_on_the_main_thread_when_asked_to_terminate) {
   // GNUstep's warnings reach the terminal with the debug switch at "all".
   auto app = start({}, {{"SKELBY_DEBUG_LOG", "all"}});

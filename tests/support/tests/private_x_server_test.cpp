@@ -1,5 +1,6 @@
 // Every X test runs on an X server of its own, which admits only the clients
 // holding its cookie, and GNUstep's services it starts are its own too.
+#include "CaseDesktops.h"
 #include "IsolatedSettings.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ TEST(private_x_server, the_test_runs_on_a_server_of_its_own_that_wants_its_cooki
   EXPECT_FALSE(withoutCookie) << "a client without the cookie is turned away";
 }
 
+SKELBY_CASE_DESKTOPS(private_x_server, gnustep_keeps_its_service_names_in_the_tests_own_folder, kOnTheBareServer,
+                     "the test's folders are made alike on every desktop");
 TEST(private_x_server, gnustep_keeps_its_service_names_in_the_tests_own_folder) {
   // GNUstep reads TMP (or TEMP) and uses the folder itself only when no one
   // else may enter it.

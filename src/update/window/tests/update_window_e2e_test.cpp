@@ -49,6 +49,8 @@ class update_window_on_desktop : public UpdateWindowOnDesktop {};
 
 }  // namespace
 
+SKELBY_CASE_DESKTOPS(update_window_on_desktop, a_release_shows_its_title_notes_and_pull_down_at_launch,
+                     test::kOnTheBareServer, "the window's drawing is the program's own on every desktop");
 TEST_F(update_window_on_desktop, a_release_shows_its_title_notes_and_pull_down_at_launch) {
   auto app = startWithFeed(text(update::test::signedFeed(feedWith("2099-01-01 00:00:00"))));
   const WindowInfo w = awaitWindow(*app, 600, 500);
