@@ -117,4 +117,6 @@ void buttonUp(int button) { xdotool({"mouseup", number(button)}); }
 void pressKeys(const std::string& keys) { xdotool({"key", "--delay", "50", keys}); }
 void typeText(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
 
+void typeTextAtOnce(const std::string& text) { xdotool({"type", "--delay", "0", text}); }
+
 }  // namespace skelby::test
