@@ -1,6 +1,7 @@
 #include "EmbeddedView.h"
 
 #include "NativeControlViews.h"
+#include "SystemLog.h"
 #include "TopLevelGuard.h"
 #include "WindowObject.h"
 #include "macos/EmbeddedClient.h"
@@ -126,6 +127,34 @@ bool EmbeddedView::keyDown(id event) {
   return passOn(event);
 }
 
-bool EmbeddedView::passOn(id event) { return embedded_ && embedded_->passOn(event); }
+bool EmbeddedView::passOn(id event) {
+  if (!holding_ && !embedded_) return false;
+  const std::optional<XKeyEvent> key = macos::xKeyEventOf(event);
+  if (!key) return false;
+  if (!holding_) {
+    embedded_->passOn(*key);
+  } else if (held_.size() < mostHeld_) {
+    held_.push_back(*key);
+  } else if (!droppedHeld_) {
+    droppedHeld_ = true;
+    systemDebugLog("EmbeddedView: more than " + std::to_string(mostHeld_) +
+                   " key events came before the embedded view could take them; the rest were dropped");
+  }
+  return true;
+}
+
+void EmbeddedView::holdKeys(std::size_t most) {
+  holding_ = true;
+  mostHeld_ = most;
+  droppedHeld_ = false;
+}
+
+void EmbeddedView::passOnHeldKeys() {
+  holding_ = false;
+  std::vector<XKeyEvent> held = std::move(held_);
+  held_.clear();
+  if (!embedded_) return;
+  for (const XKeyEvent& key : held) embedded_->passOn(key);
+}
 
 }  // namespace crv

@@ -14,11 +14,14 @@
 // thus GNUstep's key window's one rule, for this window as for every other.
 
 #include "ControlObject.h"
+#include "macos/XKeyEvents.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace macos {
 class EmbeddedClient;
@@ -45,17 +48,32 @@ class EmbeddedView : public Control {
   // embedded view: true takes it.
   std::function<bool(const std::string& key)> KeyDown;
 
+  // From here on the keys for the embedded view wait, the first `most` of
+  // them, while it cannot take them yet (its program starting, its content
+  // loading): what is typed in a window that is key goes where it was typed.
+  void holdKeys(std::size_t most);
+  // Hands the keys that waited on to the embedded view, in the order they
+  // were typed (they go if there is none), and those typed from now on.
+  void passOnHeldKeys();
+
  private:
   friend class EmbeddingViewEvents;
   // Tells the embedded view whether the window is key and whether the
   // control has its keys.
   void tellEmbedded();
   // A key event (down, up, flags) for the embedded view; false when there is
-  // none to take it.
+  // none to take it, or its X event is not known.
   bool passOn(id event);
   bool keyDown(id event);
 
+  // The X events of the keys typed, kept from the first: GNUstep reads every
+  // key waiting before it handles any.
+  macos::KeepingXKeyEvents keepingKeys_;
   std::unique_ptr<macos::EmbeddedClient> embedded_;
+  bool holding_ = false;
+  std::size_t mostHeld_ = 0;
+  bool droppedHeld_ = false;
+  std::vector<XKeyEvent> held_;
 };
 
 }  // namespace crv

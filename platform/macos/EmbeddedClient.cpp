@@ -57,21 +57,18 @@ void EmbeddedClient::tell(bool windowActive, bool hasTheKeys) {
   setKeysComposedElsewhere(window_, hasTheKeys_);
 }
 
-bool EmbeddedClient::passOn(id nsKeyEvent) const {
-  if (client_ == 0) return false;
-  std::optional<XKeyEvent> key = xKeyEventOf(nsKeyEvent);
-  if (!key) return false;
+void EmbeddedClient::passOn(XKeyEvent key) const {
+  if (client_ == 0) return;
   // As typed in the client: its window, no window inside it.
-  key->window = client_;
-  key->subwindow = None;
+  key.window = client_;
+  key.subwindow = None;
   XEvent event{};
-  event.xkey = *key;
+  event.xkey = key;
   const IgnoringXErrors gone(display_);
   // Sent to the client's own program, whatever it selects: its toolkit
   // selects the keys of the devices, which a sent event does not reach.
   XSendEvent(display_, client_, False, NoEventMask, &event);
   XFlush(display_);
-  return true;
 }
 
 }  // namespace macos

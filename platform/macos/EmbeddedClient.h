@@ -30,10 +30,9 @@ class EmbeddedClient {
   // Tells it whether its window is active and whether it has the keys; only
   // what changed. It has the keys only in an active window.
   void tell(bool windowActive, bool hasTheKeys);
-  // Hands it a key event of GNUstep's (a key down, a key up, a change of the
-  // modifier flags) typed in our window, as the X server gave it; false when
-  // its X event is not known (the client hears nothing then).
-  bool passOn(id nsKeyEvent) const;
+  // Hands it a key typed in our window, as the X server gave it (the X event
+  // of a key event of GNUstep's: `xKeyEventOf`).
+  void passOn(XKeyEvent key) const;
 
  private:
   void sendXEmbed(long message, long detail) const;

@@ -13,14 +13,14 @@
 namespace macos {
 namespace {
 
-struct KeptKey {
-  XKeyEvent event;
-  bool matched = false;
-};
-
-std::deque<KeptKey>& keptKeys() {
-  static std::deque<KeptKey> keys;
+std::deque<XKeyEvent>& keptKeys() {
+  static std::deque<XKeyEvent> keys;
   return keys;
+}
+
+int& keepers() {
+  static int count = 0;
+  return count;
 }
 
 std::set<Window>& windowsComposingElsewhere() {
@@ -31,9 +31,10 @@ std::set<Window>& windowsComposingElsewhere() {
 bool isKey(const XEvent& event) { return event.type == KeyPress || event.type == KeyRelease; }
 
 void keep(const XKeyEvent& key) {
+  if (keepers() == 0) return;
   auto& keys = keptKeys();
-  keys.push_back({key});
-  while (keys.size() > static_cast<std::size_t>(kKeptXKeyEvents)) keys.pop_front();
+  keys.push_back(key);
+  while (keys.size() > kMostKeptXKeyEvents) keys.pop_front();
 }
 
 // GNUstep's loop over what its connection holds, as its X server class
@@ -86,13 +87,22 @@ std::optional<XKeyEvent> xKeyEventOf(id nsEvent) {
   const unsigned keycode = event.keyCode();
   const std::optional<int> xType = xTypeOf(type);
   auto& keys = keptKeys();
-  const auto found = std::ranges::find_if(keys, [&](const KeptKey& kept) {
-    return !kept.matched && kept.event.keycode == keycode && kept.event.time == time &&
-           (!xType || kept.event.type == *xType);
+  const auto found = std::ranges::find_if(keys, [&](const XKeyEvent& kept) {
+    return kept.keycode == keycode && kept.time == time && (!xType || kept.type == *xType);
   });
   if (found == keys.end()) return std::nullopt;
-  found->matched = true;
-  return found->event;
+  const XKeyEvent x = *found;
+  keys.erase(keys.begin(), std::next(found));
+  return x;
+}
+
+KeepingXKeyEvents::KeepingXKeyEvents() {
+  installXKeyEvents();
+  ++keepers();
+}
+
+KeepingXKeyEvents::~KeepingXKeyEvents() {
+  if (--keepers() == 0) keptKeys().clear();
 }
 
 void setKeysComposedElsewhere(Window window, bool composedElsewhere) {

@@ -137,7 +137,8 @@ void HelperWebView::readyDeadlinePassed() {
 
 void HelperWebView::ping() {
   answered_ = false;
-  send({kinds::kPing, ++lastPing_, ""});
+  lastPing_ = ++pings_;
+  send({kinds::kPing, lastPing_, ""});
   setTimer(deadlines_.answer, &HelperWebView::answerDeadlinePassed);
 }
 
@@ -208,6 +209,12 @@ void HelperWebView::handle(const protocol::Message& message) {
     ready_ = true;
     ping();
   } else if (message.kind == kinds::kPong) {
+    if (!afterScripts_.empty() && message.id == afterScripts_.front().first) {
+      const std::function<void()> then = std::move(afterScripts_.front().second);
+      afterScripts_.pop_front();
+      then();
+      return;
+    }
     if (message.id != lastPing_ || answered_) return;
     answered_ = true;
     setTimer(protocol::kPingInterval, &HelperWebView::ping);
@@ -250,6 +257,11 @@ void HelperWebView::loadPage(const std::string& page, const std::string& baseAdd
 }
 
 void HelperWebView::runScript(const std::string& script) { send({kinds::kScript, 0, script}); }
+
+void HelperWebView::afterScripts(std::function<void()> then) {
+  afterScripts_.emplace_back(++pings_, std::move(then));
+  send({kinds::kPing, pings_, ""});
+}
 
 void HelperWebView::edit(EditCommand command) { send({kinds::kEdit, 0, editName(command)}); }
 

@@ -15,9 +15,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace crv {
 class DescriptorWatch;
@@ -57,6 +59,7 @@ class HelperWebView : public WebView {
 
   void loadPage(const std::string& page, const std::string& baseAddress) override;
   void runScript(const std::string& script) override;
+  void afterScripts(std::function<void()> then) override;
   void edit(EditCommand command) override;
 
   bool ready() const { return ready_; }
@@ -92,7 +95,11 @@ class HelperWebView : public WebView {
   bool ready_ = false;
   bool gaveUp_ = false;  // failed_ was told
   bool hung_ = false;
-  std::uint64_t lastPing_ = 0;
+  std::uint64_t pings_ = 0;     // the ids given so far
+  std::uint64_t lastPing_ = 0;  // the id of the ping that judges whether it answers
+  // Each waits for the answer to a ping sent after the scripts before it:
+  // the helper handles its messages in order.
+  std::deque<std::pair<std::uint64_t, std::function<void()>>> afterScripts_;
   bool answered_ = true;
   int loggedLines_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

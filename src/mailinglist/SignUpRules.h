@@ -3,6 +3,7 @@
 // invitation shows at launch, which addresses the page may reach and what
 // each one does, and the scripts the window runs in the page.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ inline constexpr const char* kMakerOriginKey = "maillingList.makerOrigin";
 // For tests only: a PEM file of one certificate authority that the web view
 // trusts besides the system's, for those two hosts alone.
 inline constexpr const char* kTestAuthorityKey = "maillingList.testCertificateAuthority";
+
+// The key events (presses, releases, modifiers) typed in the window before
+// its page can take them that wait for it: some 25 s of typing a letter
+// every 0.1 s, beyond which a typist has seen that nothing arrives.
+inline constexpr std::size_t kMostKeysHeldForThePage = 512;
 
 inline constexpr const char* kDefaultServiceOrigin = "https://lists.tarnwick.example";
 inline constexpr const char* kDefaultMakerOrigin = "https://www.tarnwick.example";

@@ -35,6 +35,10 @@ class WebView {
   virtual void loadPage(const std::string& page, const std::string& baseAddress) = 0;
   // Runs a script in the page; before the page exists it does nothing.
   virtual void runScript(const std::string& script) = 0;
+  // Runs `then` from the main loop once the scripts run so far have reached
+  // the page: the keys passed on to the view after it come after them. Not
+  // run if the view fails first.
+  virtual void afterScripts(std::function<void()> then) = 0;
   virtual void edit(EditCommand command) = 0;
 };
 

@@ -191,6 +191,8 @@ void joinMailingListWindow::startWebView() {
   // key like any other, and what is typed in it goes to the page once there.
   pagePlace_ = add<crv::EmbeddedView>(base::IntRect{0, 0, kWidth, kHeight});
   pagePlace_->KeyDown = [this](const std::string& key) { return Event_KeyDown(key); };
+  // What is typed before the page's field can take it waits for it.
+  pagePlace_->holdKeys(kMostKeysHeldForThePage);
   pagePlace_->open();
   pagePlace_->SetFocus();
   events.shownIn = [this](unsigned long xWindow) {
@@ -256,8 +258,11 @@ void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& addr
   if (pageShown_ || !webView_) return;
   pageShown_ = true;
   // Typing goes to the e-mail field from the start, whenever the window has
-  // the keyboard.
+  // the keyboard; what was typed before waited, and follows the script.
   webView_->runScript(firstFieldScript());
+  webView_->afterScripts([this] {
+    if (pagePlace_) pagePlace_->passOnHeldKeys();
+  });
 }
 
 void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {

@@ -4,11 +4,15 @@
 #include "objc/Runtime.h"
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -18,9 +22,11 @@ extern id NSApp;
 namespace skelby::test {
 namespace {
 
+enum class EventLoop { GoesOn, HeldUp };
+
 // Waits for xdotool to end; with an application in this process, its event
-// loop goes on meanwhile.
-bool waitFor(pid_t child, int& status, bool& reapedElsewhere) {
+// loop goes on meanwhile unless held up.
+bool waitFor(pid_t child, int& status, bool& reapedElsewhere, EventLoop loop) {
   // GNUstep reaps child processes itself once it has started one of its
   // own (its spelling service), so a child may be gone without a status.
   const auto ended = [&] {
@@ -29,17 +35,21 @@ bool waitFor(pid_t child, int& status, bool& reapedElsewhere) {
     return done == child || reapedElsewhere;
   };
   if (NSApp == nil) return ended();  // a test of a launched program: nothing to keep going
-  return runLoopUntil(ended, std::chrono::seconds(20));
+  constexpr auto kLongest = std::chrono::seconds(20);
+  if (loop == EventLoop::GoesOn) return runLoopUntil(ended, kLongest);
+  const auto deadline = std::chrono::steady_clock::now() + kLongest;
+  while (!ended()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
-std::string number(int value) { return std::to_string(value); }
-
-}  // namespace
-
-// Input arrives while a program runs: in a test that runs the application
-// itself, a control that tracks the mouse sees the release arrive during its
-// tracking, a tenth of a second after the press.
-void xdotool(std::vector<std::string> arguments) {
+void runXdotool(std::vector<std::string> arguments, EventLoop loop) {
   arguments.insert(arguments.begin(), "xdotool");
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
@@ -50,11 +60,20 @@ void xdotool(std::vector<std::string> arguments) {
   }
   int status = 0;
   bool reapedElsewhere = false;
-  const bool ended = waitFor(child, status, reapedElsewhere);
+  const bool ended = waitFor(child, status, reapedElsewhere, loop);
   if (!ended || (!reapedElsewhere && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))) {
     throw std::runtime_error("xdotool " + arguments.at(1) + " failed");
   }
 }
+
+std::string number(int value) { return std::to_string(value); }
+
+}  // namespace
+
+// Input arrives while a program runs: in a test that runs the application
+// itself, a control that tracks the mouse sees the release arrive during its
+// tracking, a tenth of a second after the press.
+void xdotool(std::vector<std::string> arguments) { runXdotool(std::move(arguments), EventLoop::GoesOn); }
 
 namespace {
 
@@ -116,5 +135,7 @@ void buttonUp(int button) { xdotool({"mouseup", number(button)}); }
 
 void pressKeys(const std::string& keys) { xdotool({"key", "--delay", "50", keys}); }
 void typeText(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+
+void typeTextAtOnce(const std::string& text) { runXdotool({"type", "--delay", "0", text}, EventLoop::HeldUp); }
 
 }  // namespace skelby::test

@@ -28,6 +28,10 @@ void buttonUp(int button = 1);
 // Keys by X names, with modifiers: "Return", "Escape", "Tab", "shift+Tab".
 void pressKeys(const std::string& keys);
 void typeText(const std::string& text);
+// The text with no pause between its keys, as a typing tool gives it; an
+// application in this process reads none of it until all was typed, as a
+// program held up meanwhile.
+void typeTextAtOnce(const std::string& text);
 // Any other xdotool command, e.g. xdotool({"set_desktop", "1"}); throws when it fails.
 // (Keys held down for a while: HeldKeys.h.)
 void xdotool(std::vector<std::string> arguments);

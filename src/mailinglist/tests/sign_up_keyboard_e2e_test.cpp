@@ -13,6 +13,7 @@
 #include "DesktopSession.h"
 #include "SignUpLaunch.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <X11/Xlib.h>
@@ -34,7 +35,7 @@ constexpr int kFileMenu = 92;
 constexpr int kHelpMenu = 245;
 // Their rows, from the top.
 constexpr int kAboutRow = 0, kCheckForUpdatesRow = 1, kPreferencesRow = 2;
-constexpr int kVisitWebsiteRow = 1;
+constexpr int kVisitWebsiteRow = 1, kJoinRow = 2;
 constexpr int kLastRow = -1;  // the Help menu's own help
 
 // Where the notch lies on the main display (as NotchOnScreen's kOnMain).
@@ -269,6 +270,89 @@ TEST_F(sign_up_keyboard, an_alert_that_comes_on_its_own_takes_none_of_the_keys_t
       return std::none_of(shown.begin(), shown.end(), [&](const test::WindowInfo& w) { return w.id == alert->id; });
     })) << "Escape closes it";
     EXPECT_EQ(other.keysTyped(), typed);
+  }
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Keys that wait in a burst, more than the program reads and handles in
+// one go, are the same on any desktop; fluxbox for one that gives the
+// keyboard its own way.
+constexpr test::Desktops kBareAndFluxbox{.bare = true, .fluxbox = true};
+
+// An address typed in one burst while the program was stopped (as a busy
+// machine, or a program held up for a second, leaves every key waiting at
+// once) reaches the page whole: only its last 32 letters did, those whose
+// X events the program still remembered.
+SKELBY_CASE_DESKTOPS(sign_up_keyboard, an_address_typed_while_the_program_is_stopped_reaches_the_page_whole,
+                     kBareAndFluxbox, "keys waiting in a burst are the same on any desktop");
+TEST_F(sign_up_keyboard, an_address_typed_while_the_program_is_stopped_reaches_the_page_whole) {
+  auto app = startTyping(settings(2), {}, "j");
+  ASSERT_FALSE(HasFailure());
+  app->signal(SIGSTOP);
+  ASSERT_TRUE(waitUntil([&] { return app->stopped(); }));
+  test::typeTextAtOnce("ane.doe.with.a.rather.long.address.typed.in.one.go@example.org");
+  app->signal(SIGCONT);
+  returnSendsTheTypedAddress(*app, "jane.doe.with.a.rather.long.address.typed.in.one.go%40example.org");
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// 200 characters typed with no pause between them, as a typing tool types a
+// paste, arrive whole and in order.
+SKELBY_CASE_DESKTOPS(sign_up_keyboard, two_hundred_characters_typed_with_no_pause_arrive_whole_and_in_order,
+                     kBareAndFluxbox, "keys waiting in a burst are the same on any desktop");
+TEST_F(sign_up_keyboard, two_hundred_characters_typed_with_no_pause_arrive_whole_and_in_order) {
+  std::string name;
+  for (int i = 0; name.size() < 188; ++i) name += "abcdefghijklmnopqrstuvwxyz0123456789-_."[i % 39];
+  auto app = startTyping(settings(2), {}, "x");
+  ASSERT_FALSE(HasFailure());
+  test::typeTextAtOnce(name + "@example.org");  // 200 with the first
+  returnSendsTheTypedAddress(*app, "x" + name + "%40example.org");
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Letters typed a tenth of a second apart from the moment the window chosen
+// from the Help menu has the keyboard, while its page still gets ready (its
+// web engine starting, the page loading: seconds on a busy machine), wait
+// for the page's field and all reach it, in order; only the letters typed
+// after the page was ready did.
+SKELBY_CASE_DESKTOPS(sign_up_keyboard, letters_typed_while_the_page_gets_ready_all_reach_its_field, kBareAndFluxbox,
+                     "the page gets ready the same way on any desktop");
+TEST_F(sign_up_keyboard, letters_typed_while_the_page_gets_ready_all_reach_its_field) {
+  server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
+                                 test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
+  auto app = start(settings(0));  // a launch that invites no one
+  ASSERT_TRUE(waitUntil([] { return menuBarWindow().has_value(); })) << app->errorOutput();
+  choose(kHelpMenu, kJoinRow);
+  ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
+  const std::string early = "abcdefghijklmnopqrstuvwxyz0123456789";
+  test::xdotool({"type", "--delay", "100", early});
+  awaitPage(*app, Road::HelpMenu);
+  test::typeText("@example.org");
+  returnSendsTheTypedAddress(*app, early + "%40example.org");
+  EXPECT_EQ(app->terminate(kExitDeadline), 0);
+}
+
+// Escape and Close's key typed at the end of a burst of letters, all waiting
+// at once, are still the window's: they close it, and no address is sent.
+SKELBY_CASE_DESKTOPS(sign_up_keyboard, escape_and_close_typed_after_a_burst_of_letters_close_the_window,
+                     kBareAndFluxbox, "keys waiting in a burst are the same on any desktop");
+TEST_F(sign_up_keyboard, escape_and_close_typed_after_a_burst_of_letters_close_the_window) {
+  auto app = startTyping(settings(2), {}, "jane");
+  ASSERT_FALSE(HasFailure());
+  for (const char* key : {"Escape", "ctrl+w"}) {
+    SCOPED_TRACE(key);
+    app->signal(SIGSTOP);
+    ASSERT_TRUE(waitUntil([&] { return app->stopped(); }));
+    test::typeTextAtOnce(".doe.with.a.rather.long.address.typed.in.one.go");
+    test::xdotool({"key", "--delay", "0", key});
+    app->signal(SIGCONT);
+    ASSERT_TRUE(windowGone()) << key << " closes the window\n" << app->errorOutput();
+    EXPECT_EQ(server_.requests("POST", kSubscribePath), 0) << "no address was sent";
+    // Again, in the window chosen from the Help menu.
+    choose(kHelpMenu, kJoinRow);
+    window_ = awaitPage(*app, Road::HelpMenu);
+    clickIn(window_, kAddressField);
+    typeMore("jane");
   }
   EXPECT_EQ(app->terminate(kExitDeadline), 0);
 }

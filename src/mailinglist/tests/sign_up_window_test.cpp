@@ -56,6 +56,7 @@ struct FakeWebView : WebView {
     record->base = base;
   }
   void runScript(const std::string& script) override { record->scripts.push_back(script); }
+  void afterScripts(std::function<void()> then) override { then(); }
   void edit(mailinglist::EditCommand command) override { record->edits.push_back(command); }
   Events events;
   std::shared_ptr<Record> record;

@@ -215,6 +215,12 @@ LaunchedSkelby::~LaunchedSkelby() {
   waitpid(pid_, nullptr, 0);
 }
 
+bool LaunchedSkelby::stopped() const {
+  const std::string stat = contentOf("/proc/" + std::to_string(pid_) + "/stat");
+  const std::size_t after = stat.rfind(')');
+  return after != std::string::npos && after + 2 < stat.size() && stat[after + 2] == 'T';
+}
+
 bool LaunchedSkelby::running() const {
   if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
   return !exited_;

@@ -76,6 +76,8 @@ class LaunchedSkelby {
   pid_t pid() const { return pid_; }
   std::chrono::steady_clock::time_point started() const { return started_; }
   bool running() const;
+  // Whether it is stopped (SIGSTOP, Ctrl+Z in a terminal).
+  bool stopped() const;
   // Asks the program to quit with SIGTERM, as the desktop does at log-out,
   // and waits for it: its exit code, or -1 when it ended by a signal or
   // was still running after `timeout`.

@@ -647,13 +647,6 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
 
 namespace {
 
-// Whether the process is stopped (SIGSTOP, Ctrl+Z in a terminal).
-bool stoppedProcess(pid_t pid) {
-  const std::string stat = test::contentOf("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t after = stat.rfind(')');
-  return after != std::string::npos && after + 2 < stat.size() && stat[after + 2] == 'T';
-}
-
 // Whether the process has the file named `name` open.
 bool holdsOpen(pid_t pid, const std::string& name) {
   std::error_code error;
@@ -721,7 +714,7 @@ TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs
 
     launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, {}, true,
                                  {{"SKELBY_DEBUG_LOG", "1"}, {"SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1"}});
-    ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+    ASSERT_TRUE(waitUntil([&] { return first.stopped(); })) << first.errorOutput();
     ASSERT_TRUE(fs::is_directory(gnustepLock)) << "stopped holding GNUstep's lock too";
     launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
                                   {{"SKELBY_DEBUG_LOG", "1"}});
