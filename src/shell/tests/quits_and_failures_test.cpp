@@ -839,7 +839,7 @@ TEST_F(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_mad
 
     launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, {}, true,
                                  {{"SKELBY_DEBUG_LOG", "1"}, {"SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1"}});
-    ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+    ASSERT_TRUE(waitUntil([&] { return first.stopped(); })) << first.errorOutput();
     launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true,
                                   {{"SKELBY_DEBUG_LOG", "1"}});
     test::ScreenImage image = launch::grabTop();
