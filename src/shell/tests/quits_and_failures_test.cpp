@@ -865,7 +865,7 @@ TEST_F(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_lau
 
   launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true, shared);
   test::ScreenImage image = launch::grabTop();
-  ASSERT_TRUE(notchAppears(second, kOnMain, image, std::chrono::seconds(5))) << second.errorOutput();
+  ASSERT_TRUE(notchAppears(second, kOnMain, image)) << second.errorOutput();
   EXPECT_TRUE(waitUntil([&] { return said(second, "notification server is not started while another copy holds"); }))
       << second.errorOutput();
   EXPECT_FALSE(notificationServerRunsIn(temporary)) << "none waits on the stopped copy's lock";
