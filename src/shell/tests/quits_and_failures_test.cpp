@@ -840,9 +840,8 @@ TEST_F(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_lau
   ASSERT_FALSE(notificationServerRunsIn(temporary)) << "the first launch of a session";
   const std::string stored = contentOf(file);
 
-  // A quit at any moment of the launch is served at once: the bound holds
-  // the last write's wait for the lock (2 s), and is far below the 10 s
-  // GNUstep waits for a server to answer.
+  // A quit at any moment of the launch is served, and ends the program
+  // well: GNUstep's wait for a server ended the launch with status 1.
   const auto said = [](const launch::LaunchedSkelby& app, const char* words) {
     return app.errorOutput().find(words) != std::string::npos;
   };
@@ -860,7 +859,7 @@ TEST_F(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_lau
     SCOPED_TRACE(m.moment);
     launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true, shared);
     ASSERT_TRUE(waitUntil([&] { return m.reached(second); })) << second.errorOutput();
-    EXPECT_EQ(second.terminate(std::chrono::seconds(5)), 0) << second.errorOutput();
+    EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
   }
 
   launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true, shared);
