@@ -25,6 +25,7 @@
 #include "macos/LaunchXConnection.h"
 #include "macos/LostXConnection.h"
 #include "macos/MissingFoundation.h"
+#include "macos/NotificationServerLaunch.h"
 #include "macos/ServiceSockets.h"
 #include "macos/SettingsFileGuard.h"
 #include "macos/SettingsFolderLock.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
     gnustepLock.holdingBoth = [] { ::raise(SIGSTOP); };
   }
   macos::takeGNUstepSettingsLockUnderFolderLock(settingsFolder, std::move(gnustepLock));
+  // GNUstep's notification server reads the settings under GNUstep's lock
+  // as it starts: it is started only where it waits on no other copy.
+  macos::startNotificationServerUnderFolderLock(settingsFolder, log);
   // Another copy launched at the same moment looks at the settings file
   // first, or after this one: it finds the repair done, never half made. One
   // that holds the lock longer than the wait (a very large file, stopped,
@@ -222,6 +226,9 @@ int main(int argc, char** argv) {
   // native menus need.
   app.Open = [&settingsRecovery, &settingsFile, open = std::move(app.Open)] {
     open();
+    // A change from here on is the user's: one that cannot be written as the
+    // program ends is told.
+    macos::noteSettingsAsLaunched();
     Pelkit::showSettingsRecovery(settingsRecovery, settingsFile);
   };
   return app.run();

@@ -49,6 +49,7 @@ struct Guard {
   std::optional<std::chrono::steady_clock::time_point> waitingSince;
   // What the launch started on without the lock (settingsStartedWithoutTheLock).
   objc::Ref startedWith;
+  objc::Ref asLaunched;  // noteSettingsAsLaunched
   std::vector<Event> untold;  // told from the run loop, outside the synchronization
   objc::Ref teller;           // the object the run loop tells them through
 };
@@ -237,6 +238,21 @@ void guardSettingsFile(const std::filesystem::path& folder, const std::string& d
 void settingsStartedWithoutTheLock(objc::Ref settings) { state().startedWith = std::move(settings); }
 
 std::optional<std::chrono::steady_clock::time_point> settingsWriteWaitingSince() { return state().waitingSince; }
+
+void noteSettingsAsLaunched() {
+  objc::AutoreleasePool pool;
+  Guard& guard = state();
+  guard.asLaunched = ns::UserDefaults::standard().persistentDomain(guard.domain).copy();
+}
+
+bool settingsChangedAndUnwritten() {
+  const Guard& guard = state();
+  objc::AutoreleasePool pool;
+  const ns::UserDefaults defaults = ns::UserDefaults::standard();
+  // A launch not yet done holds no change of the user's.
+  if (!guard.asLaunched || !defaults.changedSinceWritten(guard.domain)) return false;
+  return !defaults.persistentDomain(guard.domain).isEqual(guard.asLaunched.get());
+}
 
 void leaveSettingsFileAlone() {
   install();

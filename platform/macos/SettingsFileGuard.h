@@ -67,6 +67,14 @@ void settingsStartedWithoutTheLock(objc::Ref settings);
 // once the lock is free. None when the last one had the lock.
 std::optional<std::chrono::steady_clock::time_point> settingsWriteWaitingSince();
 
+// The settings as the launch left them (what it read, and the few it
+// writes at every launch): changes since are the user's.
+void noteSettingsAsLaunched();
+
+// Whether the program holds changes since the launch that are not on disk;
+// none before noteSettingsAsLaunched.
+bool settingsChangedAndUnwritten();
+
 // From now on nothing is written to the settings file: the launch found that
 // it cannot be used (see SettingsRecovery), and it stays as it is.
 void leaveSettingsFileAlone();

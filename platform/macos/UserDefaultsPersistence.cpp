@@ -142,7 +142,14 @@ bool writeUserDefaultsNow() {
     if (!since || std::chrono::steady_clock::now() - *since >= kSettingsFolderLockWait) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  note("The settings are not written as the program ends: another copy of the program holds " + lockText());
+  // Changes of this copy's own are lost: the user is told as of a failed write.
+  if (settingsChangedAndUnwritten() && listeners().failed) {
+    listeners().failed("Another copy of the program holds " + lockText() +
+                       " for longer than a write takes (it may be stopped): the changes made in this copy are not "
+                       "written as it ends.");
+  } else {
+    note("The settings are not written as the program ends: another copy of the program holds " + lockText());
+  }
   return false;
 }
 

@@ -299,25 +299,39 @@ TEST(settings_file_guard, a_write_waits_while_another_copy_holds_the_settings_fo
   {
     skelby::test::AnotherCopyHoldingTheLock other(folder());
     ASSERT_TRUE(other.holds());
+    // What the launch writes of its own (its count) is no change of the
+    // user's: the log alone says it is not written.
+    storeNumber(3, "maillingList.launchCount");
+    macos::noteSettingsAsLaunched();
+    const std::string notWritten = "The settings are not written as the program ends: another copy of the program "
+                                   "holds the settings folder's lock \"" +
+                                   (folder() / macos::kSettingsFolderLockName).string() + "\"";
+    EXPECT_FALSE(macos::writeUserDefaultsNow());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), notWritten);
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
     storeNumber(41, "fakeNotch.widthInMM");
     ASSERT_TRUE(skelby::test::runFoundationLoopUntil([] { return macos::settingsWriteWaitingSince().has_value(); }))
         << "the change's write waits";
     EXPECT_EQ(contentOf(settingsFile()), before);
 
-    // Given up, not waited for as long as the other copy holds it.
+    // Given up, not waited for as long as the other copy holds it: the
+    // change is lost, and told as a failed write is.
+    lines.clear();
     EXPECT_FALSE(macos::writeUserDefaultsNow());
     EXPECT_EQ(contentOf(settingsFile()), before);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "The settings are not written as the program ends: another copy of the program holds the "
-                            "settings folder's lock \"" +
-                                (folder() / macos::kSettingsFolderLockName).string() + "\"");
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(failures, std::vector<std::string>{"Another copy of the program holds the settings folder's lock \"" +
+                                                 (folder() / macos::kSettingsFolderLockName).string() +
+                                                 "\" for longer than a write takes (it may be stopped): the changes "
+                                                 "made in this copy are not written as it ends."});
+    EXPECT_TRUE(lines.empty() || lines.back() != notWritten) << "one line for one failure, the box's";
   }
   // Made again by itself, with no change since.
   EXPECT_TRUE(skelby::test::runFoundationLoopUntil([] { return numberOnDisk("fakeNotch.widthInMM") == 41; }))
       << contentOf(settingsFile());
   EXPECT_FALSE(macos::settingsWriteWaitingSince());
-  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_EQ(failures.size(), 1u) << "no other failure";
   EXPECT_EQ(told.count(), 0u);
   macos::onUserDefaultsWrites(nullptr, nullptr);
 }

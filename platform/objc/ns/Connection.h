@@ -4,6 +4,9 @@
 // the notification server gdnc).
 
 #include "Object.h"
+#include "String.h"
+
+#include <string_view>
 
 namespace ns {
 
@@ -27,6 +30,19 @@ class DistantObject : public Object {
   using Object::Object;
   // Asked of the stand-in itself, not of the object it stands for.
   Connection connectionForProxy() const { return Connection(send<id, "connectionForProxy">()); }
+};
+
+// Where a program looks up the ports other programs of this computer
+// registered under a name.
+class PortNameServer : public Object {
+ public:
+  using Object::Object;
+  // The one for message ports, GNUstep's default for its services.
+  static PortNameServer messagePorts() {
+    return PortNameServer(sendToClass<"NSMessagePortNameServer", id, "sharedInstance">());
+  }
+  // The port registered as `name` by a process still running; nil when none.
+  Object portFor(std::string_view name) const { return Object(send<id, "portForName:">(String::make(name).get())); }
 };
 
 }  // namespace ns

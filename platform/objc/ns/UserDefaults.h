@@ -67,6 +67,14 @@ class UserDefaults : public Object {
     const objc::Ref forgotten = objc::Ref::adopt(std::exchange(lastSync, nil));
   }
 
+  // Whether the domain `name` holds changes that no synchronization wrote
+  // yet (GNUstep's list of changed domains, emptied by a write).
+  bool changedSinceWritten(std::string_view name) const {
+    if (!objc::hasIvar(get(), "_changedDomains")) return false;
+    const Array changed(*static_cast<id*>(objc::ivarAddress(get(), "_changedDomains")));
+    return changed && changed.containsObject(keyOf(name));
+  }
+
   Dictionary persistentDomain(std::string_view name) const {
     return Dictionary(send<id, "persistentDomainForName:">(keyOf(name)));
   }

@@ -787,6 +787,25 @@ int screenIndexIn(const std::string& text) {
   return std::atoi(text.c_str() + value + 9);
 }
 
+// Whether a notification server (gdnc) runs with the temporary folder of
+// the copies sharing `programTemporaryFolder`.
+bool notificationServerRunsIn(const fs::path& programTemporaryFolder) {
+  const std::string wanted = "TMPDIR=" + programTemporaryFolder.string();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream command(entry.path() / "comm");
+    std::string program;
+    if (!std::getline(command, program) || program != "gdnc") continue;
+    std::ifstream environment(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(environment, variable, '\0');) {
+      if (variable == wanted) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // A copy stopped while it holds the settings folder's lock in its launch's
@@ -871,6 +890,99 @@ TEST_F(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_mad
     image = launch::grabTop();
     EXPECT_TRUE(notchAppears(third, kOnSecond, image)) << third.errorOutput();
     EXPECT_EQ(third.terminate(kQuitTimeout), 0) << third.errorOutput();
+  }
+}
+
+// No notification server runs yet (the first launch of a session) while a
+// copy is stopped holding GNUstep's settings lock. The next copy started
+// the server, which waited on that lock; the copy waited for the server,
+// showed nothing, did not serve a quit and ended after 13 s ("unable to
+// contact GDNC server"), and the server broke the living copy's lock after
+// 20 s. Now no server is started while another copy holds the settings
+// folder's lock: the second copy shows its notch, quits at once when asked
+// at any moment of its launch, and once the first goes on, both run and
+// every setting is kept. A change the second makes meanwhile cannot be
+// written as it quits: the user is told in the box of a failed write.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_launch_through_its_services,
+                     test::kOnTheBareServer, "the settings and services are the same on every desktop");
+TEST_F(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_launch_through_its_services) {
+  std::vector<launch::Setting> settings = elevenSettings();
+  settings.push_back(noPreferencesAtLaunch());
+  // Each copy with its own home, all with the one settings folder and the
+  // one temporary folder, where GNUstep's services are found.
+  const fs::path home = test::testRoot() / "services";
+  const fs::path temporary = home / "first" / "tmp";
+  const fs::path file = settingsFileIn(home / "first");
+  const fs::path gnustepLock = file.parent_path() / ".lck" / ".GNUstepDefaults.lck";
+  for (const char* other : {"second", "third"}) {
+    const fs::path folder = settingsFileIn(home / other).parent_path();
+    fs::remove_all(folder);
+    fs::create_directory_symlink(file.parent_path(), folder);
+  }
+  const launch::Environment shared{{"SKELBY_DEBUG_LOG", "1"}, {"TMPDIR", temporary.string()}};
+  launch::Environment stopping = shared;
+  stopping.emplace_back("SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1");
+  launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, settings, true, stopping);
+  ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+  ASSERT_TRUE(fs::is_directory(gnustepLock)) << "stopped holding GNUstep's lock";
+  ASSERT_FALSE(notificationServerRunsIn(temporary)) << "the first launch of a session";
+  const std::string stored = contentOf(file);
+
+  // A quit at any moment of the launch is served, and ends the program
+  // well: GNUstep's wait for a server ended the launch with status 1.
+  const auto said = [](const launch::LaunchedSkelby& app, const char* words) {
+    return app.errorOutput().find(words) != std::string::npos;
+  };
+  const struct {
+    const char* moment;
+    std::function<bool(const launch::LaunchedSkelby&)> reached;
+  } moments[] = {
+      {"in its wait for the settings folder's lock",
+       [](const launch::LaunchedSkelby& app) { return holdsOpen(app.pid(), ".settings-repair.lock"); }},
+      {"as it starts without the lock",
+       [&](const launch::LaunchedSkelby& app) { return said(app, "reads the settings without the settings folder's lock"); }},
+      {"as it launches", [&](const launch::LaunchedSkelby& app) { return said(app, "- launched version: "); }},
+  };
+  for (const auto& m : moments) {
+    SCOPED_TRACE(m.moment);
+    launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true, shared);
+    ASSERT_TRUE(waitUntil([&] { return m.reached(second); })) << second.errorOutput();
+    EXPECT_EQ(second.terminate(kQuitTimeout), 0) << second.errorOutput();
+  }
+
+  launch::LaunchedSkelby second(build::appExecutable, home / "second", test::kTwoDisplayLayout, {}, true, shared);
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(second, kOnMain, image)) << second.errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return said(second, "notification server is not started while another copy holds"); }))
+      << second.errorOutput();
+  EXPECT_FALSE(notificationServerRunsIn(temporary)) << "none waits on the stopped copy's lock";
+  EXPECT_TRUE(fs::is_directory(gnustepLock)) << "the living copy's lock is not broken\n" << second.errorOutput();
+  EXPECT_EQ(contentOf(file), stored) << "nothing written under the other copy's lock";
+
+  // Its change cannot be written as it quits while the first is stopped.
+  ASSERT_NO_FATAL_FAILURE(dragNotchToTheSecondDisplay(second)) << second.errorOutput();
+  second.signal(SIGTERM);
+  ASSERT_TRUE(waitUntil([] { return errorBoxes().size() == 1; })) << "told, not only logged\n" << second.errorOutput();
+  EXPECT_NE(second.errorOutput().find("Settings: Your settings could not be saved. Another copy of the program holds "
+                                      "the settings folder's lock"),
+            std::string::npos)
+      << second.errorOutput();
+  pressDarnIt(errorBoxes().front());
+  EXPECT_EQ(second.waitForExit(kQuitTimeout), 0) << second.errorOutput();
+  EXPECT_EQ(contentOf(file), stored) << "nothing written under the other copy's lock";
+
+  // Once the first goes on, it and a copy launched beside it run, and every
+  // setting is kept.
+  first.signal(SIGCONT);
+  ASSERT_TRUE(waitUntil([&] { return said(first, "- launched version: "); })) << first.errorOutput();
+  launch::LaunchedSkelby third(build::appExecutable, home / "third", test::kTwoDisplayLayout, {}, true, shared);
+  ASSERT_TRUE(waitUntil([&] { return said(third, "- launched version: "); })) << third.errorOutput();
+  EXPECT_EQ(third.terminate(kQuitTimeout), 0) << third.errorOutput();
+  EXPECT_EQ(first.terminate(kQuitTimeout), 0) << first.errorOutput();
+  EXPECT_EQ(first.errorOutput().find("broke our lock"), std::string::npos) << first.errorOutput();
+  const std::string after = contentOf(file);
+  for (const launch::Setting& setting : settings) {
+    EXPECT_NE(after.find("<key>" + setting.key + "</key>"), std::string::npos) << setting.key << "\n" << after;
   }
 }
 
