@@ -110,6 +110,15 @@ TEST_F(sign_up_answer_shown, that_keeps_taking_memory_is_ended_within_the_bound_
 
 // How the page's life ends while the answer's process is busy in a script.
 enum class End { Escape, ProgramQuits, HelperKilled };
+std::string nameOf(End end) {
+  switch (end) {
+    case End::Escape: return "when_escape_closes_the_window";
+    case End::ProgramQuits: return "when_the_program_quits";
+    case End::HelperKilled: return "when_the_helper_is_killed";
+  }
+  return "";
+}
+void PrintTo(End end, std::ostream* out) { *out << nameOf(end); }
 
 class sign_up_answer_shown_busy : public sign_up_answer_shown, public ::testing::WithParamInterface<End> {};
 
@@ -161,19 +170,13 @@ TEST_P(sign_up_answer_shown_busy, leaves_nothing_running) {
 
 INSTANTIATE_TEST_SUITE_P(, sign_up_answer_shown_busy,
                          ::testing::Values(End::Escape, End::ProgramQuits, End::HelperKilled),
-                         [](const ::testing::TestParamInfo<End>& row) {
-                           switch (row.param) {
-                             case End::Escape: return std::string("when_escape_closes_the_window");
-                             case End::ProgramQuits: return std::string("when_the_program_quits");
-                             case End::HelperKilled: return std::string("when_the_helper_is_killed");
-                           }
-                           return std::string();
-                         });
+                         [](const ::testing::TestParamInfo<End>& row) { return nameOf(row.param); });
 
 // Fair answers of a few megabytes, as a thank-you page may be.
 struct FairAnswer {
   const char* name;
   test::HttpsTestServer::Resource (*answer)(test::HttpsTestServer& service);
+  friend void PrintTo(const FairAnswer& row, std::ostream* out) { *out << row.name; }
 };
 
 const FairAnswer kFairAnswers[] = {
@@ -194,13 +197,21 @@ const FairAnswer kFairAnswers[] = {
 
 class sign_up_answer_shown_fair : public sign_up_answer_shown, public ::testing::WithParamInterface<FairAnswer> {};
 
+// Shown in place of the page, never given up, within the bound that holds
+// the greedy answers.
 TEST_P(sign_up_answer_shown_fair, shows_as_the_services_answer) {
   test::HttpsTestServer service(authority_.issueForLoopback());
   service.serve(kSubscribePath, GetParam().answer(service));
   const test::WindowInfo window = launchWithAnAddressTyped(service);
+  const std::uint64_t before = residentBytesOfTree(app_->pid());
+  std::uint64_t most = before;
   test::pressKeys("Return");
-  EXPECT_TRUE(waitUntil([&] { return answerShows(window); }, std::chrono::seconds(60))) << app_->errorOutput();
+  EXPECT_TRUE(waitUntil([&] {
+    most = std::max(most, residentBytesOfTree(app_->pid()));
+    return answerShows(window);
+  }, std::chrono::seconds(60))) << app_->errorOutput();
   EXPECT_EQ(app_->errorOutput().find("was given up"), std::string::npos) << app_->errorOutput();
+  EXPECT_LT(most - before, mailinglist::protocol::kMaximumAnswerMemory) << ((most - before) >> 20) << " MiB";
   EXPECT_EQ(service.requests("POST", kSubscribePath), 1);
   test::pressKeys("Escape");
   EXPECT_TRUE(windowGone()) << app_->errorOutput();
