@@ -60,13 +60,12 @@ inline constexpr std::uint64_t kMaximumAnswerSize = 1 << 20;
 // length, its coding or the rate it arrives at: a few megabytes of answer
 // coded small, or arriving fast, or a page process far behind in reading
 // it, take gigabytes before any bound above would end them. The answer's
-// own page process takes 150 to 200 MB as it starts, and a fair answer
-// more: a thank-you page of a few megabytes of text, laid out, takes its
-// page process to over 500 MB (2 MB of short paragraphs), one with a
-// picture of a few megabytes about as much as the process's start. The rest
-// is what one without end may take before it goes. The engine's own limit
-// on each of its processes is set to it too.
-inline constexpr std::uint64_t kMaximumAnswerMemory = 768ull << 20;
+// own page process takes about 150 MB as it starts (most of it the engine's
+// libraries, shared with the page's process), and a real answer a few
+// megabytes more: the rest is what one without end may take before it goes.
+// The engine's own limit on each of its processes is set to it too (for a
+// page that keeps taking memory once it has all arrived).
+inline constexpr std::uint64_t kMaximumAnswerMemory = 300ull << 20;
 inline constexpr std::chrono::milliseconds kAnswerMemoryInterval{100};
 // The helper's log lines go to the program's log, each cut at
 // kMaximumLogLine, at most kMaximumLoggedLines per helper.

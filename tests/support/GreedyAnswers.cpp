@@ -94,17 +94,6 @@ HttpsTestServer::Resource gzipAnswerInflatingTo(std::size_t inflated) {
   return answer;
 }
 
-HttpsTestServer::Resource paragraphsOfNoLength(std::size_t size, const std::string& background) {
-  constexpr std::size_t kPiece = 100000;
-  HttpsTestServer::Resource answer = page("", HttpsTestServer::Delivery::Endless, std::chrono::milliseconds(0));
-  answer.nthBody = [size, head = "<html><body style=\"background:" + background + "\">",
-                    piece = pieceOfAnAnswerWithoutEnd(kPiece)](std::size_t n) -> std::string {
-    if (n * kPiece >= size) return "";
-    return n == 0 ? head + piece : piece;
-  };
-  return answer;
-}
-
 HttpsTestServer::Resource noisePicture(std::size_t size) {
   constexpr std::uint32_t kWidth = 1024;
   const auto height = static_cast<std::uint32_t>(size / (kWidth * 3) + 1);

@@ -3,7 +3,7 @@
 // without end, for HttpsTestServer: a page without end at a given rate (none:
 // as fast as the connection goes), one that asks for an image every 64 kB,
 // and one small on the wire that inflates to hundreds of megabytes; and,
-// against them, fair answers of a few megabytes that must show.
+// against them, a picture of a few megabytes that must show.
 
 #include "HttpsTestServer.h"
 
@@ -30,11 +30,6 @@ HttpsTestServer::Resource tinyImage();
 // A page in the gzip coding that declares about a thousandth of `inflated`
 // bytes and inflates to them.
 HttpsTestServer::Resource gzipAnswerInflatingTo(std::size_t inflated);
-
-// A whole page of `size` bytes of paragraphs or a little more, on a
-// background of `background` (a CSS colour), sent without a declared length
-// and ended by the end of its chunks.
-HttpsTestServer::Resource paragraphsOfNoLength(std::size_t size, const std::string& background);
 
 // A PNG picture of noise, which codes to no less than its pixels: `size`
 // bytes or a little more.

@@ -143,7 +143,7 @@ std::string Pages::settingsReport() const {
 }
 
 void Pages::load(const protocol::LoadRequest& request) {
-  showsAnswer_ = false;
+  ownAddress_ = request.baseAddress;
   webkit_web_view_load_html(shown_, request.page.c_str(), request.baseAddress.c_str());
 }
 
@@ -300,13 +300,14 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       break;
     case WEBKIT_LOAD_COMMITTED:
       if (view == pages.awaited_) pages.awaitedCommitted_ = true;
-      if (view == pages.shown_ && view == pages.watched_) pages.showsAnswer_ = true;
+      if (view == pages.shown_) pages.showsAnswer_ = uri != pages.ownAddress_;
       pages.progressed(view);
       break;
     case WEBKIT_LOAD_FINISHED:
       // An answer's memory stays watched for as long as it is shown: its
-      // scripts run on.
+      // scripts run on. (The window's own page is the engine's to bound.)
       if (pages.awaited_ == view) pages.stopAwaiting();
+      if (pages.watched_ == view && uri == pages.ownAddress_) pages.stopWatching();
       pages.starting_.erase(view);
       if (view == pages.incoming_) pages.showIncoming();
       pages.channel_.send({kinds::kFinished, 0, uri});

@@ -114,6 +114,7 @@ class Pages {
   // Of the answer waited for, and then of its page for as long as it shows.
   MemoryWatch memoryWatch_;
   WebKitWebView* watched_ = nullptr;
+  std::string ownAddress_;    // the window's own page's
   bool showsAnswer_ = false;  // the page shown is a server's answer, not the window's own
   bool endingShown_ = false;  // its process is being ended: the window was told why
   std::vector<WebKitWebView*> dropped_;  // one reference each

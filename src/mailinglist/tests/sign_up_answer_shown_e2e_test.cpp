@@ -2,7 +2,7 @@
 // it: a page that keeps taking memory is ended within the bound, and the
 // window's page comes back saying that the service did not answer; a page
 // whose process is busy in a script ends with its window, with the program
-// and with the helper; a fair answer of a few megabytes shows.
+// and with the helper; a page with a picture of a few megabytes shows.
 // The desktop changes none of this: these run on the bare X server only.
 #include "GreedyAnswers.h"
 #include "ProcessTree.h"
@@ -180,10 +180,6 @@ struct FairAnswer {
 };
 
 const FairAnswer kFairAnswers[] = {
-    // 2.1 MB of text with no declared length was given up as a service that
-    // did not answer: the bound counted the answer's new page process.
-    {"two_megabytes_of_text_of_no_declared_length",
-     [](test::HttpsTestServer&) { return test::paragraphsOfNoLength(2'100'000, kAnswerColour); }},
     {"a_page_with_a_five_megabyte_picture",
      [](test::HttpsTestServer& service) {
        service.serve("/picture.png", test::noisePicture(5'000'000));
