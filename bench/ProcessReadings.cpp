@@ -3,6 +3,7 @@
 #include "BuildPaths.h"
 #include "LaunchedSkelby.h"
 #include "RoundTripCounterShared.h"
+#include "base/ProcessTree.h"
 #include "base/WholeFile.h"
 
 #include <fcntl.h>
@@ -46,20 +47,7 @@ double cpuSeconds(pid_t pid) {
   return total;
 }
 
-double processCpuSeconds(pid_t pid) {
-  // User and system time are fields 14 and 15 of "pid (command) state ...",
-  // the 12th and 13th after the command, which may hold blanks.
-  const std::string stat = base::systemFileText(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  unsigned long long ticks = 0;
-  for (int index = 1; index <= 13 && fields >> field; ++index) {
-    if (index >= 12) ticks += std::stoull(field);
-  }
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+double processCpuSeconds(pid_t pid) { return base::cpuSecondsOf(pid); }
 
 Memory memory(pid_t pid) {
   const std::string rollup = base::systemFileText(std::filesystem::path("/proc") / std::to_string(pid) / "smaps_rollup");

@@ -93,6 +93,8 @@ struct Case {
   const char* name;
   Resource answer;
   bool real = false;  // the service's real answer: the confirmation page
+  // Given up once it showed: the window's page comes back, its field empty.
+  bool pageComesBack = false;
   // Per round.
   std::vector<double> peak, givenUp, back, images;
   std::string atPeak, why;  // the last round's
@@ -186,6 +188,12 @@ int main(int argc, char** argv) {
       {"510 kB gzip-coded, inflating to 500 MB", test::gzipAnswerInflatingTo(500u << 20)},
       {"asking for an image every 64 kB, at 10 MB/s", test::answerAskingForImages(std::chrono::milliseconds(6))},
       {"its page's process busy in a script, at full speed", busy},
+      {"shown, its script allocating without end",
+       {200,
+        "<html><body><p>Thank you!</p><script>setTimeout(function () { var a = []; for (;;) { "
+        "a.push(new Array(1 << 18).fill(Math.random())); } }, 500);</script></body></html>",
+        std::nullopt, test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"},
+       false, true},
       // Last: the page becomes the confirmation.
       {"the real answer: on to the confirmation page",
        {303, "", std::nullopt, test::HttpsTestServer::Delivery::Whole, service.url(mailinglist::kConfirmationPath)},
@@ -224,6 +232,14 @@ int main(int argc, char** argv) {
       std::printf("round %d, %s: peak +%.0f MiB, %s after %.1f s\n", round + 1, c.name, c.peak.back(),
                   c.real ? "shown" : "given up", c.givenUp.back());
       std::fflush(stdout);
+      if (c.pageComesBack) {
+        if (!until([&] { return (window = pageShown()).has_value(); }, 60)) {
+          std::fprintf(stderr, "%s: the page did not come back:\n%s\n", c.name, app.errorOutput().c_str());
+          return 1;
+        }
+        test::clickAt(window->left + kAddressFieldX, window->top + kAddressFieldY);
+        test::typeText("jane@example.org");
+      }
     }
     app.terminate(std::chrono::seconds(30));
   }

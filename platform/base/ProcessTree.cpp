@@ -8,6 +8,8 @@
 #include <map>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace base {
 namespace {
 
@@ -63,6 +65,24 @@ bool isRunning(pid_t pid) {
   const std::string stat = systemFileText(procFile(pid, "stat"));
   const std::string_view rest = afterCommand(stat);
   return !rest.empty() && rest[0] != 'Z' && rest[0] != 'X';
+}
+
+double cpuSecondsOf(pid_t pid) {
+  // User and system time are fields 14 and 15 of "pid (command) state ...",
+  // the 12th and 13th after the command, which may hold blanks.
+  const std::string stat = systemFileText(procFile(pid, "stat"));
+  std::string_view rest = afterCommand(stat);
+  unsigned long long ticks = 0;
+  for (int index = 1; index <= 13 && !rest.empty(); ++index) {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view field = rest.substr(0, blank);
+    unsigned long long value = 0;
+    if (index >= 12 && std::from_chars(field.data(), field.data() + field.size(), value).ec == std::errc{}) {
+      ticks += value;
+    }
+    rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank + 1);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 std::string commandOf(pid_t pid) {

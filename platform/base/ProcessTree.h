@@ -17,6 +17,9 @@ std::set<pid_t> descendantsOf(pid_t root);
 // The command name (as the kernel keeps it, 15 characters at most); empty
 // once the process has gone.
 std::string commandOf(pid_t pid);
+// Its user and system CPU time so far, in seconds, to the clock tick; 0
+// once it has gone.
+double cpuSecondsOf(pid_t pid);
 // Whether `pid` runs: it exists and has not ended (a zombie has).
 bool isRunning(pid_t pid);
 // The memory it holds (its resident set), in bytes, and the part of it that

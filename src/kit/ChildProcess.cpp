@@ -240,9 +240,9 @@ base::Result<StoppableProgram> launchConnectedStoppable(const std::string& progr
 }
 
 void stop(const StoppableProgram& started) {
-  // The program dies with its watcher. (glibc 2.36 declares the pidfd calls
-  // without C linkage, so they go as system calls.)
-  if (started.watcher.get() >= 0) ::syscall(SYS_pidfd_send_signal, started.watcher.get(), SIGKILL, nullptr, 0);
+  // Its watcher kills it and all under it. (glibc 2.36 declares the pidfd
+  // calls without C linkage, so they go as system calls.)
+  if (started.watcher.get() >= 0) ::syscall(SYS_pidfd_send_signal, started.watcher.get(), SIGTERM, nullptr, 0);
 }
 
 base::Result<void> launchWatched(const std::string& program, const std::vector<std::string>& arguments,

@@ -63,7 +63,8 @@ inline constexpr int kChildChannelFd = 3;
 // it wrote before (so do those of the programs it starts, which inherit
 // them), it is killed when this process ends however it ends (call from the
 // main thread: the death of the starting thread counts), and `stop` ends it
-// at any time. An error when it could not start, or when it could not be
+// at any time; every process it started (a web engine's) ends with it, and
+// none outlives it, however it ends. An error when it could not start, or when it could not be
 // watched (it is then ended at once rather than left unstoppable).
 struct StoppableProgram {
   base::Descriptor channel;
@@ -72,8 +73,8 @@ struct StoppableProgram {
 base::Result<StoppableProgram> launchConnectedStoppable(const std::string& program,
                                                         const std::vector<std::string>& arguments,
                                                         const std::vector<std::string>& environment);
-// Kills the program, which has not been waited for by its own watcher yet
-// or has already ended (then nothing happens).
+// Kills the program and every process under it; nothing happens when it
+// has already ended.
 void stop(const StoppableProgram& started);
 
 }  // namespace Pelkit

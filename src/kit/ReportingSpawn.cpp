@@ -7,11 +7,13 @@
 #include <linux/close_range.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -89,9 +91,73 @@ struct Start {
   pid_t starter;   // > 0: the watcher and the program die with it
 };
 
-// Killed when the parent goes; false when it already went.
-bool dieWithParent(pid_t parent) {
-  return ::prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && ::getppid() == parent;
+// `signal` when the parent goes; false when it already went.
+bool signalledWhenParentGoes(pid_t parent, int signal) {
+  return ::prctl(PR_SET_PDEATHSIG, signal) == 0 && ::getppid() == parent;
+}
+bool dieWithParent(pid_t parent) { return signalledWhenParentGoes(parent, SIGKILL); }
+
+// What asks the watcher to end its program and all under it: stop(), and
+// the end of its starter.
+constexpr int kEndSignal = SIGTERM;
+
+// The wait status of `program`, a child of the watcher, reaping the other
+// children that end meanwhile (whatever the program left behind comes to
+// the watcher); the program is killed once `signals` reads kEndSignal.
+int awaitProgram(pid_t program, int signals) {
+  while (true) {
+    int status = 0;
+    const pid_t ended = ::waitpid(-1, &status, WNOHANG);
+    if (ended == program) return status;
+    if (ended > 0 || (ended < 0 && errno == EINTR)) continue;
+    if (ended < 0) return -1;
+    signalfd_siginfo received{};
+    const ssize_t count = ::read(signals, &received, sizeof received);
+    if (count < 0 && errno != EINTR) return -1;
+    if (count == sizeof received && static_cast<int>(received.ssi_signo) == kEndSignal) ::kill(program, SIGKILL);
+  }
+}
+
+// The decimal digits of `number` at `out`, which has room; where they end.
+char* decimal(char* out, unsigned long number) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// Kills every child of the watcher, and what each one leaves, until none is
+// left: a program's own children (a web engine's processes, their sandbox)
+// come to the watcher as the program ends, and theirs as they end. Without
+// the kernel's list of children nothing is known to kill, and nothing is
+// waited for.
+void endEverythingLeft() {
+  char path[64] = "/proc/self/task/";
+  char* end = decimal(path + 16, static_cast<unsigned long>(::getpid()));
+  const char tail[] = "/children";
+  for (const char c : tail) *end++ = c;
+  while (true) {
+    const int list = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (list < 0) return;
+    char text[4096];
+    const ssize_t count = ::read(list, text, sizeof text);
+    ::close(list);
+    unsigned long pid = 0;
+    for (ssize_t i = 0; i < std::max<ssize_t>(count, 0); ++i) {
+      if (text[i] >= '0' && text[i] <= '9') {
+        pid = pid * 10 + static_cast<unsigned long>(text[i] - '0');
+      } else if (pid != 0) {
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        pid = 0;
+      }
+    }
+    if (pid != 0) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    if (::waitpid(-1, nullptr, 0) < 0 && errno == ECHILD) return;
+  }
 }
 
 // The channel at its agreed number, open across exec (dup2 to the same
@@ -128,9 +194,23 @@ bool passChannel(int channel) {
   ::_exit(127);
 }
 
+// A watcher that ends with its starter is the reaper of all the program
+// leaves: once the program has ended, been stopped, or the starter has gone,
+// however it went, nothing the program started is left running either.
+// (Another's program may leave a process on purpose: a browser the desktop's
+// opener started.)
 [[noreturn]] void watch(const Start& start) {
   ::signal(SIGCHLD, SIG_DFL);  // the watcher collects its program itself
-  if (start.starter > 0 && !dieWithParent(start.starter)) ::_exit(0);
+  const bool endsWhole = start.starter > 0;
+  sigset_t watched;
+  ::sigemptyset(&watched);
+  ::sigaddset(&watched, SIGCHLD);
+  ::sigaddset(&watched, kEndSignal);
+  if (endsWhole) {
+    ::sigprocmask(SIG_BLOCK, &watched, nullptr);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (!signalledWhenParentGoes(start.starter, kEndSignal)) ::_exit(0);
+  }
   const pid_t watcher = ::getpid();
   const pid_t program = ::fork();
   if (program == 0) runProgram(start, watcher);
@@ -140,10 +220,19 @@ bool passChannel(int channel) {
   if (start.status > STDERR_FILENO + 1) ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(start.status) - 1, 0);
   ::close_range(static_cast<unsigned>(start.status) + 1, ~0U, 0);
   int status = -1;
-  if (program > 0) {
+  const int signals = endsWhole && program > 0 ? ::signalfd(-1, &watched, SFD_CLOEXEC) : -1;
+  if (signals >= 0) {
+    status = awaitProgram(program, signals);
+  } else if (program > 0) {
+    if (endsWhole) {
+      // Unwatched, the end signal ends the watcher, and the program with it.
+      ::signal(kEndSignal, SIG_DFL);
+      ::sigprocmask(SIG_UNBLOCK, &watched, nullptr);
+    }
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  if (endsWhole) endEverythingLeft();
   base::writeAllTo(start.status, bytesOf(status));
   ::_exit(0);
 }

@@ -27,8 +27,10 @@ struct ReportingChild {
 // error to `errorFd` (the program's own when -1) and `channelFd`, when
 // given, as its descriptor kChildChannelFd, in the program's environment
 // (or `environment`, "NAME=value" each, when given), with the default signal
-// mask and dispositions. With `endsWithStarter` the watcher and the program
-// are killed when the calling thread's process ends, however it ends.
+// mask and dispositions. With `endsWithStarter` the program, and every process
+// it started, ends when the calling thread's process ends, however it ends,
+// and when the watcher is sent SIGTERM; whatever the program leaves running
+// as it ends is killed too (its watcher reaps what it leaves).
 struct SpawnOptions {
   const std::vector<std::string>* environment = nullptr;
   bool endsWithStarter = false;

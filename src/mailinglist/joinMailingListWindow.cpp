@@ -20,6 +20,7 @@
 #include "shell/ShellDefaults.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mailinglist {
 
@@ -253,8 +254,10 @@ void joinMailingListWindow::HTMLViewer1_Error(std::int64_t code, const std::stri
 }
 
 void joinMailingListWindow::HTMLViewer1_DocumentComplete(const std::string& address) {
-  if (!isPageAddress(address, addresses_)) return;
+  answerShown_ = !isPageAddress(address, addresses_);
+  if (answerShown_) return;
   if (!mdontAskAgainVisible) mSetDontAskAgainVisibility(false);
+  if (std::exchange(tellUnansweredOnReturn_, false) && webView_) webView_->runScript(serviceSilentScript());
   if (pageShown_ || !webView_) return;
   pageShown_ = true;
   // Typing goes to the e-mail field from the start, whenever the window has
@@ -271,7 +274,14 @@ void joinMailingListWindow::serverDidNotAnswer(const std::string& address) {
                       std::to_string(protocol::kWholeLoadDeadline.count() / 1000) + " s, declared more than " +
                       std::to_string(protocol::kMaximumAnswerSize) + " bytes, took more than " +
                       std::to_string(protocol::kMaximumAnswerMemory >> 20) + " MiB of memory, or its page's process ended");
-  if (webView_) webView_->runScript(serviceSilentScript());
+  if (!webView_) return;
+  if (std::exchange(answerShown_, false)) {
+    // The answer shown has gone with its process: the page comes back to say so.
+    tellUnansweredOnReturn_ = true;
+    webView_->loadPage(currentPage_, addresses_.pageURL());
+    return;
+  }
+  webView_->runScript(serviceSilentScript());
 }
 
 void joinMailingListWindow::mSetDontAskAgainVisibility(bool visible) {

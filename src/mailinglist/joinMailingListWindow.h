@@ -110,6 +110,10 @@ class joinMailingListWindow : public crv::Window, public crv::SingleWindow<joinM
   std::string currentPage_;
   bool mdontAskAgainVisible = true;
   bool pageShown_ = false;
+  // A server's answer shows in place of the page; the page, put back after
+  // such an answer was given up, says that the service did not answer.
+  bool answerShown_ = false;
+  bool tellUnansweredOnReturn_ = false;
 };
 
 }  // namespace mailinglist

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,19 @@ HttpsTestServer::Resource page(std::string body, HttpsTestServer::Delivery deliv
   return {200, std::move(body), std::nullopt, delivery, std::nullopt, "text/html", pause};
 }
 
+// A PNG chunk: its length, type, data and the CRC of type and data.
+std::string pngChunk(std::string_view type, std::string_view data) {
+  std::string chunk;
+  const auto bigEndian = [&chunk](std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>((value >> shift) & 0xFF);
+  };
+  bigEndian(static_cast<std::uint32_t>(data.size()));
+  chunk.append(type).append(data);
+  const auto crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(chunk.size() - 4));
+  bigEndian(static_cast<std::uint32_t>(crc));
+  return chunk;
+}
+
 }  // namespace
 
 std::string pieceOfAnAnswerWithoutEnd(std::size_t size) {
@@ -77,6 +92,31 @@ HttpsTestServer::Resource gzipAnswerInflatingTo(std::size_t inflated) {
       page(gzipBody("<html><body><p>", 'x', inflated), HttpsTestServer::Delivery::Whole, std::chrono::milliseconds(0));
   answer.contentEncoding = "gzip";
   return answer;
+}
+
+HttpsTestServer::Resource noisePicture(std::size_t size) {
+  constexpr std::uint32_t kWidth = 1024;
+  const auto height = static_cast<std::uint32_t>(size / (kWidth * 3) + 1);
+  std::string rows;
+  std::minstd_rand noise(75);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows += '\0';  // no filter
+    for (std::uint32_t x = 0; x < kWidth * 3; ++x) rows += static_cast<char>(noise() & 0xFF);
+  }
+  std::string coded(compressBound(static_cast<uLong>(rows.size())), '\0');
+  uLongf codedSize = static_cast<uLongf>(coded.size());
+  if (compress2(reinterpret_cast<Bytef*>(coded.data()), &codedSize, reinterpret_cast<const Bytef*>(rows.data()),
+                static_cast<uLong>(rows.size()), Z_BEST_SPEED) != Z_OK) {
+    throw std::runtime_error("zlib cannot code the picture");
+  }
+  coded.resize(codedSize);
+  std::string header;
+  for (const std::uint32_t value : {kWidth, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xFF);
+  }
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, no interlace
+  return {200, "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", coded) + pngChunk("IEND", ""),
+          std::nullopt, HttpsTestServer::Delivery::Whole, std::nullopt, "image/png"};
 }
 
 }  // namespace skelby::test

@@ -2,7 +2,8 @@
 // Answers of a broken or hostile web server that take a client's memory
 // without end, for HttpsTestServer: a page without end at a given rate (none:
 // as fast as the connection goes), one that asks for an image every 64 kB,
-// and one small on the wire that inflates to hundreds of megabytes.
+// and one small on the wire that inflates to hundreds of megabytes; and,
+// against them, a picture of a few megabytes that must show.
 
 #include "HttpsTestServer.h"
 
@@ -29,5 +30,9 @@ HttpsTestServer::Resource tinyImage();
 // A page in the gzip coding that declares about a thousandth of `inflated`
 // bytes and inflates to them.
 HttpsTestServer::Resource gzipAnswerInflatingTo(std::size_t inflated);
+
+// A PNG picture of noise, which codes to no less than its pixels: `size`
+// bytes or a little more.
+HttpsTestServer::Resource noisePicture(std::size_t size);
 
 }  // namespace skelby::test

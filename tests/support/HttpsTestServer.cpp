@@ -128,6 +128,10 @@ void HttpsTestServer::answerWithoutEnd(httplib::Response& response, const Resour
       if (changed_.wait_for(lock, pause, [this] { return released_; })) return false;
     }
     if (nthBody) body = nthBody(pieces++);
+    if (nthBody && body.empty()) {
+      sink.done();
+      return true;
+    }
     const std::size_t size = length ? std::min(body.size(), *length - offset) : body.size();
     if (!sink.is_writable() || !sink.write(body.data(), size)) {
       std::lock_guard lock(mutex_);

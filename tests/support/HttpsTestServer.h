@@ -48,7 +48,8 @@ class HttpsTestServer {
     // The "Content-Encoding" the body is in, as sent: the server codes
     // nothing itself then.
     std::optional<std::string> contentEncoding;
-    // Makes the nth body of an endless answer (from 0), in place of `body`.
+    // Makes the nth body of an endless answer (from 0), in place of `body`;
+    // an empty one ends the answer there.
     std::function<std::string(std::size_t)> nthBody;
   };
 

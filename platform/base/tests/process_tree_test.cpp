@@ -64,6 +64,32 @@ TEST(process_tree, finds_a_child_and_a_grandchild_and_nothing_once_they_are_gone
   EXPECT_EQ(residentBytesOf(child), 0u);
 }
 
+// The CPU a process spent: a busy child's grows, a waiting one's does not,
+// and a gone one spent none that can be read.
+TEST(process_tree, cpu_time_grows_only_while_the_process_works) {
+  const pid_t busy = ::fork();
+  if (busy == 0) {
+    for (;;) {
+    }
+  }
+  const pid_t idle = ::fork();
+  if (idle == 0) {
+    for (;;) ::pause();
+  }
+  const double idleAtStart = cpuSecondsOf(idle);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (cpuSecondsOf(busy) < 0.2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(cpuSecondsOf(busy), 0.2);
+  EXPECT_LE(cpuSecondsOf(idle) - idleAtStart, 0.02) << "a tick, at most, as it starts";
+  for (const pid_t pid : {busy, idle}) {
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    EXPECT_EQ(cpuSecondsOf(pid), 0.0);
+  }
+}
+
 // What a process has touched counts, what it merely reserved does not; the
 // pages of a file it maps are not what it made itself.
 TEST(process_tree, resident_memory_is_what_the_process_touched_and_what_it_made_is_not_its_files) {

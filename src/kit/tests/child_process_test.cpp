@@ -8,6 +8,7 @@
 #include "RunLoopUntil.h"
 #include "StandardErrorCapture.h"
 #include "base/Descriptor.h"
+#include "base/ProcessTree.h"
 #include "kit/ChildProcess.h"
 #include "objc/Ref.h"
 #include "objc/ns/Task.h"
@@ -275,6 +276,42 @@ TEST(child_process, a_connected_program_talks_over_its_channel_and_starts_with_n
   EXPECT_FALSE(endsWithin(*deaf, std::chrono::milliseconds(0)));
   Pelkit::stop(*deaf);
   EXPECT_TRUE(endsWithin(*deaf, std::chrono::seconds(10)));
+}
+
+// A web engine's page process, busy in a script, outlived the helper that
+// started it, and the helper's starter: whatever a connected program starts
+// ends with it, however it ends, also a process that left it for a session
+// of its own.
+TEST(child_process, nothing_a_connected_program_started_outlives_it) {
+  const struct {
+    const char* name;
+    const char* script;  // writes the pid of what it started, ten digits, to its channel
+    bool stopped;        // stop() ends it; else it ends by itself
+  } cases[] = {
+      {"it ends by itself", "sleep 60 & printf '%010d' $! >&3; read line <&3", false},
+      {"it is stopped", "sleep 60 & printf '%010d' $! >&3; wait", true},
+      {"it kills itself", "sleep 60 & printf '%010d' $! >&3; read line <&3; kill -KILL $$", false},
+      {"what it started left it for a session of its own",
+       "setsid -f sh -c 'printf \"%010d\" $$ >&3; exec sleep 60'; read line <&3", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::Result<Pelkit::StoppableProgram> started =
+        Pelkit::launchConnectedStoppable("/bin/sh", {"-c", c.script}, {"PATH=/usr/bin:/bin"});
+    ASSERT_TRUE(started) << started.error().text();
+    const std::string pidText = readChannel(started->channel.get(), 10);
+    ASSERT_EQ(pidText.size(), 10u);
+    const pid_t left = static_cast<pid_t>(std::stol(pidText));
+    ASSERT_TRUE(base::isRunning(left));
+    if (c.stopped) {
+      Pelkit::stop(*started);
+    } else {
+      ASSERT_EQ(::write(started->channel.get(), "go\n", 3), 3);
+    }
+    ASSERT_TRUE(endsWithin(*started, std::chrono::seconds(10)));
+    // Its watcher ends only once all is gone.
+    EXPECT_FALSE(base::isRunning(left)) << base::commandOf(left);
+  }
 }
 
 // A connected program's messages went where the program itself sent them:

@@ -61,7 +61,7 @@ Pages::Pages(const HelperOptions& options, const Channel& channel, Embedding& em
       channel_(channel),
       embedding_(embedding),
       memoryWatch_(protocol::kMaximumAnswerMemory, [this](std::uint64_t more) {
-        giveUp(awaited_, "it took " + mebibytes(more) + " of memory, on its way past " +
+        giveUp(watched_, "it took " + mebibytes(more) + " of memory, on its way past " +
                              mebibytes(protocol::kMaximumAnswerMemory));
       }) {
   shown_ = makeView(nullptr);
@@ -78,6 +78,8 @@ Pages::~Pages() {
     g_object_unref(asked.decision);
   }
   g_signal_handlers_disconnect_by_data(shown_, this);
+  // Its page's process, busy in a script, would not see the helper go.
+  webkit_web_view_terminate_web_process(shown_);
   g_object_unref(shown_);
 }
 
@@ -141,6 +143,7 @@ std::string Pages::settingsReport() const {
 }
 
 void Pages::load(const protocol::LoadRequest& request) {
+  ownAddress_ = request.baseAddress;
   webkit_web_view_load_html(shown_, request.page.c_str(), request.baseAddress.c_str());
 }
 
@@ -234,6 +237,7 @@ void Pages::receiveIncoming(WebKitURIRequest* request) {
 void Pages::showIncoming() {
   WebKitWebView* gone = std::exchange(shown_, std::exchange(incoming_, nullptr));
   incomingAddress_.clear();
+  showsAnswer_ = true;
   forgetAsked(gone);
   starting_.erase(gone);
   g_signal_handlers_disconnect_by_data(gone, this);
@@ -246,6 +250,7 @@ void Pages::dropIncoming() {
   WebKitWebView* dropped = std::exchange(incoming_, nullptr);
   incomingAddress_.clear();
   if (awaited_ == dropped) stopAwaiting();
+  if (watched_ == dropped) stopWatching();
   forgetAsked(dropped);
   starting_.erase(dropped);
   g_signal_handlers_disconnect_by_data(dropped, this);
@@ -295,10 +300,14 @@ void Pages::loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer sel
       break;
     case WEBKIT_LOAD_COMMITTED:
       if (view == pages.awaited_) pages.awaitedCommitted_ = true;
+      if (view == pages.shown_) pages.showsAnswer_ = uri != pages.ownAddress_;
       pages.progressed(view);
       break;
     case WEBKIT_LOAD_FINISHED:
+      // An answer's memory stays watched for as long as it is shown: its
+      // scripts run on. (The window's own page is the engine's to bound.)
       if (pages.awaited_ == view) pages.stopAwaiting();
+      if (pages.watched_ == view && uri == pages.ownAddress_) pages.stopWatching();
       pages.starting_.erase(view);
       if (view == pages.incoming_) pages.showIncoming();
       pages.channel_.send({kinds::kFinished, 0, uri});
@@ -314,6 +323,7 @@ gboolean Pages::loadFailed(WebKitWebView* view, WebKitLoadEvent, gchar*, GError*
   Pages& pages = *static_cast<Pages*>(self);
   if (!pages.ours(view)) return FALSE;
   if (pages.awaited_ == view) pages.stopAwaiting();
+  if (pages.watched_ == view) pages.stopWatching();
   // What failed to arrive leaves the page shown as it is.
   if (view == pages.incoming_) pages.dropIncoming();
   // Navigations the window cancelled are no failures.
@@ -331,8 +341,12 @@ void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
                                                                           : "was ended";
   // The answer's own process, out of sight: the page shown stays, and the
-  // answer did not come.
-  if (view == pages.incoming_) return pages.giveUp(view, std::string("its page's process ") + why);
+  // answer did not come. Shown, the answer goes the same way: the window
+  // puts its own page back and says so.
+  if (view == pages.incoming_ || (view == pages.shown_ && pages.showsAnswer_)) {
+    return pages.giveUp(view, std::string("its page's process ") + why, ProcessState::Ended);
+  }
+  if (view == pages.shown_ && std::exchange(pages.endingShown_, false)) return;  // given up, the window told
   if (!pages.ours(view) || pages.failed_) return;
   pages.failed_ = true;
   pages.embedding_.withdraw();
@@ -350,11 +364,15 @@ void Pages::processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason 
 
 void Pages::awaitAnswer(WebKitWebView* view, Starting load) {
   stopAwaiting();
+  stopWatching();
   awaited_ = view;
   awaitedAddress_ = std::move(load.address);
   awaitStarted_ = g_get_monotonic_time();
   awaitFor(std::min(microsecondsOf(options_.loadDeadline), microsecondsOf(options_.wholeLoadDeadline)));
-  if (load.heldBefore) memoryWatch_.start(*load.heldBefore);
+  if (load.heldBefore) {
+    watched_ = view;
+    memoryWatch_.start(*load.heldBefore);
+  }
 }
 
 void Pages::awaitFor(gint64 microseconds) {
@@ -372,12 +390,15 @@ void Pages::progressed(WebKitWebView* view) {
 void Pages::stopAwaiting() {
   if (answerTimeout_ != 0) g_source_remove(answerTimeout_);
   answerTimeout_ = 0;
-  memoryWatch_.stop();
   awaitedCommitted_ = false;
   awaited_ = nullptr;
   awaitedAddress_.clear();
 }
 
+void Pages::stopWatching() {
+  memoryWatch_.stop();
+  watched_ = nullptr;
+}
 
 gboolean Pages::timedOut(gpointer self) {
   Pages& pages = *static_cast<Pages*>(self);
@@ -396,7 +417,7 @@ gboolean Pages::timedOut(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-void Pages::giveUp(WebKitWebView* view, const std::string& why) {
+void Pages::giveUp(WebKitWebView* view, const std::string& why, ProcessState process) {
   const bool awaited = view == awaited_;
   // The address it was let go to: the view names it only once its server answered.
   std::string address = textOf(webkit_web_view_get_uri(view));
@@ -405,18 +426,23 @@ void Pages::giveUp(WebKitWebView* view, const std::string& why) {
   } else if (const auto starting = starting_.find(view); starting != starting_.end()) {
     address = starting->second.address;
   }
-  const bool committed = awaited && awaitedCommitted_;
+  // The page shown is the answer's: its process, which may be far behind in
+  // reading it or busy in a script, is ended with the transfer.
+  const bool endsShown = view == shown_ && (showsAnswer_ || (awaited && awaitedCommitted_));
   if (awaited) stopAwaiting();
+  if (view == watched_) stopWatching();
   channel_.send({kinds::kLog, 0, "the answer of " + address + " was given up: " + why});
   channel_.send({kinds::kUnanswered, 0, address});
   if (view == incoming_) {
     dropIncoming();
-  } else {
-    webkit_web_view_stop_loading(view);
-    // The page shown is the answer's by now: its process, which may be far
-    // behind in reading it, is ended with the transfer, and the window hears
-    // that the page has gone.
-    if (committed) webkit_web_view_terminate_web_process(view);
+    return;
+  }
+  webkit_web_view_stop_loading(view);
+  if (!endsShown) return;
+  showsAnswer_ = false;
+  if (process == ProcessState::Running) {
+    endingShown_ = true;
+    webkit_web_view_terminate_web_process(view);
   }
 }
 

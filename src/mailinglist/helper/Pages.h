@@ -8,7 +8,8 @@
 // until then the page shown stays as it is, its buttons working, however the
 // answer stalls, drips or swells; giving it up ends its process, and with it
 // the transfer. So does an answer that takes more memory than its bound, or
-// whose page process ends.
+// whose page process ends: while it arrives, and for as long as it shows
+// (its scripts run on), when the window puts its own page back.
 
 #include "Channel.h"
 #include "HelperOptions.h"
@@ -78,9 +79,12 @@ class Pages {
   void awaitFor(gint64 microseconds);
   void progressed(WebKitWebView* view);
   void stopAwaiting();
-  // The answer in `view` is given up: its load stops, the page shown stays,
-  // and the window hears of it.
-  void giveUp(WebKitWebView* view, const std::string& why);
+  void stopWatching();
+  // The answer in `view` is given up: its load stops, the page shown stays
+  // (or, when the answer shows, its process is ended), and the window hears
+  // of it.
+  enum class ProcessState { Running, Ended };
+  void giveUp(WebKitWebView* view, const std::string& why, ProcessState process = ProcessState::Running);
 
   static gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                gpointer self);
@@ -107,7 +111,12 @@ class Pages {
   bool awaitedCommitted_ = false;  // its document replaced the one before
   gint64 awaitStarted_ = 0;        // monotonic
   gint64 answerDue_ = 0;     // monotonic
-  MemoryWatch memoryWatch_;  // of the load waited for
+  // Of the answer waited for, and then of its page for as long as it shows.
+  MemoryWatch memoryWatch_;
+  WebKitWebView* watched_ = nullptr;
+  std::string ownAddress_;    // the window's own page's
+  bool showsAnswer_ = false;  // the page shown is a server's answer, not the window's own
+  bool endingShown_ = false;  // its process is being ended: the window was told why
   std::vector<WebKitWebView*> dropped_;  // one reference each
   guint releaseSource_ = 0;
   bool failed_ = false;   // the window was told that the page's process ended

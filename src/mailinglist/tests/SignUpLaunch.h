@@ -56,6 +56,14 @@ class SignUpLaunchTest : public LaunchTest {
             {mailinglist::kTestAuthorityKey, "<string>" + authorityFile.string() + "</string>"}};
   }
 
+  // The settings with the mailing-list service at `origin`.
+  static std::vector<Setting> withService(std::vector<Setting> chosen, const std::string& origin) {
+    for (Setting& setting : chosen) {
+      if (setting.key == mailinglist::kServiceOriginKey) setting.plistValue = "<string>" + origin + "</string>";
+    }
+    return chosen;
+  }
+
   static std::optional<test::WindowInfo> signUpWindow() {
     for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
       if (window.name == kWindowName) return window;

@@ -43,14 +43,6 @@ test::HttpsTestServer::Resource noAnswerYet(const std::string& confirmation) {
   return {303, "", std::nullopt, test::HttpsTestServer::Delivery::SilentUntilReleased, confirmation};
 }
 
-// The settings with the mailing-list service at `origin`.
-std::vector<Setting> withService(std::vector<Setting> chosen, const std::string& origin) {
-  for (Setting& setting : chosen) {
-    if (setting.key == mailinglist::kServiceOriginKey) setting.plistValue = "<string>" + origin + "</string>";
-  }
-  return chosen;
-}
-
 // The part of the window where Sign-Up's caption shows.
 test::ScreenImage signUpButtonOf(const test::WindowInfo& window) {
   return test::grabScreen(window.left + kSignUpButton.x - 40, window.top + kSignUpButton.y - 11, 80, 22);

@@ -358,6 +358,35 @@ TEST_F(sign_up_window, a_form_the_service_does_not_answer_in_time_is_given_up_wi
   EXPECT_FALSE(joinMailingListWindow::hasInteracted());
 }
 
+// An answer that showed and was then given up (it kept taking memory, or its
+// page's process ended) left the window on plain buttons with no word about
+// the service: the window's page comes back and says that the service did
+// not answer, with its choices there again.
+TEST_F(sign_up_window, an_answer_given_up_once_shown_brings_the_page_back_saying_so) {
+  startApp();
+  const auto window = joinMailingListWindow::instance(hooks());
+  window->Show();
+  const std::string page = record_->page, base = record_->base;
+  ASSERT_FALSE(page.empty());
+  view_->events.documentComplete(base);
+  const std::string form = "https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05";
+  ASSERT_FALSE(view_->events.cancelLoad(form));
+  view_->events.documentComplete(form);  // the answer shows
+  record_->page.clear();
+  record_->scripts.clear();
+  view_->events.unanswered(form);
+  EXPECT_EQ(record_->page, page) << "the page comes back";
+  EXPECT_EQ(record_->base, base);
+  EXPECT_TRUE(record_->scripts.empty()) << "nothing is said before the page is there to say it";
+  view_->events.documentComplete(base);
+  EXPECT_EQ(record_->scripts, std::vector<std::string>{mailinglist::serviceSilentScript()});
+  // Said once: the page loaded again later says nothing of it.
+  view_->events.documentComplete(base);
+  EXPECT_EQ(record_->scripts.size(), 1u);
+  EXPECT_FALSE(window->showsPlainButtons());
+  EXPECT_FALSE(window->IsClosed());
+}
+
 TEST_F(sign_up_window, escape_and_file_close_close_it) {
   startApp();
   for (int way = 0; way < 2; ++way) {
