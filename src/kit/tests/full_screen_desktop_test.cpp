@@ -84,8 +84,18 @@ TEST(full_screen_on_desktop, a_document_window_fills_its_display_and_comes_back)
            now.top <= whole.top + menuBarPart;
   };
 
+  // A busy window manager moves the window first and sizes it later: its
+  // state says when it took the request, the window's place when it is done.
+  const Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
+  const auto fullScreenState = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  const auto stateSaysFullScreen = [&] {
+    return std::ranges::count(macos::longProperty(x.display, x.window, netState, XA_ATOM), fullScreenState) > 0;
+  };
   Pelkit::toggleFullScreen(*document);
-  EXPECT_TRUE(skelby::test::runLoopUntil(fillsTheDisplay, std::chrono::seconds(5)))
+  EXPECT_TRUE(skelby::test::runLoopUntil(
+      [&] { return !skelby::test::underWindowManager() || stateSaysFullScreen(); }, std::chrono::seconds(20)))
+      << "the window manager never took the full-screen state";
+  EXPECT_TRUE(skelby::test::runLoopUntil(fillsTheDisplay, std::chrono::seconds(20)))
       << "the display " << whole.text() << ", the window at " << onRoot(*document).text();
   EXPECT_TRUE(Pelkit::isFullScreen(*document));
 
@@ -96,11 +106,7 @@ TEST(full_screen_on_desktop, a_document_window_fills_its_display_and_comes_back)
   XSelectInput(watcher.get(), x.window, StructureNotifyMask);
   XSync(watcher.get(), False);
   Pelkit::toggleFullScreen(*document);
-  const Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
-  const auto fullScreenState = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
-  EXPECT_TRUE(skelby::test::runLoopUntil(
-      [&] { return std::ranges::count(macos::longProperty(x.display, x.window, netState, XA_ATOM), fullScreenState) == 0; },
-      std::chrono::seconds(20)))
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !stateSaysFullScreen(); }, std::chrono::seconds(20)))
       << "the window manager never dropped the full-screen state";
   OnRoot configured = onRoot(*document);
   EXPECT_TRUE(skelby::test::runLoopUntil(
