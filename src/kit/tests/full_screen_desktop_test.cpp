@@ -4,6 +4,7 @@
 // its place back.
 #include "DesktopSession.h"
 #include "RunLoopUntil.h"
+#include "XWindows.h"
 #include "kit/ManagedMenuItems.h"
 
 #include "corvane/ApplicationObject.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+
+#include <X11/Xatom.h>
 
 #include "macos/NativeXWindow.h"
 #include "macos/XQueries.h"
@@ -80,19 +84,46 @@ TEST(full_screen_on_desktop, a_document_window_fills_its_display_and_comes_back)
            now.top <= whole.top + menuBarPart;
   };
 
+  // A busy window manager moves the window first and sizes it later: its
+  // state says when it took the request, the window's place when it is done.
+  const Atom netState = XInternAtom(x.display, "_NET_WM_STATE", False);
+  const auto fullScreenState = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False));
+  const auto stateSaysFullScreen = [&] {
+    return std::ranges::count(macos::longProperty(x.display, x.window, netState, XA_ATOM), fullScreenState) > 0;
+  };
   Pelkit::toggleFullScreen(*document);
-  EXPECT_TRUE(skelby::test::runLoopUntil(fillsTheDisplay, std::chrono::seconds(5)))
+  EXPECT_TRUE(skelby::test::runLoopUntil(
+      [&] { return !skelby::test::underWindowManager() || stateSaysFullScreen(); }, std::chrono::seconds(20)))
+      << "the window manager never took the full-screen state";
+  EXPECT_TRUE(skelby::test::runLoopUntil(fillsTheDisplay, std::chrono::seconds(20)))
       << "the display " << whole.text() << ", the window at " << onRoot(*document).text();
   EXPECT_TRUE(Pelkit::isFullScreen(*document));
 
+  // Back: a window manager first drops the state, then gives the window its
+  // place in a configure of its own; a busy one does that late. Every
+  // configure the window sees is read, as the last one is what stays.
+  const skelby::test::DisplayPointer watcher = skelby::test::openTestDisplay();
+  XSelectInput(watcher.get(), x.window, StructureNotifyMask);
+  XSync(watcher.get(), False);
   Pelkit::toggleFullScreen(*document);
+  EXPECT_TRUE(skelby::test::runLoopUntil([&] { return !stateSaysFullScreen(); }, std::chrono::seconds(20)))
+      << "the window manager never dropped the full-screen state";
+  OnRoot configured = onRoot(*document);
   EXPECT_TRUE(skelby::test::runLoopUntil(
       [&] {
+        while (XPending(watcher.get()) > 0) {
+          XEvent event{};
+          XNextEvent(watcher.get(), &event);
+          if (event.type != ConfigureNotify) continue;
+          configured.width = event.xconfigure.width;
+          configured.height = event.xconfigure.height;
+        }
         const OnRoot now = onRoot(*document);
         return now.width == windowed.width && now.height == windowed.height;
       },
-      std::chrono::seconds(5)))
-      << "back at " << windowed.text() << ", the window at " << onRoot(*document).text();
+      std::chrono::seconds(20)))
+      << "back at " << windowed.text() << ", the window at " << onRoot(*document).text() << ", last configured at "
+      << configured.text();
   EXPECT_FALSE(Pelkit::isFullScreen(*document));
   document->Close();
 }

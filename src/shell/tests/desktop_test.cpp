@@ -23,6 +23,7 @@
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "macos/XQueries.h"
 
@@ -456,17 +457,42 @@ TEST_F(notch_on_desktop, a_press_on_the_menu_bar_dragged_to_a_row_and_read_late_
 SKELBY_CASE_DESKTOPS(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them,
                      test::kUnderAWindowManager, "only a window manager frames windows");
 TEST_F(notch_on_desktop, the_first_launch_publishes_the_frames_offsets_at_once_as_the_window_manager_draws_them) {
-  auto app = start({});
+  // Every top-level window made on the display from before the launch: the
+  // windows GNUstep measures a style with are of its own class.
   const test::DisplayPointer display = test::openTestDisplay();
+  XSelectInput(display.get(), DefaultRootWindow(display.get()), SubstructureNotifyMask);
+  XSync(display.get(), False);
+  bool gnustepMeasured = false;
+  const auto readCreatedWindows = [&] {
+    const macos::IgnoringXErrors gone(display.get());
+    while (XPending(display.get()) > 0) {
+      XEvent event{};
+      XNextEvent(display.get(), &event);
+      if (event.type != CreateNotify) continue;
+      XClassHint hint{};
+      if (XGetClassHint(display.get(), event.xcreatewindow.window, &hint) == 0) continue;
+      const std::string name = hint.res_name != nullptr ? hint.res_name : "";
+      const std::string kind = hint.res_class != nullptr ? hint.res_class : "";
+      if (hint.res_name != nullptr) XFree(hint.res_name);
+      if (hint.res_class != nullptr) XFree(hint.res_class);
+      if (name == "CheckWindowStyle" && kind == "GNUstep") gnustepMeasured = true;
+    }
+  };
+  auto app = start({});
   std::vector<long> offsets;
   const auto published = [&] {
+    readCreatedWindows();
     offsets = test::publishedFrameOffsets(display.get());
     return offsets.size() == 60;
   };
-  ASSERT_TRUE(waitUntil(published, std::chrono::seconds(5))) << "published within 5 s of the launch";
+  ASSERT_TRUE(waitUntil(published)) << app->errorOutput();
   std::optional<test::WindowInfo> preferences;
-  ASSERT_TRUE(waitUntil([&] { return (preferences = shownWindowNamed("Skelby Preferences")).has_value(); }))
-      << app->errorOutput();
+  ASSERT_TRUE(waitUntil([&] {
+    readCreatedWindows();
+    return (preferences = shownWindowNamed("Skelby Preferences")).has_value();
+  })) << app->errorOutput();
+  readCreatedWindows();
+  EXPECT_FALSE(gnustepMeasured) << "GNUstep measured the styles itself, one after the other";
   const long style = test::gnustepWindowStyle(preferences->id);
   ASSERT_GE(style, 1);
   ASSERT_LE(style, 15);
