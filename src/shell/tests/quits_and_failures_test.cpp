@@ -923,7 +923,7 @@ TEST_F(quits_and_failures, a_copy_stopped_holding_gnustep_s_lock_holds_up_no_lau
   launch::Environment stopping = shared;
   stopping.emplace_back("SKELBY_TEST_STOP_HOLDING_SETTINGS_LOCKS", "1");
   launch::LaunchedSkelby first(build::appExecutable, home / "first", test::kTwoDisplayLayout, settings, true, stopping);
-  ASSERT_TRUE(waitUntil([&] { return stoppedProcess(first.pid()); })) << first.errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return first.stopped(); })) << first.errorOutput();
   ASSERT_TRUE(fs::is_directory(gnustepLock)) << "stopped holding GNUstep's lock";
   ASSERT_FALSE(notificationServerRunsIn(temporary)) << "the first launch of a session";
   const std::string stored = contentOf(file);
