@@ -261,9 +261,12 @@ TEST_F(web_view_helper, refuses_every_address_the_window_refuses_redirects_inclu
   }
   EXPECT_EQ(elsewhere_.requests("GET", "/landing"), 0);
 
-  // A redirect to a file: the engine ends the page's process before it asks
-  // (the process asked for a file it was never given). The file never
-  // loads, and the window hears of it, to show its plain buttons.
+  // A redirect to a file from the window's own page: the engine ends the
+  // page's process before it asks (the process asked for a file it was never
+  // given). The file never loads, and the window hears of it, to show its
+  // plain buttons. (From a server's page the helper gives that page up as an
+  // answer, and the window puts its own page back.)
+  loadPage("<html><body><p>the page</p></body></html>");
   send({"script", 0, "location.href = " + jsString(server_.url("/redirect-to-file")) + ";"});
   const auto failed = await("failed", 20s);
   ASSERT_TRUE(failed.has_value());
