@@ -612,8 +612,9 @@ TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_tr
 // the engine's processes before its time bounds ended it. Each is given up
 // now before the helper and its engine hold the bound more than they held
 // before the form went, as a service that did not answer; the page shown
-// stays, working. (The time bounds are the program's own, which none of these
-// reaches.)
+// stays, working. (The bound leaves room for a fair answer of a few
+// megabytes, so a slow greedy answer may reach the program's time bounds
+// first: either way, it is given up within the memory bound.)
 TEST_F(web_view_helper, gives_up_an_answer_that_takes_too_much_memory_whatever_its_length_coding_or_rate) {
   using namespace skelby::test;
   server_.serve(kImagePath, tinyImage());
@@ -641,16 +642,17 @@ TEST_F(web_view_helper, gives_up_an_answer_that_takes_too_much_memory_whatever_i
     const std::uint64_t before = heldByTheHelper();
     std::uint64_t most = before;
     send({"script", 0, "document.getElementById('f').submit();"});
-    // Until it is given up, or the bound is passed.
+    // Until it is given up, or the bound is passed; the program's time bound
+    // and a margin for a busy machine.
     skelby::test::pollUntil(
         [&] {
           most = std::max(most, heldByTheHelper());
           return await("unanswered", 10ms, address).has_value() || most - before >= protocol::kMaximumAnswerMemory;
         },
-        60s);
+        protocol::kWholeLoadDeadline + 20s);
     EXPECT_LT(most - before, protocol::kMaximumAnswerMemory) << "above what the helper and its engine held before";
     ASSERT_TRUE(heard("unanswered")) << "the answer was not given up\n" << logged();
-    EXPECT_TRUE(heardLog("of memory")) << logged();
+    EXPECT_TRUE(heardLog("of memory") || heardLog("had not all arrived within")) << logged();
     EXPECT_FALSE(heard("failed")) << "the page shown went with the answer";
     // The page shown still takes a script.
     const std::string probe = "https://probe.signup-test.invalid/?";
