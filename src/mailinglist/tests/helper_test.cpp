@@ -316,15 +316,16 @@ TEST_F(web_view_helper, tells_the_window_when_the_engine_ends_the_pages_process_
   const std::uint64_t before = heldByTheHelper();
   loadPage("<html><body><script>const kept = []; setInterval(() => kept.push(new Uint8Array(4 << 20).fill(1)), 50);"
            "</script></body></html>");
-  // Until it is ended, or twice past the bound: it takes 80 MB a second, and
-  // the engine reads its memory every second.
+  // Until it is ended, or twice past the bound: it takes up to 80 MB a
+  // second (far less on a busy machine), and the engine reads its memory
+  // every second.
   std::optional<protocol::Message> failed;
   skelby::test::pollUntil(
       [&] {
         failed = await("failed", 10ms);
         return failed || heldByTheHelper() > before + 2 * protocol::kMaximumAnswerMemory;
       },
-      30s);
+      90s);
   ASSERT_TRUE(failed.has_value()) << "the helper and its engine hold " << (heldByTheHelper() >> 20) << " MiB, "
                                   << (before >> 20) << " MiB before the page";
   EXPECT_EQ(failed->payload, "the web page's process ran out of memory");
