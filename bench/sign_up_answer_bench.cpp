@@ -214,9 +214,9 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root / "run");
     launch::LaunchedSkelby app(build::appExecutable, root / "run", "", settings, true, {{"SKELBY_DEBUG_LOG", "1"}});
     std::optional<test::WindowInfo> window;
-    // Shown, and with the keyboard in the page, as it takes it once it shows.
-    if (!until([&] { return (window = pageShown()).has_value() && test::focusedWindowInstance() == "SkelbyWebView"; },
-               60)) {
+    // Shown (the X focus stays with the window, which hands the page its
+    // keys: the click below puts them in the field).
+    if (!until([&] { return (window = pageShown()).has_value(); }, 60)) {
       std::fprintf(stderr, "the sign-up page never showed:\n%s\n", app.errorOutput().c_str());
       return 1;
     }

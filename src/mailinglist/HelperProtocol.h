@@ -55,17 +55,18 @@ inline constexpr std::chrono::milliseconds kWholeLoadDeadline{60000};
 inline constexpr std::uint64_t kMaximumAnswerSize = 1 << 20;
 // A page's answer is given up the same way before the helper and its
 // engine's processes hold more than this above what they held as it began
-// (their resident memory, summed, read every kAnswerMemoryInterval; given up
-// early enough that what they take meanwhile stays within it), whatever its
-// length, its coding or the rate it arrives at: a few megabytes of answer
-// coded small, or arriving fast, or a page process far behind in reading
-// it, take gigabytes before any bound above would end them. The answer's
-// own page process takes about 150 MB as it starts (most of it the engine's
-// libraries, shared with the page's process), and a real answer a few
-// megabytes more: the rest is what one without end may take before it goes.
-// The engine's own limit on each of its processes is set to it too (for a
-// page that keeps taking memory once it has all arrived).
-inline constexpr std::uint64_t kMaximumAnswerMemory = 300ull << 20;
+// (their resident memory, summed, read every kAnswerMemoryInterval, for as
+// long as the answer shows; given up early enough that what they take
+// meanwhile stays within it), whatever its length, its coding or the rate it
+// arrives at: a few megabytes of answer coded small, or arriving fast, or a
+// page process far behind in reading it, take gigabytes before any bound
+// above would end them. A fair answer must fit with room to spare: the
+// answer's own page process takes 150-200 MB as it starts, and a thank-you
+// page of 2 MB of short paragraphs, laid out, brings it to about 540 MiB.
+// An answer without end reaches this within seconds, or the time bounds
+// end it first. The engine's own limit on each of its processes is set to it
+// too (for a page that keeps taking memory once it has all arrived).
+inline constexpr std::uint64_t kMaximumAnswerMemory = 768ull << 20;
 inline constexpr std::chrono::milliseconds kAnswerMemoryInterval{100};
 // The helper's log lines go to the program's log, each cut at
 // kMaximumLogLine, at most kMaximumLoggedLines per helper.

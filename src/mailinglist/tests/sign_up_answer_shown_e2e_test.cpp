@@ -2,7 +2,8 @@
 // it: a page that keeps taking memory is ended within the bound, and the
 // window's page comes back saying that the service did not answer; a page
 // whose process is busy in a script ends with its window, with the program
-// and with the helper; a page with a picture of a few megabytes shows.
+// and with the helper; a page with a picture of a few megabytes shows, and
+// one of a few megabytes of text.
 // The desktop changes none of this: these run on the bare X server only.
 #include "GreedyAnswers.h"
 #include "ProcessTree.h"
@@ -188,6 +189,18 @@ const FairAnswer kFairAnswers[] = {
            std::string("<html><body style=\"background:") + kAnswerColour +
                "\"><p>Thank you!</p><img style=\"width:100px\" src=\"/picture.png\"></body></html>",
            std::nullopt, test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"};
+     }},
+    // 2.1 MB of short paragraphs, sent in chunks with no length, then the
+    // connection closed: laid out, it takes the page process about 520 MiB.
+    {"two_megabytes_of_text_of_no_declared_length",
+     [](test::HttpsTestServer&) {
+       test::HttpsTestServer::Resource answer{200, "", std::nullopt, test::HttpsTestServer::Delivery::Endless,
+                                              std::nullopt, "text/html"};
+       answer.nthBody = [piece = test::pieceOfAnAnswerWithoutEnd(100'000)](std::size_t n) -> std::string {
+         if (n == 0) return std::string("<html><body style=\"background:") + kAnswerColour + "\">";
+         return n <= 21 ? piece : "";
+       };
+       return answer;
      }},
 };
 

@@ -365,8 +365,9 @@ class sign_up_failures_greedy_answer : public sign_up_failures, public ::testing
 // asking for images each took gigabytes of the program's processes before its
 // time bounds ended it. Now all of them, the program, its web-view helper and
 // each of the engine's processes, stay within the bound above what they held
-// before the form went; the page says that the service did not answer, and
-// Sign-Up sends again, and Later, Don't Ask Me Again and Escape act.
+// before the form went, whichever bound, of memory or of time, ends them; the
+// page says that the service did not answer, and Sign-Up sends again, and
+// Later, Don't Ask Me Again and Escape act.
 TEST_P(sign_up_failures_greedy_answer, is_told_under_the_field_within_the_memory_bound_with_the_choices_working) {
   const GreedyAnswers& row = GetParam();
   test::HttpsTestServer service(authority_.issueForLoopback());
@@ -381,7 +382,8 @@ TEST_P(sign_up_failures_greedy_answer, is_told_under_the_field_within_the_memory
     keepForAPerson(image);
     return image.count(window.left + 20, messageTop, 460, 30, &isWarningRed) > 40;
   };
-  const std::string givenUp = service.url(kSubscribePath) + " was given up: it took ";
+  // For its memory, or for its time, whichever bound it reached first.
+  const std::string givenUp = service.url(kSubscribePath) + " was given up: it ";
   std::size_t sent = 0;
   for (const auto& answer : row.answers()) {
     service.serve(kSubscribePath, answer);
@@ -394,10 +396,11 @@ TEST_P(sign_up_failures_greedy_answer, is_told_under_the_field_within_the_memory
     waitUntil([&] {
       most = std::max(most, mailinglist::test::residentBytesOfTree(app->pid()));
       return occurrences(app->errorOutput(), givenUp) == sent || most - before >= mailinglist::protocol::kMaximumAnswerMemory;
-    }, std::chrono::seconds(60));
+    }, std::chrono::duration_cast<std::chrono::seconds>(mailinglist::protocol::kWholeLoadDeadline) +
+           std::chrono::seconds(20));
     EXPECT_LT(most - before, mailinglist::protocol::kMaximumAnswerMemory)
         << "above what the program's processes held before the form went";
-    ASSERT_EQ(occurrences(app->errorOutput(), givenUp), sent) << "given up for its memory\n" << app->errorOutput();
+    ASSERT_EQ(occurrences(app->errorOutput(), givenUp), sent) << "given up\n" << app->errorOutput();
     EXPECT_TRUE(waitUntil(told)) << "the message under the field";
   }
   EXPECT_EQ(service.requests("POST", kSubscribePath), static_cast<int>(sent));
