@@ -647,6 +647,27 @@ TEST_F(quits_and_failures, two_copies_launched_at_once_repair_a_damaged_settings
 
 namespace {
 
+// A settings file cut short after `settings` and `kept` more numbered
+// ones, and the keys that can be read of it.
+struct CutSettingsFile {
+  std::string text;
+  std::vector<std::string> readable;
+};
+CutSettingsFile cutSettingsFile(const std::vector<launch::Setting>& settings, int kept) {
+  CutSettingsFile file;
+  file.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  for (const launch::Setting& setting : settings) {
+    file.text += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
+    file.readable.push_back(setting.key);
+  }
+  for (int i = 0; i < kept; ++i) {
+    file.readable.push_back("zz.kept." + std::to_string(i));
+    file.text += "<key>" + file.readable.back() + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
+  }
+  file.text += "<key>zz.cut</key>\n<string>cut short in here";
+  return file;
+}
+
 // Whether the process has the file named `name` open.
 bool holdsOpen(pid_t pid, const std::string& name) {
   std::error_code error;
@@ -674,17 +695,7 @@ SKELBY_CASE_DESKTOPS(quits_and_failures, a_copy_stopped_while_it_holds_the_setti
 TEST_F(quits_and_failures, a_copy_stopped_while_it_holds_the_settings_lock_costs_no_setting) {
   std::vector<launch::Setting> settings = elevenSettings();
   settings.push_back(noPreferencesAtLaunch());
-  std::vector<std::string> readable;
-  std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-  for (const launch::Setting& setting : settings) {
-    cut += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
-    readable.push_back(setting.key);
-  }
-  for (int i = 0; i < 2000; ++i) {
-    readable.push_back("zz.kept." + std::to_string(i));
-    cut += "<key>" + readable.back() + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
-  }
-  cut += "<key>zz.cut</key>\n<string>cut short in here";
+  const auto [cut, readable] = cutSettingsFile(settings, 2000);
   enum class SecondEnds { DuringItsWait, OnWhatItRead, AfterItWrote };
   const struct {
     const char* what;
@@ -820,17 +831,7 @@ SKELBY_CASE_DESKTOPS(quits_and_failures, a_copy_that_goes_on_keeps_the_change_an
 TEST_F(quits_and_failures, a_copy_that_goes_on_keeps_the_change_another_copy_made_meanwhile) {
   std::vector<launch::Setting> settings = elevenSettings();
   settings.push_back(noPreferencesAtLaunch());
-  std::vector<std::string> readable;
-  std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-  for (const launch::Setting& setting : settings) {
-    cut += "<key>" + setting.key + "</key>\n" + setting.plistValue + "\n";
-    readable.push_back(setting.key);
-  }
-  for (int i = 0; i < 200; ++i) {
-    readable.push_back("zz.kept." + std::to_string(i));
-    cut += "<key>" + readable.back() + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
-  }
-  cut += "<key>zz.cut</key>\n<string>cut short in here";
+  const auto [cut, readable] = cutSettingsFile(settings, 200);
   const auto launched = [](const launch::LaunchedSkelby& app) {
     return app.errorOutput().find("- launched version: ") != std::string::npos;
   };
