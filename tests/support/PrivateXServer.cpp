@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skelby::test {
@@ -74,6 +75,22 @@ std::string awaitDisplayNumber(int fd, pid_t server, const std::filesystem::path
   return text.substr(0, text.find('\n'));
 }
 
+// The server's environment: this process's, with its allocator asking for
+// huge pages. The frame buffer (some 37 MB at the default size) and the
+// windows' pixmaps are touched a page at a time as they are first drawn;
+// with 4 KiB pages that was some nine thousand page faults per start, a
+// third of the server's processor time in every test.
+std::vector<std::string> serverEnvironment() {
+  constexpr std::string_view kTunables = "GLIBC_TUNABLES=";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).starts_with(kTunables)) continue;
+    environment.emplace_back(*entry);
+  }
+  environment.push_back(std::string(kTunables) + "glibc.malloc.hugetlb=1");
+  return environment;
+}
+
 // Starts Xvfb admitting the holders of the cookies in `authority`, its
 // output in `log`; answers once it takes connections.
 XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesystem::path& log) {
@@ -100,6 +117,10 @@ XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesys
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = serverEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t parent = getpid();
   const pid_t server = fork();
@@ -115,7 +136,7 @@ XvfbProcess startXvfb(const std::filesystem::path& authority, const std::filesys
       dup2(output, STDOUT_FILENO);
       dup2(output, STDERR_FILENO);
     }
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (output >= 0) close(output);
