@@ -157,6 +157,14 @@ std::optional<WindowInfo> UpdateWindowOnDesktop::awaitMenuBelow(int x, int y) {
 void UpdateWindowOnDesktop::chooseCheckForUpdates() { chooseApplicationMenuRow(1); }
 
 void UpdateWindowOnDesktop::chooseApplicationMenuRow(std::size_t row) {
+  // The launch's check may end before the menu bar is mapped: a click then
+  // falls on the root window, and no menu opens.
+  ASSERT_TRUE(waitUntil([] {
+    for (const WindowInfo& window : viewableWindowsOf("Skelby")) {
+      if (window.top == 0 && window.left <= 30 && window.left + window.width > 30 && window.height < 40) return true;
+    }
+    return false;
+  }, kWindowDeadline)) << "the menu bar";
   clickAt(30, 10);
   const std::optional<WindowInfo> menu = awaitMenuBelow(30, 10);
   ASSERT_TRUE(menu) << "the application menu";
