@@ -518,6 +518,52 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
 // answer without end once kept each at gigabytes.)
 constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
 
+// Answers that never end, or end too late: each a case of its own, with a
+// helper of its own and the whole time limit of a case.
+struct EndlessAnswer {
+  const char* name;
+  HttpsTestServer::Resource (*answer)();
+  const char* why;  // in the helper's log line
+  bool inPlace;     // the page goes there itself, instead of a form opening a new page
+  friend void PrintTo(const EndlessAnswer& row, std::ostream* out) { *out << row.name; }
+};
+
+// `length` bytes of an answer without end, again and again, `pause` apart.
+HttpsTestServer::Resource endless(std::size_t length, std::chrono::milliseconds pause,
+                                  std::optional<std::size_t> declared) {
+  HttpsTestServer::Resource resource{200,         skelby::test::pieceOfAnAnswerWithoutEnd(100000).substr(0, length),
+                                     std::nullopt, HttpsTestServer::Delivery::Endless,
+                                     std::nullopt, "text/html",
+                                     pause};
+  resource.declaredLength = declared;
+  return resource;
+}
+
+const EndlessAnswer kEndlessAnswers[] = {
+    // Without a length, the time bounds end it.
+    {"without_end_at_full_speed", [] { return endless(100000, 0ms, std::nullopt); }, "was given up", false},
+    {"without_end_at_10_MB_s", [] { return endless(100000, 10ms, std::nullopt); }, "was given up", false},
+    {"declaring_more_than_the_bound", [] { return endless(4096, 200ms, 10'000'000); }, "declared", false},
+    // Each piece in time, the whole never.
+    {"dripping_within_the_size_it_declares", [] { return endless(2048, 500ms, 512 << 10); }, "had not all arrived",
+     false},
+    // (Its engine's progress stops changing for an answer of no length.)
+    {"dripping_without_a_length", [] { return endless(2048, 500ms, std::nullopt); }, "was given up", false},
+    {"without_end_its_pages_process_busy_in_a_script",
+     [] {
+       HttpsTestServer::Resource busy = endless(100000, 0ms, std::nullopt);
+       busy.nthBody = [piece = busy.body](std::size_t n) {
+         return n == 0 ? "<script>for (;;) {}</script>" + piece : piece;
+       };
+       return busy;
+     },
+     "was given up", false},
+    // The page shown is the answer's, and goes with it.
+    {"without_end_in_the_page_shown", [] { return endless(100000, 0ms, std::nullopt); }, "was given up", true},
+};
+
+class web_view_helper_endless_answer : public web_view_helper, public ::testing::WithParamInterface<EndlessAnswer> {};
+
 // The form's answer is bounded in size and in time. An answer without end
 // filled the engine's memory while its connection stayed open and was read
 // after the view gave up; one that dripped kept the page waiting as long as it
@@ -526,90 +572,62 @@ constexpr std::uint64_t kMostResidentBytes = 400ull << 20;
 // held within the memory bound; the page shown stays, working. Giving up ends
 // the answer's page process: one busy in a script (or far behind in reading)
 // handles no request to stop, and its transfer went on.
-TEST_F(web_view_helper, gives_up_an_answer_too_large_or_too_long_and_ends_its_transfer) {
+TEST_P(web_view_helper_endless_answer, gives_up_an_answer_too_large_or_too_long_and_ends_its_transfer) {
   // Well above the seconds that a busy machine takes to send the form.
   constexpr auto kLoadDeadline = 4000ms;
   constexpr auto kWholeLoadDeadline = 8000ms;
-  const std::string piece = skelby::test::pieceOfAnAnswerWithoutEnd(100000);
-  const auto answer = [](std::string body, std::chrono::milliseconds pause, std::optional<std::size_t> length) {
-    HttpsTestServer::Resource resource{200, std::move(body), std::nullopt, HttpsTestServer::Delivery::Endless,
-                                       std::nullopt, "text/html", pause};
-    resource.declaredLength = length;
-    return resource;
-  };
-  HttpsTestServer::Resource busyInAScript = answer(piece, 0ms, std::nullopt);
-  busyInAScript.nthBody = [piece](std::size_t n) { return n == 0 ? "<script>for (;;) {}</script>" + piece : piece; };
-  const struct {
-    const char* name;
-    HttpsTestServer::Resource answer;
-    const char* why;  // in the helper's log line
-    bool inPlace;     // the page goes there itself, instead of a form opening a new page
-  } cases[] = {
-      // Without a length, the time bounds end it.
-      {"without end, at full speed", answer(piece, 0ms, std::nullopt), "was given up", false},
-      {"without end, at 10 MB/s", answer(piece, 10ms, std::nullopt), "was given up", false},
-      {"declaring more than the bound", answer(piece.substr(0, 4096), 200ms, 10'000'000), "declared", false},
-      // Each piece in time, the whole never.
-      {"dripping, within the size it declares", answer(piece.substr(0, 2048), 500ms, 512 << 10), "had not all arrived",
-       false},
-      // (Its engine's progress stops changing for an answer of no length.)
-      {"dripping, without a length", answer(piece.substr(0, 2048), 500ms, std::nullopt), "was given up", false},
-      {"without end, its page's process busy in a script", busyInAScript, "was given up", false},
-      // Last: the page shown is the answer's by then, and goes with it.
-      {"without end, in the page shown", answer(piece, 0ms, std::nullopt), "was given up", true},
-  };
+  const EndlessAnswer& c = GetParam();
   start({"--load-deadline", std::to_string(kLoadDeadline.count()), "--whole-load-deadline",
          std::to_string(kWholeLoadDeadline.count())});
-  int served = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = "/endless-" + std::to_string(++served);
-    const std::string address = server_.url(path);
-    server_.serve(path, c.answer);
-    loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
-             address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
-    heard_.clear();
-    const int closed = server_.closedByClient();
-    const std::uint64_t before = heldByTheHelper();
-    std::uint64_t most = before;
-    send({"script", 0, c.inPlace ? "location.href = " + jsString(address) + ";" : "document.getElementById('f').submit();"});
-    const auto measure = [&] { most = std::max(most, heldByTheHelper()); };
-    // The program's bound, and a margin for a busy machine.
-    ASSERT_TRUE(skelby::test::pollUntil(
-        [&] {
-          measure();
-          return await("unanswered", 50ms, address).has_value();
-        },
-        kWholeLoadDeadline + 20s))
-        << "the answer was not given up in time";
-    EXPECT_TRUE(heardLog(c.why)) << logged();
-    EXPECT_TRUE(skelby::test::pollUntil(
-        [&] {
-          measure();
-          return server_.closedByClient() > closed;
-        },
-        20s))
-        << "the service's connection stayed open";
-    EXPECT_LT(most - before, protocol::kMaximumAnswerMemory) << "above what the helper and its engine held before";
-    std::set<pid_t> all = descendantsOf(helperPid_);
-    all.insert(helperPid_);
-    for (pid_t pid : all) {
-      // Ending, maybe: a page process told to go takes its time.
-      EXPECT_TRUE(skelby::test::pollUntil([&] { return test::residentBytesOf(pid) < kMostResidentBytes; }, 20s))
-          << commandOf(pid) << " kept " << (test::residentBytesOf(pid) >> 20) << " MiB";
-    }
-    // The page shown was the answer's, ended with it: the window, told that
-    // it was given up, puts its own page back, as a view that still works.
-    if (c.inPlace) {
-      loadPage("<html><head><title>the page</title></head><body></body></html>");
-    }
-    EXPECT_FALSE(heard("failed")) << "the page shown went with the answer";
-    // The page shown still takes a script.
-    const std::string probe = "https://probe.signup-test.invalid/?";
-    send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
-    EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
+  const std::string path = "/endless";
+  const std::string address = server_.url(path);
+  server_.serve(path, c.answer());
+  loadPage("<html><head><title>the page</title></head><body><form id=\"f\" target=\"_blank\" method=\"post\" action=\"" +
+           address + "\"><input name=\"a\" value=\"b\"></form></body></html>");
+  heard_.clear();
+  const int closed = server_.closedByClient();
+  const std::uint64_t before = heldByTheHelper();
+  std::uint64_t most = before;
+  send({"script", 0, c.inPlace ? "location.href = " + jsString(address) + ";" : "document.getElementById('f').submit();"});
+  const auto measure = [&] { most = std::max(most, heldByTheHelper()); };
+  // The program's bound, and a margin for a busy machine.
+  ASSERT_TRUE(skelby::test::pollUntil(
+      [&] {
+        measure();
+        return await("unanswered", 50ms, address).has_value();
+      },
+      kWholeLoadDeadline + 20s))
+      << "the answer was not given up in time";
+  EXPECT_TRUE(heardLog(c.why)) << logged();
+  EXPECT_TRUE(skelby::test::pollUntil(
+      [&] {
+        measure();
+        return server_.closedByClient() > closed;
+      },
+      20s))
+      << "the service's connection stayed open";
+  EXPECT_LT(most - before, protocol::kMaximumAnswerMemory) << "above what the helper and its engine held before";
+  std::set<pid_t> all = descendantsOf(helperPid_);
+  all.insert(helperPid_);
+  for (pid_t pid : all) {
+    // Ending, maybe: a page process told to go takes its time.
+    EXPECT_TRUE(skelby::test::pollUntil([&] { return test::residentBytesOf(pid) < kMostResidentBytes; }, 20s))
+        << commandOf(pid) << " kept " << (test::residentBytesOf(pid) >> 20) << " MiB";
   }
+  // The page shown was the answer's, ended with it: the window, told that
+  // it was given up, puts its own page back, as a view that still works.
+  if (c.inPlace) {
+    loadPage("<html><head><title>the page</title></head><body></body></html>");
+  }
+  EXPECT_FALSE(heard("failed")) << "the page shown went with the answer";
+  // The page shown still takes a script.
+  const std::string probe = "https://probe.signup-test.invalid/?";
+  send({"script", 0, "location.href = " + jsString(probe) + " + encodeURIComponent(document.title);"});
+  EXPECT_TRUE(await("navigate", 20s, probe + "the%20page"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, web_view_helper_endless_answer, ::testing::ValuesIn(kEndlessAnswers),
+                         [](const ::testing::TestParamInfo<EndlessAnswer>& row) { return std::string(row.param.name); });
 
 // Answers that take memory without end, as a greedy or broken service's.
 struct GreedyAnswer {
