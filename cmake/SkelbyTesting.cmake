@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES] [ONE_AT_A_TIME])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -21,6 +21,8 @@
 # property list, so that the main bundle answers as the application's does.
 # RESOURCES is BUNDLE with the bundle's resources (camera picture, display
 # database, images) copied beside the executable after each link.
+# ONE_AT_A_TIME runs the program's cases one after another, beside other
+# programs' cases: for cases that each take most of a machine's memory.
 # COST orders the tests, slowest kind first (X tests on a desktop, then bare,
 # then unit tests), so that no long test starts last. A cost set here wins
 # over the times CTest measures: with some 1300 cases of at most half a
@@ -37,7 +39,7 @@ enable_testing()
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   # GoogleTest's header is most of a test source's compile time: each test
@@ -65,6 +67,9 @@ function(skelby_test)
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
   else()
     set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
+  endif()
+  if(T_ONE_AT_A_TIME)
+    list(APPEND props RESOURCE_LOCK ${T_NAME})
   endif()
   if(T_X11 AND T_DESKTOP)
     # Cases that each cost a launch run on that one desktop only.
