@@ -38,13 +38,20 @@ enable_testing()
 # Debug build keeps full debug information.
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
 
+# GoogleTest's header is most of a test source's compile time: it is parsed
+# once for every test program (6 s and 86 MB, which each compile then reads).
+# The test sources' flags and definitions are the same everywhere, so the one
+# header fits all; -Winvalid-pch (an error here) would say where it did not.
+add_library(skelby_test_header OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestHeaderAnchor.cpp)
+target_compile_options(skelby_test_header PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
+target_link_libraries(skelby_test_header PRIVATE GTest::gtest GTest::gmock)
+target_precompile_headers(skelby_test_header PRIVATE <gtest/gtest.h>)
+
 function(skelby_test)
   cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
-  # GoogleTest's header is most of a test source's compile time: each test
-  # program parses it once.
-  target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h>)
+  target_precompile_headers(${T_NAME} REUSE_FROM skelby_test_header)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} skelby_test_support GTest::gtest GTest::gmock)
   if(T_BUNDLE OR T_RESOURCES)
     set(bundle ${CMAKE_BINARY_DIR}/test-bundles/${T_NAME}.app)
