@@ -2,6 +2,7 @@
 
 #include "macos/SettingsFolderLock.h"
 #include "objc/ClassBuilder.h"
+#include "objc/ExceptionGuard.h"
 #include "objc/Ref.h"
 #include "objc/ns/Connection.h"
 #include "objc/ns/UserDefaults.h"
@@ -22,6 +23,7 @@ struct State {
   std::function<void(const std::string&)> log;
   IMP connect = nullptr;
   bool toldWithout = false;
+  bool startFailed = false;  // a server started did not answer in GNUstep's time
 };
 State& state() {
   static State kept;
@@ -51,7 +53,22 @@ void connectUnderFolderLock(id self, SEL selector) {
   const SettingsFolderLock lock = SettingsFolderLock::take(s.folder, std::chrono::milliseconds(0));
   if (lock.state() != SettingsFolderLock::State::Busy) {
     s.toldWithout = false;
-    return connect(self, selector);
+    // One server start waited for is enough: a server still starting that
+    // answers later is found as registered above.
+    if (s.startFailed) return;
+    try {
+      objc::guarded([&] { connect(self, selector); });
+    } catch (const objc::ObjcException& e) {
+      // GNUstep raises when the server it started has not answered within
+      // its 10 s: on a busy machine a server may take longer. The program
+      // goes on without other programs' notifications, as without the lock.
+      s.startFailed = true;
+      if (s.log) {
+        s.log("GNUstep's notification server did not answer in time (" + e.reason() +
+              "): notifications from other programs are not received until it does");
+      }
+    }
+    return;
   }
   // No server yet, and one started now would wait on the other copy's lock:
   // requests go nowhere until a server answers or the lock is free.

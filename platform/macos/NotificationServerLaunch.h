@@ -9,7 +9,9 @@
 // folder's lock, under which every copy holds GNUstep's; while another copy
 // holds it, a server already running is used, and none is started: the
 // program goes on without other programs' notifications until a server
-// answers.
+// answers. So it does when the server it started has not answered in
+// GNUstep's 10 s (a busy machine): it is not started again, and found once
+// it answers.
 
 #include <filesystem>
 #include <functional>

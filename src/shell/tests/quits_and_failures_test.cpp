@@ -1231,6 +1231,31 @@ TEST_F(quits_and_failures, sigterm_ends_the_program_even_while_its_main_loop_is_
       << app->errorOutput();
 }
 
+// GNUstep waits 10 s for the notification server it starts to answer, then
+// raises: on a busy machine the server took longer, and the program ended
+// ("Skelby cannot start: unable to contact GDNC server"). A server that never
+// answers stands in for it here (GNUstep looks for its tools in the local
+// folder before the system's): the program shows its notch, says once in its
+// log that it goes on without other programs' notifications, and quits
+// cleanly.
+SKELBY_CASE_DESKTOPS(quits_and_failures, a_notification_server_that_does_not_answer_in_time_stops_no_launch,
+                     test::kOnTheBareServer, "the services are the same on every desktop");
+TEST_F(quits_and_failures, a_notification_server_that_does_not_answer_in_time_stops_no_launch) {
+  const fs::path tools = test::testRoot() / "tools";
+  fs::create_directories(tools);
+  std::ofstream(tools / "gdnc") << "#!/bin/sh\nexec sleep 600\n";
+  fs::permissions(tools / "gdnc", fs::perms::owner_all);
+  launch::prepareSettingsStore(root());
+  std::ofstream(root() / "GNUstep.conf", std::ios::app) << "GNUSTEP_LOCAL_TOOLS=" << tools.string() << "\n";
+  auto app = startWith({}, {{"SKELBY_DEBUG_LOG", "1"}});
+  test::ScreenImage image = launch::grabTop();
+  ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
+  const std::string told = "GNUstep's notification server did not answer in time";
+  EXPECT_NE(app->errorOutput().find(told), std::string::npos) << app->errorOutput();
+  EXPECT_EQ(app->errorOutput().find(told), app->errorOutput().rfind(told)) << "told once\n" << app->errorOutput();
+  EXPECT_EQ(app->terminate(kQuitTimeout), 0) << app->errorOutput();
+}
+
 // The desktop session ends under the program (its X server stops): the
 // program ends too, with status 1 and one line that says why, instead of
 // crashing while Xlib's exit tears its windows down.
