@@ -27,7 +27,7 @@ std::optional<test::WindowInfo> PreferencesWindowTest::preferencesWindow() {
 
 test::WindowInfo PreferencesWindowTest::awaitPreferencesWindow(const LaunchedSkelby& app) {
   test::WindowInfo found;
-  EXPECT_TRUE(waitUntil([&] {
+  EXPECT_TRUE(whileTheProgramWorks(app, [&] {
     const auto window = preferencesWindow();
     if (!window) return false;
     found = *window;

@@ -248,7 +248,9 @@ std::string LaunchedSkelby::errorOutput() const { return contentOf(errorFile_); 
 double LaunchedSkelby::cpuSeconds() const {
   // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
   const std::string stat = contentOf("/proc/" + std::to_string(pid_) + "/stat");
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;  // collected: it works no more
+  std::istringstream fields(stat.substr(close + 2));
   std::string field;
   unsigned long long user = 0, system = 0;
   for (int index = 3; index <= 15 && fields >> field; ++index) {

@@ -170,17 +170,14 @@ bool LaunchTest::notchAppearsExactly(const LaunchedSkelby& app, const Expected& 
 
 bool LaunchTest::awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
                           const std::function<bool(const test::ScreenImage&)>& seen, std::chrono::seconds timeout) {
-  bool shown = false;
-  test::pollUntil(
+  return whileTheProgramWorks(
+      app,
       [&] {
-        if (!app.running()) return true;
         last = grabTop();
         keepForAPerson(last);
-        shown = seen(last);
-        return shown;
+        return seen(last);
       },
       timeout);
-  return shown;
 }
 
 std::unique_ptr<LaunchedSkelby> LaunchTest::startAndAwaitNotch(const std::vector<Setting>& settings,
@@ -200,6 +197,22 @@ bool LaunchTest::screenShows(const std::function<bool(const test::ScreenImage&)>
         return seen(image);
       },
       std::chrono::seconds(20));
+}
+
+bool LaunchTest::whileTheProgramWorks(const LaunchedSkelby& app, const std::function<bool()>& condition,
+                                      std::chrono::seconds work) {
+  const double workedBefore = app.cpuSeconds();
+  bool held = false;
+  test::pollUntil(
+      [&] {
+        // Read first: a program that worked its time and then brought it
+        // about still gets its last look.
+        const bool worked = app.cpuSeconds() - workedBefore >= static_cast<double>(work.count());
+        held = condition();
+        return held || worked || !app.running();
+      },
+      kProgramWaitCap);
+  return held;
 }
 
 bool LaunchTest::waitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline) {

@@ -89,8 +89,9 @@ class LaunchTest : public ::testing::Test {
   // The same on the X server's own displays, without a layout file.
   std::unique_ptr<LaunchedSkelby> startOnTheServersDisplays(const std::vector<Setting>& settings);
 
-  // Waits until the notch is drawn at `n` (after its slide-in), at most
-  // `timeout`; `last` is the last screen picture taken.
+  // Waits until the notch is drawn at `n` (after its slide-in), while the
+  // program works at most `timeout` (whileTheProgramWorks); `last` is the last
+  // screen picture taken.
   bool notchAppears(const LaunchedSkelby& app, const Expected& n, test::ScreenImage& last,
                     std::chrono::seconds timeout = std::chrono::seconds(20));
   // The same, until every edge is there (notchExactlyAt).
@@ -105,13 +106,22 @@ class LaunchTest : public ::testing::Test {
   // deadline. The last picture is kept for a person.
   bool screenShows(const std::function<bool(const test::ScreenImage&)>& seen,
                    const std::function<test::ScreenImage()>& grab = &grabTop);
+  // Waits until `condition` holds while the program does what brings it
+  // about: false once the program has ended or has worked `work` of
+  // processor time in the wait without it, or after kProgramWaitCap. A busy
+  // machine gives the program less of each second, and a wall-clock deadline
+  // failed launches that had done all they should, only late.
+  static bool whileTheProgramWorks(const LaunchedSkelby& app, const std::function<bool()>& condition,
+                                   std::chrono::seconds work = std::chrono::seconds(20));
+  // How long a program that works no time (it waits on something) is waited for.
+  static constexpr std::chrono::seconds kProgramWaitCap{90};
   // Waits until `condition` holds; false after `deadline`.
   static bool waitUntil(const std::function<bool()>& condition,
                         std::chrono::seconds deadline = std::chrono::seconds(20));
 
  private:
   // Grabs the screen's top into `last` until `seen` holds for it, while the
-  // program runs, at most `timeout`.
+  // program runs and works at most `timeout`.
   bool awaitTop(const LaunchedSkelby& app, test::ScreenImage& last,
                 const std::function<bool(const test::ScreenImage&)>& seen,
                 std::chrono::seconds timeout = std::chrono::seconds(20));
