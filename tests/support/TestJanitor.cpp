@@ -1,5 +1,6 @@
 #include "TestJanitor.h"
 
+#include "base/ProcessTree.h"
 #include "base/WholeFile.h"
 
 #include <fcntl.h>
@@ -33,10 +34,7 @@ std::string statusFields(pid_t pid) {
 }
 
 // Gone, or ended and waiting for its parent to collect it.
-bool ended(pid_t pid) {
-  const std::string fields = statusFields(pid);
-  return fields.empty() || fields[0] == 'Z' || fields[0] == 'X';
-}
+bool ended(pid_t pid) { return !base::isRunning(pid); }
 
 bool isKernelThread(pid_t pid) {
   constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD

@@ -1,6 +1,7 @@
 #include "LaunchedSkelby.h"
 
 #include "FileContents.h"
+#include "base/ProcessTree.h"
 #include "ReachableByOthers.h"
 
 #include <X11/Xatom.h>
@@ -245,20 +246,7 @@ int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
 
 std::string LaunchedSkelby::errorOutput() const { return contentOf(errorFile_); }
 
-double LaunchedSkelby::cpuSeconds() const {
-  // Fields 14 and 15 of /proc/<pid>/stat, after the command in parentheses.
-  const std::string stat = contentOf("/proc/" + std::to_string(pid_) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;  // collected: it works no more
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) user = std::stoull(field);
-    if (index == 15) system = std::stoull(field);
-  }
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+double LaunchedSkelby::cpuSeconds() const { return base::cpuSecondsOf(pid_); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 // probe (cleanup_probe.cpp).
 #include "BuildPaths.h"
 #include "ShellCommand.h"
+#include "base/ProcessTree.h"
 #include "base/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,7 @@ ProbeRun runProbe(const std::string& environment) {
 }
 
 // Gone, or ended and not yet collected by its new parent.
-bool ended(pid_t pid) {
-  const std::string text = base::systemFileText("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
-}
+bool ended(pid_t pid) { return !base::isRunning(pid); }
 
 bool endsSoon(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
