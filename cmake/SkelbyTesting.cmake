@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES] [ONE_AT_A_TIME])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES] [ONE_AT_A_TIME] [SLOW])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -23,6 +23,9 @@
 # database, images) copied beside the executable after each link.
 # ONE_AT_A_TIME runs the program's cases one after another, beside other
 # programs' cases: for cases that each take most of a machine's memory.
+# SLOW gives unit tests that run an outside tool of many seconds' work (Debian's
+# package checks) the X tests' limit and place in the order: on a loaded
+# two-core machine such a case outran the unit tests' minute.
 # COST orders the tests, slowest kind first (X tests on a desktop, then bare,
 # then unit tests), so that no long test starts last. A cost set here wins
 # over the times CTest measures: with some 1300 cases of at most half a
@@ -48,7 +51,7 @@ target_link_libraries(skelby_test_header PRIVATE GTest::gtest GTest::gmock)
 target_precompile_headers(skelby_test_header PRIVATE <gtest/gtest.h>)
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME;SLOW" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_precompile_headers(${T_NAME} REUSE_FROM skelby_test_header)
@@ -72,6 +75,8 @@ function(skelby_test)
     endif()
     set(props LABELS ${bare_label} TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
+  elseif(T_SLOW)
+    set(props LABELS unit TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_TIMEOUT=120)
   else()
     set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
   endif()
