@@ -89,15 +89,23 @@ function(skelby_test)
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 30
       TEST_SUFFIX "@${T_DESKTOP}"
+      TEST_FILTER "*-@${T_DESKTOP}"
       NO_PRETTY_VALUES
       PROPERTIES LABELS x11-${T_DESKTOP} TIMEOUT 180 COST 40
                  ENVIRONMENT SKELBY_TEST_DESKTOP=${T_DESKTOP}
                  ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
     return()
   endif()
+  # The cases of an X11 program that apply on the bare server (the test main
+  # reads the desktop's mark in the filter; tests/support/CaseDesktops.h).
+  set(bare_filter)
+  if(T_X11)
+    set(bare_filter TEST_FILTER "*-@bare")
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
+    ${bare_filter}
     PROPERTIES ${props})
   if(T_X11 AND T_DESKTOPS)
     set(cost_wm 30)
@@ -107,6 +115,7 @@ function(skelby_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
         TEST_SUFFIX "@${desktop}"
+        TEST_FILTER "*-@${desktop}"
         PROPERTIES LABELS x11-${desktop} TIMEOUT 180 COST ${cost_${desktop}}
                    ENVIRONMENT SKELBY_TEST_DESKTOP=${desktop}
                    ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)
@@ -116,7 +125,7 @@ function(skelby_test)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 30
         TEST_SUFFIX "@fluxbox"
-        TEST_FILTER "${T_FLUXBOX}"
+        TEST_FILTER "${T_FLUXBOX}-@fluxbox"
         PROPERTIES LABELS x11-fluxbox TIMEOUT 180 COST 30
                    ENVIRONMENT SKELBY_TEST_DESKTOP=fluxbox
                    ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:180)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace skelby::test {
 namespace {
 
@@ -59,6 +62,38 @@ std::vector<std::string> declarationsNamingNoCase() {
     if (!found) unknown.push_back(declaration.name.empty() ? declaration.suite : declaration.suite + "." + declaration.name);
   }
   return unknown;
+}
+
+void listOnlyCasesOfTheDesktopNamedInTheFilter() {
+  if (!GTEST_FLAG_GET(list_tests)) return;
+  const std::string filter = GTEST_FLAG_GET(filter);
+  const std::size_t dash = filter.find('-');
+  if (dash == std::string::npos) return;
+  // The negative patterns, one of them the desktop's mark ("@wm").
+  std::string kept;
+  std::optional<Desktop> desktop;
+  for (std::size_t at = dash + 1; at <= filter.size();) {
+    const std::size_t end = std::min(filter.find(':', at), filter.size());
+    const std::string pattern = filter.substr(at, end - at);
+    if (!pattern.empty() && pattern[0] == '@' && desktopNamed(std::string_view(pattern).substr(1))) {
+      desktop = desktopNamed(std::string_view(pattern).substr(1));
+    } else if (!pattern.empty()) {
+      kept += (kept.empty() ? "" : ":") + pattern;
+    }
+    at = end + 1;
+  }
+  if (!desktop) return;
+  const testing::UnitTest& program = *testing::UnitTest::GetInstance();
+  for (int s = 0; s < program.total_test_suite_count(); ++s) {
+    const testing::TestSuite& suite = *program.GetTestSuite(s);
+    for (int c = 0; c < suite.total_test_count(); ++c) {
+      const testing::TestInfo& testCase = *suite.GetTestInfo(c);
+      if (whyNotApplicable(testCase, *desktop) != nullptr) {
+        kept += (kept.empty() ? "" : ":") + std::string(suite.name()) + "." + testCase.name();
+      }
+    }
+  }
+  GTEST_FLAG_SET(filter, filter.substr(0, dash) + (kept.empty() ? "" : "-" + kept));
 }
 
 }  // namespace skelby::test

@@ -70,6 +70,14 @@ bool currentCaseApplies();
 // this program: mistyped, or left behind by a renamed case.
 std::vector<std::string> declarationsNamingNoCase();
 
+// CTest learns each desktop's cases by listing them (--gtest_list_tests) with
+// a filter whose negative part names the desktop ("*-@wm", see
+// cmake/SkelbyTesting.cmake): the cases that do not apply there are left out
+// of that list, so that no process starts only to report itself skipped
+// (half a second of processor time each). Call after GoogleTest has read its
+// flags; without a listing or a desktop's mark it changes nothing.
+void listOnlyCasesOfTheDesktopNamedInTheFilter();
+
 }  // namespace skelby::test
 
 #define SKELBY_CASE_DESKTOPS(suite, name, where, why)            \

@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : unknown) std::fprintf(stderr, "test main: desktops declared for no case: %s\n", name.c_str());
     return 1;
   }
+  skelby::test::listOnlyCasesOfTheDesktopNamedInTheFilter();
   testing::AddGlobalTestEnvironment(new DesktopEnvironment(settings.root()));  // owned by GoogleTest
   testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
   listeners.Append(new NativeExceptionNamer);  // owned by GoogleTest

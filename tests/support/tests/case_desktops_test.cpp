@@ -97,6 +97,39 @@ TEST(case_desktops, a_process_of_cases_that_do_not_apply_starts_no_desktop) {
   }
 }
 
+// CTest lists each desktop's cases with the desktop's mark in the filter: the
+// cases that do not apply there are not listed, and no process is started
+// for them only to skip; a listing without the mark is GoogleTest's own.
+SKELBY_CASE_DESKTOPS(case_desktops, a_listing_for_a_desktop_leaves_out_the_cases_that_do_not_apply_there,
+                     kOnTheBareServer, "the same on every desktop");
+TEST(case_desktops, a_listing_for_a_desktop_leaves_out_the_cases_that_do_not_apply_there) {
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto listing = [&](const std::string& filter) {
+    return runShellCommand("'" + program + "' --gtest_list_tests --gtest_filter='" + filter + "' 2>&1").output;
+  };
+  const struct {
+    const char* filter;
+    bool bareCase;
+    bool compositorCase;
+  } cases[] = {
+      {"case_desktops.*-@bare", true, false},
+      {"case_desktops.*-@compositor", false, true},
+      {"case_desktops.*-@wm", false, false},
+      {"case_desktops.a_case_of_a_*:case_desktops.a_case_of_the_*-@wm", false, false},
+      {"case_desktops.*-*compositor*:@bare", true, false},
+      {"case_desktops.*", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const std::string listed = listing(c.filter);
+    EXPECT_EQ(listed.find("a_case_of_the_bare_server_runs_only_there") != std::string::npos, c.bareCase) << listed;
+    EXPECT_EQ(listed.find("a_case_of_a_compositor_runs_only_there") != std::string::npos, c.compositorCase) << listed;
+  }
+  const std::string all = listing("*-@wm");
+  EXPECT_NE(all.find("desktop_names_read_back_and_unknown_names_are_refused"), std::string::npos)
+      << "a case declared nowhere is listed on every desktop\n" << all;
+}
+
 SKELBY_CASE_DESKTOPS(case_desktops, a_declaration_that_names_no_case_is_found, kOnTheBareServer,
                      "the same on every desktop");
 TEST(case_desktops, a_declaration_that_names_no_case_is_found) {
