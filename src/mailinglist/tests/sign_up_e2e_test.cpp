@@ -274,7 +274,7 @@ TEST_F(sign_up_e2e, chosen_from_the_help_menu_the_page_takes_the_keyboard_from_t
   server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
                                  test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
   auto app = start(settings(0));  // a launch that invites no one
-  ASSERT_TRUE(waitUntil([] { return menuBarWindow().has_value(); })) << app->errorOutput();
+  ASSERT_TRUE(menuBarShows(*app)) << app->errorOutput();
   // "Join the Tarnwick Mailing List...", the Help menu's third row of 20
   // points, once it is drawn; a busy machine may lose the click that opens
   // the menu while the program still sets the bar up.

@@ -230,7 +230,7 @@ TEST_F(sign_up_keyboard, windows_that_come_a_moment_later_or_on_their_own_take_t
 // background from its launch, then again after it had the keyboard.
 TEST_F(sign_up_keyboard, an_alert_that_comes_on_its_own_takes_none_of_the_keys_typed_in_another_program) {
   auto app = start(settings(0));  // no window that takes the keyboard
-  ASSERT_TRUE(waitUntil([] { return menuBarWindow().has_value(); })) << app->errorOutput();
+  ASSERT_TRUE(menuBarShows(*app)) << app->errorOutput();
   // Away from the middle of the display, where the alert comes.
   test::OtherProgramWindow other(50, 600, 250, 100, 0x808080);
   ASSERT_TRUE(other.awaitViewable());
@@ -321,7 +321,7 @@ TEST_F(sign_up_keyboard, letters_typed_while_the_page_gets_ready_all_reach_its_f
   server_.serve(kSubscribePath, {200, "<html><body>Thank you.</body></html>", std::nullopt,
                                  test::HttpsTestServer::Delivery::Whole, std::nullopt, "text/html"});
   auto app = start(settings(0));  // a launch that invites no one
-  ASSERT_TRUE(waitUntil([] { return menuBarWindow().has_value(); })) << app->errorOutput();
+  ASSERT_TRUE(menuBarShows(*app)) << app->errorOutput();
   choose(kHelpMenu, kJoinRow);
   ASSERT_TRUE(waitUntil(&keyboardInThePage)) << "the keyboard went to " << focusedWindowName();
   const std::string early = "abcdefghijklmnopqrstuvwxyz0123456789";

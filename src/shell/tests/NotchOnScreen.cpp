@@ -215,6 +215,10 @@ bool LaunchTest::whileTheProgramWorks(const LaunchedSkelby& app, const std::func
   return held;
 }
 
+bool LaunchTest::menuBarShows(const LaunchedSkelby& app) {
+  return whileTheProgramWorks(app, [] { return menuBarWindow().has_value(); });
+}
+
 bool LaunchTest::waitUntil(const std::function<bool()>& condition, std::chrono::seconds deadline) {
   return test::pollUntil(condition, deadline);
 }

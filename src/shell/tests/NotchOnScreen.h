@@ -115,6 +115,10 @@ class LaunchTest : public ::testing::Test {
                                    std::chrono::seconds work = std::chrono::seconds(20));
   // How long a program that works no time (it waits on something) is waited for.
   static constexpr std::chrono::seconds kProgramWaitCap{90};
+  // Waits until the program's menu bar shows, while it works
+  // (whileTheProgramWorks): right after a launch, on a busy machine, it came
+  // later than any fixed wait.
+  static bool menuBarShows(const LaunchedSkelby& app);
   // Waits until `condition` holds; false after `deadline`.
   static bool waitUntil(const std::function<bool()>& condition,
                         std::chrono::seconds deadline = std::chrono::seconds(20));

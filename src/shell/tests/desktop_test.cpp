@@ -325,7 +325,7 @@ TEST_F(notch_on_desktop, an_open_menu_swaps_in_its_alternate_item_while_alt_is_h
     }
     return test::WindowInfo{};
   };
-  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  ASSERT_TRUE(menuBarShows(*app)) << "the menu bar is shown";
   test::pointerTo(92, 10);
   test::buttonDown();
   test::buttonUp();
@@ -547,7 +547,7 @@ std::optional<test::ScreenImage> settledMenuBarStart() {
 TEST_F(notch_on_desktop, an_open_menu_closes_before_the_alert_its_item_shows) {
   auto app = startAndAwaitNotch({launch::noPreferencesAtLaunch()});
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  ASSERT_TRUE(menuBarShows(*app)) << "the menu bar is shown";
   // The Help menu, below its title at the bar's right end, once drawn.
   const auto helpMenu = [] {
     for (const test::WindowInfo& window : test::viewableWindowsOf("Skelby")) {
@@ -619,7 +619,7 @@ TEST_F(notch_on_desktop, started_through_a_link_of_another_name_it_goes_by_its_b
                                                  std::vector<launch::Setting>{launch::noPreferencesAtLaunch()});
   test::ScreenImage image = launch::grabTop();
   ASSERT_TRUE(notchAppears(*app, kOnMain, image)) << app->errorOutput();
-  ASSERT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); }))
+  ASSERT_TRUE(menuBarShows(*app))
       << "the menu bar among the windows of class \"Skelby\"; of class \"skelby\" there are "
       << test::viewableWindowsOf("skelby").size();
   EXPECT_EQ(launch::menuBarWindow()->name, "Skelby");

@@ -65,7 +65,7 @@ TEST_F(skelby_launch, menu_bar_lock_makes_the_notch_as_high_as_the_menu_bar) {
   ASSERT_TRUE(found) << app->errorOutput();
   expectNotchExactlyAt(image, kLockedToMenuBar);
   // The bar one sees is as high as the notch, its window as its drawing.
-  EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << "the menu bar is shown";
+  EXPECT_TRUE(menuBarShows(*app)) << "the menu bar is shown";
   EXPECT_TRUE(screenShows([](const test::ScreenImage& top) {
     return launch::drawnRowsAt(top, kBesideTheItems) == kLockedToMenuBar.height;
   })) << "the menu bar is drawn " << launch::drawnRowsAt(launch::grabTop(), kBesideTheItems) << " rows high";
@@ -201,7 +201,7 @@ TEST_F(skelby_launch, hidden_notch_is_not_drawn_at_all) {
     const std::vector<test::WindowInfo> shown = test::viewableWindowsOf("Skelby");
     return std::ranges::any_of(shown, [](const test::WindowInfo& w) { return w.name == "Skelby Preferences"; });
   };
-  ASSERT_TRUE(waitUntil([&] { return launch::menuBarWindow().has_value() && preferencesShown(); }))
+  ASSERT_TRUE(whileTheProgramWorks(*app, [&] { return launch::menuBarWindow().has_value() && preferencesShown(); }))
       << app->errorOutput();
   ASSERT_TRUE(app->running()) << app->errorOutput();
   const test::ScreenImage image = launch::grabTop();

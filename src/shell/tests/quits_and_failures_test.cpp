@@ -326,7 +326,7 @@ class gnustep_settings : public quits_and_failures {
       test::ScreenImage image = launch::grabTop();
       ASSERT_TRUE(notchAppearsExactly(app, kOnMain, image)) << app.errorOutput();
       expectNotchExactlyAt(image, kOnMain);
-      EXPECT_TRUE(waitUntil([] { return launch::menuBarWindow().has_value(); })) << app.errorOutput();
+      EXPECT_TRUE(menuBarShows(app)) << app.errorOutput();
       for (const char* key : said) {
         EXPECT_NE(app.errorOutput().find("The setting \"" + std::string(key) + "\" is not used: it holds "),
                   std::string::npos)
