@@ -42,14 +42,8 @@ inline constexpr std::chrono::milliseconds kAnswerDeadline{20000};
 // sign-up form sent to the mailing-list service, say: no headers yet, or no
 // more of the body) is given up: the view stops waiting. Each step of
 // progress gives it the whole time again. (A helper held up past it first
-// takes an answer that came meanwhile.) An answer that the engine's
-// processes are working on makes progress too, although the view sees none:
-// a page process far behind, laying out megabytes of a fair answer on a busy
-// machine, or running its scripts, takes no more of it meanwhile. Where they
-// worked at least 1/kEngineWorkShare of the time since the wait last looked,
-// it goes on; the bound on the whole answer's time still holds.
+// takes an answer that came meanwhile.)
 inline constexpr std::chrono::milliseconds kLoadDeadline{20000};
-inline constexpr int kEngineWorkShare = 20;
 // However steadily it comes, a page's answer that has not all arrived after
 // this long is given up the same way: a service that drips its answer keeps
 // the page waiting no longer.

@@ -2,9 +2,6 @@
 
 #include "Embedding.h"
 #include "TestAuthority.h"
-#include "base/ProcessTree.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,14 +32,6 @@ WebKitURIRequest* requestOf(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   return webkit_navigation_action_get_request(action);
-}
-
-// The processor time, in seconds, that the engine's processes (the helper's
-// children and theirs) have worked; one that ended takes its share away.
-double engineWork() {
-  double seconds = 0;
-  for (const pid_t pid : base::descendantsOf(::getpid())) seconds += base::cpuSecondsOf(pid);
-  return seconds;
 }
 
 std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -379,8 +368,6 @@ void Pages::awaitAnswer(WebKitWebView* view, Starting load) {
   awaited_ = view;
   awaitedAddress_ = std::move(load.address);
   awaitStarted_ = g_get_monotonic_time();
-  lookedAt_ = awaitStarted_;
-  engineWorkAtLook_ = engineWork();
   awaitFor(std::min(microsecondsOf(options_.loadDeadline), microsecondsOf(options_.wholeLoadDeadline)));
   if (load.heldBefore) {
     watched_ = view;
@@ -413,31 +400,17 @@ void Pages::stopWatching() {
   watched_ = nullptr;
 }
 
-bool Pages::engineWorkedSinceLastLook() {
-  const gint64 now = g_get_monotonic_time();
-  const double work = engineWork();
-  const double waited = static_cast<double>(now - lookedAt_) / 1e6;
-  const bool worked = work - engineWorkAtLook_ >= waited / protocol::kEngineWorkShare;
-  lookedAt_ = now;
-  engineWorkAtLook_ = work;
-  return worked;
-}
-
 gboolean Pages::timedOut(gpointer self) {
   Pages& pages = *static_cast<Pages*>(self);
   pages.answerTimeout_ = 0;
   const gint64 now = g_get_monotonic_time();
-  const bool engineWorked = pages.engineWorkedSinceLastLook();
-  const gint64 wholeDue = pages.awaitStarted_ + microsecondsOf(pages.options_.wholeLoadDeadline);
   if (now - pages.answerDue_ > kHeldUp.count()) {
     pages.awaitFor(kCatchUp.count());
   } else if (pages.answerDue_ > now) {
     pages.awaitFor(pages.answerDue_ - now);  // progress came meanwhile
-  } else if (now >= wholeDue) {
+  } else if (now - pages.awaitStarted_ >= microsecondsOf(pages.options_.wholeLoadDeadline)) {
     pages.giveUp(pages.awaited_,
                  "it had not all arrived within " + std::to_string(pages.options_.wholeLoadDeadline.count()) + " ms");
-  } else if (engineWorked) {
-    pages.awaitFor(std::min(microsecondsOf(pages.options_.loadDeadline), wholeDue - now));
   } else {
     pages.giveUp(pages.awaited_, "it made no progress for " + std::to_string(pages.options_.loadDeadline.count()) + " ms");
   }

@@ -93,9 +93,6 @@ class Pages {
   static gboolean loadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
   static void processEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static gboolean timedOut(gpointer self);
-  // Whether the engine's processes worked their share of the time since the
-  // wait last looked; looks again.
-  bool engineWorkedSinceLastLook();
 
   const HelperOptions& options_;
   const Channel& channel_;
@@ -114,10 +111,6 @@ class Pages {
   bool awaitedCommitted_ = false;  // its document replaced the one before
   gint64 awaitStarted_ = 0;        // monotonic
   gint64 answerDue_ = 0;     // monotonic
-  // When the wait last looked (monotonic), and the processor time the
-  // engine's processes had worked by then, in seconds.
-  gint64 lookedAt_ = 0;
-  double engineWorkAtLook_ = 0;
   // Of the answer waited for, and then of its page for as long as it shows.
   MemoryWatch memoryWatch_;
   WebKitWebView* watched_ = nullptr;

@@ -472,17 +472,12 @@ TEST_F(web_view_helper, stops_waiting_for_a_server_that_does_not_answer_and_keep
 // buttons; and the view stopped watching the time once the headers came. The
 // answer now takes the page's place once it has all arrived, however slowly;
 // one that makes no progress for the time limit is given up, and the page
-// stays, still working. An answer that its page's process is working on is
-// not given up meanwhile.
+// stays, still working.
 TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_page_while_it_stalls) {
   // Well above the seconds that the engine, busy with other pages on a busy
   // machine, may take to connect and send the form.
   constexpr auto kLoadDeadline = 6000ms;
   const std::string answer = "<html><head><title>the answer</title></head><body>" + std::string(20000, ' ') + "</body></html>";
-  const std::string busyAnswer = "<html><head><title>the answer</title><script>for (const end = Date.now() + " +
-                                 std::to_string(kLoadDeadline.count() * 3 / 2) +
-                                 "; Date.now() < end;) {}</script></head><body>" + std::string(20000, ' ') +
-                                 "</body></html>";
   const struct {
     const char* name;
     HttpsTestServer::Resource answer;
@@ -492,13 +487,6 @@ TEST_F(web_view_helper, shows_a_new_page_once_it_has_all_arrived_and_keeps_its_p
       // Ten pieces a fifth of the time limit apart: twice the limit in all.
       {"slowly but steadily",
        {200, answer, std::nullopt, HttpsTestServer::Delivery::Trickle, std::nullopt, "text/html", kLoadDeadline / 5},
-       "the%20answer"},
-      // Its page's process, busy in a script for one and a half times the
-      // limit, takes none of the rest meanwhile: a page process laying out
-      // megabytes of a fair answer on a busy machine did the same.
-      {"its page working longer than the limit",
-       {200, busyAnswer, std::nullopt, HttpsTestServer::Delivery::Trickle, std::nullopt, "text/html",
-        kLoadDeadline / 10},
        "the%20answer"},
       // Last: the server holds it until the test ends.
       {"stalled halfway", {200, answer, std::nullopt, HttpsTestServer::Delivery::HoldHalfway, std::nullopt, "text/html"},
