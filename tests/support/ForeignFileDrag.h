@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ namespace skelby::test {
 
 class ForeignFileDrag {
  public:
+  // How long the source waits for each of the target's answers. Whatever the
+  // target does, the source has said how the drag ended within kLongestDrag
+  // (an answer to the entry, the target's quiet moment after its last
+  // answer, the answer to the drop): a test judges then, not sooner, as a
+  // busy machine holds up either side for seconds.
+  static constexpr std::chrono::milliseconds kPatience{20000};
+  static constexpr std::chrono::milliseconds kLongestDrag = 3 * kPatience + std::chrono::seconds(5);
+
   // Starts the drag at once; the program under test must keep handling its
   // events (a test that runs the application pumps its run loop).
   ForeignFileDrag(int rootX, int rootY, const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 //
 //   skelby_xdnd_file_source ROOT_X ROOT_Y PATH...
 
+#include "ForeignFileDrag.h"
 #include "base/FileURL.h"
 
 #include <X11/Xatom.h>
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr long kVersion = 5;
-constexpr std::chrono::milliseconds kPatience(10000);
+constexpr std::chrono::milliseconds kPatience = skelby::test::ForeignFileDrag::kPatience;
 
 struct Atoms {
   explicit Atoms(Display* x)
@@ -175,7 +176,9 @@ int main(int argc, char** argv) {
     return true;
   };
   const bool answered = serveUntil(x, atoms, uriList, status);
-  while (answered && serveUntil(x, atoms, uriList, status, std::chrono::milliseconds(500))) {
+  const auto quietBy = std::chrono::steady_clock::now() + kPatience;
+  while (answered && std::chrono::steady_clock::now() < quietBy &&
+         serveUntil(x, atoms, uriList, status, std::chrono::milliseconds(500))) {
   }
   if (!answered || !accepted) {
     sendMessage(x, target, atoms.leave, static_cast<long>(source), 0, 0, 0, 0);

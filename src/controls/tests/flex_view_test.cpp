@@ -333,7 +333,8 @@ TEST_F(FlexView, files_dragged_from_another_program_are_dropped_on_the_gallery) 
     seen.clear();
     skelby::test::ForeignFileDrag drag(screenX(*gallery, 150), screenY(*gallery, 140), {path});
     std::optional<std::string> outcome;
-    EXPECT_TRUE(eventually([&] { return (outcome = drag.outcome()).has_value(); }));
+    EXPECT_TRUE(skelby::test::runLoopUntil([&] { return (outcome = drag.outcome()).has_value(); },
+                                           skelby::test::ForeignFileDrag::kLongestDrag));
     settle();
     return outcome.value_or("still dragging");
   };
