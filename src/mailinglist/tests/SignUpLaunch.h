@@ -20,7 +20,10 @@
 namespace skelby::launch {
 
 inline constexpr const char* kWindowName = "Join the Tarnwick Mailing List";
-inline constexpr std::chrono::seconds kFirstPageDeadline{60};
+// The processor time that the program, its helper and the web engine may
+// work before the first page shows: a few seconds on an idle machine, and
+// several times that on a busy one.
+inline constexpr std::chrono::seconds kFirstPageWork{40};
 // Closing the window also ends the helper and its web engine's processes.
 inline constexpr std::chrono::seconds kExitDeadline{30};
 // How long a window that must not come is looked for.
@@ -77,11 +80,13 @@ class SignUpLaunchTest : public LaunchTest {
   // the bottom, Don't Ask Me Again's unless the window was opened from the
   // Help menu, which hides it. The first page waits on the web engine's own
   // processes starting, which a sanitized build or a busy machine makes
-  // several times slower than the program's own windows.
+  // several times slower than the program's own windows: it is waited for
+  // while the program and the engine work (whileTheProgramWorks), as on a
+  // busy machine it came later than any fixed wait.
   enum class Road { Launch, HelpMenu };
   test::WindowInfo awaitPage(const LaunchedSkelby& app, Road road = Road::Launch) {
     test::WindowInfo found;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(whileTheProgramWorks(app, [&] {
       const auto window = signUpWindow();
       if (!window) return false;
       found = *window;
@@ -94,7 +99,7 @@ class SignUpLaunchTest : public LaunchTest {
              image.count(left + kSignUpButton.x - 30, top + kSignUpButton.y - 8, 60, 16, &isText) > 20 &&
              (road == Road::HelpMenu ||
               image.count(left + kDontAskAgainButton.x - 35, top + kDontAskAgainButton.y - 8, 110, 16, &isText) > 40);
-    }, kFirstPageDeadline)) << "the sign-up page in its window\n"
+    }, kFirstPageWork)) << "the sign-up page in its window\n"
         << app.errorOutput();
     return found;
   }

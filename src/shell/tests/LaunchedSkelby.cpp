@@ -246,7 +246,11 @@ int LaunchedSkelby::waitForExit(std::chrono::milliseconds timeout) {
 
 std::string LaunchedSkelby::errorOutput() const { return contentOf(errorFile_); }
 
-double LaunchedSkelby::cpuSeconds() const { return base::cpuSecondsOf(pid_); }
+double LaunchedSkelby::cpuSeconds() const {
+  double seconds = base::cpuSecondsOf(pid_);
+  for (const pid_t pid : base::descendantsOf(pid_)) seconds += base::cpuSecondsOf(pid);
+  return seconds;
+}
 
 namespace {
 

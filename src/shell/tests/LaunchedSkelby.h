@@ -92,8 +92,9 @@ class LaunchedSkelby {
   int interruptFromTerminal(std::chrono::milliseconds timeout);
   // Everything the program wrote on its standard error so far.
   std::string errorOutput() const;
-  // The program's user and system CPU time so far, in seconds; 0 once it is
-  // collected.
+  // The user and system CPU time so far, in seconds, of the program and of
+  // the processes it started that still run (the sign-up page's helper and
+  // its web engine); 0 once it is collected.
   double cpuSeconds() const;
   // Voluntary context switches so far: each is a wake-up from sleep.
   long wakeUps() const;
