@@ -75,8 +75,10 @@ void listOnlyCasesOfTheDesktopNamedInTheFilter() {
   for (std::size_t at = dash + 1; at <= filter.size();) {
     const std::size_t end = std::min(filter.find(':', at), filter.size());
     const std::string pattern = filter.substr(at, end - at);
-    if (!pattern.empty() && pattern[0] == '@' && desktopNamed(std::string_view(pattern).substr(1))) {
-      desktop = desktopNamed(std::string_view(pattern).substr(1));
+    const auto named = pattern.size() > 1 && pattern[0] == '@' ? desktopNamed(std::string_view(pattern).substr(1))
+                                                                : std::nullopt;
+    if (named) {
+      desktop = named;
     } else if (!pattern.empty()) {
       kept += (kept.empty() ? "" : ":") + pattern;
     }
