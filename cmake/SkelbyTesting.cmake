@@ -1,4 +1,4 @@
-# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES] [ONE_AT_A_TIME] [SLOW])
+# skelby_test(NAME name SOURCES ... [LIBS ...] [X11 [PROGRAM] [DESKTOPS [FLUXBOX filter] | DESKTOP wm|compositor|fluxbox]] [BUNDLE | RESOURCES] [ONE_AT_A_TIME] [SLOW] [ONE_PROCESS])
 # One GoogleTest executable per component. Every test case runs in its own
 # process (so each gets a private settings store); X11 tests are labelled "x11"
 # and each runs on a virtual X server of its own, so they run in parallel
@@ -26,6 +26,12 @@
 # SLOW gives unit tests that run an outside tool of many seconds' work (Debian's
 # package checks) the X tests' limit and place in the order: on a loaded
 # two-core machine such a case outran the unit tests' minute.
+# ONE_PROCESS runs every case of a program of logic libraries, which see no
+# platform (no settings store, no X server), in one process, a CTest test
+# named after the program: a process of its own cost such a case about ten
+# times the case (the test main loads GNUstep and starts its cleanup). The
+# cases run shuffled, so that one that depends on what another left behind
+# fails; the output names a failed case and the order's seed.
 # COST orders the tests, slowest kind first (X tests on a desktop, then bare,
 # then unit tests), so that no long test starts last. A cost set here wins
 # over the times CTest measures: with some 1300 cases of at most half a
@@ -51,7 +57,7 @@ target_link_libraries(skelby_test_header PRIVATE GTest::gtest GTest::gmock)
 target_precompile_headers(skelby_test_header PRIVATE <gtest/gtest.h>)
 
 function(skelby_test)
-  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME;SLOW" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "X11;PROGRAM;DESKTOPS;BUNDLE;RESOURCES;ONE_AT_A_TIME;SLOW;ONE_PROCESS" "NAME;DESKTOP;FLUXBOX" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_compile_options(${T_NAME} PRIVATE ${SKELBY_TEST_SOURCE_OPTIONS})
   target_precompile_headers(${T_NAME} REUSE_FROM skelby_test_header)
@@ -82,6 +88,16 @@ function(skelby_test)
   endif()
   if(T_ONE_AT_A_TIME)
     list(APPEND props RESOURCE_LOCK ${T_NAME})
+  endif()
+  if(T_ONE_PROCESS)
+    if(T_X11)
+      message(FATAL_ERROR "${T_NAME}: ONE_PROCESS is for unit tests; X11 cases each need an X server of their own")
+    endif()
+    # Shuffled, so that a case that depends on what an earlier one left
+    # behind fails here rather than passing by the order it was written in.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_shuffle)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS unit TIMEOUT 120 COST 10 ENVIRONMENT SKELBY_TEST_TIMEOUT=120)
+    return()
   endif()
   if(T_X11 AND T_DESKTOP)
     # Cases that each cost a launch run on that one desktop only.

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,7 @@ std::string casesRun() {
   const std::string suffix =
       desktop != nullptr && std::string(desktop) != "bare" ? std::string("@") + desktop : std::string();
   std::string names;
+  int count = 0;
   const testing::UnitTest& program = *testing::UnitTest::GetInstance();
   for (int s = 0; s < program.total_test_suite_count(); ++s) {
     const testing::TestSuite& suite = *program.GetTestSuite(s);
@@ -36,8 +38,12 @@ std::string casesRun() {
       if (!testCase.should_run()) continue;
       if (!names.empty()) names += ',';
       names += std::string(suite.name()) + '.' + testCase.name() + suffix;
+      ++count;
     }
   }
+  // A program that runs its cases in one process is one CTest test, named
+  // after the program.
+  if (count > 1) return std::string(program_invocation_short_name) + " (" + std::to_string(count) + " cases)";
   return names;
 }
 
