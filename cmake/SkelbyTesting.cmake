@@ -31,7 +31,8 @@
 # named after the program: a process of its own cost such a case about ten
 # times the case (the test main loads GNUstep and starts its cleanup). The
 # cases run shuffled, so that one that depends on what another left behind
-# fails; the output names a failed case and the order's seed.
+# fails; the output names a failed case and the order's seed. Such a program
+# has the limit and place in the order of SLOW.
 # COST orders the tests, slowest kind first (X tests on a desktop, then bare,
 # then unit tests), so that no long test starts last. A cost set here wins
 # over the times CTest measures: with some 1300 cases of at most half a
@@ -81,7 +82,7 @@ function(skelby_test)
     endif()
     set(props LABELS ${bare_label} TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_DESKTOP=bare
               ENVIRONMENT_MODIFICATION SKELBY_TEST_TIMEOUT=set:120)
-  elseif(T_SLOW)
+  elseif(T_SLOW OR T_ONE_PROCESS)
     set(props LABELS unit TIMEOUT 120 COST 20 ENVIRONMENT SKELBY_TEST_TIMEOUT=120)
   else()
     set(props LABELS unit TIMEOUT 60 COST 1 ENVIRONMENT SKELBY_TEST_TIMEOUT=60)
@@ -96,7 +97,7 @@ function(skelby_test)
     # Shuffled, so that a case that depends on what an earlier one left
     # behind fails here rather than passing by the order it was written in.
     add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_shuffle)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS unit TIMEOUT 120 COST 10 ENVIRONMENT SKELBY_TEST_TIMEOUT=120)
+    set_tests_properties(${T_NAME} PROPERTIES ${props})
     return()
   endif()
   if(T_X11 AND T_DESKTOP)
