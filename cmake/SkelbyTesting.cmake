@@ -47,6 +47,12 @@ enable_testing()
 # halves their compile time. The code they test keeps the build's flags, and a
 # Debug build keeps full debug information.
 set(SKELBY_TEST_SOURCE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O0;-g1>")
+# In a unity build a test source is included by the batch's file, and GCC
+# then takes a fixture in the source's anonymous namespace for one in a header
+# and warns of every test derived from it.
+if(SKELBY_UNITY_BUILD)
+  list(APPEND SKELBY_TEST_SOURCE_OPTIONS -Wno-subobject-linkage)
+endif()
 
 # GoogleTest's header is most of a test source's compile time: it is parsed
 # once for every test program (6 s and 86 MB, which each compile then reads).

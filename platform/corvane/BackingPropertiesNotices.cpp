@@ -49,14 +49,14 @@ void windowUpdated(id, SEL, id notification) {
 
 void windowClosing(id, SEL, id notification) { lastScales().erase(ns::Notification(notification).object()); }
 
-void forgetWindow(id window) { lastScales().erase(window); }
+void forgetBackingWindow(id window) { lastScales().erase(window); }
 
 }  // namespace
 
 void startBackingPropertiesNotices() {
   static ns::CenterObserver observer;
   if (observer) return;
-  macos::forgetWindowsWhenDeallocated(&forgetWindow);
+  macos::forgetWindowsWhenDeallocated(&forgetBackingWindow);
   Class observerClass = objc::ClassBuilder("CRVBackingPropertiesObserver", "NSObject")
                             .method("windowChangedScreen:", &windowChangedScreen)
                             .method("windowUpdated:", &windowUpdated)

@@ -18,7 +18,7 @@
 namespace crv {
 namespace {
 
-constexpr unsigned long kOperationCopy = 1;
+constexpr unsigned long kDragOperationCopy = 1;
 constexpr unsigned long kOperationLink = 2;
 constexpr unsigned long kOperationMove = 16;
 
@@ -113,7 +113,7 @@ void DragItem::setRawData(const std::string& kind, const std::string& data) {
 DragItem::Action DragItem::DragAction() const {
   if (draggingInfo_ == nil) return Default;
   const auto mask = ns::DraggingInfo(draggingInfo_).draggingSourceOperationMask();
-  if (mask == kOperationCopy) return Copy;
+  if (mask == kDragOperationCopy) return Copy;
   if (mask == kOperationMove) return Move;
   if (mask == kOperationLink) return Link;
   return Default;

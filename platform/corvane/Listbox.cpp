@@ -11,18 +11,18 @@
 namespace crv {
 namespace {
 
-constexpr const char* kOwnerIvar = "crvListbox";
+constexpr const char* kListboxOwnerIvar = "crvListbox";
 
-const Listbox* ownerOf(id view) { return static_cast<const Listbox*>(objc::ivarPointer(view, kOwnerIvar)); }
+const Listbox* listboxOwnerOf(id view) { return static_cast<const Listbox*>(objc::ivarPointer(view, kListboxOwnerIvar)); }
 
 // The list view is its own data source, answering from its Listbox.
 long numberOfRows(id self, SEL, id) {
-  const Listbox* owner = ownerOf(self);
+  const Listbox* owner = listboxOwnerOf(self);
   return owner == nullptr ? 0 : static_cast<long>(owner->rowCount());
 }
 
 id objectValue(id self, SEL, id, id, long row) {
-  const Listbox* owner = ownerOf(self);
+  const Listbox* owner = listboxOwnerOf(self);
   if (owner == nullptr || row < 0 || static_cast<std::size_t>(row) >= owner->rowCount()) return nil;
   return objc::nsString(owner->cell(static_cast<std::size_t>(row)));
 }
@@ -31,7 +31,7 @@ id objectValue(id self, SEL, id, id, long row) {
 
 Class listboxViewClass() {
   static Class cls = objc::ClassBuilder("CRVListboxView", "NSTableView")
-                         .pointerIvar(kOwnerIvar)
+                         .pointerIvar(kListboxOwnerIvar)
                          .method("numberOfRowsInTableView:", &numberOfRows)
                          .method("tableView:objectValueForTableColumn:row:", &objectValue)
                          .build();
@@ -46,7 +46,7 @@ Listbox::Listbox(Window& window, const base::IntRect& bounds) : Control(window) 
 
   const base::DoubleSize content = scroller.contentSize();
   listView_ = ns::View::make(base::DoubleRect({}, content), listboxViewClass());
-  objc::setIvarPointer(listView_.get(), kOwnerIvar, this);
+  objc::setIvarPointer(listView_.get(), kListboxOwnerIvar, this);
   column_ = ns::TableColumn::make("text");
   ns::TableColumn(column_.get()).setWidth(content.width);
   const ns::TableView list(listView_.get());
@@ -59,7 +59,7 @@ Listbox::Listbox(Window& window, const base::IntRect& bounds) : Control(window) 
 
 Listbox::~Listbox() {
   ns::TableView(listView_.get()).setDataSource(nil);
-  objc::setIvarPointer(listView_.get(), kOwnerIvar, nullptr);
+  objc::setIvarPointer(listView_.get(), kListboxOwnerIvar, nullptr);
 }
 
 void Listbox::addRow(const std::string& text) {

@@ -21,7 +21,7 @@ namespace {
 
 using OrderWindow = void (*)(id, SEL, int, int, int);
 using SetInputFocus = void (*)(id, SEL, int);
-OrderWindow originalOrderWindow = nullptr;
+OrderWindow originalOrderBackgroundWindow = nullptr;
 SetInputFocus originalSetInputFocus = nullptr;
 
 // A program started from another one that keeps the keyboard (a terminal, a
@@ -119,7 +119,7 @@ void askForAttention(const NativeXWindow& x) {
   XFlush(x.display);
 }
 
-void orderWindow(id self, SEL selector, int place, int relativeTo, int number) {
+void orderBackgroundWindow(id self, SEL selector, int place, int relativeTo, int number) {
   bool inTheBackground = false;
   objc::runGuarded("windows shown in the background", [&] {
     const NativeXWindow x = nativeXWindowNumbered(number);
@@ -138,7 +138,7 @@ void orderWindow(id self, SEL selector, int place, int relativeTo, int number) {
       showInFront(x);
     }
   });
-  originalOrderWindow(self, selector, place, relativeTo, number);
+  originalOrderBackgroundWindow(self, selector, place, relativeTo, number);
   if (inTheBackground) {
     objc::runGuarded("windows shown in the background: attention",
                      [&] { askForAttention(nativeXWindowNumbered(number)); });
@@ -204,8 +204,8 @@ void installBackgroundWindows() {
   if (installed) return;
   Class server = objc::classNamed("XGServer");
   if (server == Nil) throw std::logic_error("windows shown in the background: GNUstep's X display server is not loaded");
-  originalOrderWindow =
-      objc::functionCast<OrderWindow>(objc::replaceMethodKeepingTypes(server, "orderwindow:::", &orderWindow));
+  originalOrderBackgroundWindow =
+      objc::functionCast<OrderWindow>(objc::replaceMethodKeepingTypes(server, "orderwindow:::", &orderBackgroundWindow));
   originalSetInputFocus =
       objc::functionCast<SetInputFocus>(objc::replaceMethodKeepingTypes(server, "setinputfocus:", &setInputFocus));
   launch().time = std::chrono::steady_clock::now();

@@ -24,7 +24,7 @@ struct SetAside {
   // nearly every other name apart without reading its characters.
   std::set<objc::NSUInteger> lengths;
 };
-SetAside& state() {
+SetAside& setAside() {
   static SetAside kept;
   return kept;
 }
@@ -62,7 +62,7 @@ id checkedObjectForKey(id self, SEL selector, id key) {
   id value = gnustepObjectForKey(self, selector, key);
   if (value == nil || key == nil) return value;
   return objc::runGuardedOr("GNUstep settings: checking a stored value", value, [&]() -> id {
-    SetAside& aside = state();
+    SetAside& aside = setAside();
     if (!aside.lengths.contains(ns::String(key).length())) return value;
     objc::AutoreleasePool pool;
     const std::string name = ns::String(key).text();
@@ -79,8 +79,8 @@ id checkedObjectForKey(id self, SEL selector, id key) {
 }  // namespace
 
 void setAsideImplausibleGNUstepSettings(std::function<void(const std::string& line)> log) {
-  state().log = std::move(log);
-  for (std::string_view name : checkedGNUstepSettings()) state().lengths.insert(name.size());
+  setAside().log = std::move(log);
+  for (std::string_view name : checkedGNUstepSettings()) setAside().lengths.insert(name.size());
   if (gnustepObjectForKey != nullptr) return;
   gnustepObjectForKey = objc::functionCast<ObjectForKeyMethod>(
       objc::replaceMethodKeepingTypes(objc::classNamed("NSUserDefaults"), "objectForKey:", &checkedObjectForKey));

@@ -18,15 +18,15 @@ constexpr const char* kNotificationServerName = "GDNCServer";
 // The type of the centre for this computer's programs, the default one.
 constexpr const char* kLocalCentre = "NSLocalNotificationCenterType";
 
-struct State {
+struct LaunchState {
   std::filesystem::path folder;
   std::function<void(const std::string&)> log;
   IMP connect = nullptr;
   bool toldWithout = false;
   bool startFailed = false;  // a server started did not answer in GNUstep's time
 };
-State& state() {
-  static State kept;
+LaunchState& launchState() {
+  static LaunchState kept;
   return kept;
 }
 
@@ -41,7 +41,7 @@ bool serverRegistered() {
 // -[NSDistributedNotificationCenter _connect]: before every request to the
 // server, a no-op once connected.
 void connectUnderFolderLock(id self, SEL selector) {
-  State& s = state();
+  LaunchState& s = launchState();
   const auto connect = objc::functionCast<void (*)(id, SEL)>(s.connect);
   if (*static_cast<id*>(objc::ivarAddress(self, "_remote")) != nil) return connect(self, selector);
   objc::AutoreleasePool pool;
@@ -83,7 +83,7 @@ void connectUnderFolderLock(id self, SEL selector) {
 
 void startNotificationServerUnderFolderLock(const std::filesystem::path& folder,
                                             std::function<void(const std::string&)> log) {
-  State& s = state();
+  LaunchState& s = launchState();
   s.folder = folder;
   s.log = std::move(log);
   if (s.connect != nullptr) return;

@@ -22,7 +22,7 @@ namespace {
 constexpr objc::NSUInteger kXmlFormat = 100;  // NSPropertyListXMLFormat_v1_0, as GNUstep writes settings
 
 std::string folderText(const std::filesystem::path& folder) { return "The settings folder \"" + folder.string() + "\""; }
-std::string fileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
+std::string wholeFileText(const std::filesystem::path& file) { return "The settings file \"" + file.string() + "\""; }
 
 // Why the folder takes no new file, in words a user can act on, with the
 // system's reason kept as the cause.
@@ -75,7 +75,7 @@ std::string settingsFileBytes(const ns::Dictionary& settings) {
 
 base::Result<std::filesystem::path> writeSettingsBeside(const std::filesystem::path& file, std::string_view bytes) {
   base::Result<std::filesystem::path> written = base::writeBeside(file, bytes);
-  if (!written) return base::Error(fileText(file) + " could not be written", systemReasonOf(written.error()));
+  if (!written) return base::Error(wholeFileText(file) + " could not be written", systemReasonOf(written.error()));
   return written;
 }
 
@@ -86,7 +86,7 @@ bool isUnfinishedWriteOf(std::string_view name, std::string_view settingsFile) {
 
 base::Result<void> replaceSettingsFile(const std::filesystem::path& file, std::string_view bytes) {
   const base::Result<void> replaced = base::replaceFileDurably(file, bytes);
-  if (!replaced) return base::Error(fileText(file) + " could not be written", systemReasonOf(replaced.error()));
+  if (!replaced) return base::Error(wholeFileText(file) + " could not be written", systemReasonOf(replaced.error()));
   return {};
 }
 
@@ -97,13 +97,13 @@ base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns
   if (::stat(file.c_str(), &facts) != 0) {
     const int error = errno;
     if (error == ENOENT && none) return {};
-    if (error != ENOENT) return base::Error(fileText(file) + " cannot be reached", base::Error::ofSystem(error));
+    if (error != ENOENT) return base::Error(wholeFileText(file) + " cannot be reached", base::Error::ofSystem(error));
     base::Result<void> folder = settingsFolderWritable(file.parent_path());
     if (!folder) return folder;
-    return base::Error(fileText(file) + " was not written.");
+    return base::Error(wholeFileText(file) + " was not written.");
   }
-  if (S_ISDIR(facts.st_mode)) return base::Error(fileText(file) + " is a folder, not a file.");
-  if (!S_ISREG(facts.st_mode)) return base::Error(fileText(file) + " is not a plain file.");
+  if (S_ISDIR(facts.st_mode)) return base::Error(wholeFileText(file) + " is a folder, not a file.");
+  if (!S_ISREG(facts.st_mode)) return base::Error(wholeFileText(file) + " is not a plain file.");
   const base::Result<std::string> text = base::readWholeFile(file, kMaxSettingsFileBytes);
   if (text) {
     // Byte for byte what GNUstep writes; or, for a file that has not been
@@ -114,7 +114,7 @@ base::Result<void> settingsFileHolds(const std::filesystem::path& file, const ns
   }
   base::Result<void> folder = settingsFolderWritable(file.parent_path());
   if (!folder) return folder;
-  return base::Error(fileText(file) + " could not be replaced with the settings just written.");
+  return base::Error(wholeFileText(file) + " could not be replaced with the settings just written.");
 }
 
 }  // namespace macos

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& file) { return "The settings file \"" + file.string() + "\""; }
+std::string repairedFileText(const fs::path& file) { return "The settings file \"" + file.string() + "\""; }
 
 // Kept names of one repair's time: "-2" and on when a file kept in the same
 // second has the first.
@@ -114,7 +114,7 @@ base::Result<fs::path> keepBeside(const fs::path& file, const std::string& domai
     const int failed = linkOrCopy(file, kept, hooks);
     if (failed == 0) return kept;
     if (failed != EEXIST || number == kKeptNamesPerSecond) {
-      return base::Error(fileText(file) + " is damaged and could not be kept aside as \"" + kept.string() + "\"",
+      return base::Error(repairedFileText(file) + " is damaged and could not be kept aside as \"" + kept.string() + "\"",
                          base::Error::ofSystem(failed));
     }
   }
@@ -132,7 +132,7 @@ base::Result<fs::path> giveWayToRepair(const fs::path& file, const std::string& 
   if (repaired) {
     base::Result<fs::path> beside = writeSettingsBeside(file, *repaired);
     if (!beside) {
-      return base::Error(fileText(file) + " is damaged, and the settings could not be written in its place",
+      return base::Error(repairedFileText(file) + " is damaged, and the settings could not be written in its place",
                          systemReasonOf(beside.error()));
     }
     written = *beside;
@@ -150,7 +150,7 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
   if (!kept) return kept;
   // The kept name lasts before the damaged file's only other name goes.
   if (base::Result<void> flushed = base::flushFolderOf(file); !flushed) {
-    return base::Error(fileText(file) + " is damaged and could not be kept aside as \"" + kept->string() + "\"",
+    return base::Error(repairedFileText(file) + " is damaged and could not be kept aside as \"" + kept->string() + "\"",
                        systemReasonOf(flushed.error()));
   }
   reach(hooks, RepairStep::DamagedKept);
@@ -159,7 +159,7 @@ base::Result<fs::path> giveWayToWrittenRepair(const fs::path& file, const std::s
   const bool replaced =
       written ? ::rename(written->c_str(), file.c_str()) == 0 : (::unlink(file.c_str()) == 0 || errno == ENOENT);
   if (!replaced) {
-    return base::Error(fileText(file) + " was damaged and is kept as \"" + kept->string() +
+    return base::Error(repairedFileText(file) + " was damaged and is kept as \"" + kept->string() +
                            "\", but the settings could not be written in its place",
                        base::Error::ofSystem(errno));
   }

@@ -14,7 +14,7 @@ using Map = bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>;
 
 // Observed objects -> the controls observing them, from the first control's
 // opening on.
-bridge::NativeForwarding<NSViewNotificationsHandler> forwarding;
+bridge::NativeForwarding<NSViewNotificationsHandler> notificationsForwarding;
 
 // Each control's own observer -> that control. The centre hands a
 // notification to every observer subscribed for it, once each, so routing by
@@ -47,21 +47,21 @@ NSViewNotificationsHandler::NSViewNotificationsHandler(crv::Window& window) : cr
 NSViewNotificationsHandler::~NSViewNotificationsHandler() { stopObserving(); }
 
 bridge::NSObjectToCorvaneMap<NSViewNotificationsHandler>* NSViewNotificationsHandler::forwardingMap() {
-  return forwarding.map();
+  return notificationsForwarding.map();
 }
 
 void NSViewNotificationsHandler::Event_Open() {
   observer_ = objc::Ref::adopt(objc::allocInit(observerClass()));
   observers().registerObject(observer_.handle(), std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
-  forwarding.installOnce([] {});
+  notificationsForwarding.installOnce([] {});
 }
 
 void NSViewNotificationsHandler::addNotificationForObject(const std::string& name, objc::Handle object) {
-  if (!forwarding.installed()) {
+  if (!notificationsForwarding.installed()) {
     throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: no control has opened");
   }
   if (!observer_) throw crv::NilObjectException("NSViewNotificationsHandler.addNotificationForObject: not open");
-  forwarding.map()->registerObject(object, std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+  notificationsForwarding.map()->registerObject(object, std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
   ns::NotificationCenter::defaultCenter().addObserver(observer_.get(), objc::sel("receivedMessage:"), objc::nsString(name),
                                                      objc::objectOf(object));
 }
@@ -83,6 +83,6 @@ void NSViewNotificationsHandler::stopObserving() {
 
 void NSViewNotificationsHandler::Event_Close() {
   stopObserving();
-  if (!forwarding.installed()) throw crv::NilObjectException("NSViewNotificationsHandler.Close: no control has opened");
-  forwarding.map()->unregisterViaWeakRef(std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
+  if (!notificationsForwarding.installed()) throw crv::NilObjectException("NSViewNotificationsHandler.Close: no control has opened");
+  notificationsForwarding.map()->unregisterViaWeakRef(std::static_pointer_cast<NSViewNotificationsHandler>(shared_from_this()));
 }

@@ -6,7 +6,7 @@
 
 namespace controls {
 
-using Forwarding = ActionForwarding<NSColorWell>;
+using ColorWellForwarding = ActionForwarding<NSColorWell>;
 
 NSColorWell::NSColorWell(crv::Window& window, const base::IntRect& bounds) : crv::Canvas(window, bounds) {
   // The native well draws itself.
@@ -57,7 +57,7 @@ void NSColorWell::activate() { ns::ColorWell(mNSColorWell.get()).activate(true);
 void NSColorWell::setShowsAlpha(bool shows) { ns::ColorPanel::shared().setShowsAlpha(shows); }
 
 bool NSColorWell::handleAction(objc::Handle receiver, objc::Handle, objc::Handle) {
-  if (auto well = Forwarding::controlFor(receiver); well && well->colorChanged) well->colorChanged();
+  if (auto well = ColorWellForwarding::controlFor(receiver); well && well->colorChanged) well->colorChanged();
   return false;
 }
 
@@ -72,9 +72,9 @@ void NSColorWell::open() {
   well.setAutoresizingMask(ns::ViewWidthSizable | ns::ViewHeightSizable);
   // A control that takes no focus keeps its native well from taking it on a click.
   well.setRefusesFirstResponder(!AllowFocus());
-  Class delegateClass = Forwarding::actionClass("TKColorWellDelegate", "NSObject");
+  Class delegateClass = ColorWellForwarding::actionClass("TKColorWellDelegate", "NSObject");
   myDelegate = objc::Ref::adopt(objc::allocInit(delegateClass));
-  Forwarding::map()->registerObject(myDelegate.handle(), std::static_pointer_cast<NSColorWell>(shared_from_this()));
+  ColorWellForwarding::map()->registerObject(myDelegate.handle(), std::static_pointer_cast<NSColorWell>(shared_from_this()));
   well.setAction(objc::sel("action:"));
   well.setTarget(myDelegate.get());
   crv::Canvas::open();
@@ -83,7 +83,7 @@ void NSColorWell::open() {
 void NSColorWell::close() {
   if (!IsOpen()) return;
   disconnect();
-  Forwarding::map()->unregister(myDelegate.handle());
+  ColorWellForwarding::map()->unregister(myDelegate.handle());
   myDelegate.reset();
   crv::Canvas::close();
 }

@@ -43,7 +43,7 @@ LocalTime localTimeAt(std::time_t instant) {
   return {text, local.tm_gmtoff};
 }
 
-std::filesystem::path homeFolder() {
+std::filesystem::path crashReportHome() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
   throw crv::IOException("The home folder is unknown", ENOENT);
 }
@@ -145,7 +145,7 @@ ExceptionSummary summarizeException(const std::exception_ptr& error) {
 }
 
 std::filesystem::path diagnosticReportsFolder() {
-  return homeFolder() / "Library" / "Logs" / "DiagnosticReports";
+  return crashReportHome() / "Library" / "Logs" / "DiagnosticReports";
 }
 
 std::optional<std::filesystem::path> writeCrashReportFile(const std::string& reportText) {

@@ -47,7 +47,7 @@ void exitFullScreen(id window, const WindowedState& state) {
   if (!macos::askFullScreenState(window, false)) ns::Window(window).setFrame(state.frame, true);
 }
 
-void toggleFullScreen(id self, SEL, id) {
+void toggleNativeFullScreen(id self, SEL, id) {
   crv::runGuarded([&] {
     objc::guarded([&] {
       auto& windows = fullScreenWindows();
@@ -67,7 +67,7 @@ void toggleFullScreen(id self, SEL, id) {
 void ensureNativeFullScreen() {
   static const bool installed = [] {
     Class windowClass = objc::classNamed("NSWindow");
-    objc::addMethodIfMissing(windowClass, "toggleFullScreen:", &toggleFullScreen);
+    objc::addMethodIfMissing(windowClass, "toggleFullScreen:", &toggleNativeFullScreen);
     return true;
   }();
   (void)installed;

@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kSwitchKey = "Pelkit.gui.disableWallPaperTintingForActiveWindow";
 constexpr const char* kObserverClass = "TKWallpaperConcealerObserver";
 
-struct Shared {
+struct ConcealerShared {
   objc::Ref toolbarLight, toolbarDark, windowDark, windowLight;
   bridge::NSObjectToCorvaneMap<TKWallpaperConcealer> forwardingMap;
   objc::Ref observer;
@@ -41,8 +41,8 @@ struct Shared {
   std::vector<std::weak_ptr<TKWallpaperConcealer>> open;  // in the order they opened
 };
 
-Shared& shared() {
-  static Shared state;
+ConcealerShared& concealerShared() {
+  static ConcealerShared state;
   return state;
 }
 
@@ -52,7 +52,7 @@ objc::Ref grey(double level) { return objc::Ref::retain(ns::Color::calibratedRGB
 
 // The shared colour of one of the concealment's grey levels.
 id colourOfGrey(double level) {
-  Shared& s = shared();
+  ConcealerShared& s = concealerShared();
   if (level == kWindowGreyDark) return s.windowDark.get();
   if (level == kWindowGreyLight) return s.windowLight.get();
   if (level == kToolbarGreyDark) return s.toolbarDark.get();
@@ -71,7 +71,7 @@ void receivedMessage(id self, SEL selector, id notification) {
 }
 
 void configureOnce() {
-  Shared& s = shared();
+  ConcealerShared& s = concealerShared();
   if (s.configured) return;
   objc::AutoreleasePool pool;
   if (Pelkit::operatingSystemisAtLeastBigSur()) {
@@ -125,13 +125,13 @@ void TKWallpaperConcealer::Event_Open() {
   // A concealer that a window's layout placed without place() hears the bus
   // too; listening again keeps one entry.
   tkNotificationCenter::listen(self, {"app.appearanceChanged"});
-  shared().forwardingMap.registerObject(objc::handleOf(nativeWindow()), self);
-  shared().open.push_back(self);
+  concealerShared().forwardingMap.registerObject(objc::handleOf(nativeWindow()), self);
+  concealerShared().open.push_back(self);
 }
 
 void TKWallpaperConcealer::Event_Close() {
-  shared().forwardingMap.unregister(objc::handleOf(nativeWindow()));
-  std::erase_if(shared().open, [this](const auto& weak) {
+  concealerShared().forwardingMap.unregister(objc::handleOf(nativeWindow()));
+  std::erase_if(concealerShared().open, [this](const auto& weak) {
     auto live = weak.lock();
     return !live || live.get() == this;
   });
@@ -155,7 +155,7 @@ void TKWallpaperConcealer::update() {
   if (!window.isKindOf("NSWindow")) return;
   objc::AutoreleasePool pool;
   ConcealerFacts facts;
-  facts.concealmentActive = shared().concealmentActive;
+  facts.concealmentActive = concealerShared().concealmentActive;
   facts.forceForThisWindow = mForceWallpaperConcealment;
   facts.reduceDesktopTinting = [] { return boolDefault("AppleReduceDesktopTinting"); };
   facts.isMainWindow = [&window] { return window.isMainWindow(); };
@@ -204,8 +204,8 @@ objc::Handle TKWallpaperConcealer::toolbarBackground() {
   }
   if (!found) {
     // GNUstep draws no title-bar views of this kind: say so once per run.
-    if (!shared().missingTitlebarLogged) {
-      shared().missingTitlebarLogged = true;
+    if (!concealerShared().missingTitlebarLogged) {
+      concealerShared().missingTitlebarLogged = true;
       systemLog("TKWallpaperConcealer.toolbarBackground Unable to find the NSVisualEffectView used by the Toolbar "
                 "on window \"" + parentWindow()->Title() + "\".");
     }
@@ -253,10 +253,10 @@ void TKWallpaperConcealer::setForceForThisWindow(bool force) {
   Pelkit::NSViewInvalidate(ns::Window(nativeWindow()).contentView().get());
 }
 
-bool TKWallpaperConcealer::concealmentActive() { return shared().concealmentActive; }
+bool TKWallpaperConcealer::concealmentActive() { return concealerShared().concealmentActive; }
 
 void TKWallpaperConcealer::setConcealmentActive(bool active) {
-  Shared& s = shared();
+  ConcealerShared& s = concealerShared();
   if (active == s.concealmentActive) return;
   s.concealmentActive = active;
   objc::AutoreleasePool pool;
@@ -269,7 +269,7 @@ void TKWallpaperConcealer::setConcealmentActive(bool active) {
 
 void TKWallpaperConcealer::NSNotificationObserverReceivedMessage(objc::Handle, objc::Handle, objc::Handle notification) {
   const id window = ns::Notification(objc::objectOf(notification)).object();
-  if (auto concealer = shared().forwardingMap.lookup(objc::handleOf(window)).lock()) concealer->update();
+  if (auto concealer = concealerShared().forwardingMap.lookup(objc::handleOf(window)).lock()) concealer->update();
 }
 
 }  // namespace services

@@ -36,5 +36,6 @@ ScreenImage grabScreen(int left, int top, int width, int height);
 ScreenImage grabWholeScreen();
 
 inline bool isBlack(Pixel p) { return p.red < 16 && p.green < 16 && p.blue < 16; }
+inline bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
 
 }  // namespace skelby::test

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kOneDisplay = R"({"displays": [
+constexpr const char* kOneDisplayLayout = R"({"displays": [
   {"frame": {"left": 0, "top": 0, "width": 1920, "height": 1200}, "physicalSize": {"width": 600, "height": 375}}
 ]})";
 
@@ -126,7 +126,7 @@ TEST_F(corvane_dialogs_and_displays, alerts_and_display_changes_follow_each_othe
 
     // The second display goes in odd rounds and comes back in even ones.
     const bool twoDisplays = round % 2 == 0;
-    skelby::test::writeDisplayLayout(twoDisplays ? skelby::test::kTwoDisplayLayout : kOneDisplay);
+    skelby::test::writeDisplayLayout(twoDisplays ? skelby::test::kTwoDisplayLayout : kOneDisplayLayout);
     ASSERT_TRUE(skelby::test::runLoopUntil([&] { return layoutChanges == round; })) << round;
     ASSERT_EQ(crv::screenCount(), twoDisplays ? 2 : 1) << round;
     // The window stays on the main display once its own has gone.

@@ -44,7 +44,7 @@ std::set<std::string> madeSince(const std::set<std::string>& earlier, const std:
   return made;
 }
 
-bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+using skelby::test::isRed;
 
 class DrawingMemoryTest : public ControlWindow {};
 

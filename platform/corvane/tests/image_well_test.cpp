@@ -28,7 +28,7 @@ class ImageWellTest : public ControlWindow {
   }
 };
 
-bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+using skelby::test::isRed;
 bool isBlack(Pixel p) { return skelby::test::isBlack(p); }
 
 TEST_F(ImageWellTest, scales_its_image_as_asked) {

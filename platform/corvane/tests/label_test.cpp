@@ -38,7 +38,7 @@ class LabelTest : public ControlWindow {
   }
 };
 
-bool isRed(Pixel p) { return p.red > 150 && p.green < 100 && p.blue < 100; }
+bool isTextRed(Pixel p) { return p.red > 150 && p.green < 100 && p.blue < 100; }
 bool isBlue(Pixel p) { return p.blue > 150 && p.red < 100 && p.green < 100; }
 bool isDark(Pixel p) { return p.red < 120 && p.green < 120 && p.blue < 120; }
 
@@ -64,7 +64,7 @@ TEST_F(LabelTest, aligns_its_text_in_its_colour) {
   }
   show();
   for (const auto& [label, c] : labels) {
-    const Extent red = extentOf(*label, isRed);
+    const Extent red = extentOf(*label, isTextRed);
     ASSERT_GT(red.count, 10) << static_cast<int>(c->alignment);
     EXPECT_GE(red.left, c->minLeft) << static_cast<int>(c->alignment);
     EXPECT_LE(red.right, c->maxRight) << static_cast<int>(c->alignment);

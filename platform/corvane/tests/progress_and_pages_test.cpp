@@ -34,7 +34,7 @@ class ProgressAndPagesTest : public ControlWindow {
   }
 };
 
-bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+using skelby::test::isRed;
 
 // Seconds until the loop would next wake in any of its common modes with
 // nothing happening (an hour when nothing is due that soon).

@@ -89,7 +89,7 @@ TEST_F(PushButtonTest, push_raises_action_and_a_failing_handler_reaches_the_call
   EXPECT_THROW(button->Push(), std::runtime_error);
 }
 
-bool isRed(Pixel p) { return p.red > 200 && p.green < 60 && p.blue < 60; }
+using skelby::test::isRed;
 
 // A borderless image button shows its image on the window's background; a
 // bordered one draws its bezel around it.

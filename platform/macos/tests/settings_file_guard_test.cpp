@@ -85,7 +85,7 @@ std::vector<fs::path> keptAside() {
   return kept;
 }
 
-std::string everyByte(std::size_t size) {
+std::string bytesOfEveryValue(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 256);
   return bytes;
@@ -110,12 +110,12 @@ TEST(settings_file_guard, a_file_damaged_while_running_is_kept_aside_and_the_nex
     const char* what;
     std::function<std::string(const std::string& sound)> damage;
   } cases[] = {
-      {"replaced with 3,000 bytes of garbage", [](const std::string&) { return everyByte(3000); }},
+      {"replaced with 3,000 bytes of garbage", [](const std::string&) { return bytesOfEveryValue(3000); }},
       {"cut to two thirds", [](const std::string& sound) { return sound.substr(0, sound.size() * 2 / 3); }},
       // Within the second of the last write, on a disk that keeps whole
       // seconds, the file bears the times that write left it.
       {"overwritten in place with as many bytes of garbage", [](const std::string& sound) {
-         return everyByte(sound.size());
+         return bytesOfEveryValue(sound.size());
        }},
   };
   for (const auto& c : cases) {

@@ -46,35 +46,35 @@ namespace fs = std::filesystem;
 using macos::RepairStep;
 using skelby::test::contentOf;
 
-constexpr const char* kDomain = "com.tarnwick.skelby";
-constexpr std::time_t kNoon = 1797163200;  // 2026-12-13 12:00:00 UTC
-constexpr std::time_t kNextLaunch = kNoon + 60;
+constexpr const char* kSettingsDomain = "com.tarnwick.skelby";
+constexpr std::time_t kRepairNoon = 1797163200;  // 2026-12-13 12:00:00 UTC
+constexpr std::time_t kNextLaunch = kRepairNoon + 60;
 
-const std::string kHead = R"(<?xml version="1.0" encoding="UTF-8"?>
+const std::string kPlistHead = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
 )";
-const std::string kTail = "</dict>\n</plist>\n";
+const std::string kPlistTail = "</dict>\n</plist>\n";
 
 // A settings file of `count` settings, whole unless `cut`, in which case
 // it ends inside its last one.
 std::string settingsText(std::size_t count, bool cut = false) {
-  std::string text = kHead;
+  std::string text = kPlistHead;
   for (std::size_t i = 0; i < count; ++i) {
     text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(i) + "</integer>\n";
   }
-  return cut ? text + "<key>setting" + std::to_string(count) + "</key>\n<inte" : text + kTail;
+  return cut ? text + "<key>setting" + std::to_string(count) + "</key>\n<inte" : text + kPlistTail;
 }
 
 // The text of `count` settings all holding `value`, as a whole file or cut
 // short by its last `cut` bytes.
 std::string settingsOfValue(std::size_t count, int value, std::size_t cut = 0) {
-  std::string text = kHead;
+  std::string text = kPlistHead;
   for (std::size_t i = 0; i < count; ++i) {
     text += "<key>setting" + std::to_string(i) + "</key>\n<integer>" + std::to_string(value) + "</integer>\n";
   }
-  text += kTail;
+  text += kPlistTail;
   return text.substr(0, text.size() - cut);
 }
 
@@ -90,7 +90,7 @@ fs::path freshFolder(const std::string& name) {
   fs::create_directories(folder);
   return folder;
 }
-fs::path settingsFileIn(const fs::path& folder) { return folder / (std::string(kDomain) + ".plist"); }
+fs::path settingsFileIn(const fs::path& folder) { return folder / (std::string(kSettingsDomain) + ".plist"); }
 
 // How many settings `file` holds; none when it is missing or does not read.
 std::optional<std::size_t> settingsCountIn(const fs::path& file) {
@@ -104,7 +104,7 @@ std::optional<std::size_t> settingsCountIn(const fs::path& file) {
 std::vector<fs::path> keptIn(const fs::path& folder) {
   std::vector<fs::path> kept;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.path().filename().string().starts_with(std::string(kDomain) + ".damaged-")) kept.push_back(entry.path());
+    if (entry.path().filename().string().starts_with(std::string(kSettingsDomain) + ".damaged-")) kept.push_back(entry.path());
   }
   return kept;
 }
@@ -113,7 +113,7 @@ std::vector<std::string> unfinishedWritesIn(const fs::path& folder) {
   std::vector<std::string> writes;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(std::string(kDomain) + ".plist") && name != std::string(kDomain) + ".plist") {
+    if (name.starts_with(std::string(kSettingsDomain) + ".plist") && name != std::string(kSettingsDomain) + ".plist") {
       writes.push_back(name);
     }
   }
@@ -142,10 +142,10 @@ bool killedAt(RepairStep step, const std::function<macos::SettingsRecovery(const
 macos::SettingsRecovery nextLaunch(const fs::path& folder, std::vector<std::string>& lines,
                                    std::chrono::seconds unchanged = std::chrono::seconds(0)) {
   const auto log = [&lines](const std::string& line) { lines.push_back(line); };
-  macos::SettingsRecovery recovery = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNextLaunch);
-  if (recovery) recovery = macos::finishCutShortSettingsWrite(folder, kDomain, kNextLaunch, *recovery, log);
+  macos::SettingsRecovery recovery = macos::setAsideSettingsFileBeyondParsing(folder, kSettingsDomain, kNextLaunch);
+  if (recovery) recovery = macos::finishCutShortSettingsWrite(folder, kSettingsDomain, kNextLaunch, *recovery, log);
   macos::clearStaleSettingsWrites(folder, unchanged);
-  if (recovery && !*recovery) recovery = macos::repairDamagedSettingsFile(folder, kDomain, kNextLaunch);
+  if (recovery && !*recovery) recovery = macos::repairDamagedSettingsFile(folder, kSettingsDomain, kNextLaunch);
   return recovery;
 }
 
@@ -165,27 +165,27 @@ TEST(settings_repair_steps, a_repair_killed_at_any_step_leaves_a_whole_file_and_
   } cases[] = {
       {"damaged while running, 13 settings held", garbage(3000),
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks).recovery;
+         return macos::keepDamagedSettingsFileAside(folder, kSettingsDomain, kRepairNoon, ns::Dictionary(held.get()), hooks).recovery;
        },
        {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
       {"larger than any settings file while running, 13 settings held", tooLarge,
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(held.get()), hooks).recovery;
+         return macos::keepDamagedSettingsFileAside(folder, kSettingsDomain, kRepairNoon, ns::Dictionary(held.get()), hooks).recovery;
        },
        {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 13},
       {"damaged while running, no setting held", garbage(3000),
        [&](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::keepDamagedSettingsFileAside(folder, kDomain, kNoon, ns::Dictionary(noneHeld.get()), hooks).recovery;
+         return macos::keepDamagedSettingsFileAside(folder, kSettingsDomain, kRepairNoon, ns::Dictionary(noneHeld.get()), hooks).recovery;
        },
        {RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 0},
       {"cut short, found at launch with 5 settings readable", settingsText(5, true),
        [](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::repairDamagedSettingsFile(folder, kDomain, kNoon, hooks);
+         return macos::repairDamagedSettingsFile(folder, kSettingsDomain, kRepairNoon, hooks);
        },
        {RepairStep::RepairedWritten, RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 5},
       {"larger than any settings file, found at launch", tooLarge,
        [](const fs::path& folder, const macos::RepairHooks& hooks) {
-         return macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon, hooks);
+         return macos::setAsideSettingsFileBeyondParsing(folder, kSettingsDomain, kRepairNoon, hooks);
        },
        {RepairStep::DamagedKept, RepairStep::RepairedInPlace}, 0},
   };
@@ -242,8 +242,8 @@ TEST(settings_repair_steps, two_copies_keeping_one_large_file_aside_at_once_keep
   std::ofstream(file, std::ios::binary) << tooLarge;
   std::optional<macos::SettingsRecovery> other;
   const macos::SettingsRecovery first =
-      macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon, {.reached = [&](RepairStep step) {
-        if (step == RepairStep::DamagedKept && !other) other = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon);
+      macos::setAsideSettingsFileBeyondParsing(folder, kSettingsDomain, kRepairNoon, {.reached = [&](RepairStep step) {
+        if (step == RepairStep::DamagedKept && !other) other = macos::setAsideSettingsFileBeyondParsing(folder, kSettingsDomain, kRepairNoon);
       }});
   ASSERT_TRUE(first && first->has_value()) << (first ? "nothing set aside" : first.error().text());
   ASSERT_TRUE(other && *other && (*other)->has_value());
@@ -308,23 +308,23 @@ TEST(settings_repair_steps, a_write_cut_short_takes_the_place_of_a_missing_or_da
     if (c.inPlace == InPlace::Damaged || c.inPlace == InPlace::TooLarge) std::ofstream(file, std::ios::binary) << damaged;
     if (c.inPlace == InPlace::Folder) fs::create_directory(file);
     for (const Write& write : c.writes) {
-      const fs::path path = folder / (write.name.starts_with("plist") ? std::string(kDomain) + "." + write.name : write.name);
+      const fs::path path = folder / (write.name.starts_with("plist") ? std::string(kSettingsDomain) + "." + write.name : write.name);
       std::ofstream(path) << write.text;
-      ASSERT_TRUE(skelby::test::setFileTime(path, kNoon - 60 * write.minutesOld));
+      ASSERT_TRUE(skelby::test::setFileTime(path, kRepairNoon - 60 * write.minutesOld));
     }
     const std::string before = contentOf(file);
     const auto entriesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 
-    const macos::SettingsRecovery setAside = macos::setAsideSettingsFileBeyondParsing(folder, kDomain, kNoon);
+    const macos::SettingsRecovery setAside = macos::setAsideSettingsFileBeyondParsing(folder, kSettingsDomain, kRepairNoon);
     ASSERT_TRUE(setAside) << setAside.error().text();
     EXPECT_EQ(setAside->has_value(), c.inPlace == InPlace::TooLarge);
     std::vector<std::string> lines;
     const macos::SettingsRecovery recovery = macos::finishCutShortSettingsWrite(
-        folder, kDomain, kNoon, *setAside, [&](const std::string& line) { lines.push_back(line); });
+        folder, kSettingsDomain, kRepairNoon, *setAside, [&](const std::string& line) { lines.push_back(line); });
     ASSERT_TRUE(recovery) << recovery.error().text();
     EXPECT_EQ(recovery->has_value(), c.told.has_value());
     objc::AutoreleasePool pool;
-    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kDomain);
+    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kSettingsDomain);
     if (!c.used) {
       EXPECT_EQ(contentOf(file), before) << "left as it was";
       EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), entriesBefore)
@@ -371,8 +371,8 @@ TEST(settings_repair_steps, a_stale_write_that_holds_the_only_whole_settings_is_
     SCOPED_TRACE(c.what);
     const fs::path folder = freshFolder("stale");
     c.inPlace(settingsFileIn(folder));
-    const fs::path whole = folder / (std::string(kDomain) + ".plistAb3dE9");
-    const fs::path cut = folder / (std::string(kDomain) + ".plistCu7Cu7");
+    const fs::path whole = folder / (std::string(kSettingsDomain) + ".plistAb3dE9");
+    const fs::path cut = folder / (std::string(kSettingsDomain) + ".plistCu7Cu7");
     std::ofstream(whole) << settingsText(13);
     std::ofstream(cut) << settingsText(13, true);
     for (const fs::path& write : {whole, cut}) {
@@ -404,7 +404,7 @@ TEST(settings_repair_steps, a_leftover_write_stamped_ahead_of_the_clock_never_be
     skelby::test::forgetStoredSettings();
     const fs::path folder = freshFolder("write-ahead");
     const fs::path file = settingsFileIn(folder);
-    const fs::path write = folder / (std::string(kDomain) + ".plistAb12Cd");
+    const fs::path write = folder / (std::string(kSettingsDomain) + ".plistAb12Cd");
     const std::string sound = settingsOfValue(12, kNew);
     std::ofstream(file, std::ios::binary) << sound;
     std::ofstream(write) << settingsOfValue(12, kOld);
@@ -453,7 +453,7 @@ TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_
     const fs::path file = settingsFileIn(folder);
     const std::string damaged = garbage(3000);
     std::ofstream(file, std::ios::binary) << damaged;
-    const fs::path taken = folder / (std::string(kDomain) + ".damaged-20261213-120000.plist");
+    const fs::path taken = folder / (std::string(kSettingsDomain) + ".damaged-20261213-120000.plist");
     if (c.keptTakenBefore) std::ofstream(taken) << "an earlier damaged file";
     struct stat original {};
     ASSERT_EQ(::stat(file.c_str(), &original), 0);
@@ -462,7 +462,7 @@ TEST(settings_repair_steps, the_damaged_file_is_kept_by_a_second_name_or_a_copy_
       hooks.link = [&c](const fs::path&, const fs::path&) { return c.linkRefused; };
     }
 
-    const base::Result<fs::path> kept = macos::giveWayToRepair(file, kDomain, kNoon, settingsText(13), hooks);
+    const base::Result<fs::path> kept = macos::giveWayToRepair(file, kSettingsDomain, kRepairNoon, settingsText(13), hooks);
     ASSERT_TRUE(kept) << kept.error().text();
     EXPECT_TRUE(kept->filename().string().ends_with(c.keptAs)) << *kept;
     EXPECT_EQ(contentOf(*kept), damaged);
@@ -496,7 +496,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
   const std::string cutNew = settingsOfValue(12, kNew, 40);
   // As a clock set ahead once stamps a file: its time tells no order.
   const std::time_t tomorrow = std::time(nullptr) + 24 * 60 * 60;
-  const int tomorrowAfterNoon = static_cast<int>(tomorrow - kNoon);
+  const int tomorrowAfterNoon = static_cast<int>(tomorrow - kRepairNoon);
   const struct {
     const char* what;
     std::string damaged;
@@ -505,7 +505,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     int valueFound;               // of setting0 once the launch is done
     std::size_t settingsFound;
     bool writeKeptAside;
-    std::time_t damagedAt = kNoon;
+    std::time_t damagedAt = kRepairNoon;
   } cases[] = {
       {"a write of older values stamped tomorrow", cutNew, settingsOfValue(12, kOld), tomorrowAfterNoon, kNew, 11,
        true},
@@ -528,7 +528,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     skelby::test::forgetStoredSettings();
     const fs::path folder = freshFolder("older-write");
     const fs::path file = settingsFileIn(folder);
-    const fs::path write = folder / (std::string(kDomain) + ".plistOld123");
+    const fs::path write = folder / (std::string(kSettingsDomain) + ".plistOld123");
     std::ofstream(file, std::ios::binary) << c.damaged;
     std::ofstream(write) << c.write;
     ASSERT_TRUE(skelby::test::setFileTime(file, c.damagedAt));
@@ -538,7 +538,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     const macos::SettingsRecovery recovery = nextLaunch(folder, lines);
     ASSERT_TRUE(recovery && recovery->has_value()) << (recovery ? "nothing repaired" : recovery.error().text());
     objc::AutoreleasePool pool;
-    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kDomain);
+    const ns::Dictionary held = ns::UserDefaults::standard().persistentDomain(kSettingsDomain);
     ASSERT_TRUE(held);
     EXPECT_EQ(ns::Number(held.objectForKey("setting0")).integerValue(), c.valueFound);
     const ns::Dictionary stored = ns::PropertyList::dictionaryFrom(contentOf(file));
@@ -550,7 +550,7 @@ TEST(settings_repair_steps, an_older_write_cut_short_never_takes_the_place_of_ne
     EXPECT_EQ(contentOf(keptIn(folder).front()), c.damaged) << "the damaged file is kept aside";
     std::vector<fs::path> olderWrites;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      if (entry.path().filename().string().starts_with(std::string(kDomain) + ".older-write-")) {
+      if (entry.path().filename().string().starts_with(std::string(kSettingsDomain) + ".older-write-")) {
         olderWrites.push_back(entry.path());
       }
     }
@@ -596,16 +596,16 @@ TEST(settings_repair_steps, a_launch_without_the_lock_starts_on_what_the_repair_
     const fs::path file = settingsFileIn(folder);
     if (c.inPlace) {
       std::ofstream(file, std::ios::binary) << *c.inPlace;
-      ASSERT_TRUE(skelby::test::setFileTime(file, kNoon));
+      ASSERT_TRUE(skelby::test::setFileTime(file, kRepairNoon));
     }
-    const fs::path write = folder / (std::string(kDomain) + ".plistAb3dE9");
+    const fs::path write = folder / (std::string(kSettingsDomain) + ".plistAb3dE9");
     if (c.write) {
       std::ofstream(write) << *c.write;
-      ASSERT_TRUE(skelby::test::setFileTime(write, kNoon + c.writeSecondsAfterFile));
+      ASSERT_TRUE(skelby::test::setFileTime(write, kRepairNoon + c.writeSecondsAfterFile));
     }
     const auto entriesBefore = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 
-    const std::optional<macos::SettingsToStartOn> start = macos::settingsToStartOnWithoutRepair(folder, kDomain);
+    const std::optional<macos::SettingsToStartOn> start = macos::settingsToStartOnWithoutRepair(folder, kSettingsDomain);
     ASSERT_EQ(start.has_value(), c.count.has_value());
     if (start) {
       objc::AutoreleasePool pool;
@@ -633,11 +633,11 @@ TEST(settings_repair_steps, only_the_newest_kept_copies_stay_beside_the_settings
   const objc::Ref held = objc::Ref::retain(ns::PropertyList::dictionaryFrom(settingsText(3)).get());
   // Eight damages, two of them in one second (named "-2"), the last of them
   // in the same second as the others (sorted by number, not by name).
-  const std::time_t times[] = {kNoon, kNoon + 1, kNoon + 2, kNoon + 2, kNoon + 3, kNoon + 4, kNoon + 5, kNoon + 5};
+  const std::time_t times[] = {kRepairNoon, kRepairNoon + 1, kRepairNoon + 2, kRepairNoon + 2, kRepairNoon + 3, kRepairNoon + 4, kRepairNoon + 5, kRepairNoon + 5};
   for (std::size_t i = 0; i < std::size(times); ++i) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage(100 + i);
     const macos::SettingsRecovery recovery =
-        macos::keepDamagedSettingsFileAside(folder, kDomain, times[i], ns::Dictionary(held.get())).recovery;
+        macos::keepDamagedSettingsFileAside(folder, kSettingsDomain, times[i], ns::Dictionary(held.get())).recovery;
     ASSERT_TRUE(recovery && recovery->has_value());
     keptInOrder.push_back((*recovery)->kept);
     removed.insert(removed.end(), (*recovery)->removedCopies.begin(), (*recovery)->removedCopies.end());
@@ -703,7 +703,7 @@ TEST(settings_repair_steps, the_settings_folder_lock_is_waited_for_within_a_boun
   EXPECT_EQ(macos::SettingsFolderLock::take(folder / "missing", std::chrono::seconds(60)).state(),
             macos::SettingsFolderLock::State::Unavailable)
       << "no folder, no settings to look at";
-  EXPECT_FALSE(macos::isUnfinishedWriteOf(macos::kSettingsFolderLockName, std::string(kDomain) + ".plist"));
+  EXPECT_FALSE(macos::isUnfinishedWriteOf(macos::kSettingsFolderLockName, std::string(kSettingsDomain) + ".plist"));
   EXPECT_FALSE(macos::clearStaleSettingsWrites(folder, std::chrono::seconds(0))) << "not cleared as a write";
   EXPECT_TRUE(fs::exists(folder / macos::kSettingsFolderLockName));
 }

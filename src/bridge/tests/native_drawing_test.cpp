@@ -30,7 +30,7 @@ constexpr crv::Color kRed = crv::Color::rgb(255, 0, 0);
 constexpr crv::Color kGreen = crv::Color::rgb(0, 255, 0);
 constexpr crv::Color kBlue = crv::Color::rgb(0, 0, 255);
 
-ns::Color nativeColor(crv::Color color) { return ns::Color(bridge::NSColor(color)); }
+ns::Color asNativeColor(crv::Color color) { return ns::Color(bridge::NSColor(color)); }
 id currentNativeContext() { return ns::GraphicsContext::current().get(); }
 
 // Native drawing needs GNUstep's drawing back end, which the running
@@ -49,7 +49,7 @@ TEST_F(NativeDrawing, colour_fills_land_in_the_graphics_the_right_way_up) {
   for (const Case c : {Case{bridge::DrawingOrigin::TopLeft, 0, 3}, Case{bridge::DrawingOrigin::BottomLeft, 3, 0}}) {
     crv::Picture picture(4, 4);
     ASSERT_TRUE(bridge::beginNSDrawing(picture.graphics(), c.origin));
-    nativeColor(kRed).set();
+    asNativeColor(kRed).set();
     NSRectFill(objc::makeRect(0, 0, 4, 1));
     bridge::endNSDrawing(picture.graphics());
     for (int x = 0; x < 4; ++x) {
@@ -65,7 +65,7 @@ TEST_F(NativeDrawing, keeps_the_graphics_clip_and_gives_back_its_state) {
   g.SaveState();
   g.ClipToRectangle(0, 0, 2, 4);
   ASSERT_TRUE(bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft));
-  nativeColor(kRed).set();
+  asNativeColor(kRed).set();
   NSRectFill(objc::makeRect(0, 0, 4, 4));
   bridge::endNSDrawing(g);
   g.RestoreState();
@@ -139,7 +139,7 @@ TEST_F(NativeDrawing, inside_a_paint_reaches_the_screen) {
     g.FillRectangle(0, 0, 60, 40);
     began = bridge::beginNSDrawing(g, bridge::DrawingOrigin::TopLeft);
     if (!began) return;
-    nativeColor(kRed).set();
+    asNativeColor(kRed).set();
     NSRectFill(objc::makeRect(0, 0, 30, 40));
     bridge::endNSDrawing(g);
   };

@@ -6,8 +6,8 @@ using namespace calibration;
 
 namespace {
 
-constexpr auto mm = LengthUnit::Millimetres;
-constexpr auto in = LengthUnit::Inches;
+constexpr auto kMm = LengthUnit::Millimetres;
+constexpr auto kIn = LengthUnit::Inches;
 
 // The worked display: 597.7 x 336.2 mm as the system reports, 2560 pixels
 // wide (1280 x 720 points at 2x), no calibration stored.
@@ -35,8 +35,8 @@ TEST(calibration_form, texts_of_the_worked_display_in_both_units) {
     LengthUnit unit;
     const char *system, *width, *height, *diagonal, *dpi;
   } cases[] = {
-      {mm, "685.8mm 597.7mm x 336.2mm @ 109 dpi", "597.7", "336.2", "685.8mm", "109 dpi"},
-      {in, "27\" 23.53\" x 13.24\" @ 109 dpi", "23.531", "13.236", "27\"", "109 dpi"},
+      {kMm, "685.8mm 597.7mm x 336.2mm @ 109 dpi", "597.7", "336.2", "685.8mm", "109 dpi"},
+      {kIn, "27\" 23.53\" x 13.24\" @ 109 dpi", "23.531", "13.236", "27\"", "109 dpi"},
   };
   for (const auto& c : cases) {
     const CalibrationForm form(worked(), c.unit);
@@ -68,7 +68,7 @@ TEST(calibration_form, an_uncalibrated_panel_shows_one_density_in_the_system_lin
     CalibrationDisplay display = worked();
     display.pixelSize = {c.pixels, 1440};
     display.systemPhysicalSizeInmm = {c.millimetres, 336.2};
-    const CalibrationForm form(display, mm);
+    const CalibrationForm form(display, kMm);
     const std::string system = form.systemLine();
     EXPECT_EQ(system.substr(system.rfind(" @ ") + 3), std::string(c.dpi) + " dpi") << c.millimetres;
     EXPECT_EQ(form.calculatedDPIText(), std::string(c.dpi) + " dpi") << c.millimetres;
@@ -89,7 +89,7 @@ TEST(calibration_form, the_points_line_shows_the_scale_only_when_it_is_not_one) 
     CalibrationDisplay display = worked();
     display.pointSize = c.points;
     display.backingScaleFactor = c.scale;
-    EXPECT_EQ(CalibrationForm(display, mm).uiDimensionsText(), c.text);
+    EXPECT_EQ(CalibrationForm(display, kMm).uiDimensionsText(), c.text);
   }
 }
 
@@ -122,13 +122,13 @@ TEST(calibration_form, save_follows_the_last_of_typing_and_reset) {
        base::DoubleSize{609.6, 336.2}},
   };
   for (const auto& c : cases) {
-    CalibrationForm form(c.display, mm);
+    CalibrationForm form(c.display, kMm);
     for (const Step& step : c.steps) {
       switch (step.what) {
         case Step::TypeWidth: ASSERT_TRUE(form.typed(PanelSide::Width, step.text)); break;
         case Step::TypeHeight: ASSERT_TRUE(form.typed(PanelSide::Height, step.text)); break;
         case Step::Reset: form.reset(); break;
-        case Step::Inches: form.setUnit(in); break;
+        case Step::Inches: form.setUnit(kIn); break;
       }
     }
     EXPECT_EQ(form.saveAction(), c.action) << c.name;
@@ -142,11 +142,11 @@ TEST(calibration_form, save_follows_the_last_of_typing_and_reset) {
 }
 
 TEST(calibration_form, a_calibrated_display_opens_with_its_calibration_and_unit_changes_lose_nothing) {
-  CalibrationForm form(calibrated(), mm);
+  CalibrationForm form(calibrated(), kMm);
   EXPECT_EQ(form.text(PanelSide::Width), "600");
-  form.setUnit(in);
+  form.setUnit(kIn);
   EXPECT_EQ(form.text(PanelSide::Width), "23.622");
-  form.setUnit(mm);
+  form.setUnit(kMm);
   EXPECT_EQ(form.text(PanelSide::Width), "600");
   EXPECT_EQ(form.panelSize(), (base::DoubleSize{600, 340}));
 }
@@ -154,7 +154,7 @@ TEST(calibration_form, a_calibrated_display_opens_with_its_calibration_and_unit_
 TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_lengths_hold_save_back) {
   CalibrationDisplay unreported = worked();
   unreported.systemPhysicalSizeInmm = {};
-  CalibrationForm opened(unreported, mm);
+  CalibrationForm opened(unreported, kMm);
   EXPECT_EQ(opened.systemLine(), "0mm 0mm x 0mm @ unknown dpi");
   EXPECT_EQ(opened.calculatedDPIText(), "unknown");
   EXPECT_TRUE(opened.canSave()) << "nothing typed yet: Save stores nothing";
@@ -165,7 +165,7 @@ TEST(calibration_form, a_width_of_zero_has_an_unknown_density_and_refused_length
   EXPECT_TRUE(opened.canSave());
   EXPECT_EQ(opened.calibrationToSave(), (base::DoubleSize{600, 340}));
 
-  CalibrationForm form(worked(), mm);
+  CalibrationForm form(worked(), kMm);
   for (const char* bad : {"-600", "0", "", "1e-300", "286300", "six hundred"}) {
     EXPECT_FALSE(form.typed(PanelSide::Height, bad)) << bad;
     EXPECT_FALSE(form.canSave()) << bad;
@@ -185,12 +185,12 @@ TEST(calibration_form, a_panel_that_gives_the_display_no_real_density_is_refused
     LengthUnit unit;
     const char* problem;  // "" when taken
   } cases[] = {
-      {PanelSide::Width, "10", mm, "Below 32 mm: too dense"},
-      {PanelSide::Width, "32", mm, ""},
-      {PanelSide::Height, "17.9", mm, "Below 18 mm: too dense"},
-      {PanelSide::Height, "0.5", in, "Below 0.709 in: too dense"},
-      {PanelSide::Height, "7300", mm, "Above 7200 mm: too sparse"},
-      {PanelSide::Width, "10001", mm, "Above 10000 mm"},
+      {PanelSide::Width, "10", kMm, "Below 32 mm: too dense"},
+      {PanelSide::Width, "32", kMm, ""},
+      {PanelSide::Height, "17.9", kMm, "Below 18 mm: too dense"},
+      {PanelSide::Height, "0.5", kIn, "Below 0.709 in: too dense"},
+      {PanelSide::Height, "7300", kMm, "Above 7200 mm: too sparse"},
+      {PanelSide::Width, "10001", kMm, "Above 10000 mm"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -205,7 +205,7 @@ TEST(calibration_form, a_panel_that_gives_the_display_no_real_density_is_refused
 // "1e3", a length the field takes, but the texts worked out from the panel
 // never show what refused text stands for.
 TEST(calibration_form, the_diagonal_and_density_never_show_a_value_of_refused_text) {
-  CalibrationForm form(worked(), mm);
+  CalibrationForm form(worked(), kMm);
   const std::string openedDiagonal = form.calculatedDiagonalText(), openedDPI = form.calculatedDPIText();
   for (const char* text : {"1", "1e", "1e3", "1e30", "1e308"}) form.typed(PanelSide::Width, text);
   EXPECT_FALSE(form.canSave());

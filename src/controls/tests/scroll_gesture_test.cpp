@@ -12,7 +12,7 @@
 namespace controls {
 namespace {
 
-const crv::SteadyClock steadyClock;
+const crv::SteadyClock gestureClock;
 
 struct Input {
   std::int64_t atMs;
@@ -61,7 +61,7 @@ TEST(scroll_gesture, records_from_x_input) {
         "5: delta 0 precise subtype 1 phase 8 momentum 0"}},
   };
   for (const Case& c : cases) {
-    crv::Scheduler scheduler(steadyClock);
+    crv::Scheduler scheduler(gestureClock);
     crv::ManualClock clock(scheduler);
     std::vector<std::string> seen;
     ScrollGestureSynthesizer synthesizer(scheduler,

@@ -15,7 +15,7 @@ const Pelkit::FileErrorTexts kTexts{
     "<appName> needs code signing.", "<appName> was not permitted.", "Permissions stop <appName>.",
     "Security denied <appName>.",    "Unknown (errno=nil).",         "Unknown errno: <errorCode>,"};
 
-struct Case {
+struct ExplanationCase {
   const char* title;
   Pelkit::FileErrorFacts facts;
   SigningSystem signing;
@@ -25,7 +25,7 @@ struct Case {
 };
 
 TEST(file_error_explanations, choice_by_message_error_number_signing_and_probe) {
-  const std::vector<Case> cases = {
+  const std::vector<ExplanationCase> cases = {
       {"own message wins", {"Disk <appName> full", 28, false}, SigningSystem::Signed, {},
        "Disk Skelby full errorCode: 28", false},
       {"permissions", {"", EACCES, true}, SigningSystem::Signed, {}, "Permissions stop Skelby. errorCode: 13", false},
@@ -43,7 +43,7 @@ TEST(file_error_explanations, choice_by_message_error_number_signing_and_probe) 
       {"other number", {"", ENOENT, false}, SigningSystem::Signed, {},
        std::string(std::strerror(ENOENT)) + " errorCode: 2", false},
   };
-  for (const Case& c : cases) {
+  for (const ExplanationCase& c : cases) {
     bool asked = false;
     const std::string text = Pelkit::fileErrorExplanation(
         c.facts, kTexts, "Skelby", [&] { return c.signing; },

@@ -6,6 +6,7 @@
 #include "HttpsTestServer.h"
 #include "IsolatedSettings.h"
 #include "NotchOnScreen.h"
+#include "ScreenGrab.h"
 #include "XInput.h"
 #include "XWindows.h"
 #include "mailinglist/SignUpRules.h"
@@ -38,6 +39,8 @@ inline constexpr Place kAddressField{260, 104};
 inline constexpr Place kDontAskAgainButton{60, 195};
 inline constexpr Place kLaterButton{352, 195};
 inline constexpr Place kSignUpButton{438, 195};
+// The colour the window writes a failure's words in.
+inline bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
 
 // The plain buttons' places, where no web view shows the page.
 inline constexpr Place kPlainLaterButton{340, 195};

@@ -5,7 +5,7 @@
 namespace mailinglist {
 namespace {
 
-const SignUpAddresses kLocal = signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443");
+const SignUpAddresses kLocalPages = signUpAddresses("https://127.0.0.1:8443", "https://127.0.0.1:9443");
 
 TEST(navigation, each_address_does_what_the_table_says) {
   struct Case {
@@ -34,7 +34,7 @@ TEST(navigation, each_address_does_what_the_table_says) {
       {"", Navigation::Refuse},
       {"https://", Navigation::Refuse},
   };
-  for (const Case& c : cases) EXPECT_EQ(classifyNavigation(c.address, kLocal), c.navigation) << c.address;
+  for (const Case& c : cases) EXPECT_EQ(classifyNavigation(c.address, kLocalPages), c.navigation) << c.address;
 }
 
 TEST(navigation, only_the_markers_and_refusals_cancel_the_load) {
@@ -49,7 +49,7 @@ TEST(navigation, only_the_markers_and_refusals_cancel_the_load) {
 
 TEST(navigation, an_address_longer_than_the_limit_is_refused) {
   const std::string longAddress = "https://127.0.0.1:8443/" + std::string(kMaximumAddressLength, 'a');
-  EXPECT_EQ(classifyNavigation(longAddress, kLocal), Navigation::Refuse);
+  EXPECT_EQ(classifyNavigation(longAddress, kLocalPages), Navigation::Refuse);
 }
 
 TEST(origins, settings_that_are_no_bare_https_origin_give_way_to_the_defaults) {
@@ -72,10 +72,10 @@ TEST(origins, settings_that_are_no_bare_https_origin_give_way_to_the_defaults) {
 }
 
 TEST(origins, addresses_follow_the_two_origins) {
-  EXPECT_EQ(kLocal.formAction(), "https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05");
-  EXPECT_EQ(kLocal.confirmationURL(), "https://127.0.0.1:9443/signupComplete.html");
-  EXPECT_TRUE(isPageAddress("https://127.0.0.1:9443/skelby/MailingList.html", kLocal));
-  EXPECT_FALSE(isPageAddress("https://127.0.0.1:9443/signupComplete.html", kLocal));
+  EXPECT_EQ(kLocalPages.formAction(), "https://127.0.0.1:8443/signups/subscribe/5b1e7f2a9c6d0e8b3f4a7c1d2e9b6f05");
+  EXPECT_EQ(kLocalPages.confirmationURL(), "https://127.0.0.1:9443/signupComplete.html");
+  EXPECT_TRUE(isPageAddress("https://127.0.0.1:9443/skelby/MailingList.html", kLocalPages));
+  EXPECT_FALSE(isPageAddress("https://127.0.0.1:9443/signupComplete.html", kLocalPages));
 }
 
 TEST(button_script, shows_or_hides_the_dont_ask_again_button) {

@@ -26,7 +26,6 @@ using mailinglist::test::residentBytesOfTree;
 // The answers paint the window's content this colour: seen, the answer shows.
 constexpr const char* kAnswerColour = "#00aa00";
 bool isAnswerColour(test::Pixel p) { return p.green > 150 && p.red < 60 && p.blue < 60; }
-bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
 
 // A thank-you page whose script, once it has shown, `script` runs.
 test::HttpsTestServer::Resource pageRunning(const std::string& script) {

@@ -93,7 +93,6 @@ constexpr const char* kHelper = "SkelbyWebView";
 constexpr const char* kPageProcess = "WebKitWebProces";  // as the kernel cuts the name
 
 bool isCaptionBlack(test::Pixel p) { return p.red < 40 && p.green < 40 && p.blue < 40; }
-bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
 
 // A desktop opener that notes each address it is given, first on the
 // program's PATH.

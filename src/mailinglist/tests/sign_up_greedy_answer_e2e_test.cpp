@@ -23,7 +23,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-bool isWarningRed(test::Pixel p) { return p.red > 170 && p.green < 100 && p.blue < 100; }
 
 // Answers that take memory without end, one launch each, one after the
 // other in it, and the choice that closes the window then.

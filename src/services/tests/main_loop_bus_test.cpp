@@ -24,9 +24,9 @@ using skelby::test::runLoopUntil;
 // Everything every listener heard, in the order heard: "who:name:value".
 std::vector<std::string> heard;
 
-class Listener : public tkNotificationListener {
+class BusListener : public tkNotificationListener {
  public:
-  explicit Listener(std::string name) : name_(std::move(name)) {}
+  explicit BusListener(std::string name) : name_(std::move(name)) {}
   void notificationReceived(const std::string& message, const Variant& value1, const Variant&) override {
     heard.push_back(name_ + ":" + message + ":" + value1.toText());
     if (onMessage) onMessage(message);
@@ -37,8 +37,8 @@ class Listener : public tkNotificationListener {
   std::string name_;
 };
 
-std::shared_ptr<Listener> listening(const std::string& name, const std::vector<std::string>& names) {
-  auto listener = std::make_shared<Listener>(name);
+std::shared_ptr<BusListener> listening(const std::string& name, const std::vector<std::string>& names) {
+  auto listener = std::make_shared<BusListener>(name);
   tkNotificationCenter::listen(listener, names);
   return listener;
 }
@@ -80,7 +80,7 @@ TEST(main_loop_bus, listeners_are_held_weakly_and_a_gone_one_is_skipped) {
   heard.clear();
   auto kept = listening("K", {"n"});
   auto gone = listening("G", {"n"});
-  std::weak_ptr<Listener> watch = gone;
+  std::weak_ptr<BusListener> watch = gone;
   gone.reset();
   EXPECT_TRUE(watch.expired()) << "listening must not keep a window alive";
   tkNotificationCenter::send("n", 1);

@@ -15,7 +15,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::nan("");
 
 // The worked example's display: 600 mm across 1920 points.
-NotchGeometryInputs exampleDisplay() {
+NotchGeometryInputs exampleInputs() {
   NotchGeometryInputs in;
   in.ratio = {3.2, 3.2};
   in.systemRatio = {3.2, 3.2};
@@ -46,7 +46,7 @@ TEST(plausible_lengths, stored_notch_sizes_outside_their_range_fall_back_to_the_
     SCOPED_TRACE(c.what);
     const StoredLength width = storedLength("fakeNotch.widthInMM", LengthKind::NotchWidth, c.storedWidth);
     const StoredLength height = storedLength("fakeNotch.heightInMM", LengthKind::NotchHeight, c.storedHeight);
-    NotchGeometryInputs in = exampleDisplay();
+    NotchGeometryInputs in = exampleInputs();
     in.notchWidthInMM = effectiveNotchWidthInMM(width.millimetres);
     in.notchHeightInMM = effectiveNotchHeightInMM(height.millimetres);
     EXPECT_EQ(computeNotchGeometry(in).window, c.expected);

@@ -11,7 +11,7 @@ namespace {
 
 using feed::Json;
 
-constexpr char q = '"';
+constexpr char kQuote = '"';
 constexpr const char* kInvalidData = "Invalid update data found";
 // Deeper JSON is refused before anything walks it recursively.
 constexpr int kDeepestNesting = 64;
@@ -42,15 +42,15 @@ base::Result<void> documentTests(const Json& document, const FeedMatchInputs& in
   if (bundle == nullptr) return base::Error("Missing \"bundleIdentifier\" key");
   const std::string bundleText = feed::displayText(*bundle);
   if (!bundle->is_string() || !base::equals(bundleText, inputs.appBundleIdentifier, base::CaseSensitivity::Insensitive)) {
-    log.push_back(std::string("YsUpdateEngineV9.findMatchingRecord bID:") + q + inputs.appBundleIdentifier + q +
-                  " dfbID:" + q + bundleText + q + ".");
+    log.push_back(std::string("YsUpdateEngineV9.findMatchingRecord bID:") + kQuote + inputs.appBundleIdentifier + kQuote +
+                  " dfbID:" + kQuote + bundleText + kQuote + ".");
     return base::Error("Not for this application");
   }
   const Json* format = feed::member(document, "f");
   if (format == nullptr) return base::Error("Missing the \"format\" key");
   if (feed::integerOf(*format) != kFeedFormat) {
-    return base::Error(std::string("Data format is different than what we're expecting. f:") + q +
-                       feed::displayText(*format) + q + ".");
+    return base::Error(std::string("Data format is different than what we're expecting. f:") + kQuote +
+                       feed::displayText(*format) + kQuote + ".");
   }
   const Json* items = feed::member(document, "items");
   if (items == nullptr) return base::Error("Missing the \"Items\" key");

@@ -19,17 +19,17 @@ struct FolderListingEnd {
 };
 using FolderListing = std::unique_ptr<DIR, FolderListingEnd>;
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quotedPath(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
 base::Result<void> removeTransferLeftover(const std::filesystem::path& folder,
                                           const std::filesystem::path& destination) {
   const auto left = [&folder](const std::string& why) {
-    return base::Error("The folder " + quoted(folder.string()) + " is left as it is: " + why);
+    return base::Error("The folder " + quotedPath(folder.string()) + " is left as it is: " + why);
   };
   const auto failed = [&folder](const char* what, int error) {
-    return base::Error("The folder " + quoted(folder.string()) + " " + what, base::Error::ofSystem(error));
+    return base::Error("The folder " + quotedPath(folder.string()) + " " + what, base::Error::ofSystem(error));
   };
   // Everything below goes through the folder it looked at, not its name
   // again, so that nothing put in its place meanwhile is what goes.
@@ -58,10 +58,10 @@ base::Result<void> removeTransferLeftover(const std::filesystem::path& folder,
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string item = entry->d_name;
     if (item == "." || item == "..") continue;
-    if (item != partial) return left("it holds " + quoted(item) + ", which no download leaves.");
+    if (item != partial) return left("it holds " + quotedPath(item) + ", which no download leaves.");
     struct stat itemStatus {};
     if (::fstatat(inside.get(), item.c_str(), &itemStatus, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(itemStatus.st_mode)) {
-      return left("its " + quoted(item) + " is not a file a download writes.");
+      return left("its " + quotedPath(item) + " is not a file a download writes.");
     }
     holdsPartial = true;
   }

@@ -24,7 +24,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string bytesText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class processing : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class processing : public ::testing::Test {
   }
 
   // Runs a check on `feed` signed by the publisher; answers the window's calls.
-  Lines check(const std::string& feedText) { return checkData(text(test::signedFeed(feedText))); }
+  Lines check(const std::string& feedText) { return checkData(bytesText(test::signedFeed(feedText))); }
   Lines checkData(const std::string& data) {
     window->calls.clear();
     window->updateData = data;
@@ -103,11 +103,11 @@ TEST_F(processing, a_refused_feed_stays_on_the_status_panel) {
     std::string data;
     std::string shown;
   } cases[] = {
-      {"a bad signature", text(tampered), "displayError Failed to validate update data; Data verification failed"},
-      {"another key", text(test::signedFeed(feed, test::otherKey())),
+      {"a bad signature", bytesText(tampered), "displayError Failed to validate update data; Data verification failed"},
+      {"another key", bytesText(test::signedFeed(feed, test::otherKey())),
        "displayError Failed to validate update data; Data verification failed"},
-      {"no JSON", text(test::signedFeed("not json")), "displayError Failed to process update Data; "},
-      {"another application", text(test::signedFeed(R"({"bundleIdentifier":"com.other.app","f":9,"items":[{}]})")),
+      {"no JSON", bytesText(test::signedFeed("not json")), "displayError Failed to process update Data; "},
+      {"another application", bytesText(test::signedFeed(R"({"bundleIdentifier":"com.other.app","f":9,"items":[{}]})")),
        "displayError Invalid update data found; Not for this application"},
   };
   for (const auto& c : cases) {

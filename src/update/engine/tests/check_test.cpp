@@ -22,7 +22,7 @@ using update::test::EngineWorld;
 
 namespace {
 
-constexpr const char* kFeedPath = "/skelby/skelby1x.ysuf";
+constexpr const char* kCheckFeedPath = "/skelby/skelby1x.ysuf";
 
 std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -33,7 +33,7 @@ class check : public ::testing::Test {
   void SetUp() override {
     crv::HTTPSocket::setTrustedCertificates(authority.writeCertificate(skelby::test::testRoot() / "test-ca.pem"));
     ys.signingPublicKey = test::feedKey().publicKeyHex();
-    ys.updateFileURLDefault = server.url(kFeedPath);
+    ys.updateFileURLDefault = server.url(kCheckFeedPath);
   }
   void TearDown() override { crv::HTTPSocket::setTrustedCertificates({}); }
 
@@ -65,7 +65,7 @@ class check : public ::testing::Test {
 }  // namespace
 
 TEST_F(check, a_signed_feed_from_the_server_offers_its_newer_release) {
-  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
   const auto window = checkNow();
   ASSERT_TRUE(window->currentUpdate);
   EXPECT_EQ((*window->currentUpdate)["v"], "1.2");
@@ -102,7 +102,7 @@ TEST_F(check, feeds_and_keys_that_do_not_verify_are_refused) {
   };
   for (const auto& t : tries) {
     SCOPED_TRACE(t.what);
-    server.serve(kFeedPath, {200, text(t.served), std::nullopt});
+    server.serve(kCheckFeedPath, {200, text(t.served), std::nullopt});
     ys.signingPublicKey = t.engineKey;
     const auto window = checkNow();
     EXPECT_TRUE(shows(*window, t.shown));
@@ -113,7 +113,7 @@ TEST_F(check, feeds_and_keys_that_do_not_verify_are_refused) {
 // A server that cannot be trusted is refused before anything is asked of it;
 // the check then goes on with the copy of the last good check.
 TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
-  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
   ASSERT_TRUE(checkNow()->currentUpdate);
   const std::string good = cachedFeed();
 
@@ -121,8 +121,8 @@ TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
   HttpsTestServer untrusted(stranger.issueForLoopback());
   HttpsTestServer otherHost(authority.issue({"updates.other.test"}, {}));
   for (HttpsTestServer* impostor : {&untrusted, &otherHost}) {
-    impostor->serve(kFeedPath, {200, text(test::signedFeed("{}")), "Tue, 07 May 2024 10:00:00 GMT"});
-    ys.updateFileURLDefault = impostor->url(kFeedPath);
+    impostor->serve(kCheckFeedPath, {200, text(test::signedFeed("{}")), "Tue, 07 May 2024 10:00:00 GMT"});
+    ys.updateFileURLDefault = impostor->url(kCheckFeedPath);
     const auto window = checkNow();
     const auto refused = std::find_if(window->calls.begin(), window->calls.end(), [](const std::string& call) {
       return call.starts_with("displayError Unable to check for new version; SSL");
@@ -135,16 +135,16 @@ TEST_F(check, an_untrusted_server_is_refused_and_the_good_copy_is_used) {
     }));
     EXPECT_EQ(cachedFeed(), good);
     ASSERT_TRUE(window->currentUpdate) << "the previous copy still offers its release";
-    EXPECT_EQ(impostor->requests("HEAD", kFeedPath) + impostor->requests("GET", kFeedPath), 0);
+    EXPECT_EQ(impostor->requests("HEAD", kCheckFeedPath) + impostor->requests("GET", kCheckFeedPath), 0);
   }
 }
 
 // With no copy at hand, the failed download's own error stays the check's
 // outcome: no missing-file message takes its place.
 TEST_F(check, without_any_copy_a_failed_first_check_keeps_its_own_error) {
-  server.serve(kFeedPath, {500, "down for maintenance", std::nullopt});
+  server.serve(kCheckFeedPath, {500, "down for maintenance", std::nullopt});
   const auto window = checkNow();
-  EXPECT_TRUE(shows(*window, "displayError Unable to check for new version; 500 " + server.url(kFeedPath)));
+  EXPECT_TRUE(shows(*window, "displayError Unable to check for new version; 500 " + server.url(kCheckFeedPath)));
   EXPECT_FALSE(shows(*window, kMissingFileError));
 }
 
@@ -152,13 +152,13 @@ TEST_F(check, without_any_copy_a_failed_first_check_keeps_its_own_error) {
 // of the good copy: the failure is shown, and the good copy with its date is
 // what the check goes on with.
 TEST_F(check, a_refused_download_keeps_the_good_copy_and_its_date) {
-  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+  server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
   ASSERT_TRUE(checkNow()->currentUpdate);
   const std::string good = cachedFeed();
   Bytes tampered = test::signedFeed(feed);
   tampered[tampered.size() - 3] ^= 1;
   for (const std::string& served : {text(tampered), feed}) {
-    server.serve(kFeedPath, {200, served, "Tue, 07 May 2024 10:00:00 GMT"});
+    server.serve(kCheckFeedPath, {200, served, "Tue, 07 May 2024 10:00:00 GMT"});
     const auto window = checkNow();
     EXPECT_TRUE(std::any_of(window->calls.begin(), window->calls.end(), [](const std::string& call) {
       return call.starts_with("displayError Failed to validate update data; ");
@@ -175,7 +175,7 @@ TEST_F(check, a_refused_download_keeps_the_good_copy_and_its_date) {
 // seconds); nothing of it is kept, and the error is the check's outcome.
 TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   world.feedLimits = TransferLimits{std::chrono::seconds(1), std::chrono::seconds(20), kFeedMaxBytes};
-  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
+  server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
                            skelby::test::HttpsTestServer::Delivery::HoldUntilReleased});
   {
     const auto stalled = checkNow();
@@ -188,7 +188,7 @@ TEST_F(check, a_stalled_or_oversized_feed_ends_the_check_with_its_error) {
   }  // the next check runs in a window of its own
   world.feedLimits.reset();  // the program's own limits: no idle time-out on a busy machine
 
-  server.serve(kFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
+  server.serve(kCheckFeedPath, {200, std::string(static_cast<std::size_t>(kFeedMaxBytes) + 1, 'x'),
                            "Mon, 06 May 2024 10:00:00 GMT"});
   const auto oversized = checkNow();
   EXPECT_TRUE(shows(*oversized, "displayError Unable to check for new version; The response is larger than " +
@@ -206,7 +206,7 @@ TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
   const Bytes sound = test::signedFeed(nothingFits);
   Bytes tampered = sound;
   tampered[tampered.size() - 3] ^= 1;
-  const auto asked = [&] { return server.requests("HEAD", kFeedPath) + server.requests("GET", kFeedPath); };
+  const auto asked = [&] { return server.requests("HEAD", kCheckFeedPath) + server.requests("GET", kCheckFeedPath); };
   const struct {
     const char* what;
     HttpsTestServer::Resource served;
@@ -218,10 +218,10 @@ TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
   };
   for (const auto& failure : failures) {
     SCOPED_TRACE(failure.what);
-    server.serve(kFeedPath, {200, text(sound), "Mon, 06 May 2024 10:00:00 GMT"});
+    server.serve(kCheckFeedPath, {200, text(sound), "Mon, 06 May 2024 10:00:00 GMT"});
     ASSERT_TRUE(shows(*checkNow(), "showNoUpdates No updates available at this time"));
 
-    server.serve(kFeedPath, failure.served);
+    server.serve(kCheckFeedPath, failure.served);
     const auto window = checkNow();
     const auto checkAgain = [&] {
       window->calls.clear();
@@ -239,7 +239,7 @@ TEST_F(check, check_again_after_a_failed_check_asks_the_server_again) {
                               [&](const std::string& call) { return call.starts_with(failure.shown); }));
       EXPECT_FALSE(shows(*window, "showNoUpdates No updates available at this time"));
     }
-    server.serve(kFeedPath, {200, text(sound), "Wed, 08 May 2024 10:00:00 GMT"});
+    server.serve(kCheckFeedPath, {200, text(sound), "Wed, 08 May 2024 10:00:00 GMT"});
     checkAgain();
     EXPECT_TRUE(shows(*window, "showNoUpdates No updates available at this time"));
   }
@@ -255,7 +255,7 @@ TEST_F(check, a_feed_download_cut_off_leaves_no_partial_copy) {
     }
     return names == std::vector<std::string>{"skelby1x.ysuf"};
   };
-  server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
+  server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT",
                            HttpsTestServer::Delivery::HoldHalfway});
   {
     world.windows.clear();
@@ -263,7 +263,7 @@ TEST_F(check, a_feed_download_cut_off_leaves_no_partial_copy) {
     ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return server.isHolding(); }, std::chrono::seconds(20)));
     // Check Again while the first copy is half written.
     const auto window = world.windows.back();
-    server.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
+    server.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Mon, 06 May 2024 10:00:00 GMT"});
     window->run();
     ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return window->completions > 0; }, std::chrono::seconds(20)));
     EXPECT_TRUE(window->currentUpdate);
@@ -272,9 +272,9 @@ TEST_F(check, a_feed_download_cut_off_leaves_no_partial_copy) {
   }
   // A newer copy (on a server that holds again); the window goes while it is half written.
   HttpsTestServer newer(authority.issueForLoopback());
-  newer.serve(kFeedPath, {200, text(test::signedFeed(feed)), "Tue, 07 May 2024 10:00:00 GMT",
+  newer.serve(kCheckFeedPath, {200, text(test::signedFeed(feed)), "Tue, 07 May 2024 10:00:00 GMT",
                           HttpsTestServer::Delivery::HoldHalfway});
-  ys.updateFileURLDefault = newer.url(kFeedPath);
+  ys.updateFileURLDefault = newer.url(kCheckFeedPath);
   world.windows.clear();
   ys.checkNow();
   ASSERT_TRUE(skelby::test::runFoundationLoopUntil([&] { return newer.isHolding(); }, std::chrono::seconds(20)));

@@ -9,7 +9,7 @@ using update::test::MemoryFiles;
 
 namespace {
 
-constexpr const char* kFeedURL = "https://updates.test/skelby/skelby1x.ysuf";
+constexpr const char* kSyncFeedURL = "https://updates.test/skelby/skelby1x.ysuf";
 const std::filesystem::path kLocal = "/cache/com.tarnwick.skelby/skelby1x.ysuf";
 
 using Events = std::vector<std::string>;
@@ -17,7 +17,7 @@ using Events = std::vector<std::string>;
 class file_sync : public ::testing::Test {
  protected:
   void SetUp() override {
-    sync.URL = kFeedURL;
+    sync.URL = kSyncFeedURL;
     sync.Error = [this](const TransferFailure& failure) {
       events.push_back("Error " + std::to_string(failure.number) + " " + failure.reason);
     };
@@ -70,7 +70,7 @@ TEST_F(file_sync, events_in_order_for_every_outcome) {
     n.last().progress(3, 3);
     n.last().file(200, "new");
   };
-  const std::string urlError = std::string("Error 404 ") + kFeedURL;
+  const std::string urlError = std::string("Error 404 ") + kSyncFeedURL;
   const SyncCase cases[] = {
       {"copy with date, remote unchanged (case aside)", "Mon, 01 Jan 2024",
        [](FakeNetwork& n) { n.last().headers(200, {{"Last-Modified", "MON, 01 JAN 2024"}}); }, noFailure,
@@ -170,7 +170,7 @@ TEST_F(file_sync, a_head_404_without_date_downloads_and_the_get_404_keeps_the_co
   EXPECT_EQ(localContent(), "old");
   EXPECT_EQ(sync.localFileLastDate(), "Mon");
   EXPECT_EQ(events, (Events{"connectionChanged YES", "updatingLocalContent", "connectionChanged YES",
-                            std::string("Error 404 ") + kFeedURL, "complete", "connectionChanged NO"}));
+                            std::string("Error 404 ") + kSyncFeedURL, "complete", "connectionChanged NO"}));
 }
 
 TEST_F(file_sync, a_new_synchronisation_abandons_the_requests_of_the_one_before) {
